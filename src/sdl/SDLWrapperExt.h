@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+namespace quilmar::sdl {
+
+// Log front end of the routines that work on SDL surfaces: printf-style
+// formatting into a 1024-byte buffer (at most 1023 characters reach the log),
+// the bytes read one per character.
+class SDLWrapperExt {
+public:
+    static void println(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // At INFO.
+    static void println(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};
+
+}  // namespace quilmar::sdl

@@ -1,0 +1,34 @@
+#include "tools/DesktopDialogs.h"
+
+namespace zun::tools {
+
+namespace {
+
+DesktopDialogs::Hooks& hooks() {
+    static DesktopDialogs::Hooks installed;
+    return installed;
+}
+
+}  // namespace
+
+void DesktopDialogs::install(const Hooks& newHooks) { hooks() = newHooks; }
+
+int DesktopDialogs::showExceptionBox(DesktopWindow& owner, const std::exception& exception) {
+    auto show = hooks().showExceptionBox;
+    return show ? show(owner, exception) : 0;
+}
+
+int DesktopDialogs::showMessageBox(DesktopWindow& owner, const std::string& title, const std::string& message,
+                                   int type) {
+    auto show = hooks().showMessageBox;
+    return show ? show(owner, title, message, type) : MSG_CANCEL;
+}
+
+int DesktopDialogs::showTextBox(DesktopWindow& owner, const std::string& title, const std::string& message,
+                                const std::string& startText, std::string& text) {
+    auto show = hooks().showTextBox;
+    if (!show) return CANCEL;
+    return show(owner, title, message, startText, text);
+}
+
+}  // namespace zun::tools

@@ -1,0 +1,110 @@
+#include "tools/Exception.h"
+
+#include <cxxabi.h>
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+namespace zun::tools {
+
+namespace {
+
+std::string demangle(const char* mangled) {
+    int status = 0;
+    char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    if (status != 0 || plain == nullptr) return mangled;
+    std::string result(plain);
+    std::free(plain);
+    return result;
+}
+
+// backtrace_symbols gives "binary(mangled+0x1f) [0xaddr]"; the frame text is the
+// demangled function followed by the binary and offset, or the raw text when
+// the symbol is unknown.
+std::string frameText(const char* symbol) {
+    std::string_view raw(symbol);
+    size_t open = raw.find('(');
+    size_t plus = raw.find('+', open == std::string_view::npos ? 0 : open);
+    size_t close = raw.find(')', open == std::string_view::npos ? 0 : open);
+    if (open == std::string_view::npos || plus == std::string_view::npos || close == std::string_view::npos ||
+        plus > close || plus == open + 1) {
+        return std::string(raw);
+    }
+    std::string mangled(raw.substr(open + 1, plus - open - 1));
+    std::string binary(raw.substr(0, open));
+    size_t slash = binary.rfind('/');
+    if (slash != std::string::npos) binary.erase(0, slash + 1);
+    return demangle(mangled.c_str()) + " (" + binary + std::string(raw.substr(plus, close - plus)) + ")";
+}
+
+}  // namespace
+
+Exception::Exception(std::string message) : message(std::move(message)), frames(captureStack()) {}
+
+Exception::Exception(std::string message, const std::exception& cause)
+    : message(std::move(message)), frames(captureStack()), cause(traceOf(cause)) {}
+
+std::string Exception::getTypeName() const { return demangle(typeid(*this).name()); }
+
+std::string Exception::toString() const {
+    std::string type = getTypeName();
+    return message.empty() ? type : type + ": " + message;
+}
+
+std::string Exception::describe(const std::exception& e) {
+    if (auto own = dynamic_cast<const Exception*>(&e)) return own->toString();
+    std::string type = demangle(typeid(e).name());
+    std::string text = e.what();
+    return text.empty() ? type : type + ": " + text;
+}
+
+std::vector<std::string> Exception::captureStack() {
+    void* addresses[64];
+    int count = backtrace(addresses, 64);
+    char** symbols = backtrace_symbols(addresses, count);
+    std::vector<std::string> result;
+    if (symbols == nullptr) return result;
+    bool leading = true;
+    for (int i = 1; i < count; ++i) {  // frame 0 is this function
+        std::string text = frameText(symbols[i]);
+        // Skip the constructors of the exception classes at the top of the stack.
+        if (leading && text.find("Exception::") != std::string::npos) continue;
+        leading = false;
+        result.push_back(std::move(text));
+    }
+    std::free(symbols);
+    return result;
+}
+
+std::shared_ptr<const Exception::Trace> Exception::traceOf(const std::exception& e) {
+    auto trace = std::make_shared<Trace>();
+    trace->text = describe(e);
+    if (auto own = dynamic_cast<const Exception*>(&e)) {
+        trace->frames = own->frames;
+        trace->cause = own->cause;
+    }
+    return trace;
+}
+
+void Exception::appendTrace(std::string& out, const Trace& trace, Escape escape) {
+    out += escape ? escape(trace.text) : trace.text;
+    out += '\n';
+    for (const std::string& frame : trace.frames) {
+        out += "   at ";
+        out += escape ? escape(frame) : frame;
+        out += '\n';
+    }
+    if (trace.cause) {
+        out += "Caused by: ";
+        appendTrace(out, *trace.cause, escape);
+    }
+}
+
+std::string Exception::stackTraceOf(const std::exception& e, Escape escape) {
+    std::string out;
+    appendTrace(out, *traceOf(e), escape);
+    return out;
+}
+
+}  // namespace zun::tools

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "tools/DesktopWindow.h"
+#include "tools/PrintStream.h"
+
+namespace zun::tools {
+
+// The one log of the program: class-wide state and operations only.
+// A line reads "[thread / date] LEVEL: message"; while the log goes to the
+// standard output, DEBUG, WARNING and ERROR lines are coloured. The error
+// printer receives every ERROR message and every logged stack trace whatever
+// the minimum level.
+class Logger {
+public:
+    static constexpr int32_t DEBUG = 0;
+    static constexpr int32_t INFO = 1;
+    static constexpr int32_t WARNING = 2;
+    static constexpr int32_t ERROR = 3;
+    static constexpr int32_t OFF = 0x7FFFFFFF;
+
+    Logger() = delete;
+
+    static void println(std::string_view message, int32_t level);
+    static void println(std::string_view message) { println(message, INFO); }
+    // Logs a caught exception with its stack trace; the caller goes on.
+    static void println(const std::exception& exception);
+    // A bare line end, no header and no level test.
+    static void println();
+    // The decimal value alone on a line, no header, when level >= the minimum level.
+    static void println(int32_t value, int32_t level);
+    static void println(int32_t value) { println(value, INFO); }
+
+    static void setLogLevel(int32_t level);
+    static int32_t getLogLevel();
+    // nullptr removes the error printer.
+    static void setErrorPrinter(PrintStream* printer);
+    static PrintStream& getOutput();
+    static void setOwner(DesktopFrame* frame);
+    static void setOwner(DesktopDialog* dialog);
+    // Sends the log to a file, appending; a failure ends the process with -1.
+    static void setLogFile(const std::string& path);
+
+    // Logs "DUMPED STACK", then writes the current call stack to the process error stream.
+    static void dumpStack();
+    // The current local time as "Sun Dec 13 18:17:08 UTC 2026".
+    static std::string getDate();
+    static std::string getThread();
+    // The header name of a level; levels above ERROR read "OFF".
+    static const char* getLevelName(int32_t level);
+
+    // Control characters other than tab (U+0000..U+001F, U+007F, U+0080..U+009F)
+    // become "\xNN", so logged text cannot drive the terminal.
+    static std::string escapeControls(std::string_view text);
+
+    // Back to the start state over the current standard output (for tests).
+    static void resetForTests();
+};
+
+}  // namespace zun::tools
