@@ -149,10 +149,10 @@ TEST(MatrixTest, QuaternionRoundTripKeepsTheRotationInEveryBranch) {
     struct Case {
         float a, b, c;
     };
-    // A general rotation (trace branch) and half turns about x, y and z (one branch each).
-    for (Case e : {Case{0.3f, -0.7f, 1.2f}, Case{FastMath::PI, 0, 0}, Case{0, FastMath::PI, 0},
-                   Case{0, 0, FastMath::PI}, Case{3.0f, 0.1f, 0.05f}, Case{0.1f, 3.0f, 0.05f},
-                   Case{0.05f, 0.1f, 3.0f}}) {
+    // A general rotation (trace branch), and turns close to a half turn about x, y
+    // and z: there trace + 1 is below 0.001 while r is not 0 (one branch each).
+    for (Case e : {Case{0.3f, -0.7f, 1.2f}, Case{FastMath::PI, 0, 0}, Case{3.12f, 0, 0}, Case{-3.12f, 0, 0},
+                   Case{0, 3.12f, 0}, Case{0, -3.12f, 0}, Case{0, 0, 3.12f}, Case{0, 0, -3.12f}}) {
         SCOPED_TRACE(testing::Message() << e.a << " " << e.b << " " << e.c);
         Matrix m;
         m.deriveEulerMatrix(e.a, e.b, e.c);
