@@ -7,9 +7,6 @@
 
 namespace zun::tools {
 
-ChooserFilter::ChooserFilter(std::string_view ext, std::string descr)
-    : ChooserFilter(std::vector<std::string>{std::string(ext)}, std::move(descr), true) {}
-
 ChooserFilter::ChooserFilter(std::vector<std::string> exts, std::string descr)
     : ChooserFilter(std::move(exts), std::move(descr), true) {}
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zun::tools {
@@ -12,8 +14,13 @@ namespace zun::tools {
 // folders when returnDirs is set.
 class ChooserFilter {
 public:
+    // One extension; folders pass. (A template, so that a braced list of
+    // extensions always means the array forms.)
+    template <class Ext>
+        requires std::is_convertible_v<const Ext&, std::string_view>
+    ChooserFilter(const Ext& ext, std::string descr)
+        : ChooserFilter(std::vector<std::string>{std::string(std::string_view(ext))}, std::move(descr), true) {}
     // Folders pass.
-    ChooserFilter(std::string_view ext, std::string descr);
     ChooserFilter(std::vector<std::string> exts, std::string descr);
     // The extensions are kept in lower case.
     ChooserFilter(std::vector<std::string> exts, std::string descr, bool returnDirs);
