@@ -30,6 +30,10 @@ TEST(TextReaderTest, LineEndsAndLatin1) {
     EXPECT_EQ(readAll("a\r\nb\rc\n\nd"), (Lines{"a", "b", "c", "", "d"}));
     EXPECT_EQ(readAll("\r\r\n"), (Lines{"", ""}));
     EXPECT_EQ(readAll("gr\xfc\xdf"), Lines{"gr\xc3\xbc\xc3\x9f"});
+    // Long lines and a "\r\n" split across the reader's 64 KiB buffer.
+    std::string longLine(65535, 'a');
+    EXPECT_EQ(readAll(longLine + "\r\nb"), (Lines{longLine, "b"}));
+    EXPECT_EQ(readAll(longLine + "a\r\n\xe4"), (Lines{longLine + "a", "\xc3\xa4"}));
 }
 
 TEST(TextReaderTest, MissingFilesAndFoldersThrow) {
