@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "support/Capture.h"
+#include "support/StubWindow.h"
 
 using zun::tools::INIParser;
 using testsupport::LogCapture;
@@ -162,21 +163,10 @@ TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
     EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
 }
 
-class Window : public zun::tools::DesktopDialog {
-public:
-    int x = 5, y = 6, w = 70, h = 80;
-    bool visible = true;
-    int getX() const override { return x; }
-    int getY() const override { return y; }
-    int getWidth() const override { return w; }
-    int getHeight() const override { return h; }
-    bool isVisible() const override { return visible; }
-    void setVisible(bool v) override { visible = v; }
-    void setBounds(int nx, int ny, int nw, int nh) override { x = nx, y = ny, w = nw, h = nh; }
-};
 
 TEST_F(INIParserTest, WindowBoundsAreStoredAndKeptOnTheScreen) {
-    Window window;
+    testsupport::StubWindow<zun::tools::DesktopDialog> window;
+    window.setBounds(5, 6, 70, 80);
     window.visible = false;
     INIParser::setValue("windows.d", window);
     EXPECT_EQ(INIParser::getValue("windows.d_x"), "5");

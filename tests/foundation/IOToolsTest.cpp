@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/Capture.h"
+#include "support/StubWindow.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
 #include "tools/io/TextReader.h"
@@ -291,16 +292,7 @@ TEST(IOToolsTest, CopyFilesSkipsFolders) {
     EXPECT_FALSE(fs::exists(root / "out" / "sub"));
 }
 
-class NoWindow : public zun::tools::DesktopWindow {
-public:
-    int getX() const override { return 0; }
-    int getY() const override { return 0; }
-    int getWidth() const override { return 0; }
-    int getHeight() const override { return 0; }
-    bool isVisible() const override { return false; }
-    void setVisible(bool) override {}
-    void setBounds(int, int, int, int) override {}
-};
+using NoWindow = testsupport::StubWindow<>;
 
 // Scripted dialog answers; every call is recorded.
 struct DialogScript {

@@ -7,6 +7,7 @@
 
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
+#include "support/StubWindow.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
@@ -188,17 +189,6 @@ TEST_F(LoggerTest, FormattedMessagesAreCutTo1023Characters) {
     EXPECT_EQ(log.lines(), "INFO: zun::kestavel::FrameBuffer::nativeScroll() failed: \xc3\xa4\n");
 }
 
-class RecordingWindow : public zun::tools::DesktopFrame {
-public:
-    int getX() const override { return 0; }
-    int getY() const override { return 0; }
-    int getWidth() const override { return 0; }
-    int getHeight() const override { return 0; }
-    bool isVisible() const override { return true; }
-    void setVisible(bool) override {}
-    void setBounds(int, int, int, int) override {}
-};
-
 TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
     static int shown;
     shown = 0;
@@ -207,7 +197,7 @@ TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
     zun::tools::DesktopDialogs::install(hooks);
     Logger::println(zun::tools::IOException("x"));
     EXPECT_EQ(shown, 0);
-    RecordingWindow owner;
+    testsupport::StubWindow<zun::tools::DesktopFrame> owner;
     Logger::setOwner(&owner);
     Logger::println(zun::tools::IOException("x"));
     EXPECT_EQ(shown, 1);
