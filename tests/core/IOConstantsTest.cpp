@@ -118,3 +118,37 @@ TEST_F(IOConstantsTest, WorkingAndHomeFoldersEndWithOneSeparator) {
         EXPECT_EQ(IOConstants::DEFAULT_MAT(), std::string(expected) + ".kested/materials/default.mat");
     }
 }
+
+TEST_F(IOConstantsTest, FiltersOfTheTypeParticleMapAndTextFolders) {
+    namespace fs = std::filesystem;
+    const fs::path root = dir.path();
+    fs::create_directories(root / "types" / ".svn");
+    struct Case {
+        const zun::tools::Filter& filter;
+        const char* description;
+        const char* extension;
+        bool foldersPass;
+    };
+    const Case cases[] = {
+        {IOConstants::ITP_FILTER(), "quilmar item types", "itp", true},
+        {IOConstants::STP_FILTER(), "quilmar skill types", "stp", true},
+        {IOConstants::MTP_FILTER(), "quilmar magic types", "mtp", true},
+        {IOConstants::PTL_FILTER(), "quilmar particles", "ptl", true},
+        {IOConstants::MAP_FILTER(), "quilmar maps", "map", false},
+        {IOConstants::DIALOGS_FILTER(), "quilmar dialogs", "txt", false},
+        {IOConstants::QUEST_FILTER(), "quilmar quests", "txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        const std::string ext = c.extension;
+        std::string upper = ext;
+        for (char& ch : upper) ch = static_cast<char>(ch - 'a' + 'A');
+        EXPECT_EQ(c.filter.getDescription(), c.description);
+        EXPECT_TRUE(c.filter.accept(root / ("sword." + ext)));
+        EXPECT_TRUE(c.filter.accept(root / ("SWORD." + upper)));
+        EXPECT_FALSE(c.filter.accept(root / ("sword." + ext + ".bak")));
+        EXPECT_FALSE(c.filter.accept(root / ext));
+        EXPECT_EQ(c.filter.accept(root / "types"), c.foldersPass);
+        EXPECT_FALSE(c.filter.accept(root / "types" / ".svn"));
+    }
+}

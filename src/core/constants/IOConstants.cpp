@@ -53,6 +53,17 @@ struct Paths {
     std::string DUMMY_MODEL_PATH;
 };
 
+struct Filters {
+    const std::vector<std::string> svn{".svn"};
+    const zun::tools::Filter ITP_FILTER{"itp", "quilmar item types", true, svn};
+    const zun::tools::Filter STP_FILTER{"stp", "quilmar skill types", true, svn};
+    const zun::tools::Filter MTP_FILTER{"mtp", "quilmar magic types", true, svn};
+    const zun::tools::Filter PTL_FILTER{"ptl", "quilmar particles", true, svn};
+    const zun::tools::Filter MAP_FILTER{"map", "quilmar maps", false};
+    const zun::tools::Filter DIALOGS_FILTER{"txt", "quilmar dialogs", false};
+    const zun::tools::Filter QUEST_FILTER{"txt", "quilmar quests", false};
+};
+
 struct State {
     bool built = false;
     Paths paths;
@@ -139,6 +150,12 @@ const Paths& data() {
     return s.paths;
 }
 
+// The filters depend on no configuration and are made once, on first use.
+const Filters& filters() {
+    static const Filters instance;
+    return instance;
+}
+
 }  // namespace
 
 const std::string& IOConstants::HOME_PATH() { return data().HOME_PATH; }
@@ -177,6 +194,14 @@ const std::string& IOConstants::SIMULATION_PATH() { return data().SIMULATION_PAT
 const std::string& IOConstants::SIMULATION_MONSTER_PATH() { return data().SIMULATION_MONSTER_PATH; }
 const std::string& IOConstants::SIMULATION_PLOTS_PATH() { return data().SIMULATION_PLOTS_PATH; }
 const std::string& IOConstants::DUMMY_MODEL_PATH() { return data().DUMMY_MODEL_PATH; }
+
+const zun::tools::Filter& IOConstants::ITP_FILTER() { return filters().ITP_FILTER; }
+const zun::tools::Filter& IOConstants::STP_FILTER() { return filters().STP_FILTER; }
+const zun::tools::Filter& IOConstants::MTP_FILTER() { return filters().MTP_FILTER; }
+const zun::tools::Filter& IOConstants::PTL_FILTER() { return filters().PTL_FILTER; }
+const zun::tools::Filter& IOConstants::MAP_FILTER() { return filters().MAP_FILTER; }
+const zun::tools::Filter& IOConstants::DIALOGS_FILTER() { return filters().DIALOGS_FILTER; }
+const zun::tools::Filter& IOConstants::QUEST_FILTER() { return filters().QUEST_FILTER; }
 
 void IOConstants::resetForTests() { state().built = false; }
 

@@ -3,16 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "tools/Filter.h"
+#include "tools/IOTools.h"
+
 namespace quilmar::core::constants {
 
-// Every data path of the program; the base of the engine's resource loader.
+// Every data path and file filter of the program; the base of the engine's resource loader.
 // The paths are built once, on first use, which must come after the
 // configuration file is loaded (gui.home and gui.theme are read then; later
 // changes of the keys have no effect). A folder path ends with SEPARATOR; paths
 // are relative to the working folder unless built from CWD or USER_HOME_PATH.
 class IOConstants {
 public:
-    static constexpr std::string_view SEPARATOR = "/";
+    static constexpr std::string_view SEPARATOR{&zun::tools::IOTools::SEPARATOR, 1};
 
     // The data folder, base of the data paths.
     static const std::string& HOME_PATH();
@@ -59,6 +62,17 @@ public:
     static const std::string& SIMULATION_PLOTS_PATH();
     // The model used when a type's model is missing.
     static const std::string& DUMMY_MODEL_PATH();
+
+    // Type-file and particle filters: folders pass for the recursive searches,
+    // except those whose path ends with ".svn".
+    static const zun::tools::Filter& ITP_FILTER();
+    static const zun::tools::Filter& STP_FILTER();
+    static const zun::tools::Filter& MTP_FILTER();
+    static const zun::tools::Filter& PTL_FILTER();
+    // Filters that let no folder pass.
+    static const zun::tools::Filter& MAP_FILTER();
+    static const zun::tools::Filter& DIALOGS_FILTER();
+    static const zun::tools::Filter& QUEST_FILTER();
 
     // Forgets the built paths so that the next use reads the configuration
     // store again (for tests); references handed out stay valid.
