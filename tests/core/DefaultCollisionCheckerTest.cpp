@@ -177,6 +177,10 @@ TEST(DefaultCollisionCheckerTest, AHeldObjectIsAsReachableAsItsOutermostHolder) 
     EXPECT_TRUE(f.rules.isReachable(f.world, *f.player, *inOwnBag, 0));
     f.player->closedContainers.insert(10);  // the player is the holder: open or not does not matter
     EXPECT_TRUE(f.rules.isReachable(f.world, *f.player, *inOwnBag, 0));
+    removeFromMap(f.player, *f.map);
+    f.player->w = f.player->x = f.player->z = OFF_MAP;  // nor whether it stands on a map
+    EXPECT_TRUE(f.rules.isReachable(f.world, *f.player, *inOwnBag, 0));
+    placeOnMap(f.player, *f.map, 5, 5, 0);
 
     auto chest = std::make_shared<TestContainer>(20, 20, 4);
     placeOnMap(chest, *f.map, 6, 5, 0);
@@ -223,6 +227,10 @@ TEST(DefaultCollisionCheckerTest, ReachOfPoints) {
         EXPECT_EQ(f.rules.isReachable(*f.player, c.m, c.x, c.z, c.y, c.distance), c.reachable)
             << c.m << ": " << c.x << "," << c.z << "," << c.y << " within " << c.distance;
     }
+    // The tile size times the distance is rounded: 80.5 gives 81, the slack 101.
+    f.map->tileSize = 80.5f;
+    EXPECT_TRUE(f.rules.isReachable(*f.player, 0, 5, 5, 151, 1));
+    EXPECT_FALSE(f.rules.isReachable(*f.player, 0, 5, 5, 152, 1));
 }
 
 TEST(DefaultCollisionCheckerTest, ExtremeSizesAndHeightsDoNotWrap) {
