@@ -45,7 +45,7 @@ TEST(CollisionInterfaceTest, ResultCodesAndTheirTexts) {
     EXPECT_EQ(CollisionInterface::DISTANCE_TOL, 20);
 }
 
-TEST(CollisionInterfaceTest, DirectionsOfASteps) {
+TEST(CollisionInterfaceTest, DirectionsOfSteps) {
     const CollisionInterface& rules = CollisionInterface::DEFAULT_COL();
     struct Case {
         int32_t oldX, oldZ, x, z;
