@@ -31,6 +31,7 @@
 #include "core/lists/SortedShortArray.h"
 #include "core/lists/TypeSortedInterface.h"
 #include "core/lists/TypeSortedList.h"
+#include "core/quests/QuestMonsterHelper.h"
 
 namespace testdoubles {
 
@@ -310,8 +311,8 @@ public:
     std::shared_ptr<const quilmar::core::lists::SortedShortArray> getFinishedQuests() const override {
         return finishedQuests;
     }
-    std::shared_ptr<quilmar::core::quests::QuestMonsterHelper> getQuestMonster(int16_t) const override {
-        return nullptr;
+    std::shared_ptr<quilmar::core::quests::QuestMonsterHelper> getQuestMonster(int16_t monsterType) const override {
+        return questMonsters.getByType(monsterType);
     }
 
     // LIFT, PUSH, CARRY.
@@ -323,6 +324,8 @@ public:
     std::set<int32_t> spokenDialogs;
     std::set<int16_t> openQuests;
     std::shared_ptr<quilmar::core::lists::SortedShortArray> finishedQuests;
+    // Kill counters by monster type; empty like the client's own player.
+    quilmar::core::lists::TypeSortedList<quilmar::core::quests::QuestMonsterHelper> questMonsters;
 };
 
 // A map of width × depth tiles whose columns are made on first use.
