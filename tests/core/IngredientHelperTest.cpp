@@ -50,14 +50,16 @@ TEST(IngredientHelperParseTest, ParsesTheFieldTable) {
     }
 }
 
-TEST(IngredientHelperParseTest, RefusesTooFewFieldsNoTypesAndBadNumbers) {
-    for (const char* text : {"5:2:true", "", "5:2", "::::", "|:2:true:1"}) {
+TEST(IngredientHelperParseTest, RefusesTooFewFieldsAndBadNumbers) {
+    for (const char* text : {"5:2:true", "", "5:2", "::::"}) {
         EXPECT_THROW(IngredientHelper::parseIngredient(text), zun::tools::IllegalArgumentException) << text;
     }
     for (const char* text : {"5:x:true:1", "5:40000:true:1", "5:2:true:128", "a|7:2:true:1", "5| |7:2:true:1",
                              "5: 2:true:1", "5:2:true:+1", "70000:2:true:1"}) {
         EXPECT_THROW(IngredientHelper::parseIngredient(text), zun::tools::NumberFormatException) << text;
     }
+    // An ingredient naming no item type is read; it can never be met.
+    EXPECT_TRUE(IngredientHelper::parseIngredient("|:2:true:1")->getTypes().empty());
 }
 
 TEST(IngredientHelperParseTest, TextsAndNames) {

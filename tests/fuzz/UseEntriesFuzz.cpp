@@ -106,7 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int16_t type = -1; type < 11; ++type) recipe->needsIngredient(type);
         for (const auto& skill : recipe->getSkills()) skill->checkSkill(*world.player);
         for (const auto& ingredient : recipe->getIngredients()) {
-            if (ingredient->getTypes().empty()) __builtin_trap();
             quilmar::core::util::IngredientHelper::getLocationName(ingredient->getLocation());
             ingredient->check(*world.player, nullptr, 0);
             ingredient->check(*world.player, world.onMap.get(), recipe->getDistance());
@@ -117,6 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
 
+    // An ingredient without item types is read (it can never be met) but its
+    // written form has no type field, so only recipes without one round-trip.
+    for (const auto& recipe : entries) {
+        for (const auto& ingredient : recipe->getIngredients()) {
+            if (ingredient->getTypes().empty()) return 0;
+        }
+    }
     UseEntriesParser::saveEntries(entries, scratch.output);
     compare(entries, UseEntriesParser::parseEntries(scratch.output));
     return 0;

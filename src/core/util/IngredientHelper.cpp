@@ -56,7 +56,6 @@ std::shared_ptr<IngredientHelper> IngredientHelper::parseIngredient(std::string_
         throw zun::tools::IllegalArgumentException("ingredient needs at least 4 fields: " + std::string(text));
     }
     std::vector<int16_t> types = parseTypes(fields[0]);
-    if (types.empty()) throw zun::tools::IllegalArgumentException("ingredient without item types: " + std::string(text));
     int16_t menge = NumberParser::parseShort(fields[1]);
     bool wasted = zun::tools::Utf8::equalsIgnoreCase(fields[2], "true");
     int8_t location = NumberParser::parseByte(fields[3]);
