@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/Rand48.h"
+
+struct SDL_Surface;
+
+namespace zun::image {
+
+struct RLEImage;
+
+// The one image type of the engine, the toolkit and the client. Its pixels are
+// held in exactly one storage form, checked in this order: an SDL surface, a
+// run-length image, an ARGB word array (plain or run-length coded), or an index
+// array with a 256-colour palette (plain or coded). The drawing code reads the
+// fields directly. A bitmap owns its surface and run-length image and frees
+// them only in unload(); arrays passed in are taken over, not copied.
+class Bitmap : public std::enable_shared_from_this<Bitmap> {
+public:
+    using Pixels = std::shared_ptr<std::vector<uint32_t>>;
+    using Indices = std::shared_ptr<std::vector<uint8_t>>;
+    using Palette = std::shared_ptr<std::vector<uint32_t>>;
+    using LineOffsets = std::shared_ptr<std::vector<int32_t>>;
+
+    static constexpr int32_t MIN_WIDTH = 2;
+    static constexpr int32_t MIN_HEIGHT = 2;
+    static constexpr int8_t TRANS_OPAQUE = 0;
+    static constexpr int8_t TRANS_COLOR_KEY = 1;
+    static constexpr int8_t TRANS_ALPHA = 2;
+    static constexpr uint32_t DEFAULT_COLOR_KEY = 0xFF00FF;
+    static constexpr int16_t OPAQUE = 255;
+    static constexpr int16_t SEMI_TRANSPARENT = 127;
+    static constexpr int32_t SHADE_RED = 48;
+    static constexpr int32_t SHADE_GREEN = 48;
+    static constexpr int32_t SHADE_BLUE = 48;
+    static constexpr int64_t INIT_SEED = 0x12345678DEADBEEF;
+
+    // For subclasses: no storage.
+    Bitmap();
+    // Over a surface, sized by it.
+    Bitmap(std::string name, SDL_Surface* sdlImagePtr);
+    Bitmap(std::string name, SDL_Surface* sdlImagePtr, int32_t width, int32_t height);
+    // Over a run-length image, sized by it; isRLE set.
+    explicit Bitmap(RLEImage* rleImagePtr);
+    // Indexed over the given palette and index array.
+    Bitmap(std::string name, int32_t width, int32_t height, Palette palette, Indices indices, int8_t transparency);
+    // Blank indexed image on a new 8-bit surface; its palette is given with setPalette.
+    Bitmap(std::string name, int32_t width, int32_t height, int8_t transparency);
+    // Blank ARGB image of zero words, without a name.
+    Bitmap(int32_t width, int32_t height, int8_t transparency);
+    // ARGB over the given pixel array.
+    Bitmap(std::string name, int32_t width, int32_t height, Pixels pixels, int8_t transparency);
+
+    virtual ~Bitmap() = default;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    virtual bool isIndexed() const;
+    // Sets every pixel to value (every index to its low byte); a coded array becomes plain.
+    virtual void clear(uint32_t value);
+    // The file name of name without folders and extension.
+    virtual std::string getName() const;
+    uint32_t getPixel(int32_t x0, int32_t y0) const { return getPixel(x0, y0, 0); }
+    // The ARGB colour at (x0, y0); value for a pixel in a transparent run. Points
+    // outside the image give value (0 over a surface).
+    virtual uint32_t getPixel(int32_t x0, int32_t y0, uint32_t value) const;
+    // True when the alpha of the pixel is below alpha.
+    virtual bool checkAlpha(int32_t x0, int32_t y0, int32_t alpha) const;
+    // The channel averages over the pixels whose alpha is not 0.
+    virtual uint32_t getAvgPixel() const;
+    // Bytes held, for the memory accounting of the model cache.
+    virtual int64_t getSize() const;
+    // Frees the mip levels above 0, the run-length image and the surface.
+    virtual void unload();
+    // Reuses the bitmap as a drawing buffer of a new size: storage only grows,
+    // and new storage loses the old content.
+    virtual void resizeCanvas(int32_t width, int32_t height);
+    // Fills the top-left w x h pixels with color.
+    virtual void fill(int32_t w, int32_t h, uint32_t color);
+    // A copy that shares no pixels with this bitmap, named name + "_copy".
+    virtual std::shared_ptr<Bitmap> getCopy() const;
+    virtual void setIndex(int32_t x, int32_t y, uint8_t index);
+    virtual void setPalette(Palette colors);
+
+    // The 16-bit sizes of a run-length image (0 for null).
+    static int32_t getWidth(const RLEImage* rleImagePtr);
+    static int32_t getHeight(const RLEImage* rleImagePtr);
+    // Fills the w x h rectangle at (0, 0) of a surface (clipped by SDL).
+    static void fill(SDL_Surface* sdlSurface, int32_t w, int32_t h, uint32_t color);
+    // Deletes a run-length image; null is ignored.
+    static void nativeUnloadRLEImage(RLEImage* rleImagePtr);
+    // 4 x the length of the image's data (words, or bytes of a shadow image).
+    static int64_t nativeGetRLESize(const RLEImage* rleImagePtr);
+
+    // Data, read directly by the drawing code.
+    Rand48 rnd{INIT_SEED};
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t maxWidth = 0;
+    int32_t maxHeight = 0;
+    int8_t transparency = TRANS_OPAQUE;
+    Pixels pixels;
+    Indices indices;
+    Palette palette;
+    SDL_Surface* sdlImagePtr = nullptr;
+    RLEImage* rleImagePtr = nullptr;
+    bool isRLE = false;
+    LineOffsets lineOffsets;
+    // Empty when the bitmap has no name.
+    std::string name;
+    // The mip chain: entry 0 is this bitmap, the others are owned by it.
+    std::vector<Bitmap*> mipMaps;
+    int8_t lastMipMapIndex = 0;
+
+protected:
+    // The class name written by the coders' log lines.
+    virtual const char* className() const { return "zun::image::Bitmap"; }
+    // This bitmap as a shared pointer (not owning when it is not held by one).
+    std::shared_ptr<Bitmap> self();
+    bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+
+    // Owners of mip levels 1 and up.
+    std::vector<std::shared_ptr<Bitmap>> mipMapLevels;
+};
+
+}  // namespace zun::image
