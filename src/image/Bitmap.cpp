@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "image/RLEImage.h"
 #include "sdl/SDLWrapper.h"
@@ -44,6 +46,104 @@ uint32_t walkWords(const std::vector<uint32_t>& stream, size_t start, int32_t x,
     return value;
 }
 
+// Largest run-length file read; real frames are far smaller.
+constexpr uintmax_t MAX_RLE_FILE = 1u << 30;
+
+RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
+    std::error_code error;
+    uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    if (error) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Could not read file size");
+        return nullptr;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Could not open file '%s'",
+                               path.c_str());
+        return nullptr;
+    }
+    if (size > MAX_RLE_FILE) {
+        std::fclose(file);
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: File too large '%s'",
+                               path.c_str());
+        return nullptr;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    std::unique_ptr<RLEImage> image = RLEImage::fromFileBytes(bytes.data(), read, isShadow);
+    if (!image) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Corrupt file '%s'",
+                               path.c_str());
+        return nullptr;
+    }
+    return image.release();
+}
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    out.push_back(static_cast<uint8_t>(v >> 24));
+    out.push_back(static_cast<uint8_t>(v >> 16));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+    out.push_back(static_cast<uint8_t>(v));
+}
+
+bool writeFile(const char* routine, const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not open file '%s'", routine,
+                               path.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok)
+        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not write file '%s'", routine,
+                               path.c_str());
+    return ok;
+}
+
+[[noreturn]] void unpackFailed() { tools::Fatal::error("Bitmap.unpack() failed", -1); }
+
+// Decodes one row of an indexed RLE stream; false when it runs past its end.
+bool decodeIndexRow(const uint8_t* s, const uint8_t* end, uint8_t* out, int32_t width) {
+    uint8_t* o = out;
+    uint8_t* oend = out + width;
+    while (o < oend) {
+        if (s >= end) return false;
+        uint8_t index = *s++;
+        if (index != 0) {
+            *o++ = index;
+            continue;
+        }
+        if (s >= end) return false;
+        uint32_t n = *s++;
+        if (n > static_cast<uint32_t>(oend - o)) return false;
+        std::memset(o, 0, n);
+        o += n;
+    }
+    return true;
+}
+
+// Decodes one row of a shadow stream into 1 (in shadow) and 0 (lit).
+bool decodeShadowRow(const int8_t* s, const int8_t* end, uint8_t* out, int32_t width) {
+    uint8_t* o = out;
+    uint8_t* oend = out + width;
+    while (o < oend) {
+        if (s >= end) return false;
+        int32_t run = *s++;
+        uint32_t n = static_cast<uint32_t>(run < 0 ? -run : run);
+        if (n > static_cast<uint32_t>(oend - o)) return false;
+        std::memset(o, run > 0 ? 1 : 0, n);
+        o += n;
+    }
+    return true;
+}
+
 }  // namespace
 
 Bitmap::Bitmap() = default;
@@ -81,6 +181,292 @@ std::shared_ptr<Bitmap> Bitmap::self() {
     std::shared_ptr<Bitmap> owner = weak_from_this().lock();
     if (owner) return owner;
     return std::shared_ptr<Bitmap>(this, [](Bitmap*) {});
+}
+
+void Bitmap::doRLE() { doRLE(0xFF000000u, 0u); }
+
+void Bitmap::doRLE(uint32_t mask, uint32_t value) {
+    if (isRLE) {
+        Logger::println(std::string(className()) + ".doRLE(), " + name + " : already coded", Logger::WARNING);
+        return;
+    }
+    size_t count = area(width, height);
+    if (!pixels) {
+        if (!indices || indices->size() < count) {
+            Logger::println(std::string(className()) + ".doRLE(), " + name + " : no pixel array to code",
+                            Logger::ERROR);
+            return;
+        }
+        // The indexed coder: runs of index 0, at most 255 long.
+        std::vector<uint8_t> out;
+        out.reserve(count + static_cast<size_t>(height));
+        auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
+        const uint8_t* in = indices->data();
+        for (int32_t row = 0; row < height; ++row) {
+            (*offsets)[row] = static_cast<int32_t>(out.size());
+            uint32_t k = 0;
+            for (int32_t x = 0; x < width; ++x) {
+                uint8_t index = *in++;
+                if (index == 0) {
+                    if (++k == 255) {
+                        out.push_back(0);
+                        out.push_back(255);
+                        k = 0;
+                    }
+                    continue;
+                }
+                if (k > 0) {
+                    out.push_back(0);
+                    out.push_back(static_cast<uint8_t>(k));
+                    k = 0;
+                }
+                out.push_back(index);
+            }
+            if (k > 0) {
+                out.push_back(0);
+                out.push_back(static_cast<uint8_t>(k));
+            }
+        }
+        indices = std::make_shared<std::vector<uint8_t>>(std::move(out));
+        lineOffsets = std::move(offsets);
+        isRLE = true;
+        return;
+    }
+    if (pixels->size() < count) {
+        Logger::println(std::string(className()) + ".doRLE(), " + name + " : pixel array shorter than the image",
+                        Logger::ERROR);
+        return;
+    }
+    std::vector<uint32_t> scratch;
+    scratch.reserve(2 * count);
+    auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
+    const uint32_t* in = pixels->data();
+    for (int32_t row = 0; row < height; ++row) {
+        (*offsets)[row] = static_cast<int32_t>(scratch.size());
+        uint32_t k = 0;
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t p = *in++;
+            if ((p & mask) == value) {
+                ++k;
+                continue;
+            }
+            if (k > 0) {
+                scratch.push_back(0);
+                scratch.push_back(k);
+                k = 0;
+            }
+            scratch.push_back(p);
+        }
+        if (k > 0) {
+            scratch.push_back(0);
+            scratch.push_back(k);
+        }
+    }
+    Logger::println(std::string(className()) + ".doRLE(), " + name + " : oldSize: " + std::to_string(pixels->size()) +
+                    ", new Size: " + std::to_string(scratch.size()));
+    pixels = std::make_shared<std::vector<uint32_t>>(scratch.begin(), scratch.end());
+    lineOffsets = std::move(offsets);
+    isRLE = true;
+}
+
+void Bitmap::doRLE(const Bitmap& pattern, uint32_t mask) {
+    std::string prefix = std::string(className()) + ".doRLE(pattern,patternMask,mask), " + name;
+    bool fits = pattern.isRLE && pattern.pixels && pattern.lineOffsets && pattern.width == width &&
+                pattern.height == height && width >= 0 && height >= 0 &&
+                pattern.lineOffsets->size() >= static_cast<size_t>(height) &&
+                RLEImage::checkStream(pattern.pixels->data(), pattern.pixels->size(), pattern.lineOffsets->data(),
+                                      static_cast<size_t>(height), static_cast<uint32_t>(width));
+    if (!fits) {
+        Logger::println(prefix + " : the pattern is no coded bitmap of the same size", Logger::ERROR);
+        return;
+    }
+    if (isRLE || !pixels || pixels->size() < area(width, height)) {
+        Logger::println(prefix + " : no plain pixels to code", Logger::ERROR);
+        return;
+    }
+    const std::vector<uint32_t>& layout = *pattern.pixels;
+    auto out = std::make_shared<std::vector<uint32_t>>(layout.size(), 0u);
+    const uint32_t* in = pixels->data();
+    for (int32_t row = 0; row < height; ++row) {
+        size_t i = static_cast<size_t>((*pattern.lineOffsets)[row]);
+        const uint32_t* source = in + static_cast<size_t>(row) * static_cast<size_t>(width);
+        int64_t c = 0;
+        while (c < width) {
+            if (layout[i] != 0) {
+                uint32_t d = source[c];
+                (*out)[i++] = (d & mask) != 0 ? d : 0x00FFFFFFu;
+                ++c;
+            } else {
+                (*out)[i] = 0;
+                (*out)[i + 1] = layout[i + 1];
+                c += layout[i + 1];
+                i += 2;
+            }
+        }
+    }
+    Logger::println(prefix + " : oldSize: " + std::to_string(pixels->size()) + ", new Size: " +
+                    std::to_string(out->size()));
+    pixels = std::move(out);
+    lineOffsets = std::make_shared<std::vector<int32_t>>(*pattern.lineOffsets);
+    isRLE = true;
+}
+
+std::shared_ptr<Bitmap> Bitmap::unpack() {
+    if (!isRLE) return self();
+    size_t count = area(width, height);
+    if (rleImagePtr != nullptr) {
+        const RLEImage& image = *rleImagePtr;
+        if (image.isShadow) {
+            auto out = std::make_shared<std::vector<uint8_t>>(count);
+            const int8_t* stream = image.shadowPixels.data();
+            for (int32_t row = 0; row < height; ++row) {
+                if (static_cast<size_t>(row) >= image.lineOffsets.size() ||
+                    image.lineOffsets[row] > image.shadowPixels.size() ||
+                    !decodeShadowRow(stream + image.lineOffsets[row], stream + image.shadowPixels.size(),
+                                     out->data() + static_cast<size_t>(row) * width, width))
+                    unpackFailed();
+            }
+            return std::make_shared<Bitmap>("unpacked", width, height, nullptr, out, TRANS_COLOR_KEY);
+        }
+        auto out = std::make_shared<std::vector<uint32_t>>(count);
+        const uint32_t* stream = image.pixels.data();
+        for (int32_t row = 0; row < height; ++row) {
+            if (static_cast<size_t>(row) >= image.lineOffsets.size() || image.lineOffsets[row] > image.pixels.size() ||
+                !decodeRow(stream + image.lineOffsets[row], stream + image.pixels.size(),
+                           out->data() + static_cast<size_t>(row) * width, width))
+                unpackFailed();
+        }
+        return std::make_shared<Bitmap>("unpacked", width, height, out, TRANS_COLOR_KEY);
+    }
+    if (!pixels && !indices) {
+        // Nothing coded is held (a bitmap over a null image): a blank picture.
+        return std::make_shared<Bitmap>("unpacked", width, height, std::make_shared<std::vector<uint32_t>>(count),
+                                        TRANS_COLOR_KEY);
+    }
+    if (!lineOffsets || lineOffsets->size() < static_cast<size_t>(height)) unpackFailed();
+    auto rowStart = [&](int32_t row, size_t length) {
+        int32_t start = (*lineOffsets)[row];
+        if (start < 0 || static_cast<size_t>(start) > length) unpackFailed();
+        return static_cast<size_t>(start);
+    };
+    if (pixels) {
+        auto out = std::make_shared<std::vector<uint32_t>>(count);
+        const uint32_t* stream = pixels->data();
+        for (int32_t row = 0; row < height; ++row) {
+            size_t start = rowStart(row, pixels->size());
+            if (!decodeRow(stream + start, stream + pixels->size(), out->data() + static_cast<size_t>(row) * width,
+                           width))
+                unpackFailed();
+        }
+        return std::make_shared<Bitmap>("unpacked", width, height, out, TRANS_COLOR_KEY);
+    }
+    if (!indices) unpackFailed();
+    auto out = std::make_shared<std::vector<uint8_t>>(count);
+    const uint8_t* stream = indices->data();
+    for (int32_t row = 0; row < height; ++row) {
+        size_t start = rowStart(row, indices->size());
+        uint8_t* target = out->data() + static_cast<size_t>(row) * width;
+        bool ok = palette ? decodeIndexRow(stream + start, stream + indices->size(), target, width)
+                          : decodeShadowRow(reinterpret_cast<const int8_t*>(stream) + start,
+                                            reinterpret_cast<const int8_t*>(stream) + indices->size(), target, width);
+        if (!ok) unpackFailed();
+    }
+    return std::make_shared<Bitmap>("unpacked", width, height, palette, out, TRANS_COLOR_KEY);
+}
+
+bool Bitmap::decodeRow(const uint32_t* stream, const uint32_t* streamEnd, uint32_t* out, int32_t width) {
+    uint32_t* o = out;
+    uint32_t* oend = out + width;
+    while (o < oend) {
+        if (stream >= streamEnd) return false;
+        uint32_t word = *stream++;
+        if (word != 0) {
+            *o++ = word;
+            continue;
+        }
+        if (stream >= streamEnd) return false;
+        uint32_t n = *stream++;
+        if (n > static_cast<uint32_t>(oend - o)) return false;
+        std::memset(o, 0, 4 * static_cast<size_t>(n));
+        o += n;
+    }
+    return true;
+}
+
+std::shared_ptr<Bitmap> Bitmap::encodeShadow(const std::vector<bool>& shadow, int32_t w, int32_t h) {
+    if (w < 0 || h < 0 || shadow.size() < area(w, h)) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::encodeShadow(%d,%d) failed: mask of %zu flags", w,
+                               h, shadow.size());
+        return nullptr;
+    }
+    std::vector<uint8_t> out;
+    out.reserve(area(w, h));
+    auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(h));
+    auto write = [&out](bool inShadow, int32_t n) { out.push_back(static_cast<uint8_t>(inShadow ? n : -n)); };
+    size_t i = 0;
+    for (int32_t row = 0; row < h; ++row) {
+        (*offsets)[row] = static_cast<int32_t>(out.size());
+        if (w == 0) continue;
+        bool current = shadow[i];
+        int32_t n = 0;
+        for (int32_t x = 0; x < w; ++x) {
+            bool f = shadow[i++];
+            if (f != current || n == 127) {
+                write(current, n);
+                n = 1;
+                current = f;
+            } else {
+                ++n;
+            }
+        }
+        if (n > 0) write(current, n);
+    }
+    auto bitmap = std::make_shared<Bitmap>("floor shadow", w, h, nullptr,
+                                           std::make_shared<std::vector<uint8_t>>(std::move(out)), TRANS_OPAQUE);
+    bitmap->isRLE = true;
+    bitmap->lineOffsets = std::move(offsets);
+    return bitmap;
+}
+
+bool Bitmap::writeRLE(const std::string& path) const {
+    bool coded = isRLE && pixels && lineOffsets && width >= 0 && width <= 0xFFFF && height >= 0 &&
+                 height <= 0xFFFF && lineOffsets->size() >= static_cast<size_t>(height) &&
+                 RLEImage::checkStream(pixels->data(), pixels->size(), lineOffsets->data(),
+                                       static_cast<size_t>(height), static_cast<uint32_t>(width));
+    if (!coded) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::writeRLE() failed: '%s' is no coded ARGB bitmap",
+                               name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(5 + 4 * static_cast<size_t>(height) + 4 * pixels->size());
+    put16(bytes, static_cast<uint32_t>(width));
+    put16(bytes, static_cast<uint32_t>(height));
+    bytes.push_back(static_cast<uint8_t>(transparency));
+    for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
+    for (uint32_t word : *pixels) put32(bytes, word);
+    return writeFile("writeRLE", path, bytes);
+}
+
+bool Bitmap::writeShadowRLE(const std::string& path) const {
+    bool coded = isRLE && indices && !palette && !pixels && lineOffsets && width >= 0 && width <= 0xFFFF &&
+                 height >= 0 && height <= 0xFFFF && lineOffsets->size() >= static_cast<size_t>(height) &&
+                 RLEImage::checkShadowStream(reinterpret_cast<const int8_t*>(indices->data()), indices->size(),
+                                             lineOffsets->data(), static_cast<size_t>(height),
+                                             static_cast<uint32_t>(width));
+    if (!coded) {
+        SDLWrapperExt::println(Logger::ERROR,
+                               "zun::image::Bitmap::writeShadowRLE() failed: '%s' is no coded shadow bitmap",
+                               name.c_str());
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    bytes.reserve(4 + 4 * static_cast<size_t>(height) + indices->size());
+    put16(bytes, static_cast<uint32_t>(width));
+    put16(bytes, static_cast<uint32_t>(height));
+    for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
+    bytes.insert(bytes.end(), indices->begin(), indices->end());
+    return writeFile("writeShadowRLE", path, bytes);
 }
 
 bool Bitmap::isIndexed() const {
@@ -317,6 +703,10 @@ void Bitmap::setPalette(Palette colors) {
     }
     palette = std::move(colors);
 }
+
+RLEImage* Bitmap::nativeLoadRLE(const std::string& s) { return loadRLEFile(s, false); }
+
+RLEImage* Bitmap::nativeLoadShadowRLE(const std::string& s) { return loadRLEFile(s, true); }
 
 void Bitmap::nativeUnloadRLEImage(RLEImage* rleImagePtr) { delete rleImagePtr; }
 

@@ -59,6 +59,17 @@ public:
     Bitmap(const Bitmap&) = delete;
     Bitmap& operator=(const Bitmap&) = delete;
 
+    // Codes the ARGB pixels in place: pixels of alpha 0 become transparent runs.
+    virtual void doRLE();
+    // Codes the ARGB pixels in place, a pixel p with (p & mask) == value being
+    // transparent; an indexed bitmap is coded by the indexed coder instead.
+    virtual void doRLE(uint32_t mask, uint32_t value);
+    // Codes the ARGB pixels with the run layout of pattern, a coded bitmap of
+    // the same size; a drawn pixel with (p & mask) == 0 is stored as 0x00FFFFFF.
+    virtual void doRLE(const Bitmap& pattern, uint32_t mask);
+    // The decoded copy of a coded bitmap, named "unpacked"; this bitmap when
+    // it is not coded. A run past the row end ends the process with -1.
+    virtual std::shared_ptr<Bitmap> unpack();
     virtual bool isIndexed() const;
     // Sets every pixel to value (every index to its low byte); a coded array becomes plain.
     virtual void clear(uint32_t value);
@@ -91,10 +102,27 @@ public:
     static int32_t getHeight(const RLEImage* rleImagePtr);
     // Fills the w x h rectangle at (0, 0) of a surface (clipped by SDL).
     static void fill(SDL_Surface* sdlSurface, int32_t w, int32_t h, uint32_t color);
+    // Reads an RLE image file (UTF-8 path); null after an ERROR line when the
+    // file cannot be read or is corrupt.
+    static RLEImage* nativeLoadRLE(const std::string& s);
+    // Reads a shadow RLE file likewise.
+    static RLEImage* nativeLoadShadowRLE(const std::string& s);
     // Deletes a run-length image; null is ignored.
     static void nativeUnloadRLEImage(RLEImage* rleImagePtr);
     // 4 x the length of the image's data (words, or bytes of a shadow image).
     static int64_t nativeGetRLESize(const RLEImage* rleImagePtr);
+
+    // Codes a shadow mask of w x h flags (row-major) into a shadow bitmap named
+    // "floor shadow"; null after an ERROR line when the mask is too short.
+    static std::shared_ptr<Bitmap> encodeShadow(const std::vector<bool>& shadow, int32_t w, int32_t h);
+    // Writes the RLE image file of a coded ARGB bitmap (editor side); false
+    // after an ERROR line when it is not one or the file cannot be written.
+    bool writeRLE(const std::string& path) const;
+    // Writes the shadow RLE file of a coded shadow bitmap likewise.
+    bool writeShadowRLE(const std::string& path) const;
+    // Decodes one row of an RLE stream into width words; false when the row
+    // runs past its end or past the stream.
+    static bool decodeRow(const uint32_t* stream, const uint32_t* streamEnd, uint32_t* out, int32_t width);
 
     // Data, read directly by the drawing code.
     Rand48 rnd{INIT_SEED};
