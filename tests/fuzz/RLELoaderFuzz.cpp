@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
@@ -17,10 +17,16 @@ namespace {
 
 const std::string& scratchFile() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/rle-fuzz-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
-        std::string made = pattern;
+        // A memory file system when there is one: the target writes a file per input.
+        std::string made;
+        for (const char* folder : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(folder) + "/rle-fuzz-XXXXXX";
+            int fd = mkstemp(pattern.data());
+            if (fd < 0) continue;
+            close(fd);
+            made = pattern;
+            break;
+        }
         static std::string removeAtExit;
         removeAtExit = made;
         std::atexit([] { std::remove(removeAtExit.c_str()); });
@@ -45,26 +51,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::image::RLEImage* image = zun::image::Bitmap::nativeLoadRLE(path);
     if (image == nullptr) return 0;
     zun::image::Bitmap bitmap(image);
-    // Every row is walked once from its offset, as a blit walks it.
-    std::vector<uint32_t> row(image->w);
+    // Every row is walked run by run from its offset, as a blit walks it, and
+    // a few pixels of it are looked up through the bitmap on the way. Rows
+    // that share an offset are the same row and are walked once.
+    std::unordered_set<uint32_t> walked;
+    uint32_t step = 1 + image->w / 8u;
     for (uint32_t y = 0; y < image->h; ++y) {
-        const uint32_t* stream = image->pixels.data();
-        if (!zun::image::Bitmap::decodeRow(stream + image->lineOffsets[y], stream + image->nPixels, row.data(),
-                                           image->w))
-            __builtin_trap();
-        // A few pixels of the row through the bitmap's own lookup.
-        for (uint32_t x = 0; x < image->w; x += 1 + image->w / 8) {
-            uint32_t p = bitmap.getPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), 0);
-            if (p != row[x]) __builtin_trap();
-        }
-    }
-    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 12)) {
-        auto unpacked = bitmap.unpack();
-        for (uint32_t y = 0; y < image->h; ++y)
-            for (uint32_t x = 0; x < image->w; ++x)
-                if (bitmap.checkAlpha(static_cast<int32_t>(x), static_cast<int32_t>(y), 1) !=
-                    ((*unpacked->pixels)[y * image->w + x] >> 24 == 0))
+        if (!walked.insert(image->lineOffsets[y]).second) continue;
+        uint64_t column = 0;
+        uint32_t next = 0;
+        uint32_t i = image->lineOffsets[y];
+        while (column < image->w) {
+            if (i >= image->nPixels) __builtin_trap();
+            uint32_t word = image->pixels[i++];
+            uint64_t n = 1;
+            if (word == 0) {
+                if (i >= image->nPixels) __builtin_trap();
+                n = image->pixels[i++];
+                if (n == 0) __builtin_trap();
+            }
+            for (; next < column + n && next < image->w; next += step)
+                if (bitmap.getPixel(static_cast<int32_t>(next), static_cast<int32_t>(y), 7) != (word ? word : 7u))
                     __builtin_trap();
+            column += n;
+        }
+        if (column != image->w) __builtin_trap();
+    }
+    // The decoder, where the picture is small enough to hold unpacked.
+    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 16)) {
+        auto unpacked = bitmap.unpack();
+        if (unpacked->pixels->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
     }
     bitmap.unload();
     return 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_set>
 
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
@@ -16,10 +17,16 @@ namespace {
 
 const std::string& scratchFile() {
     static const std::string path = [] {
-        char pattern[] = "/tmp/shadow-fuzz-XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0) close(fd);
-        std::string made = pattern;
+        // A memory file system when there is one: the target writes a file per input.
+        std::string made;
+        for (const char* folder : {"/dev/shm", "/tmp"}) {
+            std::string pattern = std::string(folder) + "/shadow-fuzz-XXXXXX";
+            int fd = mkstemp(pattern.data());
+            if (fd < 0) continue;
+            close(fd);
+            made = pattern;
+            break;
+        }
         static std::string removeAtExit;
         removeAtExit = made;
         std::atexit([] { std::remove(removeAtExit.c_str()); });
@@ -45,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (image == nullptr) return 0;
     zun::image::Bitmap bitmap(image);
     uint32_t step = 1 + image->w / 8u;
+    std::unordered_set<uint32_t> walked;
     for (uint32_t y = 0; y < image->h; ++y) {
+        // Rows that share an offset are the same row and are walked once.
+        if (!walked.insert(image->lineOffsets[y]).second) continue;
         // Walk the row's runs as the shadow blit does; they must cover exactly the width.
         uint64_t column = 0;
         uint32_t next = 0;
@@ -64,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (column != image->w) __builtin_trap();
     }
-    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 12)) {
+    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 16)) {
         auto unpacked = bitmap.unpack();
         if (unpacked->indices->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
     }
