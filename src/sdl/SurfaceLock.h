@@ -21,8 +21,11 @@ public:
         }
         locked = true;
     }
-    ~SurfaceLock() {
+    ~SurfaceLock() { unlock(); }
+    // Unlocks before the end of the object's life (for a stated unlock order).
+    void unlock() {
         if (locked) SDL_UnlockSurface(surface);
+        locked = false;
     }
     SurfaceLock(const SurfaceLock&) = delete;
     SurfaceLock& operator=(const SurfaceLock&) = delete;
