@@ -143,6 +143,12 @@ public:
     virtual void setIndex(int32_t x, int32_t y, uint8_t index);
     virtual void setPalette(Palette colors);
 
+    // width x height ARGB words: the pixel array itself when it is plain,
+    // otherwise read through getPixel.
+    std::shared_ptr<const std::vector<uint32_t>> plainPixels() const;
+    // width x height indices, decoded when coded (zeros without indices).
+    std::shared_ptr<const std::vector<uint8_t>> plainIndices() const;
+
     // The 16-bit sizes of a run-length image (0 for null).
     static int32_t getWidth(const RLEImage* rleImagePtr);
     static int32_t getHeight(const RLEImage* rleImagePtr);
@@ -214,11 +220,6 @@ protected:
     // Whether the tool operations take their indexed forms: plain or coded
     // indices with a palette and no other storage.
     bool usesIndexArray() const;
-    // width x height ARGB words: the pixel array itself when it is plain,
-    // otherwise read through getPixel.
-    std::shared_ptr<const std::vector<uint32_t>> plainPixels() const;
-    // width x height indices of an indexed bitmap, decoded when coded.
-    std::shared_ptr<const std::vector<uint8_t>> plainIndices() const;
     // The same indices over a new palette, each colour mapped by f.
     template <typename F>
     std::shared_ptr<Bitmap> withPalette(F f, int8_t newTransparency) const;
