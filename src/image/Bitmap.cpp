@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <unordered_map>
 
@@ -385,16 +386,30 @@ bool Bitmap::decodeRow(const uint32_t* stream, const uint32_t* streamEnd, uint32
     uint32_t* o = out;
     uint32_t* oend = out + width;
     while (o < oend) {
-        if (stream >= streamEnd) return false;
-        uint32_t word = *stream++;
-        if (word != 0) {
-            *o++ = word;
-            continue;
-        }
-        if (stream >= streamEnd) return false;
+        // Drawn pixels up to the next zero word; neither end can be passed
+        // within span words.
+        size_t span = std::min(static_cast<size_t>(oend - o), static_cast<size_t>(streamEnd - stream));
+        if (span == 0) return false;
+        const uint32_t* stop = stream + span;
+        // A stretch of drawn pixels ends at the next zero word, found by the
+        // C library's vectorised search for a 32-bit zero.
+        static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+        const auto* zero = reinterpret_cast<const uint32_t*>(
+            std::wmemchr(reinterpret_cast<const wchar_t*>(stream), L'\0', span));
+        const uint32_t* drawnEnd = zero ? zero : stop;
+        size_t drawn = static_cast<size_t>(drawnEnd - stream);
+        std::memcpy(o, stream, 4 * drawn);
+        o += drawn;
+        stream = drawnEnd;
+        if (stream == stop) continue;
+        if (++stream >= streamEnd) return false;
         uint32_t n = *stream++;
         if (n > static_cast<uint32_t>(oend - o)) return false;
-        std::memset(o, 0, 4 * static_cast<size_t>(n));
+        if (n <= 8) {
+            for (uint32_t k = 0; k < n; ++k) o[k] = 0;
+        } else {
+            std::memset(o, 0, 4 * static_cast<size_t>(n));
+        }
         o += n;
     }
     return true;

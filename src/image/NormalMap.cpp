@@ -196,7 +196,7 @@ std::shared_ptr<NormalMap> NormalMap::blendTiled(const Bitmap& bitmap, int32_t u
             } else {
                 share = std::clamp((0.5f + ramp / 2 - place) / ramp, 0.0f, 1.0f);
             }
-            uint32_t w = static_cast<uint32_t>(share * 255.0f);
+            uint32_t w = static_cast<uint32_t>(std::clamp(tools::Convert::toInt(share * 255.0f), 0, 255));
             uint32_t p = (*source)[i];
             uint32_t q = bitmap.width > 0 && bitmap.height > 0
                              ? bitmap.getPixel(px % bitmap.width, py % bitmap.height, 0)
