@@ -1,0 +1,82 @@
+#include "image/RLEImage.h"
+
+namespace zun::image {
+
+namespace {
+
+uint32_t read16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
+
+uint32_t read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+
+}  // namespace
+
+std::unique_ptr<RLEImage> RLEImage::fromFileBytes(const uint8_t* bytes, size_t size, bool isShadow) {
+    size_t header = isShadow ? 4 : 5;
+    if (size < header) return nullptr;
+    auto image = std::make_unique<RLEImage>();
+    image->w = static_cast<uint16_t>(read16(bytes));
+    image->h = static_cast<uint16_t>(read16(bytes + 2));
+    image->isShadow = isShadow;
+    if (!isShadow) image->transparency = bytes[4];
+    uint64_t table = 4ull * image->h;
+    if (size - header < table) return nullptr;
+    const uint8_t* p = bytes + header;
+    image->lineOffsets.resize(image->h);
+    for (uint32_t row = 0; row < image->h; ++row, p += 4) image->lineOffsets[row] = read32(p);
+    size_t remaining = size - header - static_cast<size_t>(table);
+    if (isShadow) {
+        if (remaining > UINT32_MAX) return nullptr;
+        image->nPixels = static_cast<uint32_t>(remaining);
+        image->shadowPixels.resize(remaining);
+        for (size_t i = 0; i < remaining; ++i) image->shadowPixels[i] = static_cast<int8_t>(p[i]);
+        if (!checkShadowStream(image->shadowPixels.data(), remaining, image->lineOffsets.data(), image->h,
+                               image->w))
+            return nullptr;
+    } else {
+        size_t words = remaining / 4;
+        if (words > UINT32_MAX) return nullptr;
+        image->nPixels = static_cast<uint32_t>(words);
+        image->pixels.resize(words);
+        for (size_t i = 0; i < words; ++i, p += 4) image->pixels[i] = read32(p);
+        if (!checkStream(image->pixels.data(), words, image->lineOffsets.data(), image->h, image->w)) return nullptr;
+    }
+    return image;
+}
+
+uint32_t RLEImage::getPixel(int32_t x, int32_t y, uint32_t value) const {
+    if (x < 0 || y < 0 || x >= w || y >= h || static_cast<size_t>(y) >= lineOffsets.size()) return value;
+    uint64_t column = 0;
+    uint64_t target = static_cast<uint64_t>(x);
+    size_t i = lineOffsets[y];
+    if (isShadow) {
+        size_t length = shadowPixels.size();
+        while (i < length) {
+            int32_t run = shadowPixels[i++];
+            uint64_t n = static_cast<uint64_t>(run < 0 ? -run : run);
+            if (n == 0) return value;
+            if (target < column + n) return run > 0 ? SHADOW_PIXEL : value;
+            column += n;
+        }
+        return value;
+    }
+    size_t length = pixels.size();
+    while (i < length) {
+        uint32_t word = pixels[i++];
+        if (word != 0) {
+            if (column == target) return word;
+            ++column;
+            continue;
+        }
+        if (i >= length) return value;
+        uint64_t n = pixels[i++];
+        if (n == 0) return value;
+        if (target < column + n) return value;
+        column += n;
+    }
+    return value;
+}
+
+}  // namespace zun::image

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zun::image {
+
+// A run-length image as loaded from an RLE image file or a shadow RLE file.
+// An RLE stream holds 32-bit words: a non-zero word is one drawn pixel, a zero
+// word is followed by a count n >= 1 of transparent pixels. A shadow stream
+// holds signed bytes: n > 0 pixels in shadow, n < 0 pixels lit. The runs of
+// every row add up to the width.
+struct RLEImage {
+    // What getPixel answers for a shadowed pixel of a shadow image.
+    static constexpr uint32_t SHADOW_PIXEL = 0xFF000000u;
+
+    // Builds an image from the bytes of a file (big-endian). Null when the
+    // bytes are shorter than the header and row table, a row starts outside
+    // the data, a run is 0 or a row does not add up to exactly the width.
+    static std::unique_ptr<RLEImage> fromFileBytes(const uint8_t* bytes, size_t size, bool isShadow);
+
+    // The word at (x, y), or value inside a transparent run (a lit pixel of a
+    // shadow image). Coordinates outside the image and streams that end early
+    // give value.
+    uint32_t getPixel(int32_t x, int32_t y, uint32_t value) const;
+
+    // Whether every row of an RLE stream (words; offsets in words) or of a
+    // shadow stream (offsets in bytes) starts inside the stream and covers
+    // exactly width pixels with runs of at least 1.
+    template <typename Offset>
+    static bool checkStream(const uint32_t* stream, size_t length, const Offset* offsets, size_t rows,
+                            uint32_t width);
+    template <typename Offset>
+    static bool checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
+                                  uint32_t width);
+
+    uint16_t w = 0;
+    uint16_t h = 0;
+    // The transparency code stored in an RLE image file; 0 for a shadow image.
+    uint8_t transparency = 0;
+    std::vector<uint32_t> lineOffsets;
+    // Words of the RLE stream, or bytes of the shadow stream.
+    uint32_t nPixels = 0;
+    // The RLE stream; empty for a shadow image.
+    std::vector<uint32_t> pixels;
+    // The shadow stream; empty unless isShadow.
+    std::vector<int8_t> shadowPixels;
+    bool isShadow = false;
+};
+
+template <typename Offset>
+bool RLEImage::checkStream(const uint32_t* stream, size_t length, const Offset* offsets, size_t rows,
+                           uint32_t width) {
+    for (size_t row = 0; row < rows; ++row) {
+        int64_t start = static_cast<int64_t>(offsets[row]);
+        if (start < 0 || static_cast<uint64_t>(start) > length) return false;
+        size_t i = static_cast<size_t>(start);
+        uint64_t column = 0;
+        while (column < width) {
+            if (i >= length) return false;
+            uint32_t word = stream[i++];
+            if (word != 0) {
+                ++column;
+                continue;
+            }
+            if (i >= length) return false;
+            uint32_t count = stream[i++];
+            if (count == 0) return false;
+            column += count;
+        }
+        if (column != width) return false;
+    }
+    return true;
+}
+
+template <typename Offset>
+bool RLEImage::checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
+                                 uint32_t width) {
+    for (size_t row = 0; row < rows; ++row) {
+        int64_t start = static_cast<int64_t>(offsets[row]);
+        if (start < 0 || static_cast<uint64_t>(start) > length) return false;
+        size_t i = static_cast<size_t>(start);
+        uint64_t column = 0;
+        while (column < width) {
+            if (i >= length) return false;
+            int32_t run = stream[i++];
+            if (run == 0) return false;
+            column += static_cast<uint64_t>(run < 0 ? -run : run);
+        }
+        if (column != width) return false;
+    }
+    return true;
+}
+
+}  // namespace zun::image

@@ -1,0 +1,346 @@
+#include "sdl/SDLWrapper.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "image/RLEImage.h"
+#include "sdl/SDLWrapperExt.h"
+#include "support/Capture.h"
+#include "support/PngWriter.h"
+#include "support/SDLSupport.h"
+#include "tools/INIParser.h"
+#include "tools/SystemProperties.h"
+
+using quilmar::sdl::SDLWrapper;
+using testsupport::LogCapture;
+using testsupport::PngWriter;
+using testsupport::TempDir;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+uint32_t& word(SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+}
+
+class SDLWrapperTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ASSERT_TRUE(testsupport::startDisplay());
+    }
+};
+
+TEST_F(SDLWrapperTest, OpensTheWindowedDisplayWithCaption) {
+    SDL_Surface* display = SDLWrapper::display();
+    EXPECT_EQ(display->w, 1024);
+    EXPECT_EQ(display->h, 768);
+    EXPECT_EQ(display->format->BitsPerPixel, 32);
+    EXPECT_EQ(display->flags & SDL_FULLSCREEN, 0u);
+    EXPECT_FALSE(SDLWrapper::FULLSCREEN());
+    EXPECT_TRUE(SDLWrapper::USE_SDL());
+    char* title = nullptr;
+    char* icon = nullptr;
+    SDL_WM_GetCaption(&title, &icon);
+    EXPECT_STREQ(title, "Quilmar");
+    EXPECT_STREQ(icon, "Quilmar");
+}
+
+TEST_F(SDLWrapperTest, HasMMXComesFromSDLAndCanBeSet) {
+    bool sdl = SDL_HasMMX() == SDL_TRUE;
+    EXPECT_EQ(SDLWrapper::hasMMX(), sdl);
+    EXPECT_EQ(SDLWrapper::HAS_MMX(), sdl);
+    SDLWrapper::setHasMMX(!sdl);
+    EXPECT_EQ(SDLWrapper::HAS_MMX(), !sdl);
+    SDLWrapper::setHasMMX(sdl);
+}
+
+TEST(SDLWrapperStartTest, FullScreenFromConfiguration) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zun::tools::INIParser::setValue("sdl.fullscreen", "TRUE");
+            zun::tools::SystemProperties::setProperty("SDL", "true");
+            bool ok = SDLWrapper::FULLSCREEN() && SDLWrapper::display() != nullptr &&
+                      (SDLWrapper::display()->flags & SDL_FULLSCREEN) != 0;
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(SDLWrapperStartTest, WithoutThePropertySDLStaysDown) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            zun::tools::SystemProperties::resetForTests();
+            bool ok = !SDLWrapper::USE_SDL() && SDLWrapper::display() == nullptr && !SDLWrapper::HAS_MMX() &&
+                      SDL_WasInit(SDL_INIT_VIDEO) == 0;
+            // Without a display the factories fall back to the standard layout.
+            SDL_Surface* s = SDLWrapper::createSurface32(4, 4, false);
+            ok = ok && s != nullptr && s->format->Rmask == 0xFF0000u && s->format->Amask == 0xFF000000u;
+            SDLWrapper::freeImage(s);
+            std::_Exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+LogCapture* exitLog = nullptr;
+
+// Registered before the SDL start, so it runs after the shut-down hook.
+void reportExitLog() {
+    bool quitLogged = exitLog->lines().find("INFO: \\x0A\\x0A\\x0A\tcalling SDL_Quit()") != std::string::npos;
+    std::fprintf(stderr, "%s SDL video %s\n", quitLogged ? "quit logged" : "quit missing",
+                 SDL_WasInit(SDL_INIT_VIDEO) ? "up" : "down");
+}
+
+TEST(SDLWrapperStartTest, ShutDownRunsAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            exitLog = new LogCapture;
+            std::atexit(reportExitLog);
+            zun::tools::SystemProperties::setProperty("SDL", "true");
+            SDLWrapper::start();
+            std::exit(SDL_WasInit(SDL_INIT_VIDEO) != 0 ? 3 : 4);
+        },
+        ::testing::ExitedWithCode(3), "quit logged SDL video down");
+}
+
+TEST_F(SDLWrapperTest, SurfaceFactoriesUseTheDisplayLayout) {
+    const SDL_PixelFormat* d = SDLWrapper::display()->format;
+    SDL_Surface* screen = SDLWrapper::createScreenSurface(3, 2, false);
+    SDL_Surface* s32 = SDLWrapper::createSurface32(3, 2, false);
+    SDL_Surface* s8 = SDLWrapper::createSurface8(3, 2, false);
+    ASSERT_TRUE(screen && s32 && s8);
+    EXPECT_EQ(screen->format->BitsPerPixel, 32);
+    EXPECT_EQ(screen->format->Rmask, d->Rmask);
+    EXPECT_EQ(screen->format->Amask, d->Amask);
+    EXPECT_EQ(s32->format->Rmask, 0xFF0000u);
+    EXPECT_EQ(s32->format->Gmask, 0xFF00u);
+    EXPECT_EQ(s32->format->Bmask, 0xFFu);
+    EXPECT_EQ(s32->format->Amask, 0xFF000000u);
+    EXPECT_EQ(s32->flags & SDL_HWSURFACE, 0u);
+    EXPECT_TRUE(SDLWrapper::isIndexedImage(s8));
+    EXPECT_FALSE(SDLWrapper::isIndexedImage(s32));
+    EXPECT_EQ(SDLWrapper::getImageWidth(s8), 3);
+    EXPECT_EQ(SDLWrapper::getImageHeight(s8), 2);
+    SDLWrapper::freeImage(screen);
+    SDLWrapper::freeImage(s32);
+    SDLWrapper::freeImage(s8);
+    SDLWrapper::freeImage(nullptr);
+}
+
+TEST_F(SDLWrapperTest, FailedSurfaceCreationLogsAndGivesNull) {
+    LogCapture log;
+    EXPECT_EQ(SDLWrapper::createSurface32(-1, 5, false), nullptr);
+    EXPECT_EQ(SDLWrapper::createSurface8(5, -1, false), nullptr);
+    EXPECT_EQ(SDLWrapper::createScreenSurface(-5, -1, false), nullptr);
+    std::string lines = log.lines();
+    EXPECT_NE(lines.find("ERROR: quilmar::sdl::SDLWrapper::createSurface32 failed: "), std::string::npos);
+    EXPECT_NE(lines.find("ERROR: quilmar::sdl::SDLWrapper::createSurface8 failed: "), std::string::npos);
+    EXPECT_NE(lines.find("ERROR: quilmar::sdl::SDLWrapper::createScreenSurface failed: "), std::string::npos);
+}
+
+TEST_F(SDLWrapperTest, PngWithAlphaKeepsItsAlphaWhenConverted) {
+    TempDir dir;
+    std::vector<uint32_t> argb = {0x80112233, 0xFF445566, 0x00778899, 0x40AABBCC};
+    std::string path = dir.write("alpha.png", PngWriter::rgb(2, 2, argb, true));
+    LogCapture log;
+    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(log.lines().find("INFO: quilmar::sdl::SDLWrapper::loadImage(): image \"" + path +
+                               "\" successfully loaded"),
+              std::string::npos);
+    EXPECT_EQ(image->format->BitsPerPixel, 32);
+    EXPECT_EQ(image->format->Amask, 0xFF000000u);
+    EXPECT_EQ(image->format->Rmask, SDLWrapper::display()->format->Rmask);
+    EXPECT_EQ(image->format->Bmask, SDLWrapper::display()->format->Bmask);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(SDLWrapper::getImagePixel(image, i % 2, i / 2), argb[i]) << i;
+    SDLWrapper::freeImage(image);
+}
+
+TEST_F(SDLWrapperTest, ImageWithoutAlphaHasNoAlphaMaskWhenConverted) {
+    TempDir dir;
+    std::vector<uint32_t> rgb = {0x112233, 0x445566};
+    std::string path = dir.write("plain.png", PngWriter::rgb(2, 1, rgb, false));
+    SDL_Surface* raw = SDLWrapper::loadImage(path, false, false);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->format->BitsPerPixel, 24);
+    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->format->BitsPerPixel, 32);
+    EXPECT_EQ(image->format->Amask, 0u);
+    EXPECT_EQ(SDLWrapper::getImagePixel(image, 1, 0) & 0xFFFFFF, 0x445566u);
+    SDLWrapper::freeImage(raw);
+    SDLWrapper::freeImage(image);
+}
+
+TEST_F(SDLWrapperTest, IndexedImageKeepsItsColourKeyWhenConvertedAndStaysIndexedOtherwise) {
+    TempDir dir;
+    std::vector<uint32_t> palette = {0x00FF00FF, 0xFF102030, 0xFF405060};
+    std::string path = dir.write("keyed.png", PngWriter::indexed(3, 1, palette, {0, 1, 2}));
+    SDL_Surface* raw = SDLWrapper::loadImage(path, false, false);
+    ASSERT_NE(raw, nullptr);
+    EXPECT_TRUE(SDLWrapper::isIndexedImage(raw));
+    EXPECT_EQ(SDLWrapper::getImagePixel(raw, 2, 0), 0xFF405060u);
+    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->format->BitsPerPixel, 32);
+    ASSERT_NE(image->flags & SDL_SRCCOLORKEY, 0u);
+    EXPECT_EQ(image->format->colorkey & 0xFFFFFF, 0xFF00FFu);
+    EXPECT_EQ(SDLWrapper::getImagePixel(image, 1, 0) & 0xFFFFFF, 0x102030u);
+    SDLWrapper::freeImage(raw);
+    SDLWrapper::freeImage(image);
+}
+
+TEST_F(SDLWrapperTest, MissingImageGivesNullAndErrorLine) {
+    TempDir dir;
+    LogCapture log;
+    EXPECT_EQ(SDLWrapper::loadImage(dir.path() + "/missing.png", false, true), nullptr);
+    std::string lines = log.lines();
+    EXPECT_NE(lines.find("ERROR: quilmar::sdl::SDLWrapper::loadImage() failed: " + std::string(SDL_GetError())),
+              std::string::npos)
+        << lines;
+    EXPECT_EQ(lines.find("INFO:"), std::string::npos);
+}
+
+TEST_F(SDLWrapperTest, PixelsAndPalettes) {
+    SDL_Surface* s8 = SDLWrapper::createSurface8(4, 2, false);
+    std::vector<uint32_t> palette(256, 0);
+    palette[7] = 0x00ABCDEF;  // alpha ignored
+    SDLWrapper::setPalette(s8, palette);
+    SDLWrapper::setIndex(s8, 3, 1, 7);
+    SDLWrapper::setIndex(s8, 4, 1, 7);  // outside: ignored
+    EXPECT_EQ(static_cast<uint8_t*>(s8->pixels)[s8->pitch + 3], 7);
+    EXPECT_EQ(SDLWrapper::getImagePixel(s8, 3, 1), 0xFFABCDEFu);
+    EXPECT_EQ(SDLWrapper::getImagePixel(s8, 0, 0), 0xFF000000u);
+    SDL_Surface* s32 = SDLWrapper::createSurface32(2, 2, false);
+    word(s32, 1, 1) = 0x12345678;
+    EXPECT_EQ(SDLWrapper::getImagePixel(s32, 1, 1), 0x12345678u);
+    EXPECT_EQ(SDLWrapper::getImagePixel(s32, 2, 0), 0u);
+    EXPECT_EQ(SDLWrapper::getImagePixel(nullptr, 0, 0), 0u);
+    // A 24-bit surface is read three bytes at a time.
+    SDL_Surface* s24 = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    uint8_t* p = static_cast<uint8_t*>(s24->pixels);
+    p[0] = 0x33, p[1] = 0x22, p[2] = 0x11;
+    EXPECT_EQ(SDLWrapper::getImagePixel(s24, 0, 0), 0x112233u);
+    SDLWrapper::freeImage(s8);
+    SDLWrapper::freeImage(s32);
+    SDLWrapper::freeImage(s24);
+}
+
+TEST_F(SDLWrapperTest, ImageCopyKeepsPixelsPaletteAndColourKey) {
+    SDL_Surface* s8 = SDLWrapper::createSurface8(3, 2, false);
+    std::vector<uint32_t> palette(256);
+    for (int i = 0; i < 256; ++i) palette[i] = static_cast<uint32_t>(i * 0x010203);
+    SDLWrapper::setPalette(s8, palette);
+    SDLWrapper::setIndex(s8, 2, 1, 200);
+    SDL_SetColorKey(s8, SDL_SRCCOLORKEY, 5);
+    SDL_Surface* copy = SDLWrapper::getImageCopy(s8, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->pixels, s8->pixels);
+    EXPECT_EQ(SDLWrapper::getImagePixel(copy, 2, 1), 0xFF000000u | palette[200]);
+    EXPECT_NE(copy->flags & SDL_SRCCOLORKEY, 0u);
+    EXPECT_EQ(copy->format->colorkey, 5u);
+    SDLWrapper::setIndex(copy, 2, 1, 1);
+    EXPECT_EQ(SDLWrapper::getImagePixel(s8, 2, 1), 0xFF000000u | palette[200]);
+    EXPECT_EQ(SDLWrapper::getImageCopy(nullptr, false), nullptr);
+    SDLWrapper::freeImage(s8);
+    SDLWrapper::freeImage(copy);
+}
+
+TEST_F(SDLWrapperTest, ClipRectangleWrapsToSixteenBits) {
+    SDL_Surface* s = SDLWrapper::createSurface32(100, 100, false);
+    SDLWrapper::setClipRect(s, 65536 + 3, 2, 65536 + 5, 10);
+    EXPECT_EQ(s->clip_rect.x, 3);
+    EXPECT_EQ(s->clip_rect.y, 2);
+    EXPECT_EQ(s->clip_rect.w, 5);
+    EXPECT_EQ(s->clip_rect.h, 10);
+    SDLWrapper::freeImage(s);
+}
+
+TEST_F(SDLWrapperTest, TgaScreenshotBytes) {
+    SDL_Surface* s = SDLWrapper::createSurface32(2, 1, false);
+    word(s, 0, 0) = 0xFF112233;
+    word(s, 1, 0) = 0x00445566;
+    TempDir dir;
+    std::string path = dir.path() + "/shot.tga";
+    SDLWrapper::saveTGAImage(s, path);
+    const unsigned char expected[] = {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                      0x02, 0x00, 0x01, 0x00, 0x18, 0x20, 0x33, 0x22, 0x11, 0x66, 0x55, 0x44};
+    EXPECT_EQ(readFile(path), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+    SDLWrapper::freeImage(s);
+}
+
+TEST_F(SDLWrapperTest, TgaOfA16BitSurfaceTakesColoursThroughItsFormat) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 1, 1, 16, 0xF800, 0x07E0, 0x001F, 0);
+    *static_cast<uint16_t*>(s->pixels) = 0xF800;  // pure red
+    TempDir dir;
+    std::string path = dir.path() + "/shot.tga";
+    SDLWrapper::saveTGAImage(s, path);
+    std::string bytes = readFile(path);
+    ASSERT_EQ(bytes.size(), 21u);
+    EXPECT_EQ(bytes.substr(18), std::string("\x00\x00\xFF", 3));
+    SDLWrapper::freeImage(s);
+}
+
+TEST_F(SDLWrapperTest, TgaThatCannotBeOpenedWritesNothing) {
+    SDL_Surface* s = SDLWrapper::createSurface32(1, 1, false);
+    TempDir dir;
+    LogCapture log;
+    std::string path = dir.path() + "/no/such/folder/shot.tga";
+    SDLWrapper::saveTGAImage(s, path);
+    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not open file " + path),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    SDLWrapper::freeImage(s);
+}
+
+TEST_F(SDLWrapperTest, UpdatePresentsTheDisplay) {
+    LogCapture log;
+    SDLWrapper::update(SDLWrapper::display());
+    EXPECT_EQ(log.lines().find("ERROR"), std::string::npos);
+    SDLWrapper::update(nullptr);
+    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::update() failed: "), std::string::npos);
+}
+
+TEST_F(SDLWrapperTest, DumpPixelFormatPrintsToStandardOutput) {
+    SDL_Surface* s = SDLWrapper::createSurface32(1, 1, false);
+    LogCapture log;
+    quilmar::sdl::SDLWrapperExt::dumpPixelFormat(s->format);
+    EXPECT_NE(log.out.text.find("PixelFormat\n-----------\nPalette: (nil)\nBits per Pixel:  32\nBytes per Pixel: 4\n"),
+              std::string::npos)
+        << log.out.text;
+    EXPECT_NE(log.out.text.find("AMask: 0xff000000, RMask: 0x00ff0000, GMask: 0x0000ff00, BMask: 0x000000ff\n"),
+              std::string::npos)
+        << log.out.text;
+    SDLWrapper::freeImage(s);
+}
+
+TEST_F(SDLWrapperTest, RunLengthPixelLookup) {
+    zun::image::RLEImage image;
+    image.w = 3;
+    image.h = 1;
+    image.lineOffsets = {0};
+    image.pixels = {0, 2, 0xFF123456};
+    image.nPixels = 3;
+    EXPECT_EQ(SDLWrapper::getRLEImagePixel(&image, 0, 0, 77), 77u);
+    EXPECT_EQ(SDLWrapper::getRLEImagePixel(&image, 1, 0, 77), 77u);
+    EXPECT_EQ(SDLWrapper::getRLEImagePixel(&image, 2, 0, 77), 0xFF123456u);
+    EXPECT_EQ(SDLWrapper::getRLEImagePixel(nullptr, 0, 0, 9), 9u);
+}
+
+}  // namespace
