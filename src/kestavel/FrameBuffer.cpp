@@ -217,7 +217,7 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
 }
 
 // The area of the x-ray blend that can be drawn, in mask coordinates, or an
-// empty area. mwOut and mhOut receive the mask size.
+// empty area; mw and mh receive the size of the mask area.
 Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, int32_t xDst, int32_t yDst,
                int32_t& mw, int32_t& mh) {
     mw = 0;
