@@ -81,6 +81,19 @@ struct PixelRule {
     uint32_t zShift = 0;
     uint32_t mask = 0;
     uint32_t alpha = 255;
+#if defined(__SSE2__)
+    // zShift and mask in every lane, set by prepare().
+    __m128i zShiftLanes = _mm_setzero_si128();
+    __m128i maskLanes = _mm_setzero_si128();
+#endif
+
+    // Sets the lane copies after zShift and mask are given.
+    void prepare() {
+#if defined(__SSE2__)
+        zShiftLanes = _mm_set1_epi32(static_cast<int32_t>(zShift));
+        maskLanes = _mm_set1_epi32(static_cast<int32_t>(mask));
+#endif
+    }
 
     static constexpr bool READS_DEPTH = TEST != DepthTest::NONE || SHADOW_MARK;
     // Four pixels at a time with SSE2 where the paint is a plain word.
@@ -138,7 +151,7 @@ struct PixelRule {
         const __m128i depthField = _mm_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
         __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
         __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        __m128i nw = _mm_add_epi32(_mm_and_si128(D, depthField), _mm_set1_epi32(static_cast<int32_t>(zShift)));
+        __m128i nw = _mm_add_epi32(_mm_and_si128(D, depthField), zShiftLanes);
         __m128i alphaByte = _mm_srli_epi32(C, 24);
         __m128i ok;
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -163,7 +176,7 @@ struct PixelRule {
         if constexpr (TINT) {
             const __m128i low = _mm_set1_epi32(0xFEFEFF);
             S = _mm_srli_epi32(
-                _mm_add_epi32(_mm_and_si128(C, low), _mm_and_si128(_mm_set1_epi32(static_cast<int32_t>(mask)), low)), 1);
+                _mm_add_epi32(_mm_and_si128(C, low), _mm_and_si128(maskLanes, low)), 1);
             S = _mm_or_si128(S, _mm_and_si128(C, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))));
         }
         if constexpr (PAINT == Paint::COPY_TOP_FF) S = _mm_or_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
@@ -201,6 +214,31 @@ struct PixelRule {
 #endif
 };
 
+#if defined(__SSE2__)
+// How many of the 16 words at p come before the first zero word (16: none is zero).
+QUILMAR_INLINE uint32_t leadingDrawn16(const uint32_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v), zero),
+                                  _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), zero));
+    __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + 2), zero),
+                                   _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), zero));
+    int zeros = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+    return zeros != 0 ? static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(zeros))) : 16u;
+}
+
+
+// Whether none of the N words at p (N a multiple of 4) is zero.
+template <int N>
+QUILMAR_INLINE bool noZero(const uint32_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    __m128i z = _mm_cmpeq_epi32(_mm_loadu_si128(v), zero);
+    for (int k = 1; k < N / 4; ++k) z = _mm_or_si128(z, _mm_cmpeq_epi32(_mm_loadu_si128(v + k), zero));
+    return _mm_movemask_epi8(z) == 0;
+}
+#endif
+
 // A run-length image as the walks see it: the rows of the colour image, the
 // depth stream that carries the runs and the colour stream beside it.
 struct RLESource {
@@ -224,6 +262,21 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
     while (c < skip) {
         if (CHECKED && i >= length) return;
         if (depth[i] != 0) {
+#if defined(__SSE2__)
+            // Blocks of 32 drawn pixels while no zero word comes (a predicted
+            // branch, so the loads run ahead), then up to sixteen at once: those
+            // before the next zero word.
+            while (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
+                c += 32;
+                i += 32;
+            }
+            if (c + 8 <= end && (!CHECKED || i + 16 <= length)) {
+                uint64_t k = std::min<uint64_t>(leadingDrawn16(depth + i), skip - c);
+                c += k;
+                i += k;
+                continue;
+            }
+#endif
             ++c;
             ++i;
             continue;
@@ -247,9 +300,15 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
         }
 #if defined(__SSE2__)
         if constexpr (Rule::HAS_SIMD) {
-            while (c + 4 <= end && (!CHECKED || i + 4 <= length)) {
-                __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(depth + i));
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(D, _mm_setzero_si128())) != 0) break;
+            // Sixteen drawn pixels per step while no zero word comes, then four.
+            while (c + 16 <= end && (!CHECKED || i + 16 <= length) && noZero<16>(depth + i)) {
+                uint32_t* pc = dc + (c - skip);
+                uint32_t* pd = dd + (c - skip);
+                for (int g = 0; g < 16; g += 4) rule.simd4(colour + i + g, depth + i + g, pc + g, pd + g);
+                c += 16;
+                i += 16;
+            }
+            while (c + 4 <= end && (!CHECKED || i + 4 <= length) && noZero<4>(depth + i)) {
                 rule.simd4(colour + i, depth + i, dc + (c - skip), dd + (c - skip));
                 c += 4;
                 i += 4;

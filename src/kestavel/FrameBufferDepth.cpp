@@ -267,6 +267,7 @@ Rule makeRule(int32_t z0, uint32_t mask = 0, uint32_t alpha = 255) {
     rule.zShift = zOffset(z0);
     rule.mask = mask;
     rule.alpha = alpha;
+    rule.prepare();
     return rule;
 }
 
