@@ -14,22 +14,25 @@
 #endif
 
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
+#include "kestavel/Model.h"
 
 #define QUILMAR_INLINE inline __attribute__((always_inline))
 
 namespace zun::kestavel::depthblit {
 
-constexpr uint32_t DEPTH_FIELD = 0xFFFE0000u;
-constexpr uint32_t LOW_FIELDS = 0x1FFFFu;
-constexpr uint32_t SHADOW_BIT = 0x10000u;
+constexpr uint32_t DEPTH_FIELD = Model::DEPTH_MASK;
+constexpr uint32_t SHADOW_BIT = Model::SHADOW_MASK;
+// The in-shadow bit and the normal, kept from the sprite's depth word.
+constexpr uint32_t LOW_FIELDS = Model::SHADOW_MASK | Model::NORMAL_MASK;
 constexpr int32_t SHADOW_DELTA = FrameBuffer::MAX_Z_SHADOW_DELTA;
-constexpr int32_t Z_SHIFT = 21;
+constexpr int32_t Z_SHIFT = Model::FIXED_Z_SHIFT;
 
 // A sprite's screen depth as the amount added to its depth field; wraps.
 QUILMAR_INLINE uint32_t zOffset(int32_t z0) { return static_cast<uint32_t>(z0) << Z_SHIFT; }
 
 // The 50 % tint of every tinted blit; the pixel keeps its alpha byte.
-QUILMAR_INLINE uint32_t tint(uint32_t pixel, uint32_t mask) { return FrameBuffer::blendRGBs(pixel, mask); }
+QUILMAR_INLINE uint32_t tint(uint32_t pixel, uint32_t mask) { return FrameBufferExt::blendRGBs(pixel, mask); }
 
 // Blue, green and red become (s * a + d * (255 - a)) >> 8; the top byte is 0.
 // The packed sums stay below 2^32, so every channel is exact.

@@ -12,7 +12,7 @@
 #include "image/RLEImage.h"
 #include "kestavel/DepthBlitKernels.h"
 #include "kestavel/FrameBuffer.h"
-#include "image/NormalMap.h"
+#include "kestavel/Model.h"
 #include "sdl/SDLWrapper.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Convert.h"
@@ -550,7 +550,7 @@ struct DepthMapRule {
     uint32_t zShift = 0;
     uint32_t noNormal = 0;
     void operator()(uint32_t /*unused*/, uint32_t d, uint32_t* /*unused*/, uint32_t* dd) const {
-        if ((d & 0xFFFFu) != noNormal) {
+        if ((d & Model::NORMAL_MASK) != noNormal) {
             *dd = d + zShift;
         } else if (d & SHADOW_BIT) {
             uint32_t nw = (d & DEPTH_FIELD) + zShift;
@@ -573,7 +573,7 @@ void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& s
     if (dstD->pixels != nullptr && image.valid) {
         int64_t cols = std::min<int64_t>(sx.count, image.words.w - int64_t{sx.skip});
         int64_t rows = std::min<int64_t>(sy.count, image.words.h - int64_t{sy.skip});
-        DepthMapRule rule{zOffset(z0), static_cast<uint32_t>(zun::image::NormalMap::packVector(1.0f, 1.0f, 0.0f))};
+        DepthMapRule rule{zOffset(z0), Model::NO_NORMAL()};
         Words d = wordsOf(dstD);
         for (int64_t r = 0; r < rows && cols > 0; ++r) {
             const uint32_t* src = image.words.at(sx.skip, sy.skip + r);
