@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <memory>
 #include <random>
@@ -16,12 +17,16 @@
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/Model.h"
 #include "sdl/SDLWrapper.h"
+#include "support/Capture.h"
+#include "support/SDLSupport.h"
 
 using quilmar::sdl::SDLWrapper;
 using zun::image::Bitmap;
 using zun::image::RLEImage;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::Model;
 
 namespace {
 
@@ -731,6 +736,360 @@ TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {
     FrameBuffer::nativeBlitDepthMap(clipped.s, 1, 0, 0, img->s, 4, 1);
     std::vector<uint32_t> want{0, 0x00400000u | NORMAL, 0, 0};
     EXPECT_EQ(clipped.words(), want);
+}
+
+
+// ---- The entry points on planes ---------------------------------------------
+
+uint32_t& word(FrameBuffer& fb, int x, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(fb.sdlSurfacePtr->pixels) + y * fb.sdlSurfacePtr->pitch)[x];
+}
+std::vector<uint32_t> words(FrameBuffer& fb) {
+    std::vector<uint32_t> out;
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) out.push_back(word(fb, x, y));
+    return out;
+}
+void fill(FrameBuffer& fb, uint32_t value) {
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) word(fb, x, y) = value;
+}
+
+// Bitmaps that free their surface or run-length image at the end of the test.
+struct Owned {
+    std::shared_ptr<Bitmap> bitmap;
+    explicit Owned(std::shared_ptr<Bitmap> b) : bitmap(std::move(b)) {}
+    ~Owned() { bitmap->unload(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    const Bitmap& operator*() const { return *bitmap; }
+};
+
+// A sprite pair in each storage form the blits take.
+struct SpritePair {
+    std::unique_ptr<Owned> colour, depth;
+};
+
+SpritePair nativePair(int w, int h, const std::vector<uint32_t>& colours, const std::vector<uint32_t>& depths) {
+    Sprite sp = rleSprite(w, h, colours, depths);
+    return {std::make_unique<Owned>(std::make_shared<Bitmap>(sp.colour.release())),
+            std::make_unique<Owned>(std::make_shared<Bitmap>(sp.depth.release()))};
+}
+
+// Coded in memory by the editor's coders: depth words of the depth field of
+// NO_DEPTH are the transparent runs.
+SpritePair codedPair(int w, int h, const std::vector<uint32_t>& colours, std::vector<uint32_t> depths) {
+    for (uint32_t& d : depths)
+        if (d == 0) d = Model::NO_DEPTH;
+    auto depth = std::make_shared<Bitmap>("d", w, h, std::make_shared<std::vector<uint32_t>>(depths), Bitmap::TRANS_ALPHA);
+    auto colour = std::make_shared<Bitmap>("c", w, h, std::make_shared<std::vector<uint32_t>>(colours), Bitmap::TRANS_ALPHA);
+    depth->doRLE(Model::DEPTH_MASK, Model::NO_DEPTH);
+    colour->doRLE(*depth, 0xFF000000u);
+    return {std::make_unique<Owned>(colour), std::make_unique<Owned>(depth)};
+}
+
+SpritePair surfacePair(int w, int h, const std::vector<uint32_t>& colours, const std::vector<uint32_t>& depths) {
+    auto surface = [&](const std::vector<uint32_t>& v) {
+        SDL_Surface* s = SDLWrapper::createSurface32(w, h, false);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = v[y * w + x];
+        return std::make_shared<Bitmap>("s", s);
+    };
+    return {std::make_unique<Owned>(surface(colours)), std::make_unique<Owned>(surface(depths))};
+}
+
+SpritePair arrayPair(int w, int h, const std::vector<uint32_t>& colours, const std::vector<uint32_t>& depths) {
+    auto array = [&](const std::vector<uint32_t>& v) {
+        return std::make_shared<Bitmap>("a", w, h, std::make_shared<std::vector<uint32_t>>(v), Bitmap::TRANS_ALPHA);
+    };
+    return {std::make_unique<Owned>(array(colours)), std::make_unique<Owned>(array(depths))};
+}
+
+// Starts the display before the planes of the fixture are made.
+struct StartsDisplay {
+    bool started = testsupport::startDisplay();
+};
+
+class PlaneBlits : public ::testing::Test, protected StartsDisplay {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(started);
+        mmx = SDLWrapper::HAS_MMX();
+        fill(colour, OLD);
+        fill(depth, 0x00400000);
+    }
+    void TearDown() override { SDLWrapper::setHasMMX(mmx); }
+
+    bool mmx = false;
+    FrameBuffer colour{8, 4, 32};
+    FrameBuffer depth{8, 4, 32};
+    // A 3 x 2 sprite: a tie, a nearer pixel, a transparent one; then alpha 0x80
+    // nearer, alpha 0xFE nearer, a transparent one.
+    const std::vector<uint32_t> colours{RED, RED, 0, 0x80FFFFFFu, 0xFEFFFFFFu, 0};
+    const std::vector<uint32_t> depths{0x00400000u | NORMAL, 0x00420000u | NORMAL, 0, 0x00420000u, 0x00420000u, 0};
+};
+
+// The dispatch by storage: run-length pairs (native or coded in memory) do not
+// draw ties, plain pairs (surfaces or arrays) do.
+TEST_F(PlaneBlits, OpaqueBlitDispatchesByStorage) {
+    using Maker = SpritePair (*)(int, int, const std::vector<uint32_t>&, const std::vector<uint32_t>&);
+    struct Form {
+        const char* what;
+        Maker make;
+        bool tieDrawn;
+    };
+    std::vector<uint32_t> plainDepths = depths;
+    plainDepths[2] = plainDepths[5] = 0x00200000u;  // transparent by alpha 0 in plain images
+    for (Form f : {Form{"native", nativePair, false}, Form{"coded", [](int w, int h, const std::vector<uint32_t>& c,
+                                                                        const std::vector<uint32_t>& d) {
+                                                                         return codedPair(w, h, c, d);
+                                                                     },
+                                                           false},
+                   Form{"surface", surfacePair, true}, Form{"array", arrayPair, true}}) {
+        testsupport::LogCapture log;  // the coders' size lines
+        bool plain = f.tieDrawn;
+        SpritePair sp = f.make(3, 2, colours, plain ? plainDepths : depths);
+        fill(colour, OLD);
+        fill(depth, 0x00400000);
+        colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+        EXPECT_EQ(word(colour, 2, 1), f.tieDrawn ? RED : OLD) << f.what;
+        EXPECT_EQ(word(colour, 3, 1), RED) << f.what;
+        EXPECT_EQ(word(depth, 3, 1), 0x00420000u | NORMAL) << f.what;
+        EXPECT_EQ(word(colour, 4, 1), OLD) << f.what;
+        EXPECT_EQ(word(colour, 2, 2), plain ? 0x80FFFFFFu : OLD) << f.what;  // alpha 0x80: only plain draws it
+        EXPECT_EQ(word(colour, 3, 2), plain ? 0xFEFFFFFFu : OLD) << f.what;
+        EXPECT_EQ(word(colour, 1, 1), OLD) << f.what;
+
+        // The tinted entry point takes the same members.
+        fill(colour, OLD);
+        fill(depth, 0x00400000);
+        colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
+        EXPECT_EQ(word(colour, 2, 1), f.tieDrawn ? 0xFF7F0000u : OLD) << f.what;
+        EXPECT_EQ(word(colour, 3, 1), 0xFF7F0000u) << f.what;
+
+        // Translucent: RLE forms write no depth and top byte 0, plain forms both.
+        fill(colour, 0xFF000000u);
+        fill(depth, 0x00400000);
+        colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+        EXPECT_EQ(word(colour, 2, 2), plain ? 0xFF7F7F7Fu : 0x007F7F7Fu) << f.what;
+        EXPECT_EQ(word(depth, 2, 2), plain ? 0x00420000u : 0x00400000u) << f.what;
+        fill(colour, 0xFF000000u);
+        fill(depth, 0x00400000);
+        colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
+        EXPECT_EQ(word(colour, 2, 2), plain ? 0xFF3F3F3Fu : 0x003F3F3Fu) << f.what;
+
+        // The global-alpha member draws run-length sprites only.
+        fill(colour, 0xFF000000u);
+        fill(depth, 0x00400000);
+        colour.blitBitmapDepthBuffered_Alpha(depth, 2, 1, 0, **sp.colour, **sp.depth, 32);
+        EXPECT_EQ(word(colour, 2, 1), plain ? 0xFF000000u : 0xFF1F0000u) << f.what;  // a tie is drawn
+
+        if (plain) continue;
+        fill(colour, OLD);
+        fill(depth, 0x7FFE0000);
+        colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
+        EXPECT_EQ(word(colour, 2, 1), RED) << f.what;
+        EXPECT_EQ(word(depth, 2, 1), 0x00400000u | NORMAL) << f.what;
+        fill(colour, OLD);
+        colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
+        EXPECT_EQ(word(colour, 2, 1), 0xFF7F0000u) << f.what;
+        fill(colour, 0xFF000000u);
+        fill(depth, 0x7FFE0000);
+        colour.blitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
+        EXPECT_EQ(word(colour, 2, 2), 0x007F7F7Fu) << f.what;
+        EXPECT_EQ(word(depth, 2, 2), 0x7FFE0000u) << f.what;
+    }
+}
+
+TEST_F(PlaneBlits, TheColourPlanesClipRectangleBoundsEveryMember) {
+    SpritePair sp = nativePair(3, 2, colours, depths);
+    colour.setClipRect(4, 0, 8, 4);
+    colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+    EXPECT_EQ(word(colour, 3, 1), OLD);
+    colour.setClipRect(50, 50, 40, 40);
+    fill(depth, CLEARED);
+    colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+    colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+    colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
+    EXPECT_EQ(words(colour), std::vector<uint32_t>(32, OLD));
+    EXPECT_EQ(words(depth), std::vector<uint32_t>(32, CLEARED));
+    colour.resetClipRect();
+    colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
+    EXPECT_EQ(word(colour, 3, 1), RED);
+}
+
+TEST_F(PlaneBlits, BlitsLockSurfacesThatNeedIt) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 5, 32, 0xFF0000u, 0xFF00u, 0xFFu, 0);
+    std::fill_n(static_cast<uint32_t*>(s->pixels), 8 * 5, CLEARED);
+    s->h = 4;
+    s->offset = s->pitch;  // the locked pixels start one row down
+    SDL_SetClipRect(s, nullptr);
+    ASSERT_TRUE(SDL_MUSTLOCK(s));
+    {
+        FrameBuffer lockedDepth(8, 4, 32, s);
+        SpritePair sp = nativePair(3, 2, colours, depths);
+        colour.blitBitmapDepthBuffered(lockedDepth, 2, 1, 0, **sp.colour, **sp.depth);
+        EXPECT_EQ(word(colour, 3, 1), RED);
+        EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[2 * 8 + 3], 0x00420000u | NORMAL);
+        EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[1 * 8 + 3], CLEARED);
+        EXPECT_EQ(s->locked, 0);
+        auto shadow = std::make_unique<RLEImage>();
+        shadow->w = 1;
+        shadow->h = 1;
+        shadow->isShadow = true;
+        shadow->lineOffsets = {0};
+        shadow->shadowPixels = {1};
+        Owned shadowMap(std::make_shared<Bitmap>(shadow.release()));
+        lockedDepth.blitShadowMapDepthBuffered(0, 0, 0, *shadowMap);
+        EXPECT_EQ(static_cast<uint32_t*>(s->pixels)[1 * 8], CLEARED | SHADOW);
+        EXPECT_EQ(s->locked, 0);
+    }
+    s->offset = 0;
+    s->h = 5;
+    SDL_FreeSurface(s);
+}
+
+TEST_F(PlaneBlits, ScaledBlitConvertsTheOpacityAndPicksTheForm) {
+    Owned white(std::make_shared<Bitmap>("w", 1, 1, std::make_shared<std::vector<uint32_t>>(1, 0xFFFFFFFFu),
+                                         Bitmap::TRANS_ALPHA));
+    SDL_Surface* s = SDLWrapper::createSurface32(1, 1, false);
+    *static_cast<uint32_t*>(s->pixels) = 0xFFFFFFFFu;
+    Owned whiteSurface(std::make_shared<Bitmap>("ws", s));
+    struct Case {
+        float alphaF;
+        bool mmx;
+        uint32_t want;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Owned* img : {&white, &whiteSurface}) {
+        for (Case k : {Case{1.0f, false, 0x00FDFDFDu}, Case{1.0f, true, 0xFDFDFDFDu}, Case{5.0f, false, 0x00FDFDFDu},
+                       Case{0.002f, false, 0u}, Case{0.002f, true, 0u}, Case{nan, false, 0u}, Case{-1.0f, true, 0u},
+                       Case{0.5f, false, 0x007E7E7Eu}}) {
+            SDLWrapper::setHasMMX(k.mmx);
+            fill(colour, 0);
+            fill(depth, CLEARED);
+            colour.blitScaledBitmapDepthBuffered(depth, 0, 0, 0, **img, 2, 1, k.alphaF, 0, 0);
+            EXPECT_EQ(word(colour, 1, 0), k.want) << k.alphaF << " " << k.mmx;
+            EXPECT_EQ(word(colour, 2, 0), 0u);
+            EXPECT_EQ(words(depth), std::vector<uint32_t>(32, CLEARED));
+        }
+    }
+}
+
+TEST_F(PlaneBlits, ScaledBlitOfPaletteIndices) {
+    auto palette = std::make_shared<std::vector<uint32_t>>(256, 0u);
+    (*palette)[3] = 0xFFFFFFFFu;
+    Owned indexed(std::make_shared<Bitmap>("i", 2, 1, palette, std::make_shared<std::vector<uint8_t>>(
+                                                                  std::vector<uint8_t>{3, 0}),
+                                           Bitmap::TRANS_COLOR_KEY));
+    SDLWrapper::setHasMMX(false);
+    fill(colour, 0);
+    fill(depth, CLEARED);
+    colour.blitScaledBitmapDepthBuffered(depth, 0, 0, 0, *indexed, 4, 1, 1.0f, 0, 0);
+    std::vector<uint32_t> row{0x00FDFDFDu, 0x00FDFDFDu, 0, 0, 0, 0, 0, 0};
+    std::vector<uint32_t> all = words(colour);
+    EXPECT_EQ(std::vector<uint32_t>(all.begin(), all.begin() + 8), row);
+}
+
+TEST_F(PlaneBlits, ShadowMapsFromFilesAndFromTheCoder) {
+    // Width 3: row 0 all shadowed, row 1 shadowed in its middle pixel.
+    std::vector<bool> mask{true, true, true, false, true, false};
+    auto coded = Bitmap::encodeShadow(mask, 3, 2);
+    ASSERT_NE(coded, nullptr);
+    auto native = std::make_unique<RLEImage>();
+    native->w = 3;
+    native->h = 2;
+    native->isShadow = true;
+    native->lineOffsets = {0, 1};
+    native->shadowPixels = {3, -1, 1, -1};
+    Owned file(std::make_shared<Bitmap>(native.release()));
+    for (const Bitmap* shadow : {coded.get(), file.bitmap.get()}) {
+        fill(depth, 0x00200000);  // depth field 1 << 21
+        depth.setClipRect(0, 0, 3, 4);
+        depth.blitShadowMapDepthBuffered(1, 1, 0, *shadow);  // row 0 limit 0: nothing; row 1 limit 1 << 21
+        depth.resetClipRect();
+        std::vector<uint32_t> want(32, 0x00200000u);
+        want[2 * 8 + 2] |= SHADOW;
+        EXPECT_EQ(words(depth), want);
+    }
+}
+
+TEST_F(PlaneBlits, DepthMapOfSurfacesAndArrays) {
+    const uint32_t noNormal = Model::NO_NORMAL();
+    std::vector<uint32_t> img{0x00400000u | NORMAL, 0x00400000u | SHADOW | noNormal};
+    SDL_Surface* s = SDLWrapper::createSurface32(2, 1, false);
+    std::copy(img.begin(), img.end(), static_cast<uint32_t*>(s->pixels));
+    Owned surface(std::make_shared<Bitmap>("s", s));
+    Owned array(std::make_shared<Bitmap>("a", 2, 1, std::make_shared<std::vector<uint32_t>>(img), Bitmap::TRANS_ALPHA));
+    for (const Owned* b : {&surface, &array}) {
+        fill(depth, 0x00600000);
+        depth.blitDepthMap(3, 2, **b, 1);
+        EXPECT_EQ(word(depth, 3, 2), 0x00600000u | NORMAL);
+        EXPECT_EQ(word(depth, 4, 2), 0x00600000u | SHADOW);
+        EXPECT_EQ(word(depth, 5, 2), 0x00600000u);
+    }
+}
+
+// The x-ray split: the 8 x 4 x-ray planes sit at (4, 2) of 16 x 8 planes; a
+// pixel inside them goes there when its new depth reaches zLimit + factor *
+// (column - 4), uFactor left of column 4 and vFactor from it on.
+TEST_F(PlaneBlits, XRaySplitSendsNearPixelsInsideTheWindowToTheXRayPlanes) {
+    FrameBuffer c(16, 8, 32), d(16, 8, 32), xc(8, 4, 32), xd(8, 4, 32);
+    const uint32_t field = 10u << 17;  // the sprite pixels' depth
+    struct Case {
+        const char* what;
+        int x, y;
+        int32_t zLimit;
+        float uFactor, vFactor;
+        bool toXRay;
+    };
+    for (bool translucent : {false, true}) {
+        for (Case k : {Case{"inside, at the limit", 6, 3, 10 << 17, 0, 0, true},
+                       Case{"inside, one step short", 6, 3, 11 << 17, 0, 0, false},
+                       Case{"outside the window", 3, 3, 0, 0, 0, false},
+                       Case{"below the window", 6, 6, 0, 0, 0, false},
+                       Case{"left of the centre: uFactor", 7, 3, 10 << 17, 1.0f, -1e9f, true},
+                       Case{"from the centre on: vFactor", 9, 3, 10 << 17, 1e9f, -1.0f, true},
+                       Case{"vFactor can lift the limit", 9, 3, 10 << 17, -1e9f, 1.0f, false},
+                       Case{"the centre column has no slant", 8, 3, 10 << 17, 1e9f, 1e9f, true}}) {
+            for (FrameBuffer* fb : {&c, &xc}) fill(*fb, OLD);
+            for (FrameBuffer* fb : {&d, &xd}) fill(*fb, CLEARED);
+            SpritePair sp = nativePair(1, 1, {0xFF123456u}, {field | NORMAL});
+            if (translucent)
+                c.blitTranslucentBitmapDepthBuffered(d, xc, xd, 4, 2, k.x, k.y, 0, **sp.colour, **sp.depth, k.zLimit,
+                                                     k.uFactor, k.vFactor);
+            else
+                c.blitBitmapDepthBuffered(d, xc, xd, 4, 2, k.x, k.y, 0, **sp.colour, **sp.depth, k.zLimit, k.uFactor,
+                                          k.vFactor);
+            FrameBuffer& target = k.toXRay ? xc : c;
+            FrameBuffer& targetDepth = k.toXRay ? xd : d;
+            int tx = k.toXRay ? k.x - 4 : k.x, ty = k.toXRay ? k.y - 2 : k.y;
+            EXPECT_EQ(word(target, tx, ty), 0xFF123456u) << k.what;
+            EXPECT_EQ(word(targetDepth, tx, ty), field | NORMAL) << k.what;
+            FrameBuffer& other = k.toXRay ? c : xc;
+            EXPECT_EQ(words(other), std::vector<uint32_t>(other.width * other.height, OLD)) << k.what;
+        }
+    }
+}
+
+TEST_F(PlaneBlits, XRaySplitTintsMarksShadowsAndDrawsTies) {
+    FrameBuffer c(8, 4, 32), d(8, 4, 32), xc(4, 4, 32), xd(4, 4, 32);
+    for (FrameBuffer* fb : {&c, &xc}) fill(*fb, OLD);
+    for (FrameBuffer* fb : {&d, &xd}) fill(*fb, 0x00400000);
+    // Plain sprite: a tie with alpha 1, then an alpha-0 shadow pixel; tinted with 0.
+    SpritePair sp = surfacePair(2, 1, {0x01808080u, 0x00FFFFFFu}, {0x00400000u | NORMAL, 0x00400000u | SHADOW});
+    c.blitBitmapDepthBuffered(d, xc, xd, 100, 100, 0, 0, 0, **sp.colour, **sp.depth, 0, 0, 0, 0u);
+    EXPECT_EQ(word(c, 0, 0), 0xFF404040u);
+    EXPECT_EQ(word(d, 0, 0), 0x00400000u | NORMAL);
+    EXPECT_EQ(word(c, 1, 0), OLD);
+    EXPECT_EQ(word(d, 1, 0), 0x00410000u);
+    // Run-length sprites need alpha 0xFF; the skipped pixel marks inside the window.
+    SpritePair rle = nativePair(2, 1, {0xFF808080u, 0xFEFFFFFFu}, {0x00400000u, 0x00400000u | SHADOW});
+    c.blitTranslucentBitmapDepthBuffered(d, xc, xd, 0, 0, 2, 2, 0, **rle.colour, **rle.depth, 0, 0, 0, 0u);
+    EXPECT_EQ(word(xc, 2, 2), 0xFF404040u);
+    EXPECT_EQ(word(xc, 3, 2), OLD);
+    EXPECT_EQ(word(xd, 3, 2), 0x00410000u);
 }
 
 }  // namespace
