@@ -69,11 +69,11 @@ enum class DepthTest {
 
 // What is written into the colour plane.
 enum class Paint {
-    COPY,              // the (tinted) source word unchanged
-    COPY_TOP_FF,       // the source with its top byte set to 0xFF
-    MIX_SOURCE_TOP_0,  // mixed by the source's alpha, top byte 0
-    MIX_SOURCE_TOP_FF, // mixed by the source's alpha, top byte 0xFF
-    MIX_GLOBAL_TOP_FF, // mixed by the global alpha, top byte 0xFF
+    COPY,               // the (tinted) source word unchanged
+    COPY_TOP_FF,        // the source with its top byte set to 0xFF
+    MIX_SOURCE_TOP_0,   // mixed by the source's alpha, top byte 0
+    MIX_SOURCE_TOP_FF,  // mixed by the source's alpha, top byte 0xFF
+    MIX_GLOBAL_TOP_FF,  // mixed by the global alpha, top byte 0xFF
 };
 
 // One sprite pixel: colour word c and depth word d against the plane words
@@ -178,11 +178,11 @@ struct PixelRule {
         __m128i S = C;
         if constexpr (TINT) {
             const __m128i low = _mm_set1_epi32(0xFEFEFF);
-            S = _mm_srli_epi32(
-                _mm_add_epi32(_mm_and_si128(C, low), _mm_and_si128(maskLanes, low)), 1);
+            S = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(C, low), _mm_and_si128(maskLanes, low)), 1);
             S = _mm_or_si128(S, _mm_and_si128(C, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))));
         }
-        if constexpr (PAINT == Paint::COPY_TOP_FF) S = _mm_or_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+        if constexpr (PAINT == Paint::COPY_TOP_FF)
+            S = _mm_or_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
         __m128i ND = _mm_or_si128(nw, _mm_and_si128(D, _mm_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
         int drawn = _mm_movemask_epi8(draw);
         if constexpr (SHADOW_MARK) {
@@ -208,10 +208,12 @@ struct PixelRule {
         }
         if (drawn == 0) return;
         __m128i OC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dc));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), _mm_or_si128(_mm_and_si128(draw, S), _mm_andnot_si128(draw, OC)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dc),
+                         _mm_or_si128(_mm_and_si128(draw, S), _mm_andnot_si128(draw, OC)));
         if constexpr (WRITE_DEPTH) {
             if constexpr (!READS_DEPTH) O = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dd));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dd), _mm_or_si128(_mm_and_si128(draw, ND), _mm_andnot_si128(draw, O)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dd),
+                             _mm_or_si128(_mm_and_si128(draw, ND), _mm_andnot_si128(draw, O)));
         }
     }
 #endif
@@ -222,14 +224,13 @@ struct PixelRule {
 QUILMAR_INLINE uint32_t leadingDrawn16(const uint32_t* p) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i* v = reinterpret_cast<const __m128i*>(p);
-    __m128i low = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v), zero),
-                                  _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), zero));
-    __m128i high = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + 2), zero),
-                                   _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), zero));
+    __m128i low =
+        _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v), zero), _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), zero));
+    __m128i high =
+        _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + 2), zero), _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), zero));
     int zeros = _mm_movemask_epi8(_mm_packs_epi16(low, high));
     return zeros != 0 ? static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(zeros))) : 16u;
 }
-
 
 // Whether none of the N words at p (N a multiple of 4) is zero.
 template <int N>

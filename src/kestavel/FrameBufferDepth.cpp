@@ -90,8 +90,7 @@ Box clipBox(const SDL_Surface* s) {
 Box surfaceBox(const SDL_Surface* s) { return {0, 0, s->w, s->h}; }
 
 Box intersect(const Box& a, const Box& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 // Word rows of a locked surface or of a plain array.
@@ -105,9 +104,7 @@ struct Words {
     uint32_t* at(int64_t x, int64_t y) const { return row(y) + x; }
 };
 
-Words wordsOf(SDL_Surface* s) {
-    return {static_cast<uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), s->w, s->h};
-}
+Words wordsOf(SDL_Surface* s) { return {static_cast<uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), s->w, s->h}; }
 
 // A plain source image held either by a surface (locked for the life of the
 // object when SDL asks for it) or by a bitmap's ARGB array.
@@ -119,12 +116,11 @@ public:
             fromSurface(bitmap.sdlImagePtr, lockMessage);
             return;
         }
-        if (bitmap.rleImagePtr != nullptr || bitmap.isRLE || !bitmap.pixels || bitmap.width <= 0 ||
-            bitmap.height <= 0)
+        if (bitmap.rleImagePtr != nullptr || bitmap.isRLE || !bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0)
             return;
         if (bitmap.pixels->size() < static_cast<size_t>(bitmap.width) * static_cast<size_t>(bitmap.height)) return;
-        words = {reinterpret_cast<uint8_t*>(bitmap.pixels->data()), static_cast<size_t>(bitmap.width) * 4,
-                 bitmap.width, bitmap.height};
+        words = {reinterpret_cast<uint8_t*>(bitmap.pixels->data()), static_cast<size_t>(bitmap.width) * 4, bitmap.width,
+                 bitmap.height};
         valid = true;
     }
     PlainImage(const PlainImage&) = delete;
@@ -185,8 +181,7 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
 }
 
 // Clips a w x h sprite at (x, y) to the colour plane's clip rectangle and both planes.
-bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx,
-                Span& sy) {
+bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx, Span& sy) {
     Box box = intersect(intersect(clipBox(dstC), surfaceBox(dstC)), surfaceBox(dstD));
     return clipSpan(x, w, box.left, box.right, sx) && clipSpan(y, h, box.top, box.bottom, sy);
 }
@@ -203,16 +198,17 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
     SurfaceLock lockD(dstD, messages.depth);
     if (dstC->pixels != nullptr && dstD->pixels != nullptr) {
         Words c = wordsOf(dstC), d = wordsOf(dstD);
-        rleRect(src, sy.skip, sy.count, static_cast<uint32_t>(sx.skip), static_cast<uint32_t>(sx.skip + sx.count),
-                c.at(sx.first, sy.first), c.pitch / 4, d.at(sx.first, sy.first), d.pitch / 4, rule);
+        rleRect(src, sy.skip, sy.count, static_cast<uint32_t>(sx.skip),
+                static_cast<uint32_t>(int64_t{sx.skip} + sx.count), c.at(sx.first, sy.first), c.pitch / 4,
+                d.at(sx.first, sy.first), d.pitch / 4, rule);
     }
     lockC.unlock();
     lockD.unlock();
 }
 
 template <class Rule>
-void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const RLEImage* colour,
-             const RLEImage* depth, const Rule& rule, const LockMessages& messages) {
+void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const RLEImage* colour, const RLEImage* depth,
+             const Rule& rule, const LockMessages& messages) {
     RLESource src;
     if (rleSourceOf(colour, depth, src)) drawRLE(dstC, dstD, x, y, src, rule, messages);
 }
@@ -327,9 +323,9 @@ struct XRayRule {
 // Locks the four planes (colour, depth, x-ray colour, x-ray depth) and the
 // plain sources, and draws the sprite through the x-ray rule.
 template <bool TINT>
-void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth,
-              int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0, const Bitmap& bitmap,
-              const Bitmap& depthMap, int32_t zLimit, float uFactor, float vFactor, uint32_t mask) {
+void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth, int32_t xRayXOffset,
+              int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0, const Bitmap& bitmap, const Bitmap& depthMap,
+              int32_t zLimit, float uFactor, float vFactor, uint32_t mask) {
     SDL_Surface* dstC = self.sdlSurfacePtr;
     SDL_Surface* dstD = fbDepth.sdlSurfacePtr;
     SDL_Surface* xC = xRay.sdlSurfacePtr;
@@ -377,7 +373,7 @@ void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameB
             uint32_t* dd = target.depth.at(sx.first, sy.first + r);
             XRayRule<true, TINT> rleRule{&target, zOffset(z0), mask, dc, sx.first, sy.first + r};
             if (isRLE) {
-                uint32_t end = static_cast<uint32_t>(sx.skip + sx.count);
+                uint32_t end = static_cast<uint32_t>(int64_t{sx.skip} + sx.count);
                 uint64_t start = rle.offsets[sy.skip + r];
                 if (start + 2 * uint64_t{end} <= rle.length)
                     rleRow<false>(rle.colour, rle.depth, start, rle.length, sx.skip, end, dc, dd, rleRule);
@@ -440,14 +436,13 @@ void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx
 // Clips the scaled rectangle to the colour plane's clip, both planes and the
 // depth plane seen through the offset; locks colour, depth, image; draws.
 template <class Draw>
-void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y,
-                int32_t scaledWidth, int32_t scaledHeight, int32_t alpha, int32_t xBorder, int32_t yBorder,
-                const Draw& draw) {
+void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y, int32_t scaledWidth,
+                int32_t scaledHeight, int32_t alpha, int32_t xBorder, int32_t yBorder, const Draw& draw) {
     if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
     if (alpha < 1 || scaledWidth <= 0 || scaledHeight <= 0) return;
     Box box = intersect(clipBox(dstC), surfaceBox(dstC));
-    box = intersect(box, {-int64_t{xBorder}, -int64_t{yBorder}, int64_t{dstD->w} - xBorder,
-                          int64_t{dstD->h} - yBorder});
+    box =
+        intersect(box, {-int64_t{xBorder}, -int64_t{yBorder}, int64_t{dstD->w} - xBorder, int64_t{dstD->h} - yBorder});
     Span sx, sy;
     if (!clipSpan(x, scaledWidth, box.left, box.right, sx) || !clipSpan(y, scaledHeight, box.top, box.bottom, sy))
         return;
@@ -462,9 +457,9 @@ void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_
 
 // Runs the scaled kernel for one source of width w and height h.
 template <bool MMX, class Fetch>
-void scaledBlit(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y, int32_t z0,
-                int32_t w, int32_t h, const Fetch& fetchTemplate, int32_t scaledWidth, int32_t scaledHeight,
-                int32_t alpha, int32_t xBorder, int32_t yBorder) {
+void scaledBlit(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y, int32_t z0, int32_t w,
+                int32_t h, const Fetch& fetchTemplate, int32_t scaledWidth, int32_t scaledHeight, int32_t alpha,
+                int32_t xBorder, int32_t yBorder) {
     if (w <= 0 || h <= 0) return;
     alpha = std::min(alpha, 255);
     drawScaled(dstC, dstD, image, x, y, scaledWidth, scaledHeight, alpha, xBorder, yBorder,
@@ -577,8 +572,8 @@ void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& s
         Words d = wordsOf(dstD);
         for (int64_t r = 0; r < rows && cols > 0; ++r) {
             const uint32_t* src = image.words.at(sx.skip, sy.skip + r);
-            plainRow(src, src, static_cast<int32_t>(cols), d.at(sx.first, sy.first + r),
-                     d.at(sx.first, sy.first + r), rule);
+            plainRow(src, src, static_cast<int32_t>(cols), d.at(sx.first, sy.first + r), d.at(sx.first, sy.first + r),
+                     rule);
         }
     }
     lock.unlock();
@@ -598,8 +593,8 @@ void FrameBuffer::blitDepthMap(int32_t x, int32_t y, const Bitmap& bitmap, int32
     drawDepthMap(sdlSurfacePtr, x, y, z0, bitmap, bitmap.width, bitmap.height);
 }
 
-void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
-                                          const Bitmap& bitmap, const Bitmap& depthMap) {
+void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0, const Bitmap& bitmap,
+                                          const Bitmap& depthMap) {
     if (bitmap.isRLE)
         blitBitmapDepthBuffered_RLE(fbDepth, x, y, z0, bitmap, depthMap);
     else
@@ -607,9 +602,9 @@ void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x, int32
 }
 
 void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth,
-                                          int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y,
-                                          int32_t z0, const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit,
-                                          float uFactor, float vFactor) {
+                                          int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0,
+                                          const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit, float uFactor,
+                                          float vFactor) {
     drawXRay<false>(*this, fbDepth, xRay, xRayDepth, xRayXOffset, xRayYOffset, x, y, z0, bitmap, depthMap, zLimit,
                     uFactor, vFactor, 0);
 }
@@ -622,11 +617,10 @@ void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, int32
         blitBitmapDepthBuffered_Translucent_noRLE(fbDepth, x, y, z0, bitmap, depthMap);
 }
 
-void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay,
-                                                     FrameBuffer& xRayDepth, int32_t xRayXOffset,
-                                                     int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0,
-                                                     const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit,
-                                                     float uFactor, float vFactor) {
+void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth,
+                                                     int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y,
+                                                     int32_t z0, const Bitmap& bitmap, const Bitmap& depthMap,
+                                                     int32_t zLimit, float uFactor, float vFactor) {
     drawXRay<false>(*this, fbDepth, xRay, xRayDepth, xRayXOffset, xRayYOffset, x, y, z0, bitmap, depthMap, zLimit,
                     uFactor, vFactor, 0);
 }
@@ -637,10 +631,8 @@ void FrameBuffer::blitShadowMapDepthBuffered(int32_t x0, int32_t y0, int32_t z0,
         return;
     }
     // A shadow bitmap coded in memory (encodeShadow): indices and byte row starts.
-    if (shadowMap.sdlImagePtr != nullptr || !shadowMap.isRLE || !shadowMap.indices || !shadowMap.lineOffsets)
-        return;
-    int32_t rows = static_cast<int32_t>(
-        std::min<size_t>(std::max(shadowMap.height, 0), shadowMap.lineOffsets->size()));
+    if (shadowMap.sdlImagePtr != nullptr || !shadowMap.isRLE || !shadowMap.indices || !shadowMap.lineOffsets) return;
+    int32_t rows = static_cast<int32_t>(std::min<size_t>(std::max(shadowMap.height, 0), shadowMap.lineOffsets->size()));
     drawShadow(sdlSurfacePtr, x0, y0, z0, shadowMap.width, rows,
                reinterpret_cast<const int8_t*>(shadowMap.indices->data()), shadowMap.indices->size(),
                reinterpret_cast<const uint32_t*>(shadowMap.lineOffsets->data()));
@@ -649,8 +641,8 @@ void FrameBuffer::blitShadowMapDepthBuffered(int32_t x0, int32_t y0, int32_t z0,
 void FrameBuffer::blitBitmapDepthBuffered_RLE_ZReadOnly(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
                                                         const Bitmap& bitmap, const Bitmap& depthMap) {
     if (bitmap.rleImagePtr != nullptr && depthMap.rleImagePtr != nullptr) {
-        nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0,
-                                                    bitmap.rleImagePtr, depthMap.rleImagePtr);
+        nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0, bitmap.rleImagePtr,
+                                                    depthMap.rleImagePtr);
         return;
     }
     RLESource src;
@@ -659,11 +651,10 @@ void FrameBuffer::blitBitmapDepthBuffered_RLE_ZReadOnly(FrameBuffer& fbDepth, in
 }
 
 void FrameBuffer::blitBitmapDepthBuffered_RLE_ZReadOnly(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
-                                                        const Bitmap& bitmap, const Bitmap& depthMap,
-                                                        uint32_t mask) {
+                                                        const Bitmap& bitmap, const Bitmap& depthMap, uint32_t mask) {
     if (bitmap.rleImagePtr != nullptr && depthMap.rleImagePtr != nullptr) {
-        nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0,
-                                                    bitmap.rleImagePtr, depthMap.rleImagePtr, mask);
+        nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0, bitmap.rleImagePtr,
+                                                    depthMap.rleImagePtr, mask);
         return;
     }
     RLESource src;
@@ -687,9 +678,8 @@ void FrameBuffer::blitScaledBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x,
     }
     if (bitmap.sdlImagePtr != nullptr) {
         if (SDLWrapper::HAS_MMX())
-            nativeBlitScaledBitmapDepthBuffered_MMX(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0,
-                                                    bitmap.sdlImagePtr, scaledWidth, scaledHeight, alpha,
-                                                    depth_xOffset, depth_yOffset);
+            nativeBlitScaledBitmapDepthBuffered_MMX(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0, bitmap.sdlImagePtr,
+                                                    scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
         else
             nativeBlitScaledBitmapDepthBuffered(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0, bitmap.sdlImagePtr,
                                                 scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
@@ -703,8 +693,8 @@ void FrameBuffer::blitScaledBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x,
         scaledBlit<true>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height, fetch,
                          scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
     else
-        scaledBlit<false>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height,
-                          fetch, scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
+        scaledBlit<false>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height, fetch,
+                          scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
 }
 
 void FrameBuffer::blitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(FrameBuffer& fbDepth, int32_t x, int32_t y,
@@ -721,8 +711,8 @@ void FrameBuffer::blitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(FrameBuffer&
                 TRANSLUCENT_RLE_MESSAGES);
 }
 
-void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
-                                          const Bitmap& bitmap, const Bitmap& depthMap, uint32_t mask) {
+void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0, const Bitmap& bitmap,
+                                          const Bitmap& depthMap, uint32_t mask) {
     if (bitmap.isRLE)
         blitBitmapDepthBuffered_RLE(fbDepth, x, y, z0, bitmap, depthMap, mask);
     else
@@ -743,18 +733,17 @@ void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, int32
 }
 
 void FrameBuffer::blitBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth,
-                                          int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y,
-                                          int32_t z0, const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit,
-                                          float uFactor, float vFactor, uint32_t mask) {
+                                          int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0,
+                                          const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit, float uFactor,
+                                          float vFactor, uint32_t mask) {
     drawXRay<true>(*this, fbDepth, xRay, xRayDepth, xRayXOffset, xRayYOffset, x, y, z0, bitmap, depthMap, zLimit,
                    uFactor, vFactor, mask);
 }
 
-void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay,
-                                                     FrameBuffer& xRayDepth, int32_t xRayXOffset,
-                                                     int32_t xRayYOffset, int32_t x, int32_t y, int32_t z0,
-                                                     const Bitmap& bitmap, const Bitmap& depthMap, int32_t zLimit,
-                                                     float uFactor, float vFactor, uint32_t mask) {
+void FrameBuffer::blitTranslucentBitmapDepthBuffered(FrameBuffer& fbDepth, FrameBuffer& xRay, FrameBuffer& xRayDepth,
+                                                     int32_t xRayXOffset, int32_t xRayYOffset, int32_t x, int32_t y,
+                                                     int32_t z0, const Bitmap& bitmap, const Bitmap& depthMap,
+                                                     int32_t zLimit, float uFactor, float vFactor, uint32_t mask) {
     drawXRay<true>(*this, fbDepth, xRay, xRayDepth, xRayXOffset, xRayYOffset, x, y, z0, bitmap, depthMap, zLimit,
                    uFactor, vFactor, mask);
 }
@@ -823,8 +812,7 @@ void FrameBuffer::blitBitmapDepthBuffered_Translucent_RLE(FrameBuffer& fbDepth, 
 }
 
 void FrameBuffer::blitBitmapDepthBuffered_Translucent_RLE(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
-                                                          const Bitmap& bitmap, const Bitmap& depthMap,
-                                                          uint32_t mask) {
+                                                          const Bitmap& bitmap, const Bitmap& depthMap, uint32_t mask) {
     if (bitmap.rleImagePtr != nullptr && depthMap.rleImagePtr != nullptr) {
         nativeBlitBitmapDepthBuffered_Translucent_RLE(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0,
                                                       bitmap.rleImagePtr, depthMap.rleImagePtr, mask);
@@ -877,9 +865,8 @@ void FrameBuffer::blitBitmapDepthBuffered_RLE_Alpha(FrameBuffer& fbDepth, int32_
 }
 
 void FrameBuffer::blitScaledBitmapDepthBuffered_Indexed(FrameBuffer& fbDepth, int32_t x, int32_t y, int32_t z0,
-                                                        const Bitmap& bitmap, int32_t scaledWidth,
-                                                        int32_t scaledHeight, int32_t alpha, int32_t depth_xOffset,
-                                                        int32_t depth_yOffset) {
+                                                        const Bitmap& bitmap, int32_t scaledWidth, int32_t scaledHeight,
+                                                        int32_t alpha, int32_t depth_xOffset, int32_t depth_yOffset) {
     if (bitmap.sdlImagePtr != nullptr) {
         if (SDLWrapper::HAS_MMX())
             nativeScaled<true>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, x, y, z0, bitmap.sdlImagePtr, scaledWidth,
@@ -899,71 +886,64 @@ void FrameBuffer::blitScaledBitmapDepthBuffered_Indexed(FrameBuffer& fbDepth, in
         scaledBlit<true>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height, fetch,
                          scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
     else
-        scaledBlit<false>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height,
-                          fetch, scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
+        scaledBlit<false>(sdlSurfacePtr, fbDepth.sdlSurfacePtr, nullptr, x, y, z0, bitmap.width, bitmap.height, fetch,
+                          scaledWidth, scaledHeight, alpha, depth_xOffset, depth_yOffset);
 }
 
 // ---- Surface-level routines -------------------------------------------------
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
-                                                    int32_t y, int32_t z0, const RLEImage* rleDiffuse,
-                                                    const RLEImage* rleDepth) {
+void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x, int32_t y,
+                                                    int32_t z0, const RLEImage* rleDiffuse, const RLEImage* rleDepth) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<OpaqueRLE>(z0), RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
-                                                    int32_t y, int32_t z0, const RLEImage* rleDiffuse,
-                                                    const RLEImage* rleDepth, uint32_t mask) {
+void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x, int32_t y,
+                                                    int32_t z0, const RLEImage* rleDiffuse, const RLEImage* rleDepth,
+                                                    uint32_t mask) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<OpaqueRLETinted>(z0, mask), RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth,
-                                                              int32_t x, int32_t y, int32_t z0,
-                                                              const RLEImage* rleDiffuse, const RLEImage* rleDepth) {
+void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
+                                                              int32_t y, int32_t z0, const RLEImage* rleDiffuse,
+                                                              const RLEImage* rleDepth) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<OpaqueRLEReadOnly>(z0), RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth,
-                                                              int32_t x, int32_t y, int32_t z0,
-                                                              const RLEImage* rleDiffuse, const RLEImage* rleDepth,
-                                                              uint32_t mask) {
-    drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<OpaqueRLEReadOnlyTinted>(z0, mask),
-            RLE_MESSAGES);
+void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
+                                                              int32_t y, int32_t z0, const RLEImage* rleDiffuse,
+                                                              const RLEImage* rleDepth, uint32_t mask) {
+    drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<OpaqueRLEReadOnlyTinted>(z0, mask), RLE_MESSAGES);
 }
 
 void FrameBuffer::nativeBlitBitmapDepthBuffered_noRLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
-                                                      int32_t y, int32_t z0, SDL_Surface* diffuse,
-                                                      SDL_Surface* depth, int32_t bmWidth, int32_t bmHeight) {
-    drawPlain(fbDiffuse, fbDepth, x, y, diffuse, depth, bmWidth, bmHeight, makeRule<OpaquePlain>(z0),
-              NO_RLE_MESSAGES);
+                                                      int32_t y, int32_t z0, SDL_Surface* diffuse, SDL_Surface* depth,
+                                                      int32_t bmWidth, int32_t bmHeight) {
+    drawPlain(fbDiffuse, fbDepth, x, y, diffuse, depth, bmWidth, bmHeight, makeRule<OpaquePlain>(z0), NO_RLE_MESSAGES);
 }
 
 void FrameBuffer::nativeBlitBitmapDepthBuffered_noRLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
-                                                      int32_t y, int32_t z0, SDL_Surface* diffuse,
-                                                      SDL_Surface* depth, int32_t bmWidth, int32_t bmHeight,
-                                                      uint32_t mask) {
+                                                      int32_t y, int32_t z0, SDL_Surface* diffuse, SDL_Surface* depth,
+                                                      int32_t bmWidth, int32_t bmHeight, uint32_t mask) {
     drawPlain(fbDiffuse, fbDepth, x, y, diffuse, depth, bmWidth, bmHeight, makeRule<OpaquePlainTinted>(z0, mask),
               NO_RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth,
-                                                                int32_t x, int32_t y, int32_t z0,
-                                                                const RLEImage* rleDiffuse,
+void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
+                                                                int32_t y, int32_t z0, const RLEImage* rleDiffuse,
                                                                 const RLEImage* rleDepth) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<TranslucentRLE>(z0), TRANSLUCENT_RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth,
-                                                                int32_t x, int32_t y, int32_t z0,
-                                                                const RLEImage* rleDiffuse, const RLEImage* rleDepth,
-                                                                uint32_t mask) {
+void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
+                                                                int32_t y, int32_t z0, const RLEImage* rleDiffuse,
+                                                                const RLEImage* rleDepth, uint32_t mask) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<TranslucentRLETinted>(z0, mask),
             TRANSLUCENT_RLE_MESSAGES);
 }
 
-void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(SDL_Surface* fbDiffuse,
-                                                                          SDL_Surface* fbDepth, int32_t x, int32_t y,
-                                                                          int32_t z0, const RLEImage* rleDiffuse,
+void FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth,
+                                                                          int32_t x, int32_t y, int32_t z0,
+                                                                          const RLEImage* rleDiffuse,
                                                                           const RLEImage* rleDepth) {
     drawRLE(fbDiffuse, fbDepth, x, y, rleDiffuse, rleDepth, makeRule<TranslucentRLEReadOnly>(z0),
             TRANSLUCENT_RLE_MESSAGES);
@@ -993,9 +973,9 @@ void FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_Alpha(SDL_Surface* fbDiffuse
 }
 
 void FrameBuffer::nativeBlitScaledBitmapDepthBuffered(SDL_Surface* fbDiffuse, SDL_Surface* fbDepth, int32_t x,
-                                                      int32_t y, int32_t z0, SDL_Surface* bitmap,
-                                                      int32_t scaledWidth, int32_t scaledHeight, int32_t alpha,
-                                                      int32_t xBorder, int32_t yBorder) {
+                                                      int32_t y, int32_t z0, SDL_Surface* bitmap, int32_t scaledWidth,
+                                                      int32_t scaledHeight, int32_t alpha, int32_t xBorder,
+                                                      int32_t yBorder) {
     nativeScaled<false>(fbDiffuse, fbDepth, x, y, z0, bitmap, scaledWidth, scaledHeight, alpha, xBorder, yBorder);
 }
 
@@ -1010,8 +990,8 @@ void FrameBuffer::nativeBlitShadowMapDepthBuffered(SDL_Surface* fbDepth, int32_t
                                                    const RLEImage* rleShadow) {
     if (rleShadow == nullptr || !rleShadow->isShadow) return;
     int32_t rows = static_cast<int32_t>(std::min<size_t>(rleShadow->h, rleShadow->lineOffsets.size()));
-    drawShadow(fbDepth, x0, y0, z0, rleShadow->w, rows, rleShadow->shadowPixels.data(),
-               rleShadow->shadowPixels.size(), rleShadow->lineOffsets.data());
+    drawShadow(fbDepth, x0, y0, z0, rleShadow->w, rows, rleShadow->shadowPixels.data(), rleShadow->shadowPixels.size(),
+               rleShadow->lineOffsets.data());
 }
 
 void FrameBuffer::nativeBlitDepthMap(SDL_Surface* fbDepth, int32_t x, int32_t y, int32_t z0, SDL_Surface* depth,

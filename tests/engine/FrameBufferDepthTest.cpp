@@ -46,7 +46,9 @@ public:
     Plane(const Plane&) = delete;
     Plane& operator=(const Plane&) = delete;
 
-    uint32_t& at(int x, int y) { return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x]; }
+    uint32_t& at(int x, int y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
+    }
     void clip(int left, int top, int right, int bottom) {
         SDL_Rect r{static_cast<Sint16>(left), static_cast<Sint16>(top), static_cast<Uint16>(right - left),
                    static_cast<Uint16>(bottom - top)};
@@ -639,7 +641,8 @@ TEST_F(ScaledBlit, PlainAndMMXFormsWeightTheDestinationDifferently) {
         uint32_t src, dst, want;
     };
     for (Case k : {Case{false, 0xFFFFFFFFu, 0xFF000000u, 0x00FDFDFDu}, Case{true, 0xFFFFFFFFu, 0x00000000u, 0xFDFDFDFDu},
-                   Case{false, 0xFF000000u, 0x00FFFFFFu, 0x00000000u}, Case{true, 0xFF000000u, 0x00FFFFFFu, 0xFD010101u}}) {
+                   Case{false, 0xFF000000u, 0x00FFFFFFu, 0x00000000u},
+                   Case{true, 0xFF000000u, 0x00FFFFFFu, 0xFD010101u}}) {
         auto img = image(1, 1, {k.src});
         Plane c(1, 1, k.dst), d(1, 1, CLEARED);
         if (k.mmx)
@@ -742,7 +745,8 @@ TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {
 // ---- The entry points on planes ---------------------------------------------
 
 uint32_t& word(FrameBuffer& fb, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(fb.sdlSurfacePtr->pixels) + y * fb.sdlSurfacePtr->pitch)[x];
+    SDL_Surface* s = fb.sdlSurfacePtr;
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
 }
 std::vector<uint32_t> words(FrameBuffer& fb) {
     std::vector<uint32_t> out;
@@ -781,8 +785,11 @@ SpritePair nativePair(int w, int h, const std::vector<uint32_t>& colours, const 
 SpritePair codedPair(int w, int h, const std::vector<uint32_t>& colours, std::vector<uint32_t> depths) {
     for (uint32_t& d : depths)
         if (d == 0) d = Model::NO_DEPTH;
-    auto depth = std::make_shared<Bitmap>("d", w, h, std::make_shared<std::vector<uint32_t>>(depths), Bitmap::TRANS_ALPHA);
-    auto colour = std::make_shared<Bitmap>("c", w, h, std::make_shared<std::vector<uint32_t>>(colours), Bitmap::TRANS_ALPHA);
+    auto array = [&](const std::vector<uint32_t>& v) {
+        return std::make_shared<Bitmap>("a", w, h, std::make_shared<std::vector<uint32_t>>(v), Bitmap::TRANS_ALPHA);
+    };
+    auto depth = array(depths);
+    auto colour = array(colours);
     depth->doRLE(Model::DEPTH_MASK, Model::NO_DEPTH);
     colour->doRLE(*depth, 0xFF000000u);
     return {std::make_unique<Owned>(colour), std::make_unique<Owned>(depth)};
