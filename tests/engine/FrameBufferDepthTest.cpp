@@ -641,7 +641,8 @@ TEST_F(ScaledBlit, PlainAndMMXFormsWeightTheDestinationDifferently) {
         uint32_t src, dst, want;
     };
     for (Case k : {Case{false, 0xFFFFFFFFu, 0xFF000000u, 0x00FDFDFDu},
-                   Case{true, 0xFFFFFFFFu, 0x00000000u, 0xFDFDFDFDu}, Case{false, 0xFF000000u, 0x00FFFFFFu, 0x00000000u},
+                   Case{true, 0xFFFFFFFFu, 0x00000000u, 0xFDFDFDFDu},
+                   Case{false, 0xFF000000u, 0x00FFFFFFu, 0x00000000u},
                    Case{true, 0xFF000000u, 0x00FFFFFFu, 0xFD010101u}}) {
         auto img = image(1, 1, {k.src});
         Plane c(1, 1, k.dst), d(1, 1, CLEARED);
