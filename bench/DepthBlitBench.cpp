@@ -1,0 +1,188 @@
+// The run-length depth-buffered sprite blit against SDL's own blit of the same
+// sprite as an RLE-accelerated colour-keyed surface. Items are the sprite's
+// drawn pixels, so items per second compare the cost per pixel.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "image/RLEImage.h"
+#include "kestavel/FrameBuffer.h"
+
+using zun::image::RLEImage;
+using zun::kestavel::FrameBuffer;
+
+namespace {
+
+constexpr int SIDE = 256;
+constexpr int PLANE = SIDE + 64;
+constexpr uint32_t KEY = 0x00FF00FFu;
+constexpr uint32_t CLEARED = 0x84000000u;
+
+SDL_Surface* plane(uint32_t fill) {
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, PLANE, PLANE, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(s, nullptr, fill);
+    return s;
+}
+
+// A sprite frame: a figure in the middle of mostly transparent rows, with one
+// transparent hole in holeEvery pixels of the figure (0: none). Both the
+// run-length pair and the colour-keyed surface of the same picture.
+struct Sprite {
+    RLEImage colour, depth;
+    SDL_Surface* keyed = nullptr;
+    int64_t drawn = 0;
+
+    explicit Sprite(uint32_t holeEvery) {
+        std::mt19937 rng(5);
+        colour.w = depth.w = SIDE;
+        colour.h = depth.h = SIDE;
+        keyed = SDL_CreateRGBSurface(SDL_SWSURFACE, SIDE, SIDE, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+        for (int y = 0; y < SIDE; ++y) {
+            colour.lineOffsets.push_back(static_cast<uint32_t>(depth.pixels.size()));
+            depth.lineOffsets.push_back(static_cast<uint32_t>(depth.pixels.size()));
+            int half = SIDE / 3 + static_cast<int>(rng() % 16);
+            uint32_t run = 0;
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(keyed->pixels) + y * keyed->pitch);
+            for (int x = 0; x < SIDE; ++x) {
+                bool inside = x >= SIDE / 2 - half && x < SIDE / 2 + half && !(holeEvery && rng() % holeEvery == 0);
+                if (!inside) {
+                    ++run;
+                    row[x] = KEY;
+                    continue;
+                }
+                if (run) {
+                    for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
+                    run = 0;
+                }
+                uint32_t c = 0xFF000000u | (rng() & 0xFFFF00u);  // never the key
+                colour.pixels.push_back(c);
+                depth.pixels.push_back(0x00200000u + ((rng() & 63u) << 17) + 0x1234u);
+                row[x] = c & 0xFFFFFF;
+                ++drawn;
+            }
+            if (run)
+                for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
+        }
+        colour.nPixels = depth.nPixels = static_cast<uint32_t>(depth.pixels.size());
+        SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, KEY);
+    }
+    ~Sprite() { SDL_FreeSurface(keyed); }
+};
+
+// The whole sprite each time; the sprite's depth rises by one z unit per
+// call so that every pixel passes the depth test (the depth plane is cleared
+// again when z0 wraps).
+void BM_DepthBlitRLE(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Surface* depth = plane(CLEARED);
+    int z0 = 0;
+    for (auto _ : state) {
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, z0, &sprite.colour, &sprite.depth);
+        if (++z0 == 512) {
+            z0 = 0;
+            SDL_FillRect(depth, nullptr, CLEARED);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(depth);
+}
+BENCHMARK(BM_DepthBlitRLE)->Arg(0)->Arg(23);
+
+// Every pixel behind the plane: the test alone.
+void BM_DepthBlitRLEHidden(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Surface* depth = plane(0x7FFE0000u);
+    for (auto _ : state) {
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, 0, &sprite.colour, &sprite.depth);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(depth);
+}
+BENCHMARK(BM_DepthBlitRLEHidden)->Arg(0)->Arg(23);
+
+void BM_DepthBlitRLEReadOnly(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Surface* depth = plane(CLEARED);
+    for (auto _ : state) {
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(colour, depth, 32, 32, 0, &sprite.colour,
+                                                                 &sprite.depth);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(depth);
+}
+BENCHMARK(BM_DepthBlitRLEReadOnly)->Arg(0)->Arg(23);
+
+void BM_DepthBlitSDLColorKeyRLEBaseline(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Rect at{32, 32, 0, 0};
+    SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);  // SDL codes the runs on the first blit
+    for (auto _ : state) {
+        at = {32, 32, 0, 0};
+        SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+}
+BENCHMARK(BM_DepthBlitSDLColorKeyRLEBaseline)->Arg(0)->Arg(23);
+
+// As the renderer draws: once per 16 x 16 cell with the clip set to the cell.
+void BM_DepthBlitRLEPerCell(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Surface* depth = plane(CLEARED);
+    int z0 = 0;
+    for (auto _ : state) {
+        for (int cy = 32; cy < 32 + SIDE; cy += 16)
+            for (int cx = 32; cx < 32 + SIDE; cx += 16) {
+                SDL_Rect cell{static_cast<Sint16>(cx), static_cast<Sint16>(cy), 16, 16};
+                SDL_SetClipRect(colour, &cell);
+                FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, z0, &sprite.colour,
+                                                               &sprite.depth);
+            }
+        if (++z0 == 512) {
+            z0 = 0;
+            SDL_FillRect(depth, nullptr, CLEARED);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+    SDL_FreeSurface(depth);
+}
+BENCHMARK(BM_DepthBlitRLEPerCell)->Arg(0)->Arg(23);
+
+void BM_DepthBlitSDLColorKeyRLEPerCellBaseline(benchmark::State& state) {
+    Sprite sprite(static_cast<uint32_t>(state.range(0)));
+    SDL_Surface* colour = plane(0);
+    SDL_Rect at{32, 32, 0, 0};
+    SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
+    for (auto _ : state) {
+        for (int cy = 32; cy < 32 + SIDE; cy += 16)
+            for (int cx = 32; cx < 32 + SIDE; cx += 16) {
+                SDL_Rect cell{static_cast<Sint16>(cx), static_cast<Sint16>(cy), 16, 16};
+                SDL_SetClipRect(colour, &cell);
+                at = {32, 32, 0, 0};
+                SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sprite.drawn);
+    SDL_FreeSurface(colour);
+}
+BENCHMARK(BM_DepthBlitSDLColorKeyRLEPerCellBaseline)->Arg(0)->Arg(23);
+
+}  // namespace

@@ -1,0 +1,381 @@
+#pragma once
+
+// Row kernels of the depth-buffered sprite blits. Each blit member is one
+// PixelRule instantiation run by one source walk (run-length rows, plain rows),
+// so the variant is fixed at compile time and nothing is tested per pixel
+// beyond what the member's own rule asks. Internal to the frame buffer.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
+#include "kestavel/Model.h"
+
+#define QUILMAR_INLINE inline __attribute__((always_inline))
+
+namespace zun::kestavel::depthblit {
+
+constexpr uint32_t DEPTH_FIELD = Model::DEPTH_MASK;
+constexpr uint32_t SHADOW_BIT = Model::SHADOW_MASK;
+// The in-shadow bit and the normal, kept from the sprite's depth word.
+constexpr uint32_t LOW_FIELDS = Model::SHADOW_MASK | Model::NORMAL_MASK;
+constexpr int32_t SHADOW_DELTA = FrameBuffer::MAX_Z_SHADOW_DELTA;
+constexpr int32_t Z_SHIFT = Model::FIXED_Z_SHIFT;
+
+// A sprite's screen depth as the amount added to its depth field; wraps.
+QUILMAR_INLINE uint32_t zOffset(int32_t z0) { return static_cast<uint32_t>(z0) << Z_SHIFT; }
+
+// The 50 % tint of every tinted blit; the pixel keeps its alpha byte.
+QUILMAR_INLINE uint32_t tint(uint32_t pixel, uint32_t mask) { return FrameBufferExt::blendRGBs(pixel, mask); }
+
+// Blue, green and red become (s * a + d * (255 - a)) >> 8; the top byte is 0.
+// The packed sums stay below 2^32, so every channel is exact.
+QUILMAR_INLINE uint32_t mixRGB(uint32_t s, uint32_t d, uint32_t a) {
+    uint32_t ia = 255 - a;
+    uint32_t rb = (((s & 0xFF00FFu) * a + (d & 0xFF00FFu) * ia) >> 8) & 0xFF00FFu;
+    uint32_t g = (((s & 0xFF00u) * a + (d & 0xFF00u) * ia) >> 8) & 0xFF00u;
+    return rb | g;
+}
+
+// Every byte becomes d + floor((s - d) * w / 256), which equals
+// (s * w + d * (256 - w)) >> 8: the destination weighted by 256 - w, top byte
+// included (the two-pixel form of the particle blit). w is at most 255.
+QUILMAR_INLINE uint32_t mixBytesMMX(uint32_t s, uint32_t d, uint32_t w) {
+    uint32_t iw = 256 - w;
+    uint32_t rb = (((s & 0xFF00FFu) * w + (d & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu;
+    uint32_t ag = (((s >> 8) & 0xFF00FFu) * w + ((d >> 8) & 0xFF00FFu) * iw) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Which source pixels a member considers.
+enum class Accept {
+    OPAQUE,   // alpha byte exactly 0xFF
+    VISIBLE,  // alpha byte not 0
+};
+
+// How the new depth field is tested against the plane's.
+enum class DepthTest {
+    GREATER,        // new > old, signed
+    GREATER_EQUAL,  // new >= old, signed
+    DIFFERENCE,     // new - old >= 0 as a wrapping 32-bit difference
+    NONE,           // no test, the plane's depth is not read
+};
+
+// What is written into the colour plane.
+enum class Paint {
+    COPY,               // the (tinted) source word unchanged
+    COPY_TOP_FF,        // the source with its top byte set to 0xFF
+    MIX_SOURCE_TOP_0,   // mixed by the source's alpha, top byte 0
+    MIX_SOURCE_TOP_FF,  // mixed by the source's alpha, top byte 0xFF
+    MIX_GLOBAL_TOP_FF,  // mixed by the global alpha, top byte 0xFF
+};
+
+// One sprite pixel: colour word c and depth word d against the plane words
+// *dc and *dd. Rejected pixels that carry the in-shadow bit mark the plane when
+// SHADOW_MARK is set and the wrapping difference is within the tolerance.
+template <Accept ACCEPT, DepthTest TEST, Paint PAINT, bool TINT, bool WRITE_DEPTH, bool SHADOW_MARK>
+struct PixelRule {
+    uint32_t zShift = 0;
+    uint32_t mask = 0;
+    uint32_t alpha = 255;
+#if defined(__SSE2__)
+    // zShift and mask in every lane, set by prepare().
+    __m128i zShiftLanes = _mm_setzero_si128();
+    __m128i maskLanes = _mm_setzero_si128();
+#endif
+
+    // Sets the lane copies after zShift and mask are given.
+    void prepare() {
+#if defined(__SSE2__)
+        zShiftLanes = _mm_set1_epi32(static_cast<int32_t>(zShift));
+        maskLanes = _mm_set1_epi32(static_cast<int32_t>(mask));
+#endif
+    }
+
+    static constexpr bool READS_DEPTH = TEST != DepthTest::NONE || SHADOW_MARK;
+    // Four pixels at a time with SSE2 where the paint is a plain word.
+    static constexpr bool HAS_SIMD = PAINT == Paint::COPY || PAINT == Paint::COPY_TOP_FF;
+
+    QUILMAR_INLINE static bool accepted(uint32_t c) {
+        if constexpr (ACCEPT == Accept::OPAQUE)
+            return (c >> 24) == 0xFFu;
+        else
+            return (c >> 24) != 0u;
+    }
+
+    QUILMAR_INLINE static bool passes(uint32_t nw, uint32_t old) {
+        if constexpr (TEST == DepthTest::GREATER)
+            return static_cast<int32_t>(nw) > static_cast<int32_t>(old);
+        else if constexpr (TEST == DepthTest::GREATER_EQUAL)
+            return static_cast<int32_t>(nw) >= static_cast<int32_t>(old);
+        else if constexpr (TEST == DepthTest::DIFFERENCE)
+            return static_cast<int32_t>(nw - old) >= 0;
+        else
+            return true;
+    }
+
+    QUILMAR_INLINE void operator()(uint32_t c, uint32_t d, uint32_t* dc, uint32_t* dd) const {
+        uint32_t nw = (d & DEPTH_FIELD) + zShift;
+        if (!accepted(c)) {
+            if constexpr (SHADOW_MARK) {
+                if (d & SHADOW_BIT) {
+                    int32_t diff = static_cast<int32_t>(nw - (*dd & DEPTH_FIELD));
+                    if (diff >= -SHADOW_DELTA && diff <= SHADOW_DELTA) *dd |= SHADOW_BIT;
+                }
+            }
+            return;
+        }
+        if constexpr (TEST != DepthTest::NONE) {
+            if (!passes(nw, *dd & DEPTH_FIELD)) return;
+        }
+        uint32_t s = TINT ? tint(c, mask) : c;
+        if constexpr (PAINT == Paint::COPY)
+            *dc = s;
+        else if constexpr (PAINT == Paint::COPY_TOP_FF)
+            *dc = s | 0xFF000000u;
+        else if constexpr (PAINT == Paint::MIX_SOURCE_TOP_0)
+            *dc = mixRGB(s, *dc, s >> 24);
+        else if constexpr (PAINT == Paint::MIX_SOURCE_TOP_FF)
+            *dc = mixRGB(s, *dc, s >> 24) | 0xFF000000u;
+        else
+            *dc = mixRGB(s, *dc, alpha) | 0xFF000000u;
+        if constexpr (WRITE_DEPTH) *dd = nw | (d & LOW_FIELDS);
+    }
+
+#if defined(__SSE2__)
+    // Four consecutive drawn pixels; the same result as four calls of operator().
+    QUILMAR_INLINE void simd4(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd) const {
+        const __m128i depthField = _mm_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
+        __m128i C = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i nw = _mm_add_epi32(_mm_and_si128(D, depthField), zShiftLanes);
+        __m128i alphaByte = _mm_srli_epi32(C, 24);
+        __m128i ok;
+        if constexpr (ACCEPT == Accept::OPAQUE)
+            ok = _mm_cmpeq_epi32(alphaByte, _mm_set1_epi32(0xFF));
+        else
+            ok = _mm_xor_si128(_mm_cmpeq_epi32(alphaByte, _mm_setzero_si128()), _mm_set1_epi32(-1));
+        __m128i O = _mm_setzero_si128();
+        __m128i draw = ok;
+        if constexpr (READS_DEPTH) O = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dd));
+        if constexpr (TEST != DepthTest::NONE) {
+            __m128i old = _mm_and_si128(O, depthField);
+            __m128i pass;
+            if constexpr (TEST == DepthTest::GREATER)
+                pass = _mm_cmpgt_epi32(nw, old);
+            else if constexpr (TEST == DepthTest::GREATER_EQUAL)
+                pass = _mm_xor_si128(_mm_cmpgt_epi32(old, nw), _mm_set1_epi32(-1));
+            else
+                pass = _mm_xor_si128(_mm_srai_epi32(_mm_sub_epi32(nw, old), 31), _mm_set1_epi32(-1));
+            draw = _mm_and_si128(ok, pass);
+        }
+        __m128i S = C;
+        if constexpr (TINT) {
+            const __m128i low = _mm_set1_epi32(0xFEFEFF);
+            S = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(C, low), _mm_and_si128(maskLanes, low)), 1);
+            S = _mm_or_si128(S, _mm_and_si128(C, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+        }
+        if constexpr (PAINT == Paint::COPY_TOP_FF)
+            S = _mm_or_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+        __m128i ND = _mm_or_si128(nw, _mm_and_si128(D, _mm_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
+        int drawn = _mm_movemask_epi8(draw);
+        if constexpr (SHADOW_MARK) {
+            __m128i shadowed = _mm_cmpeq_epi32(_mm_and_si128(D, _mm_set1_epi32(static_cast<int32_t>(SHADOW_BIT))),
+                                               _mm_set1_epi32(static_cast<int32_t>(SHADOW_BIT)));
+            __m128i diff = _mm_sub_epi32(nw, _mm_and_si128(O, depthField));
+            __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(diff, _mm_set1_epi32(SHADOW_DELTA)),
+                                           _mm_cmpgt_epi32(_mm_set1_epi32(-SHADOW_DELTA), diff));
+            __m128i mark = _mm_andnot_si128(ok, _mm_andnot_si128(outside, shadowed));
+            if (_mm_movemask_epi8(mark) != 0) {
+                O = _mm_or_si128(O, _mm_and_si128(mark, _mm_set1_epi32(static_cast<int32_t>(SHADOW_BIT))));
+                if constexpr (!WRITE_DEPTH) _mm_storeu_si128(reinterpret_cast<__m128i*>(dd), O);
+                if (drawn == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dd), O);
+                    return;
+                }
+            }
+        }
+        if (drawn == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), S);
+            if constexpr (WRITE_DEPTH) _mm_storeu_si128(reinterpret_cast<__m128i*>(dd), ND);
+            return;
+        }
+        if (drawn == 0) return;
+        __m128i OC = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dc));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dc),
+                         _mm_or_si128(_mm_and_si128(draw, S), _mm_andnot_si128(draw, OC)));
+        if constexpr (WRITE_DEPTH) {
+            if constexpr (!READS_DEPTH) O = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dd));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dd),
+                             _mm_or_si128(_mm_and_si128(draw, ND), _mm_andnot_si128(draw, O)));
+        }
+    }
+#endif
+};
+
+#if defined(__SSE2__)
+// How many of the 16 words at p come before the first zero word (16: none is zero).
+QUILMAR_INLINE uint32_t leadingDrawn16(const uint32_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    __m128i low =
+        _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v), zero), _mm_cmpeq_epi32(_mm_loadu_si128(v + 1), zero));
+    __m128i high =
+        _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(v + 2), zero), _mm_cmpeq_epi32(_mm_loadu_si128(v + 3), zero));
+    int zeros = _mm_movemask_epi8(_mm_packs_epi16(low, high));
+    return zeros != 0 ? static_cast<uint32_t>(__builtin_ctz(static_cast<unsigned>(zeros))) : 16u;
+}
+
+// Whether none of the N words at p (N a multiple of 4) is zero.
+template <int N>
+QUILMAR_INLINE bool noZero(const uint32_t* p) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* v = reinterpret_cast<const __m128i*>(p);
+    __m128i z = _mm_cmpeq_epi32(_mm_loadu_si128(v), zero);
+    for (int k = 1; k < N / 4; ++k) z = _mm_or_si128(z, _mm_cmpeq_epi32(_mm_loadu_si128(v + k), zero));
+    return _mm_movemask_epi8(z) == 0;
+}
+#endif
+
+// A run-length image as the walks see it: the rows of the colour image, the
+// depth stream that carries the runs and the colour stream beside it.
+struct RLESource {
+    int32_t width = 0;
+    int32_t height = 0;
+    const uint32_t* offsets = nullptr;  // one per row, in words
+    const uint32_t* depth = nullptr;
+    const uint32_t* colour = nullptr;
+    size_t length = 0;  // words readable in both streams
+};
+
+// Walks one run-length row from word index i (the row start) and draws the
+// image columns [skip, end) at dc[0], dd[0] onwards. Runs crossing the left
+// edge start the drawing further right, the walk stops at the right end.
+// Unless CHECKED, the caller guarantees start + 2 * end <= length: every word
+// pair advances the column by at least one, so no read passes the stream.
+template <bool CHECKED, class Rule>
+QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t i, size_t length, uint64_t skip,
+                           uint64_t end, uint32_t* dc, uint32_t* dd, const Rule& rule) {
+    uint64_t c = 0;
+    while (c < skip) {
+        if (CHECKED && i >= length) return;
+        if (depth[i] != 0) {
+#if defined(__SSE2__)
+            // Blocks of 32 drawn pixels while no zero word comes (a predicted
+            // branch, so the loads run ahead), then up to sixteen at once: those
+            // before the next zero word.
+            while (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
+                c += 32;
+                i += 32;
+            }
+            if (c + 8 <= end && (!CHECKED || i + 16 <= length)) {
+                uint64_t k = std::min<uint64_t>(leadingDrawn16(depth + i), skip - c);
+                c += k;
+                i += k;
+                continue;
+            }
+#endif
+            ++c;
+            ++i;
+            continue;
+        }
+        if (CHECKED && i + 1 >= length) return;
+        uint32_t n = depth[i + 1];
+        if (n == 0) return;  // a corrupt run: the row ends here
+        c += n;
+        i += 2;
+    }
+    while (c < end) {
+        if (CHECKED && i >= length) return;
+        uint32_t d = depth[i];
+        if (d == 0) {
+            if (CHECKED && i + 1 >= length) return;
+            uint32_t n = depth[i + 1];
+            if (n == 0) return;
+            c += n;
+            i += 2;
+            continue;
+        }
+#if defined(__SSE2__)
+        if constexpr (Rule::HAS_SIMD) {
+            // Sixteen drawn pixels per step while no zero word comes, then four.
+            while (c + 16 <= end && (!CHECKED || i + 16 <= length) && noZero<16>(depth + i)) {
+                uint32_t* pc = dc + (c - skip);
+                uint32_t* pd = dd + (c - skip);
+                for (int g = 0; g < 16; g += 4) rule.simd4(colour + i + g, depth + i + g, pc + g, pd + g);
+                c += 16;
+                i += 16;
+            }
+            while (c + 4 <= end && (!CHECKED || i + 4 <= length) && noZero<4>(depth + i)) {
+                rule.simd4(colour + i, depth + i, dc + (c - skip), dd + (c - skip));
+                c += 4;
+                i += 4;
+            }
+            if (c >= end || (CHECKED && i >= length)) return;
+            d = depth[i];
+            if (d == 0) continue;
+        }
+#endif
+        rule(colour[i], d, dc + (c - skip), dd + (c - skip));
+        ++c;
+        ++i;
+    }
+}
+
+// Draws the clipped rectangle of a run-length sprite: image rows
+// [row0, row0 + rows) and columns [skip, end), plane rows from dc0/dd0 on
+// (pitches in words). Rows that could reach the stream's end take the
+// checked walk; rows starting outside it are left out.
+template <class Rule>
+void rleRect(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip, uint32_t end, uint32_t* dc0,
+             size_t colourPitch, uint32_t* dd0, size_t depthPitch, const Rule& rule) {
+    for (int32_t r = 0; r < rows; ++r) {
+        uint64_t start = src.offsets[row0 + r];
+        uint32_t* dc = dc0 + static_cast<size_t>(r) * colourPitch;
+        uint32_t* dd = dd0 + static_cast<size_t>(r) * depthPitch;
+        if (start + 2 * static_cast<uint64_t>(end) <= src.length)
+            rleRow<false>(src.colour, src.depth, static_cast<size_t>(start), src.length, skip, end, dc, dd, rule);
+        else if (start < src.length)
+            rleRow<true>(src.colour, src.depth, static_cast<size_t>(start), src.length, skip, end, dc, dd, rule);
+    }
+}
+
+// One plain row of n pixels.
+template <class Rule>
+QUILMAR_INLINE void plainRow(const uint32_t* colour, const uint32_t* depth, int32_t n, uint32_t* dc, uint32_t* dd,
+                             const Rule& rule) {
+    int32_t k = 0;
+#if defined(__SSE2__)
+    if constexpr (Rule::HAS_SIMD) {
+        for (; k + 4 <= n; k += 4) rule.simd4(colour + k, depth + k, dc + k, dd + k);
+    }
+#endif
+    for (; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
+}
+
+// A clipped span on one axis: the first plane coordinate, how many image
+// pixels precede it and how many are visible. Computed in 64 bits.
+struct Span {
+    int32_t first = 0;
+    int32_t skip = 0;
+    int32_t count = 0;
+};
+
+// Intersects [pos, pos + size) with [lo, hi); false when nothing is left.
+inline bool clipSpan(int64_t pos, int64_t size, int64_t lo, int64_t hi, Span& span) {
+    int64_t a = std::max(pos, lo);
+    int64_t b = std::min(pos + size, hi);
+    if (b <= a) return false;
+    span.first = static_cast<int32_t>(a);
+    span.skip = static_cast<int32_t>(a - pos);
+    span.count = static_cast<int32_t>(b - a);
+    return true;
+}
+
+}  // namespace zun::kestavel::depthblit
