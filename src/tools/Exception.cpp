@@ -40,10 +40,28 @@ std::string frameText(const char* symbol) {
 
 }  // namespace
 
-Exception::Exception(std::string message) : message(std::move(message)), frames(captureStack()) {}
+namespace {
+
+std::vector<void*> captureAddresses() {
+    void* buffer[64];
+    int count = backtrace(buffer, 64);
+    return std::vector<void*>(buffer + (count > 0 ? 1 : 0), buffer + count);  // without this function
+}
+
+}  // namespace
+
+Exception::Exception(std::string message) : message(std::move(message)), addresses(captureAddresses()) {}
 
 Exception::Exception(std::string message, const std::exception& cause)
-    : message(std::move(message)), frames(captureStack()), cause(traceOf(cause)) {}
+    : message(std::move(message)), addresses(captureAddresses()), cause(traceOf(cause)) {}
+
+const std::vector<std::string>& Exception::getStackFrames() const {
+    if (!framesNamed) {
+        frames = nameFrames(addresses.data(), static_cast<int>(addresses.size()));
+        framesNamed = true;
+    }
+    return frames;
+}
 
 std::string Exception::getTypeName() const { return demangle(typeid(*this).name()); }
 
@@ -60,13 +78,17 @@ std::string Exception::describe(const std::exception& e) {
 }
 
 std::vector<std::string> Exception::captureStack() {
-    void* addresses[64];
-    int count = backtrace(addresses, 64);
-    char** symbols = backtrace_symbols(addresses, count);
+    std::vector<void*> addresses = captureAddresses();
+    return nameFrames(addresses.data(), static_cast<int>(addresses.size()));
+}
+
+std::vector<std::string> Exception::nameFrames(void* const* addresses, int count) {
     std::vector<std::string> result;
+    if (count <= 0) return result;
+    char** symbols = backtrace_symbols(addresses, count);
     if (symbols == nullptr) return result;
     bool leading = true;
-    for (int i = 1; i < count; ++i) {  // frame 0 is this function
+    for (int i = 0; i < count; ++i) {
         std::string text = frameText(symbols[i]);
         // Skip the constructors of the exception classes at the top of the stack.
         if (leading && text.find("Exception::") != std::string::npos) continue;
@@ -81,7 +103,7 @@ std::shared_ptr<const Exception::Trace> Exception::traceOf(const std::exception&
     auto trace = std::make_shared<Trace>();
     trace->text = describe(e);
     if (auto own = dynamic_cast<const Exception*>(&e)) {
-        trace->frames = own->frames;
+        trace->frames = own->getStackFrames();
         trace->cause = own->cause;
     }
     return trace;

@@ -22,7 +22,8 @@ public:
     std::string getTypeName() const;
     // "Type: message", or the type name alone when the message is empty.
     std::string toString() const;
-    const std::vector<std::string>& getStackFrames() const { return frames; }
+    // The call frames, named when first asked for (throwing stays cheap).
+    const std::vector<std::string>& getStackFrames() const;
 
     // The trace text of any exception; escape, when given, is applied to every
     // line's content (not to the line ends).
@@ -32,6 +33,8 @@ public:
     static std::string describe(const std::exception& e);
     // The current call stack, demangled, without the frames of this class.
     static std::vector<std::string> captureStack();
+    // The names of raw return addresses, demangled, without leading exception constructors.
+    static std::vector<std::string> nameFrames(void* const* addresses, int count);
 
 private:
     struct Trace {
@@ -43,7 +46,9 @@ private:
     static void appendTrace(std::string& out, const Trace& trace, Escape escape);
 
     std::string message;
-    std::vector<std::string> frames;
+    std::vector<void*> addresses;
+    mutable std::vector<std::string> frames;
+    mutable bool framesNamed = false;
     std::shared_ptr<const Trace> cause;
 };
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "tools/Logger.h"
 
@@ -23,9 +22,32 @@ LogCapture::~LogCapture() {
 }
 
 std::string LogCapture::lines() const {
-    static const std::regex colour("\x1b\\[[0-9;]*m");
-    static const std::regex header(R"(\[main / [A-Z][a-z]{2} [A-Z][a-z]{2} \d{2} \d{2}:\d{2}:\d{2} \S* \d{4}\] )");
-    return std::regex_replace(std::regex_replace(out.text, colour, ""), header, "");
+    // Drop colour sequences (ESC "[" digits and ";" "m"), then the "[main / date] " headers.
+    std::string plain;
+    const std::string& text = out.text;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = text.find('m', i);
+            if (end != std::string::npos) {
+                i = end;
+                continue;
+            }
+        }
+        plain.push_back(text[i]);
+    }
+    std::string result;
+    size_t pos = 0;
+    for (;;) {
+        size_t start = plain.find("[main / ", pos);
+        size_t close = start == std::string::npos ? std::string::npos : plain.find("] ", start);
+        bool header = close != std::string::npos && (start == 0 || plain[start - 1] == '\n');
+        if (!header) {
+            result.append(plain, pos, std::string::npos);
+            return result;
+        }
+        result.append(plain, pos, start - pos);
+        pos = close + 2;
+    }
 }
 
 TempDir::TempDir() {

@@ -20,9 +20,15 @@ public:
     bool readLine(std::string& line);
 
 private:
+    // Refills the buffer; false at the end of the input.
+    bool fill();
+
     std::unique_ptr<std::ifstream> file;
     std::istream* in;
     std::string raw;
+    std::unique_ptr<char[]> buffer;
+    size_t begin = 0;
+    size_t end = 0;
 };
 
 }  // namespace zun::tools::io

@@ -1,0 +1,208 @@
+#include "core/TileStack.h"
+
+#include <limits>
+
+#include "core/interfaces/ItemInterface.h"
+#include "core/lists/SortedSearch.h"
+#include "tools/Logger.h"
+
+namespace quilmar::core {
+
+namespace {
+
+using collision::CollisionDataInterface;
+
+// Heights are summed and subtracted in 64 bits, so extreme values cannot wrap.
+int64_t bottom(const CollisionDataInterface& e) { return e.getY(); }
+int64_t top(const CollisionDataInterface& e) { return int64_t{e.getY()} + e.getAvgHeight(); }
+
+constexpr int64_t FARTHEST = std::numeric_limits<int32_t>::max();
+
+// The object itself, seen through either of its interfaces.
+bool isSameObject(const CollisionDataInterface& e, const interfaces::ItemInterface& item) {
+    return e.isItem() && dynamic_cast<const void*>(&e) == dynamic_cast<const void*>(&item);
+}
+
+}  // namespace
+
+void TileStack::add(Element tile) {
+    if (!tile) return;
+    Guard guard(lock);
+    if (used == capacity) increaseStack();
+    tiles[static_cast<size_t>(used)] = std::move(tile);
+    ++used;
+}
+
+void TileStack::increaseStack() {
+    Guard guard(lock);
+    std::vector<Element> grown(static_cast<size_t>(capacity) + INCREASE);
+    if (capacity > 0) {
+        zun::tools::Logger::println(getClassName() + ".oldCapacity: " + std::to_string(capacity));
+        for (int32_t i = 0; i < capacity; ++i) grown[static_cast<size_t>(i)] = std::move(tiles[static_cast<size_t>(i)]);
+    }
+    tiles = std::move(grown);
+    capacity += INCREASE;
+}
+
+void TileStack::remove(const CollisionDataInterface& cd) {
+    Guard guard(lock);
+    for (int32_t i = 0; i < used; ++i) {
+        if (tiles[static_cast<size_t>(i)].get() == &cd) {
+            removeElementAt(i);
+            return;
+        }
+    }
+}
+
+void TileStack::removeElementAt(int32_t pos) {
+    Guard guard(lock);
+    lists::SortedSearch::checkIndex(pos, used);
+    for (int32_t i = pos; i + 1 < used; ++i) tiles[static_cast<size_t>(i)] = std::move(tiles[static_cast<size_t>(i + 1)]);
+    --used;
+    tiles[static_cast<size_t>(used)].reset();
+}
+
+TileStack::Element TileStack::elementAt(int32_t index) const {
+    Guard guard(lock);
+    lists::SortedSearch::checkIndex(index, used);
+    return tiles[static_cast<size_t>(index)];
+}
+
+int32_t TileStack::size() const {
+    Guard guard(lock);
+    return used;
+}
+
+int32_t TileStack::getCapacity() const {
+    Guard guard(lock);
+    return capacity;
+}
+
+int32_t TileStack::getItemIndex(const interfaces::ItemInterface& item) const {
+    Guard guard(lock);
+    int64_t id = item.getID();
+    for (int32_t i = 0; i < used; ++i) {
+        const interfaces::ItemInterface* other = CollisionDataInterface::itemOf(*tiles[static_cast<size_t>(i)]);
+        if (other != nullptr && other->getID() == id) return i;
+    }
+    return -1;
+}
+
+TileStack::Element TileStack::getColData(int32_t y) const {
+    Guard guard(lock);
+    Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        int64_t distance = y - bottom(*e);
+        if (distance < 0) distance = -distance;
+        if (distance == 0) return e;
+        if (distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
+TileStack::Element TileStack::getColDataBeneath(const interfaces::ItemInterface& item) const {
+    Guard guard(lock);
+    int64_t h = item.getY();
+    Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        if (isSameObject(*e, item)) continue;
+        int64_t surface = top(*e);
+        if (surface == h) return e;
+        int64_t distance = h - surface;
+        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
+TileStack::Element TileStack::getColDataAbove(const interfaces::ItemInterface& item) const {
+    Guard guard(lock);
+    int64_t t = int64_t{item.getY()} + item.getHeight();
+    Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        if (isSameObject(*e, item)) continue;
+        int64_t b = bottom(*e);
+        if (b == t) return e;
+        int64_t distance = b - t;
+        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
+namespace {
+
+// The nearest element of the wanted kind whose bottom lies at or above y.
+template <typename Tiles>
+TileStack::Element nearestAbove(const Tiles& tiles, int32_t used, int32_t y, bool items) {
+    TileStack::Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const TileStack::Element& e = tiles[static_cast<size_t>(i)];
+        if (e->isItem() != items) continue;
+        int64_t distance = bottom(*e) - y;
+        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
+}  // namespace
+
+TileStack::Element TileStack::getItemAbove(int32_t y) const {
+    Guard guard(lock);
+    return nearestAbove(tiles, used, y, true);
+}
+
+TileStack::Element TileStack::getTileAbove(int32_t y) const {
+    Guard guard(lock);
+    return nearestAbove(tiles, used, y, false);
+}
+
+TileStack::Element TileStack::getTileBeneath(int32_t y) const {
+    Guard guard(lock);
+    Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        if (e->isItem()) continue;
+        int64_t surface = top(*e);
+        if (surface == y) return e;
+        int64_t distance = y - surface;
+        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
+TileStack::Element TileStack::peek() const {
+    Guard guard(lock);
+    Element best;
+    int64_t highest = std::numeric_limits<int32_t>::min();
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        if (bottom(*e) > highest) highest = bottom(*e), best = e;
+    }
+    return best;
+}
+
+TileStack::Element TileStack::min() const {
+    Guard guard(lock);
+    Element best;
+    int64_t lowest = std::numeric_limits<int32_t>::max();
+    for (int32_t i = 0; i < used; ++i) {
+        const Element& e = tiles[static_cast<size_t>(i)];
+        if (bottom(*e) < lowest) lowest = bottom(*e), best = e;
+    }
+    return best;
+}
+
+std::string TileStack::toString() const {
+    std::string text;
+    for (int32_t i = 0; i < used; ++i) text += tiles[static_cast<size_t>(i)]->toString() + "\n";
+    return text;
+}
+
+}  // namespace quilmar::core

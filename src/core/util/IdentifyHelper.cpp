@@ -1,0 +1,52 @@
+#include "core/util/IdentifyHelper.h"
+
+#include <utility>
+
+#include "core/util/Fields.h"
+#include "tools/Exception.h"
+#include "tools/StringTools.h"
+#include "tools/parser/Block.h"
+
+namespace quilmar::core::util {
+
+using zun::tools::parser::Block;
+using zun::tools::parser::BlockEntry;
+
+namespace {
+
+const BlockEntry& required(const Block& block, std::string_view name) {
+    const BlockEntry* entry = block.getEntry(name);
+    if (entry == nullptr) {
+        throw zun::tools::IllegalArgumentException("Identify: missing entry \"" + std::string(name) + "\"");
+    }
+    return *entry;
+}
+
+}  // namespace
+
+IdentifyHelper::IdentifyHelper(const Block& block)
+    : sourceType(required(block, "source").getShortValue()),
+      productType(required(block, "result").getShortValue()),
+      success(required(block, "success").getShortValue()),
+      exp(required(block, "exp").getShortValue()),
+      comment(required(block, "comment").getString()),
+      skills(parseSkills(required(block, "skills").getString())) {}
+
+IdentifyHelper::IdentifyHelper(int16_t sourceType, int16_t productType, int16_t success, int16_t exp,
+                               std::string comment, Skills skills)
+    : sourceType(sourceType), productType(productType), success(success), exp(exp), comment(std::move(comment)),
+      skills(std::move(skills)) {}
+
+std::shared_ptr<IdentifyHelper> IdentifyHelper::getDefault() {
+    return std::make_shared<IdentifyHelper>(0, 0, 50, 5, "mal schauen", Skills());
+}
+
+IdentifyHelper::Skills IdentifyHelper::parseSkills(std::string_view text) {
+    Skills result;
+    for (std::string_view piece : Fields::split(text, ',')) {
+        result.add(SkillHelper::parseSkill(zun::tools::StringTools::trim(piece)));
+    }
+    return result;
+}
+
+}  // namespace quilmar::core::util

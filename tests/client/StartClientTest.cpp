@@ -1,0 +1,86 @@
+#include "client/StartClient.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "support/Capture.h"
+#include "tools/INIParser.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the client program in the folder and collects its standard output.
+RunResult runClient(const std::string& folder, const std::string& args = "") {
+    std::string command = "cd '" + folder + "' && '" QUILMAR_BINARY "' " + args + " 2>/dev/null";
+    RunResult result{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
+    struct Case {
+        const char* config;  // nullptr: no file
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {nullptr, {"INFO: no file loaded, make call to loadFile() first."}, {}},
+        {"[logging]\nlevel = 1\n", {"INFO: INIParser, key not found: server.ip"}, {}},
+        {"[logging]\nlevel = 2\n", {}, {"server.ip"}},
+        {"[logging]\nlevel = 0\n[server]\nip = 127.0.0.1\n", {}, {"not found"}},
+        {"[logging]\nlevel = two\n",
+         {"WARNING: INIParser.getInt, Could not parse: logging.level", "INFO: INIParser, key not found: server.ip"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir dir;
+        if (c.config) dir.write("data/config/quilmar.ini", c.config);
+        RunResult run = runClient(dir.path());
+        EXPECT_EQ(run.exitCode, 0);
+        for (const std::string& text : c.present) {
+            EXPECT_NE(run.output.find(text), std::string::npos) << (c.config ? c.config : "no file") << run.output;
+        }
+        for (const std::string& text : c.absent) {
+            EXPECT_EQ(run.output.find(text), std::string::npos) << (c.config ? c.config : "no file") << run.output;
+        }
+    }
+}
+
+TEST(StartClientTest, ArgumentsGiveAddressUserAndPassword) {
+    testsupport::LogCapture log;
+    zun::tools::INIParser::resetForTests();
+    zun::tools::INIParser::setValue("server.ip", "10.0.0.9");
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> ip, user, pass;
+    };
+    const Case cases[] = {
+        {{"host", "anna", "secret"}, "host", "anna", "secret"},
+        {{"anna", "secret"}, "10.0.0.9", "anna", "secret"},
+        {{"anna"}, "10.0.0.9", std::nullopt, std::nullopt},
+        {{}, "10.0.0.9", std::nullopt, std::nullopt},
+        {{"a", "b", "c", "d"}, "10.0.0.9", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        StartClient::LoginData login = StartClient::readArguments(c.args);
+        EXPECT_EQ(login.ip, c.ip);
+        EXPECT_EQ(login.username, c.user);
+        EXPECT_EQ(login.password, c.pass);
+    }
+    zun::tools::INIParser::resetForTests();
+}
+
+}  // namespace

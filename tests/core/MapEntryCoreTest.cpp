@@ -1,0 +1,195 @@
+#include "core/MapEntryCore.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+using quilmar::core::MapEntryCore;
+
+namespace {
+
+// A drawable entry with a fixed place; name tells entries apart in sort results.
+class Entry : public MapEntryCore {
+public:
+    Entry(std::string name, float u, float v, int32_t y, int32_t depth = 1)
+        : name(std::move(name)), u(u), v(v), y(y), depth(depth) {}
+
+    float getU() const override { return u; }
+    float getV() const override { return v; }
+    int32_t getY() const override { return y; }
+    int32_t getDepth() const override { return depth; }
+    int32_t getShadowDepth() const override { return depth; }
+    void forceRedraw() override { resetScreenState(); }
+    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
+    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
+    int32_t getFlags() const override { return 0; }
+    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
+    bool isPartOfGroup(int16_t) const override { return false; }
+    std::shared_ptr<zun::kestavel::Model> getModel() const override { return nullptr; }
+    bool isItem() const override { return false; }
+    bool isLight() const override { return false; }
+    bool isTile() const override { return true; }
+    bool isParticle() const override { return false; }
+    bool isPointer() const override { return false; }
+
+    std::string name;
+    float u, v;
+    int32_t y, depth;
+};
+
+// Like a world object: answers 0 to every comparison.
+class Indifferent : public Entry {
+public:
+    using Entry::Entry;
+    int32_t compareTo(const MapEntryCore&) const override { return 0; }
+};
+
+std::string names(const std::vector<Entry*>& queue) {
+    std::string out;
+    for (const Entry* e : queue) out += e->name;
+    return out;
+}
+
+}  // namespace
+
+TEST(MapEntryCoreTest, PaintersOrderTable) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Entry a, b;
+        int32_t expected;
+    };
+    Case cases[] = {
+        // Height first, whatever the rows.
+        {Entry("a", 0, 9, 0), Entry("b", 0, 0, 10), -1},
+        {Entry("a", 0, 0, 10), Entry("b", 0, 9, 0), 1},
+        // Same height: the last covered row (v + depth - 1) ascending.
+        {Entry("a", 5, 1, 0), Entry("b", 0, 2, 0), -1},
+        {Entry("a", 0, 3, 0, 3), Entry("b", 0, 4, 0, 1), 1},
+        // Tie on the row (3 + 2 - 1 = 4 + 1 - 1): the larger u first.
+        {Entry("a", 6, 3, 0, 2), Entry("b", 2, 4, 0, 1), -1},
+        {Entry("a", 2, 3, 0, 2), Entry("b", 6, 4, 0, 1), 1},
+        // Same height, key and u.
+        {Entry("a", 2, 3, 0, 2), Entry("b", 2, 4, 0, 1), 0},
+        // NaN keys compare as neither greater nor smaller.
+        {Entry("a", 2, nan, 0), Entry("b", 1, 4, 0), -1},
+        {Entry("a", nan, nan, 0), Entry("b", 1, 4, 0), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a.compareTo(c.b), c.expected) << c.a.u << "/" << c.a.v << "/" << c.a.y << " vs " << c.b.u << "/"
+                                                  << c.b.v << "/" << c.b.y;
+    }
+}
+
+TEST(MapEntryCoreTest, RowKeyIsComputedInSinglePrecision) {
+    // In float both keys become 16777220 (exactly they are 16777218 and 16777219),
+    // so the rows tie and the column decides.
+    Entry a("a", 0, 16777216.0f, 0, 3);
+    Entry b("b", 1, 16777220.0f, 0, 1);
+    EXPECT_EQ(a.compareTo(b), 1);
+}
+
+TEST(MapEntryCoreTest, SortIsStableAscending) {
+    Entry e1("1", 0, 5, 10), e2("2", 3, 0, 0), e3("3", 1, 0, 0), e4("4", 3, 0, 0), e5("5", 0, 1, 0);
+    std::vector<Entry*> queue{&e1, &e2, &e3, &e4, &e5};
+    MapEntryCore::sortByDrawOrder(queue);
+    // Height 0 first; row 0 before row 1; within row 0 larger u first, equal ones in input order.
+    EXPECT_EQ(names(queue), "24351");
+
+    // Long queues go through the merge steps; equal entries keep their input order.
+    std::vector<std::unique_ptr<Entry>> owned;
+    std::vector<Entry*> many;
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        owned.push_back(std::make_unique<Entry>(std::to_string(i), static_cast<float>(random() % 3),
+                                                static_cast<float>(random() % 4), static_cast<int32_t>(random() % 3)));
+        many.push_back(owned.back().get());
+    }
+    std::vector<Entry*> expected = many;
+    std::stable_sort(expected.begin(), expected.end(), [](Entry* a, Entry* b) { return a->compareTo(*b) < 0; });
+    MapEntryCore::sortByDrawOrder(many);
+    EXPECT_EQ(many, expected);
+}
+
+TEST(MapEntryCoreTest, SortToleratesEntriesThatAnswerZero) {
+    // World objects answer 0 to everything, so the answers are not a strict weak
+    // order: the sort must still finish with every entry exactly once.
+    std::vector<std::unique_ptr<Entry>> owned;
+    std::vector<std::shared_ptr<Entry>> queue;
+    for (int i = 0; i < 100; ++i) {
+        float u = static_cast<float>((i * 7) % 5);
+        if (i % 3 == 0) {
+            queue.push_back(std::make_shared<Indifferent>("w" + std::to_string(i), u, 0, 0));
+        } else {
+            queue.push_back(std::make_shared<Entry>("m" + std::to_string(i), u, static_cast<float>(i % 4), i % 2));
+        }
+    }
+    std::vector<std::shared_ptr<Entry>> before = queue;
+    MapEntryCore::sortByDrawOrder(queue);
+    std::vector<std::shared_ptr<Entry>> sortedCopy = queue;
+    auto byAddress = [](const auto& a, const auto& b) { return a.get() < b.get(); };
+    std::sort(before.begin(), before.end(), byAddress);
+    std::sort(sortedCopy.begin(), sortedCopy.end(), byAddress);
+    EXPECT_EQ(before, sortedCopy);
+
+    // Only indifferent entries: the order stays as it was.
+    Indifferent a("a", 0, 9, 9), b("b", 5, 0, 0), c("c", 1, 1, 1);
+    std::vector<Entry*> still{&a, &b, &c};
+    MapEntryCore::sortByDrawOrder(still);
+    EXPECT_EQ(names(still), "abc");
+}
+
+TEST(MapEntryCoreTest, RedrawFollowsPositionAndSelection) {
+    Entry e("e", 0, 0, 0);
+    EXPECT_FALSE(e.needsRedraw());  // all zero
+    e.setState(1, 2, 3, 40, 50, 60, 70);
+    EXPECT_EQ(e.getSx(), 1);
+    EXPECT_EQ(e.getSy(), 2);
+    EXPECT_EQ(e.getSz(), 3);
+    EXPECT_EQ(e.getSw(), 60);
+    EXPECT_EQ(e.getSh(), 70);
+    EXPECT_EQ(e.getLastAbsSx(), 0);  // last values stay until drawn
+    EXPECT_TRUE(e.needsRedraw());
+
+    e.updateScreenState();
+    EXPECT_FALSE(e.needsRedraw());
+    EXPECT_EQ(e.getLastAbsSx(), 40);
+    EXPECT_EQ(e.getLastAbsSy(), 50);
+    EXPECT_EQ(e.getLastSw(), 60);
+    EXPECT_EQ(e.getLastSh(), 70);
+
+    e.resetScreenState();
+    EXPECT_EQ(e.getLastAbsSx(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(e.getLastAbsSy(), std::numeric_limits<int32_t>::min());
+    EXPECT_TRUE(e.needsRedraw());
+    e.updateScreenState();
+
+    e.setState(1, 2, 3, 40, 50, 99, 99);  // only the size changed
+    EXPECT_FALSE(e.needsRedraw());
+    e.setOcclusion(2);
+    EXPECT_FALSE(e.needsRedraw());
+
+    e.setSelected(true);
+    EXPECT_TRUE(e.isSelected());
+    EXPECT_FALSE(e.wasSelected());
+    EXPECT_TRUE(e.needsRedraw());
+    e.updateScreenState();
+    EXPECT_TRUE(e.wasSelected());
+    EXPECT_EQ(e.getScreenCoords().lastOcclusion, 2);
+}
+
+TEST(MapEntryCoreTest, OcclusionBits) {
+    Entry e("e", 0, 0, 0);
+    struct Case {
+        int8_t code;
+        bool occluder, occludee;
+    };
+    for (Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, false, true}, Case{3, true, true}}) {
+        e.setOcclusion(c.code);
+        EXPECT_EQ(e.getOcclusion(), c.code);
+        EXPECT_EQ(e.isOccluder(), c.occluder);
+        EXPECT_EQ(e.isOccludee(), c.occludee);
+    }
+}

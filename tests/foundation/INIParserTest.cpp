@@ -1,0 +1,197 @@
+#include "tools/INIParser.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/Capture.h"
+#include "support/StubWindow.h"
+
+using zun::tools::INIParser;
+using testsupport::LogCapture;
+using testsupport::TempDir;
+
+namespace {
+
+class INIParserTest : public ::testing::Test {
+protected:
+    void SetUp() override { INIParser::resetForTests(); }
+    void TearDown() override { INIParser::resetForTests(); }
+
+    void load(const std::string& text) { INIParser::loadFile(dir.write("test.ini", text)); }
+
+    LogCapture log;
+    TempDir dir;
+};
+
+TEST_F(INIParserTest, NoFileGivesDefaultsAndSaysSo) {
+    EXPECT_EQ(INIParser::getInt("logging.level", 0), 0);
+    EXPECT_EQ(log.lines(), "INFO: no file loaded, make call to loadFile() first.\n");
+    EXPECT_EQ(INIParser::getValue("server.ip"), std::nullopt);
+}
+
+TEST_F(INIParserTest, MissingFileIsLoggedWithTraceAndKeepsTheStoreAbsent) {
+    INIParser::loadFile(dir.path() + "/absent.ini");
+    EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
+    log.out.clear();
+    EXPECT_EQ(INIParser::getString("gui.home", "gui"), "gui");
+    EXPECT_EQ(log.lines(), "INFO: no file loaded, make call to loadFile() first.\n");
+    EXPECT_EQ(INIParser::getFileName(), dir.path() + "/absent.ini");
+}
+
+TEST_F(INIParserTest, FileSyntax) {
+    load("# comment\r\n"
+         "bare = 1\r"
+         "  [sdl]  \n"
+         "fullscreen = true\n"
+         "[logging] trailing text\n"
+         "level = 2\n"
+         "level = 3\n"
+         "quoted = \"a \"b\" c\"\n"
+         "hashed = 1 # note\n"
+         "noequals\n"
+         "=empty name\n"
+         "  # indented comment = 5\n"
+         "[broken\n"
+         "after = x\n"
+         "[]\n"
+         "e = y\n"
+         "[Chat]\n"
+         "maxLines=7\n"
+         "latin = \xe4\n");
+    struct Case {
+        const char* key;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"bare", "1"},
+        {"sdl.fullscreen", "true"},
+        {"logging.level", "3"},
+        {"logging.Level", std::nullopt},
+        {"logging.quoted", "a  b  c"},
+        {"logging.hashed", "1 # note"},
+        {"logging.", "empty name"},
+        {"logging.after", "x"},
+        {"broken.after", std::nullopt},
+        {".e", "y"},
+        {"Chat.maxLines", "7"},
+        {"Chat.latin", "\xc3\xa4"},
+        {"logging.noequals", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(INIParser::getValue(c.key), c.value) << c.key;
+    EXPECT_NE(log.lines().find("INFO: ']' expected in line 13\n"), std::string::npos) << log.lines();
+    EXPECT_NE(log.lines().find("INFO: INIParser, key not found: logging.Level\n"), std::string::npos);
+}
+
+TEST_F(INIParserTest, TypedGetters) {
+    load("[t]\n"
+         "yes = yes\nTRUE = TRUE\nfalse = false\n"
+         "int = -2147483648\nbig = 2147483648\nplus = +5\nhashed = 1 # x\n"
+         "float = 2.5e1\nbadfloat = 2,5\n"
+         "color = FF00FF\nneg = -1a\nwide = FFFFFFFF\nmax = 7fffffff\n");
+    EXPECT_FALSE(INIParser::getBoolean("t.yes", true));
+    EXPECT_TRUE(INIParser::getBoolean("t.TRUE", false));
+    EXPECT_FALSE(INIParser::getBoolean("t.false", true));
+    EXPECT_TRUE(INIParser::getBoolean("t.missing", true));
+    EXPECT_EQ(INIParser::getInt("t.int", 0), INT32_MIN);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.float", 0), 25.0f);
+    EXPECT_EQ(INIParser::getColor("t.color", 0), 0x00FF00FF);
+    EXPECT_EQ(INIParser::getColor("t.neg", 0), -0x1A);
+    EXPECT_EQ(INIParser::getColor("t.max", 0), 0x7FFFFFFF);
+    EXPECT_EQ(INIParser::getString("t.missing", "d"), "d");
+    log.out.clear();
+
+    EXPECT_EQ(INIParser::getInt("t.big", 9), 9);
+    EXPECT_EQ(INIParser::getInt("t.plus", 9), 9);
+    EXPECT_EQ(INIParser::getInt("t.hashed", 9), 9);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.badfloat", 1.5f), 1.5f);
+    EXPECT_EQ(INIParser::getColor("t.wide", 4), 4);
+    EXPECT_EQ(log.lines(),
+              "WARNING: INIParser.getInt, Could not parse: t.big\n"
+              "WARNING: INIParser.getInt, Could not parse: t.plus\n"
+              "WARNING: INIParser.getInt, Could not parse: t.hashed\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.badfloat\n"
+              "WARNING: INIParser.getColor, Could not parse: t.wide\n");
+}
+
+TEST_F(INIParserTest, RootAndName) {
+    EXPECT_EQ(INIParser::getRoot("a.b.c"), "a");
+    EXPECT_EQ(INIParser::getRoot("plain"), std::nullopt);
+    EXPECT_EQ(INIParser::getName("a.b.c"), "b.c");
+    EXPECT_EQ(INIParser::getName("plain"), "plain");
+}
+
+TEST_F(INIParserTest, SetValueCreatesTheStoreAndKeepsKeysSorted) {
+    INIParser::setValue("z.b", "1");
+    INIParser::setValue("a.c", "2");
+    INIParser::setValue("z.b", "3");
+    EXPECT_EQ(INIParser::getValue("z.b"), "3");
+    EXPECT_EQ(INIParser::getValue("a.c"), "2");
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(INIParserTest, SavingKeepsEveryKeyAndReloadsTheSameStore) {
+    load("top = 1\n[b]\nx = \xe4\n[a]\ny = 2\nz = 3\n[]\nq = 4\n");
+    INIParser::setValue("zz", "5");
+    std::string out = dir.path() + "/saved.ini";
+    INIParser::saveFile(out);
+    EXPECT_EQ(readFile(out), "top\t= 1\nzz\t= 5\n[]\nq\t= 4\n\n[a]\ny\t= 2\nz\t= 3\n\n[b]\nx\t= \xe4\n");
+    INIParser::resetForTests();
+    INIParser::loadFile(out);
+    for (auto [key, value] : {std::pair{"top", "1"}, {"zz", "5"}, {".q", "4"}, {"a.y", "2"}, {"a.z", "3"},
+                              {"b.x", "\xc3\xa4"}}) {
+        EXPECT_EQ(INIParser::getValue(key), value) << key;
+    }
+    // saveFile() writes back to the file that was loaded.
+    INIParser::setValue("a.y", "9");
+    INIParser::saveFile();
+    INIParser::resetForTests();
+    INIParser::loadFile(out);
+    EXPECT_EQ(INIParser::getValue("a.y"), "9");
+}
+
+TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
+    INIParser::setValue("a.b", "1");
+    INIParser::saveFile(dir.path() + "/no/such/folder/x.ini");
+    EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
+}
+
+
+TEST_F(INIParserTest, WindowBoundsAreStoredAndKeptOnTheScreen) {
+    testsupport::StubWindow<zun::tools::DesktopDialog> window;
+    window.setBounds(5, 6, 70, 80);
+    window.visible = false;
+    INIParser::setValue("windows.d", window);
+    EXPECT_EQ(INIParser::getValue("windows.d_x"), "5");
+    EXPECT_EQ(INIParser::getValue("windows.d_h"), "80");
+    EXPECT_EQ(INIParser::getValue("windows.d_visible"), "false");
+    window.visible = true;
+    INIParser::setVisible("windows.d", window);
+    EXPECT_FALSE(window.visible);
+
+    struct Case {
+        int x, y, w, h;
+        int wantX, wantY;
+    };
+    const Case cases[] = {
+        {-5, -1, 100, 50, 0, 0},     {10, 20, 100, 50, 10, 20},   {700, 20, 100, 50, 699, 20},
+        {699, 20, 100, 50, 699, 20}, {10, 590, 100, 50, 10, 549}, {10, 549, 100, 50, 10, 549},
+    };
+    for (const Case& c : cases) {
+        INIParser::setValue("w.b_x", std::to_string(c.x));
+        INIParser::setValue("w.b_y", std::to_string(c.y));
+        INIParser::setBounds("w.b", window, 800, 600, 1, 2, c.w, c.h);
+        EXPECT_EQ(window.x, c.wantX) << c.x;
+        EXPECT_EQ(window.y, c.wantY) << c.y;
+        EXPECT_EQ(window.w, c.w);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "tools/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "sdl/SDLWrapperExt.h"
+#include "support/Capture.h"
+#include "support/StubWindow.h"
+#include "tools/Clock.h"
+#include "tools/DesktopDialogs.h"
+#include "tools/Exception.h"
+
+using zun::tools::Logger;
+using zun::tools::PrintStream;
+using testsupport::LogCapture;
+using testsupport::StringPrintStream;
+
+namespace {
+
+// Sunday 13 December 2026, 18:17:08 UTC.
+int64_t fixedTime() { return 1797185828000LL; }
+
+class LoggerTest : public ::testing::Test {
+protected:
+    void SetUp() override { zun::tools::Clock::setSourceForTests(&fixedTime); }
+    void TearDown() override { zun::tools::Clock::setSourceForTests(nullptr); }
+    LogCapture log;
+};
+
+TEST_F(LoggerTest, LinesOnStandardOutputAreByteExactWithColours) {
+    struct Case {
+        int level;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Logger::DEBUG, "\x1b[40;32m[main / Sun Dec 13 18:17:08 UTC 2026] DEBUG: ok\n\x1b[0m"},
+        {Logger::INFO, "[main / Sun Dec 13 18:17:08 UTC 2026] INFO: ok\n\x1b[0m"},
+        {Logger::WARNING, "\x1b[40;33m[main / Sun Dec 13 18:17:08 UTC 2026] WARNING: ok\n\x1b[0m"},
+        {Logger::ERROR, "\x1b[40;31m[main / Sun Dec 13 18:17:08 UTC 2026] ERROR: ok\n\x1b[0m"},
+    };
+    for (const Case& c : cases) {
+        log.out.clear();
+        Logger::println("ok", c.level);
+        EXPECT_EQ(log.out.text, c.expected) << "level " << c.level;
+    }
+}
+
+TEST_F(LoggerTest, LogFileLinesCarryNoColours) {
+    testsupport::TempDir dir;
+    std::string path = dir.path() + "/logs/deeper/client.log";
+    Logger::setLogFile(path);
+    Logger::println("first", Logger::WARNING);
+    Logger::println("second");
+    Logger::println(42);
+    Logger::println();
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "[main / Sun Dec 13 18:17:08 UTC 2026] WARNING: first\n"
+              "[main / Sun Dec 13 18:17:08 UTC 2026] INFO: second\n"
+              "42\n"
+              "\n");
+    EXPECT_EQ(log.out.text, "");
+}
+
+TEST_F(LoggerTest, MinimumLevelFiltersLinesButNotTheErrorPrinter) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    const int32_t minimums[] = {Logger::DEBUG, Logger::WARNING, Logger::ERROR, Logger::OFF};
+    for (int32_t minimum : minimums) {
+        log.out.clear();
+        printer.clear();
+        Logger::setLogLevel(minimum);
+        for (int level = Logger::DEBUG; level <= Logger::ERROR; ++level) Logger::println("m" + std::to_string(level), level);
+        for (int level = Logger::DEBUG; level <= Logger::ERROR; ++level) {
+            bool shown = log.lines().find(std::string(Logger::getLevelName(level)) + ": m" + std::to_string(level)) !=
+                         std::string::npos;
+            EXPECT_EQ(shown, level >= minimum) << "minimum " << minimum << " level " << level;
+        }
+        // Only the ERROR text reaches the printer, as a bare line, at every minimum level.
+        EXPECT_EQ(printer.text, "m3\n") << "minimum " << minimum;
+        EXPECT_EQ(printer.printed, "") << "ERROR lines are println'ed, not printed";
+    }
+}
+
+TEST_F(LoggerTest, ValueLinesFollowTheLevel) {
+    Logger::setLogLevel(Logger::WARNING);
+    Logger::println(7);
+    Logger::println(-8, Logger::ERROR);
+    EXPECT_EQ(log.out.text, "-8\n");
+}
+
+TEST_F(LoggerTest, ExceptionTraceGoesToLogAndPrinter) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    zun::tools::IOException failure("disk gone");
+    std::string trace = zun::tools::Exception::stackTraceOf(failure);
+    ASSERT_EQ(trace.rfind("zun::tools::IOException: disk gone\n", 0), 0u) << trace;
+    ASSERT_NE(trace.find("\n   at "), std::string::npos) << trace;
+
+    Logger::setLogLevel(Logger::ERROR);
+    Logger::println(failure);
+    EXPECT_EQ(log.out.text, "\x1b[40;31m[main / Sun Dec 13 18:17:08 UTC 2026] ERROR: \n" + trace + "\x1b[0m");
+    EXPECT_EQ(printer.printed, trace) << "the trace is printed as one text without an added line end";
+
+    for (int32_t minimum : {Logger::ERROR + 1, Logger::OFF}) {
+        log.out.clear();
+        printer.clear();
+        Logger::setLogLevel(minimum);
+        Logger::println(failure);
+        EXPECT_EQ(log.out.text, "");
+        EXPECT_EQ(printer.printed, trace);
+    }
+}
+
+TEST_F(LoggerTest, WithoutPrinterErrorsReachOnlyTheLog) {
+    Logger::println("bad", Logger::ERROR);
+    Logger::println(std::runtime_error("plain"));
+    EXPECT_EQ(log.err.text, "");
+    EXPECT_NE(log.lines().find("ERROR: bad\n"), std::string::npos);
+    EXPECT_NE(log.lines().find("std::runtime_error: plain\n"), std::string::npos);
+}
+
+TEST_F(LoggerTest, CausesAreTraced) {
+    zun::tools::NumberFormatException cause("For input string: \"x\"");
+    zun::tools::IOException outer("while parsing", cause);
+    std::string trace = zun::tools::Exception::stackTraceOf(outer);
+    EXPECT_NE(trace.find("Caused by: zun::tools::NumberFormatException: For input string: \"x\"\n"),
+              std::string::npos)
+        << trace;
+}
+
+TEST_F(LoggerTest, ControlCharactersAreEscaped) {
+    struct Case {
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"a\x1b[2Jb", "a\\x1B[2Jb"},
+        {"tab\tstays", "tab\tstays"},
+        {"line\nbreak\r", "line\\x0Abreak\\x0D"},
+        {"del\x7f", "del\\x7F"},
+        {"c1 \xc2\x9b end", "c1 \\x9B end"},
+        {"latin \xc3\xa4 and \xc2\xa0 stay", "latin \xc3\xa4 and \xc2\xa0 stay"},
+        {"invalid \xff\xc2 stays", "invalid \xff\xc2 stays"},
+    };
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    for (const Case& c : cases) {
+        log.out.clear();
+        printer.clear();
+        Logger::println(c.message, Logger::ERROR);
+        EXPECT_NE(log.out.text.find(std::string("ERROR: ") + c.written + "\n"), std::string::npos) << c.message;
+        EXPECT_EQ(printer.text, std::string(c.written) + "\n");
+    }
+    std::string nul("zero\0byte", 9);
+    log.out.clear();
+    Logger::println(nul);
+    EXPECT_NE(log.out.text.find("INFO: zero\\x00byte\n"), std::string::npos);
+}
+
+TEST_F(LoggerTest, LevelNamesNeverReadOutOfRange) {
+    EXPECT_STREQ(Logger::getLevelName(Logger::DEBUG), "DEBUG");
+    EXPECT_STREQ(Logger::getLevelName(Logger::ERROR), "ERROR");
+    EXPECT_STREQ(Logger::getLevelName(4), "OFF");
+    EXPECT_STREQ(Logger::getLevelName(Logger::OFF), "OFF");
+}
+
+TEST_F(LoggerTest, DateFormat) {
+    EXPECT_EQ(Logger::getDate(), "Sun Dec 13 18:17:08 UTC 2026");
+    EXPECT_EQ(Logger::getThread(), "main");
+}
+
+TEST_F(LoggerTest, DumpStackWritesToTheProcessErrorStream) {
+    Logger::dumpStack();
+    EXPECT_EQ(log.lines(), "INFO: DUMPED STACK\n");
+    EXPECT_NE(log.err.text.find("   at "), std::string::npos) << log.err.text;
+}
+
+TEST_F(LoggerTest, FormattedMessagesAreCutTo1023Characters) {
+    std::string longText(2000, 'x');
+    quilmar::sdl::SDLWrapperExt::println(Logger::ERROR, "%s", longText.c_str());
+    EXPECT_EQ(log.lines(), "ERROR: " + std::string(1023, 'x') + "\n");
+    log.out.clear();
+    quilmar::sdl::SDLWrapperExt::println("zun::kestavel::FrameBuffer::nativeScroll() failed: %s", "\xe4");
+    EXPECT_EQ(log.lines(), "INFO: zun::kestavel::FrameBuffer::nativeScroll() failed: \xc3\xa4\n");
+}
+
+TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
+    static int shown;
+    shown = 0;
+    zun::tools::DesktopDialogs::Hooks hooks;
+    hooks.showExceptionBox = [](zun::tools::DesktopWindow&, const std::exception&) { return ++shown, 1; };
+    zun::tools::DesktopDialogs::install(hooks);
+    Logger::println(zun::tools::IOException("x"));
+    EXPECT_EQ(shown, 0);
+    testsupport::StubWindow<zun::tools::DesktopFrame> owner;
+    Logger::setOwner(&owner);
+    Logger::println(zun::tools::IOException("x"));
+    EXPECT_EQ(shown, 1);
+    zun::tools::DesktopDialogs::install({});
+}
+
+TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {
+    testsupport::TempDir dir;
+    std::string blocker = dir.write("file", "x");
+    EXPECT_EXIT(Logger::setLogFile(blocker + "/sub/log.txt"), ::testing::ExitedWithCode(255),
+                "");
+}
+
+}  // namespace
