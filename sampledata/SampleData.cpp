@@ -1,0 +1,78 @@
+#include "SampleData.h"
+
+#include <array>
+#include <iostream>
+#include <system_error>
+
+#include "GlyphSheet.h"
+#include "PngFile.h"
+
+namespace quilmar::sampledata {
+
+namespace {
+
+// DejaVu Sans from fonts-dejavu-core: the path found when the generator was
+// configured first, then Debian's own.
+std::string findFont() {
+    std::array<const char*, 2> candidates{
+#ifdef QUILMAR_DEJAVU_SANS
+        QUILMAR_DEJAVU_SANS,
+#else
+        "",
+#endif
+        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+    for (const char* candidate : candidates) {
+        std::error_code error;
+        if (*candidate != '\0' && std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
+    return {};
+}
+
+// The glyph sheets of the theme: the font name the client asks for, the
+// nominal pixel size and the cell side of the 16 x 16 grid.
+struct SheetSpec {
+    const char* name;
+    int size;
+    int cell;
+};
+constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16}, {"Arial", 8, 16}, {"Arial", 10, 16}}};
+
+}  // namespace
+
+SampleData::SampleData(std::filesystem::path root) : root(std::move(root)) {}
+
+std::filesystem::path SampleData::themePath() const { return root / "data" / "gui" / "default"; }
+
+bool SampleData::writeAll() { return writeFonts(); }
+
+bool SampleData::writeFonts() {
+    std::filesystem::path folder = themePath() / "fonts";
+    if (!makeFolder(folder)) return false;
+    std::string fontFile = findFont();
+    if (fontFile.empty()) return fail("DejaVuSans.ttf not found (Debian package fonts-dejavu-core)");
+    GlyphSheet glyphs(fontFile);
+    if (!glyphs.ok()) return fail(glyphs.error());
+    for (const SheetSpec& spec : SHEETS) {
+        std::filesystem::path file = folder / (std::string(spec.name) + "_" + std::to_string(spec.size) + ".png");
+        IndexedImage sheet = glyphs.render(spec.size, spec.cell);
+        if (sheet.indices.empty()) return fail(file.string() + ": " + glyphs.error());
+        std::string error;
+        if (!PngFile::writeIndexed(file, sheet, error)) return fail(file.string() + ": " + error);
+        std::cout << "wrote " << file.string() << '\n';
+    }
+    return true;
+}
+
+bool SampleData::fail(const std::string& what) const {
+    std::cerr << "quilmar_sampledata: " << what << '\n';
+    return false;
+}
+
+bool SampleData::makeFolder(const std::filesystem::path& folder) const {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return fail("cannot make " + folder.string() + ": " + error.message());
+    return true;
+}
+
+}  // namespace quilmar::sampledata

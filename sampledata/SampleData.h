@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quilmar::sampledata {
+
+// Writes the program's sample data below an output root: the interface theme
+// under data/gui/default/ (the folder the client reads with the default
+// configuration). One member per asset group; each returns false after
+// printing what failed to the error stream.
+class SampleData {
+public:
+    explicit SampleData(std::filesystem::path root);
+
+    // Every asset group, in order; stops at the first that fails.
+    bool writeAll();
+
+    // The glyph sheets fonts/Arial_6.png, Arial_8.png and Arial_10.png.
+    bool writeFonts();
+
+    std::filesystem::path themePath() const;
+
+private:
+    bool fail(const std::string& what) const;
+    // Makes the folder; false after the error line when it cannot be made.
+    bool makeFolder(const std::filesystem::path& folder) const;
+
+    std::filesystem::path root;
+};
+
+}  // namespace quilmar::sampledata

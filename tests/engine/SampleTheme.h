@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/constants/IOConstants.h"
+#include "gui/KWFont.h"
+#include "support/Capture.h"
+
+namespace testsupport {
+
+// The sample data written by the project's generator, once per test program,
+// into a scratch folder.
+inline const TempDir& sampleRoot() {
+    static const std::unique_ptr<TempDir> root = [] {
+        auto dir = std::make_unique<TempDir>();
+        std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + dir->path() + "' > /dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return dir;
+    }();
+    return *root;
+}
+
+// Writes bytes to the file at path, making its folders.
+inline void writeFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// For the life of the object the sample root is the working folder, so that
+// the data paths lead into it; the paths and the font cache start afresh.
+class InSampleRoot {
+public:
+    InSampleRoot() : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(sampleRoot().path());
+        quilmar::core::constants::IOConstants::resetForTests();
+        zun::gui::KWFont::resetForTests();
+    }
+    ~InSampleRoot() {
+        zun::gui::KWFont::resetForTests();
+        quilmar::core::constants::IOConstants::resetForTests();
+        std::filesystem::current_path(previous);
+    }
+    InSampleRoot(const InSampleRoot&) = delete;
+    InSampleRoot& operator=(const InSampleRoot&) = delete;
+
+    // The theme's fonts folder below the root.
+    static std::string fontsFolder() { return sampleRoot().path() + "/data/gui/default/fonts/"; }
+
+private:
+    std::filesystem::path previous;
+};
+
+}  // namespace testsupport
