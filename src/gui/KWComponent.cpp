@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gui/KWContainer.h"
+#include "gui/KWFont.h"
 #include "gui/event/KWEvent.h"
 #include "gui/event/KWKeyListener.h"
 #include "gui/event/KWMouseListener.h"
@@ -31,6 +32,12 @@ ClassState& state() {
     static ClassState classState;
     return classState;
 }
+
+// The pointer lives outside the tree.
+bool pointerCarriesContent() { return false; }
+void setPointerPicture(const KWComponent::BitmapPtr& /*picture*/) {}
+KWComponent::BitmapPtr noEntryPointer() { return nullptr; }
+KWComponent::BitmapPtr defaultPointer() { return nullptr; }
 
 }  // namespace
 
@@ -77,13 +84,13 @@ bool KWComponent::isEnabled() const { return true; }
 bool KWComponent::isRepaintRequired() const { return doRepaint; }
 void KWComponent::repaintDone() { doRepaint = false; }
 
-KWComponent::FontPtr KWComponent::getFont() const { return font; }
+KWComponent::FontPtr KWComponent::getFont() const { return font ? font : KWFont::DEFAULT(); }
 
 void KWComponent::setFont(FontPtr newFont) { font = std::move(newFont); }
 
 bool KWComponent::isDropTarget(int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) { return false; }
 
-KWComponent::BitmapPtr KWComponent::getDragPointer() { return nullptr; }
+KWComponent::BitmapPtr KWComponent::getDragPointer() { return defaultPointer(); }
 
 void KWComponent::setParent(KWContainer* newParent) { parent = newParent; }
 
@@ -285,6 +292,8 @@ void KWComponent::fireMotion(int32_t id, int32_t x, int32_t y, int32_t mods) {
     if (id == KWEvent::MOUSE_MOVED) {
         for (size_t i = 0; i < mouseMotionListeners.size(); i++) mouseMotionListeners[i]->mouseMoved(this, rx, ry, mods);
     } else if (id == KWEvent::MOUSE_DRAGGED) {
+        // During a drag the target under the pointer chooses the picture.
+        if (pointerCarriesContent()) setPointerPicture(isDropTarget(rx, ry, mods) ? getDragPointer() : noEntryPointer());
         for (size_t i = 0; i < mouseMotionListeners.size(); i++)
             mouseMotionListeners[i]->mouseDragged(this, rx, ry, mods);
     }
