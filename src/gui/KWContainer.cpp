@@ -1,0 +1,195 @@
+#include "gui/KWContainer.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "gui/event/KWEvent.h"
+#include "kestavel/FrameBuffer.h"
+
+namespace zun::gui {
+
+using event::KWEvent;
+
+namespace {
+
+KWContainer*& rootRef() {
+    static KWContainer* root = nullptr;
+    return root;
+}
+
+}  // namespace
+
+KWContainer::KWContainer() : KWContainer(nullptr, false, nullptr) {}
+
+KWContainer::KWContainer(LayoutPtr layout) : KWContainer(nullptr, false, std::move(layout)) {}
+
+KWContainer::KWContainer(ScreenBuffer* screenBuffer) : KWContainer(screenBuffer, true, nullptr) {}
+
+KWContainer::KWContainer(ScreenBuffer* screenBuffer, LayoutPtr layout)
+    : KWContainer(screenBuffer, true, std::move(layout)) {}
+
+KWContainer::KWContainer(ScreenBuffer* screenBuffer, bool isRoot, LayoutPtr layout)
+    : layoutManager(std::move(layout)) {
+    bgColor = 0xFFFFFFFFu;
+    fgColor = 0xFFAAAAAAu;
+    sb = screenBuffer;
+    if (isRoot) {
+        rootRef() = this;
+        FrameBuffer* plane = asPlane(screenBuffer);
+        if (plane != nullptr) setBounds(0, 0, plane->width, plane->height);
+    }
+}
+
+KWContainer::~KWContainer() {
+    for (auto& child : components)
+        if (child && child.use_count() > 1) child->setParent(nullptr);
+    if (rootRef() == this) rootRef() = nullptr;
+}
+
+bool KWContainer::hasFocus() const { return true; }
+bool KWContainer::isContainer() const { return true; }
+
+void KWContainer::setBounds(int32_t x, int32_t y, int32_t w, int32_t h) {
+    if (w != width || h != height) setLayoutRequired(true);
+    KWComponent::setBounds(x, y, w, h);
+}
+
+void KWContainer::setSize(int32_t w, int32_t h) {
+    if (w != width || h != height) setLayoutRequired(true);
+    KWComponent::setSize(w, h);
+}
+
+void KWContainer::setScreenBuffer(ScreenBuffer* screenBuffer) {
+    KWComponent::setScreenBuffer(screenBuffer);
+    for (size_t i = 0; i < components.size(); i++) components[i]->setScreenBuffer(screenBuffer);
+}
+
+void KWContainer::repaint() {
+    KWComponent::repaint();
+    for (size_t i = 0; i < components.size(); i++) components[i]->repaint();
+}
+
+std::vector<KWContainer::ComponentPtr>& KWContainer::getComponents() { return components; }
+
+KWContainer::ComponentPtr KWContainer::getComponent(int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < components.size() ? components[index] : nullptr;
+}
+
+void KWContainer::add(ComponentPtr component) {
+    component->setScreenBuffer(sb);
+    component->setParent(this);
+    components.push_back(std::move(component));
+    setLayoutRequired(true);
+    repaint();
+}
+
+void KWContainer::setComponentAt(ComponentPtr component, int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= components.size()) return;
+    component->setScreenBuffer(sb);
+    component->setParent(this);
+    components[index] = std::move(component);
+    setLayoutRequired(true);
+}
+
+void KWContainer::remove(const KWComponent* component) {
+    auto found = std::find_if(components.begin(), components.end(),
+                              [component](const ComponentPtr& child) { return child.get() == component; });
+    bool removed = found != components.end();
+    if (removed) components.erase(found);
+    setLayoutRequired(removed || layoutRequired);
+    repaint();
+}
+
+void KWContainer::remove(int32_t index) {
+    if (index >= 0 && static_cast<size_t>(index) < components.size()) components.erase(components.begin() + index);
+    setLayoutRequired(true);
+}
+
+void KWContainer::removeAll() {
+    components.clear();
+    setLayoutRequired(true);
+}
+
+bool KWContainer::isLayoutRequired() const { return layoutRequired; }
+
+void KWContainer::setLayoutRequired(bool flag) {
+    layoutRequired = flag;
+    if (flag && parent != nullptr) parent->setLayoutRequired(true);
+}
+
+void KWContainer::setLayoutManager(LayoutPtr layout) { layoutManager = std::move(layout); }
+KWContainer::LayoutPtr KWContainer::getLayoutManager() const { return layoutManager; }
+
+int32_t KWContainer::getLayoutWidth() const { return width; }
+int32_t KWContainer::getLayoutHeight() const { return height; }
+
+void KWContainer::doLayout() {
+    if (!layoutRequired) return;
+    for (size_t i = 0; i < components.size(); i++) components[i]->doLayout();
+    layoutRequired = false;
+}
+
+void KWContainer::paint(FrameBuffer& fb) {
+    doLayout();
+    KWComponent::paint(fb);
+    drawChildren(fb);
+    fb.setClipRect(*this);
+    if (isRoot()) doRepaint = false;
+}
+
+void KWContainer::drawChildren(FrameBuffer& fb) {
+    for (size_t i = 0; i < components.size(); i++) {
+        // Hold the child: its paint may change this array.
+        ComponentPtr child = components[i];
+        if (!child->isVisible()) continue;
+        if (!child->isContainer() && !child->isRepaintRequired()) continue;
+        setCurrentPlane(&fb);
+        child->paint(fb);
+        child->repaintDone();
+    }
+}
+
+std::optional<std::string> KWContainer::getToolTip(int32_t x, int32_t y) const {
+    if (!isVisible() || components.empty()) return std::nullopt;
+    for (size_t i = components.size(); i-- > 0;) {
+        const ComponentPtr& child = components[i];
+        if (!child->isVisible() || !child->isEnabled() || !child->isPointInside(x, y)) continue;
+        if (child->isContainer()) {
+            std::optional<std::string> found = static_cast<const KWContainer&>(*child).getToolTip(x, y);
+            if (found) return found;
+        }
+        return child->getToolTip();
+    }
+    return std::nullopt;
+}
+
+bool KWContainer::isRoot() const { return rootRef() == this; }
+
+KWContainer* KWContainer::getRoot() { return rootRef(); }
+
+void KWContainer::resetForTests() {
+    rootRef() = nullptr;
+    KWComponent::resetForTests();
+}
+
+void KWContainer::processKeyEvent(int32_t id, int32_t keyCode, uint16_t ch) {
+    if (!isVisible()) return;
+    KWComponent::processKeyEvent(id, keyCode, ch);
+}
+
+void KWContainer::processMouseEvent(int32_t id, int32_t x, int32_t y, int32_t mods) {
+    if (!isVisible()) return;
+    KWComponent::processMouseEvent(id, x, y, mods);
+}
+
+void KWContainer::processMouseMotionEvent(int32_t id, int32_t x, int32_t y, int32_t mods) {
+    if (!isVisible()) return;
+    KWComponent::processMouseMotionEvent(id, x, y, mods);
+}
+
+void KWContainer::processMouseWheelEvent(int32_t incr, int32_t x, int32_t y) {
+    if (!isVisible()) return;
+    KWComponent::processMouseWheelEvent(incr, x, y);
+}
+
+}  // namespace zun::gui

@@ -1,0 +1,693 @@
+#include "kestavel/FrameBuffer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "kestavel/Kestavel.h"
+#include "kestavel/OcclusionData.h"
+#include "sdl/SDLWrapper.h"
+#include "sdl/SDLWrapperExt.h"
+#include "sdl/SurfaceLock.h"
+#include "tools/Logger.h"
+#include "tools/PrintStream.h"
+
+namespace zun::kestavel {
+
+using quilmar::sdl::SDLWrapper;
+using quilmar::sdl::SDLWrapperExt;
+using quilmar::sdl::SurfaceLock;
+using zun::tools::Logger;
+
+namespace {
+
+constexpr const char* CLASS_NAME = "zun::kestavel::FrameBuffer";
+
+// A pixel rectangle, right and bottom exclusive.
+struct Area {
+    int32_t x0 = 0;
+    int32_t y0 = 0;
+    int32_t x1 = 0;
+    int32_t y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    int32_t w() const { return x1 - x0; }
+    int32_t h() const { return y1 - y0; }
+};
+
+// The surface's clip rectangle cut to the surface.
+Area clipArea(const SDL_Surface* s) {
+    const SDL_Rect& c = s->clip_rect;
+    return {std::max<int32_t>(0, c.x), std::max<int32_t>(0, c.y), std::min<int32_t>(s->w, c.x + c.w),
+            std::min<int32_t>(s->h, c.y + c.h)};
+}
+
+// The rectangle (x, y, w, h) cut to area; 64-bit so that no sum overflows.
+Area intersect(const Area& area, int64_t x, int64_t y, int64_t w, int64_t h) {
+    Area r;
+    r.x0 = static_cast<int32_t>(std::max<int64_t>(area.x0, x));
+    r.y0 = static_cast<int32_t>(std::max<int64_t>(area.y0, y));
+    r.x1 = static_cast<int32_t>(std::min<int64_t>(area.x1, x + w));
+    r.y1 = static_cast<int32_t>(std::min<int64_t>(area.y1, y + h));
+    return r;
+}
+
+// A 64-bit coordinate saturated to 32 bits, so that far-off values stay far off.
+int32_t saturate(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Whether the routines may read and write the surface's pixels as 32-bit words.
+bool isWordSurface(const SDL_Surface* s) { return s != nullptr && s->format->BytesPerPixel == 4; }
+
+// Whether the surface's words can be moved with memmove instead of SDL's blitter.
+bool isRawSurface(const SDL_Surface* s) { return isWordSurface(s) && !SDL_MUSTLOCK(s) && s->pixels != nullptr; }
+
+// Whether a blit from src to dst copies words unchanged.
+bool sameWords(const SDL_Surface* src, const SDL_Surface* dst) {
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    return a->Rmask == b->Rmask && a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
+           (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0;
+}
+
+inline uint32_t* rowOf(SDL_Surface* s, int32_t y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
+}
+
+// Copies rows of words inside or between surfaces; overlapping areas move
+// correctly (rows from the far side, memmove within a row).
+void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_t dx, int32_t dy, int32_t w,
+              int32_t h) {
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    if (src == dst && dy > sy) {
+        for (int32_t r = h - 1; r >= 0; --r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+    } else if (src == dst) {
+        for (int32_t r = 0; r < h; ++r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+    } else {
+        for (int32_t r = 0; r < h; ++r) std::memcpy(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+    }
+}
+
+// The alpha fill of one row, plain form: channels (d * (255 - a) + c * a) >> 8
+// with red and blue side by side in one word; the top byte is kept.
+inline void blendRow(uint32_t* p, int32_t n, uint32_t crb, uint32_t cg, uint32_t ia) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t d = p[i];
+        const uint32_t rb = (((d & 0xFF00FFu) * ia + crb) >> 8) & 0xFF00FFu;
+        const uint32_t g = (((d & 0xFF00u) * ia + cg) >> 8) & 0xFF00u;
+        p[i] = (d & 0xFF000000u) | rb | g;
+    }
+}
+
+// Adds add to every moved word of one row; dir > 0 walks from the right.
+inline void addRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t add, bool fromRight) {
+    if (fromRight) {
+        for (int32_t i = n - 1; i >= 0; --i) dst[i] = src[i] + add;
+    } else {
+        for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + add;
+    }
+}
+
+// The same two words per step, one word alone first when n is odd.
+inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t add, bool fromRight) {
+    auto pair = [add](uint32_t* d, const uint32_t* s) {
+        uint64_t v;
+        std::memcpy(&v, s, 8);
+        const uint64_t lo = static_cast<uint32_t>(static_cast<uint32_t>(v) + add);
+        const uint64_t hi = static_cast<uint32_t>(static_cast<uint32_t>(v >> 32) + add);
+        v = lo | hi << 32;
+        std::memcpy(d, &v, 8);
+    };
+    if (fromRight) {
+        int32_t i = n;
+        if (n & 1) {
+            --i;
+            dst[i] = src[i] + add;
+        }
+        for (i -= 2; i >= 0; i -= 2) pair(dst + i, src + i);
+    } else {
+        int32_t i = 0;
+        if (n & 1) {
+            dst[0] = src[0] + add;
+            i = 1;
+        }
+        for (; i < n; i += 2) pair(dst + i, src + i);
+    }
+}
+
+// The depth scroll of both forms: moves the clip area's words by (deltaX,
+// deltaY), each raised by deltaZ << 21.
+template <bool Pairs>
+void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    if (!isWordSurface(src)) return;
+    const Area clip = clipArea(src);
+    if (clip.empty()) return;
+    const int64_t adx = deltaX < 0 ? -static_cast<int64_t>(deltaX) : deltaX;
+    const int64_t ady = deltaY < 0 ? -static_cast<int64_t>(deltaY) : deltaY;
+    if (adx >= clip.w() || ady >= clip.h()) return;
+    const int32_t n = clip.w() - static_cast<int32_t>(adx);
+    const int32_t rows = clip.h() - static_cast<int32_t>(ady);
+    const int32_t dstX = clip.x0 + (deltaX > 0 ? deltaX : 0);
+    const int32_t srcX = clip.x0 + (deltaX < 0 ? static_cast<int32_t>(adx) : 0);
+    const int32_t dstY = clip.y0 + (deltaY > 0 ? deltaY : 0);
+    const int32_t srcY = clip.y0 + (deltaY < 0 ? static_cast<int32_t>(ady) : 0);
+    const uint32_t add = static_cast<uint32_t>(deltaZ) << 21;
+    const bool fromRight = deltaX > 0;
+
+    SurfaceLock lock(src, "zun::kestavel::FrameBuffer::nativeScroll lock surface surface failed: %s\n");
+    auto moveRow = [&](int32_t r) {
+        uint32_t* d = rowOf(src, dstY + r) + dstX;
+        const uint32_t* s = rowOf(src, srcY + r) + srcX;
+        if constexpr (Pairs)
+            addRowPairs(d, s, n, add, fromRight);
+        else
+            addRow(d, s, n, add, fromRight);
+    };
+    if (deltaY > 0) {
+        for (int32_t r = rows - 1; r >= 0; --r) moveRow(r);
+    } else {
+        for (int32_t r = 0; r < rows; ++r) moveRow(r);
+    }
+}
+
+// The area of the x-ray blend that can be drawn, in mask coordinates, or an
+// empty area. mwOut and mhOut receive the mask size.
+Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, int32_t xDst, int32_t yDst,
+               int32_t& mw, int32_t& mh) {
+    mw = 0;
+    mh = 0;
+    if (!isWordSurface(dst) || !isWordSurface(xRay)) return {};
+    mw = xRay->w - 2 * FrameBuffer::BORDER_SIZE;
+    mh = xRay->h - 2 * FrameBuffer::BORDER_SIZE;
+    if (mw <= 0 || mh <= 0) return {};
+    if (xDst < 0 || yDst < 0 || static_cast<int64_t>(xDst) + mw >= dst->w ||
+        static_cast<int64_t>(yDst) + mh >= dst->h)
+        return {};
+    // Pixels whose source lies outside the x-ray plane are left.
+    const int64_t sx = static_cast<int64_t>(xSrc) + FrameBuffer::BORDER_SIZE;
+    const int64_t sy = static_cast<int64_t>(ySrc) + FrameBuffer::BORDER_SIZE;
+    return intersect(Area{0, 0, mw, mh}, -sx, -sy, xRay->w, xRay->h);
+}
+
+}  // namespace
+
+// ---- Construction ---------------------------------------------------------
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth) : FrameBuffer(width, height, depth, CLASS_NAME) {}
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr)
+    : FrameBuffer(width, height, depth, sdlSurfacePtr, CLASS_NAME) {}
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, const char* className)
+    : FrameBuffer(width, height, depth,
+                  SDLWrapper::createScreenSurface(std::max(width, 0), std::max(height, 0), SDLWrapper::VRAM_ALLOWED),
+                  className) {
+    ownsSurface = sdlSurfacePtr != nullptr;
+}
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr,
+                         const char* className)
+    : bgColor(0xFF000000u),
+      width(std::max(width, 0)),
+      height(std::max(height, 0)),
+      depth(depth),
+      sdlSurfacePtr(sdlSurfacePtr) {
+    if (sdlSurfacePtr == nullptr) pixelBuffer.assign(static_cast<size_t>(this->width) * this->height, 0u);
+    clipLeft = 0;
+    clipTop = 0;
+    clipRight = this->width;
+    clipBottom = this->height;
+    initDirtyRegions(className);
+}
+
+FrameBuffer::~FrameBuffer() {
+    if (ownsSurface) SDLWrapper::freeImage(sdlSurfacePtr);
+}
+
+void FrameBuffer::initDirtyRegions(const char* className) {
+    const int32_t cellsPerRow = OcclusionData::calcWidth(width);
+    dirtyRegionsWidth = (cellsPerRow + 31) >> 5;
+    dirtyRegionsHeight = OcclusionData::calcHeight(height);
+    dirtyRegions.assign(static_cast<size_t>(dirtyRegionsWidth) * dirtyRegionsHeight, 0u);
+    Logger::println(std::string(className) + ".initDirtyRegions(): " + std::to_string(dirtyRegionsWidth) + " x " +
+                    std::to_string(dirtyRegionsHeight));
+    occWidth = OcclusionData::calcWidth(width);
+    occHeight = OcclusionData::calcHeight(height);
+    occData.assign(static_cast<size_t>(occWidth) * occHeight * OCC_DATA_SIZE, 0);
+}
+
+// ---- Dirty-region and occlusion grids --------------------------------------
+
+void FrameBuffer::clearDirtyRegions() { std::fill(dirtyRegions.begin(), dirtyRegions.end(), 0u); }
+
+void FrameBuffer::clearOcclusionData() {
+    for (size_t i = 0; i < occData.size(); i += OCC_DATA_SIZE) {
+        occData[i] = 0x7FFF;
+        occData[i + 1] = -32768;
+        std::fill(occData.begin() + static_cast<ptrdiff_t>(i) + 2,
+                  occData.begin() + static_cast<ptrdiff_t>(i) + OCC_DATA_SIZE, 0);
+    }
+}
+
+void FrameBuffer::updateOccData_MaxZ(int32_t x0, int32_t y0, int32_t w, int32_t h, int16_t maxZ) {
+    // Only the blocks inside the grid: the walk is bounded whatever the rectangle.
+    const int64_t bx0 = std::max<int64_t>(0, x0 >> GRID_BASE);
+    const int64_t by0 = std::max<int64_t>(0, y0 >> GRID_BASE);
+    const int64_t bx1 = std::min<int64_t>(occWidth - 1, (static_cast<int64_t>(x0) + w - 1) >> GRID_BASE);
+    const int64_t by1 = std::min<int64_t>(occHeight - 1, (static_cast<int64_t>(y0) + h - 1) >> GRID_BASE);
+    for (int64_t by = by0; by <= by1; ++by)
+        for (int64_t bx = bx0; bx <= bx1; ++bx) {
+            int16_t& value = occData[static_cast<size_t>((bx + by * occWidth) * OCC_DATA_SIZE + 1)];
+            if (value < maxZ) value = maxZ;
+        }
+}
+
+bool FrameBuffer::isRegionDirty(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || (x >> 9) >= dirtyRegionsWidth || (y >> GRID_BASE) >= dirtyRegionsHeight) return false;
+    const uint32_t cx = static_cast<uint32_t>(x) >> GRID_BASE;
+    const uint32_t cy = static_cast<uint32_t>(y) >> GRID_BASE;
+    return (dirtyRegions[(cx >> 5) + cy * static_cast<uint32_t>(dirtyRegionsWidth)] & (0x80000000u >> (cx & 31))) !=
+           0;
+}
+
+void FrameBuffer::markDirtyRegion(int32_t x0, int32_t y0, int32_t w, int32_t h) {
+    const int64_t right = static_cast<int64_t>(x0) + w;
+    const int64_t bottom = static_cast<int64_t>(y0) + h;
+    if (x0 >= width || y0 >= height || right < 0 || bottom < 0) return;
+    // The sample points x0 + 16 i fall in consecutive cells from the cell of x0
+    // on, and a point is inside the grid exactly when its cell is; so the marked
+    // cells are those of the rectangle that lie in the grid (spare cells of the
+    // last word of a row included).
+    const int64_t cx0 = std::max<int64_t>(0, x0 >> GRID_BASE);
+    const int64_t cy0 = std::max<int64_t>(0, y0 >> GRID_BASE);
+    const int64_t cx1 = std::min<int64_t>(static_cast<int64_t>(dirtyRegionsWidth) * 32 - 1, (right - 1) >> GRID_BASE);
+    const int64_t cy1 = std::min<int64_t>(dirtyRegionsHeight - 1, (bottom - 1) >> GRID_BASE);
+    for (int64_t cy = cy0; cy <= cy1; ++cy) {
+        uint32_t* row = dirtyRegions.data() + cy * dirtyRegionsWidth;
+        for (int64_t cx = cx0; cx <= cx1; ++cx) row[cx >> 5] |= 0x80000000u >> (cx & 31);
+    }
+}
+
+void FrameBuffer::drawDirtyRegions(const FrameBuffer& fb) {
+    for (int32_t y = 0; y < height; y += GRID_SIZE)
+        for (int32_t x = 0; x < width; x += GRID_SIZE)
+            if (fb.isRegionDirty(x, y)) drawRect(x, y, GRID_SIZE, GRID_SIZE, 0xFFFF0000u);
+}
+
+void FrameBuffer::dumpDirtyRegions() const {
+    const int32_t cellsPerRow = OcclusionData::calcWidth(width);
+    auto& out = zun::tools::PrintStream::standardOutput();
+    for (int32_t cy = 0; cy < dirtyRegionsHeight; ++cy) {
+        std::string line;
+        line.reserve(static_cast<size_t>(cellsPerRow));
+        for (int32_t cx = 0; cx < cellsPerRow; ++cx) line += isRegionDirty(cx << GRID_BASE, cy << GRID_BASE) ? '#' : '-';
+        out.println(line);
+    }
+}
+
+// ---- Clip rectangle ---------------------------------------------------------
+
+void FrameBuffer::resetClipRect() { setClipRect(0, 0, width, height); }
+
+void FrameBuffer::setClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    const int64_t w = static_cast<int64_t>(right) - left;
+    const int64_t h = static_cast<int64_t>(bottom) - top;
+    SDLWrapper::setClipRect(sdlSurfacePtr, left, top, w > 0 ? static_cast<int32_t>(w) : 0,
+                            h > 0 ? static_cast<int32_t>(h) : 0);
+    clipLeft = left;
+    clipTop = top;
+    clipRight = right;
+    clipBottom = bottom;
+}
+
+// ---- Scrolling and the x-ray blend ------------------------------------------
+
+void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY) { nativeScroll(sdlSurfacePtr, deltaX, deltaY); }
+
+void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    if (deltaZ == 0) {
+        scroll(deltaX, deltaY);
+        return;
+    }
+    if (SDLWrapper::HAS_MMX())
+        nativeScroll_MMX(sdlSurfacePtr, deltaX, deltaY, deltaZ);
+    else
+        nativeScroll(sdlSurfacePtr, deltaX, deltaY, deltaZ);
+}
+
+void FrameBuffer::blend(const FrameBuffer& xRay, int32_t xSrc, int32_t ySrc, int32_t xDst, int32_t yDst) {
+    const int32_t mw = xRay.width - 2 * BORDER_SIZE;
+    const int32_t mh = xRay.height - 2 * BORDER_SIZE;
+    if (mw <= 0 || mh <= 0) return;
+    if (xDst < 0 || yDst < 0 || static_cast<int64_t>(xDst) + mw >= width || static_cast<int64_t>(yDst) + mh >= height)
+        return;
+    if (SDLWrapper::HAS_MMX())
+        nativeBlend_MMX(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK_MMX(), xSrc, ySrc, xDst, yDst);
+    else
+        nativeBlend(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK(), xSrc, ySrc, xDst, yDst);
+}
+
+// ---- Background and clearing --------------------------------------------------
+
+void FrameBuffer::setBGColor(uint32_t color) { bgColor = (color & 0xFFFFFFu) | 0xFF000000u; }
+
+uint32_t FrameBuffer::getBGColor() const { return bgColor; }
+
+void FrameBuffer::clear() { clear(bgColor); }
+
+void FrameBuffer::clear(uint32_t color) { nativeFillRect(sdlSurfacePtr, 0, 0, width, height, color); }
+
+void FrameBuffer::clear(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t color) {
+    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x0, y0, w, h);
+    if (a.empty()) return;
+    nativeFillRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), color);
+}
+
+// ---- Fills, outlines, lines and pixels ----------------------------------------
+
+void FrameBuffer::fillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
+    const int32_t alpha = static_cast<int32_t>(color >> 24);
+    if (alpha == 0) return;
+    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, height);
+    if (a.empty()) return;
+    if (alpha == 255)
+        nativeFillRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), color);
+    else
+        fillRect_AlphaBlend(a.x0, a.y0, a.w(), a.h(), color, alpha);
+}
+
+void FrameBuffer::fillRect_AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color,
+                                      int32_t alpha) {
+    if (SDLWrapper::HAS_MMX())
+        nativeFillRect_AlphaBlend_MMX(sdlSurfacePtr, x, y, width, height, color, alpha);
+    else
+        nativeFillRect_AlphaBlend(sdlSurfacePtr, x, y, width, height, color, alpha);
+}
+
+void FrameBuffer::maskRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t mask) {
+    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, height);
+    if (a.empty()) return;
+    nativeMaskRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), mask);
+}
+
+void FrameBuffer::drawRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
+    const int32_t right = saturate(static_cast<int64_t>(x) + width - 1);
+    const int32_t bottom = saturate(static_cast<int64_t>(y) + height - 1);
+    drawVerticalLine(x, y, height, color);
+    drawVerticalLine(right, y, height, color);
+    const int32_t inner = saturate(static_cast<int64_t>(width) - 2);
+    const int32_t innerX = saturate(static_cast<int64_t>(x) + 1);
+    drawHorizontalLine(innerX, y, inner, color);
+    drawHorizontalLine(innerX, bottom, inner, color);
+}
+
+void FrameBuffer::drawVerticalLine(int32_t x, int32_t y, int32_t height, uint32_t color) {
+    if (x < clipLeft || x >= clipRight) return;
+    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, 1, height);
+    if (a.empty()) return;
+    nativeDrawVerticalLine(sdlSurfacePtr, a.x0, a.y0, a.h(), color);
+}
+
+void FrameBuffer::drawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t color) {
+    if (y < clipTop || y >= clipBottom) return;
+    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, 1);
+    if (a.empty()) return;
+    nativeDrawHorizontalLine(sdlSurfacePtr, a.x0, a.y0, a.w(), color);
+}
+
+void FrameBuffer::setPixel(int32_t x, int32_t y, uint32_t color) {
+    if (x < clipLeft || x >= clipRight || y < clipTop || y >= clipBottom) return;
+    nativeSetPixel(sdlSurfacePtr, x, y, color);
+}
+
+uint32_t FrameBuffer::getPixel(int32_t x, int32_t y) const {
+    if (sdlSurfacePtr != nullptr) return SDLWrapper::getImagePixel(sdlSurfacePtr, x, y);
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    return pixelBuffer[static_cast<size_t>(y) * width + x];
+}
+
+bool FrameBuffer::isRegionCompletelyOutside(int32_t x, int32_t y, int32_t w, int32_t h) const {
+    return !(x < width && static_cast<int64_t>(x) + w >= 0 && y < height && static_cast<int64_t>(y) + h >= 0);
+}
+
+// ---- Class-wide operations ------------------------------------------------------
+
+void FrameBuffer::copy(const FrameBuffer& src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                       FrameBuffer& dst, int32_t x1, int32_t y1) {
+    nativeCopy(src.sdlSurfacePtr, x0, y0, width, height, dst.sdlSurfacePtr, x1, y1);
+}
+
+// ---- Surface-level routines ------------------------------------------------------
+
+void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                             SDL_Surface* dst, int32_t x1, int32_t y1) {
+    if (src == nullptr || dst == nullptr || width <= 0 || height <= 0) return;
+    // Cut the source rectangle to the source surface, moving the destination with it.
+    int64_t sx = x0, sy = y0, dx = x1, dy = y1, w = width, h = height;
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    w = std::min<int64_t>(w, src->w - sx);
+    h = std::min<int64_t>(h, src->h - sy);
+    // Then the destination to the destination's clip rectangle.
+    const Area clip = clipArea(dst);
+    if (dx < clip.x0) {
+        w -= clip.x0 - dx;
+        sx += clip.x0 - dx;
+        dx = clip.x0;
+    }
+    if (dy < clip.y0) {
+        h -= clip.y0 - dy;
+        sy += clip.y0 - dy;
+        dy = clip.y0;
+    }
+    w = std::min<int64_t>(w, clip.x1 - dx);
+    h = std::min<int64_t>(h, clip.y1 - dy);
+    if (w <= 0 || h <= 0) return;
+    if (isRawSurface(src) && isRawSurface(dst) && sameWords(src, dst)) {
+        moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
+                 static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h));
+        return;
+    }
+    SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
+    SDL_Rect d{static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
+    if (SDL_UpperBlit(src, &s, dst, &d) < 0)
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::FrameBuffer::nativeCopy() failed: %s", SDL_GetError());
+}
+
+void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
+    if (src == nullptr) return;
+    // The whole surface blitted onto itself at (dx, dy), cut to the clip rectangle.
+    const Area clip = clipArea(src);
+    const Area d = intersect(clip, dx, dy, src->w, src->h);
+    if (d.empty()) return;
+    const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(d.x0) - dx);
+    const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(d.y0) - dy);
+    if (isRawSurface(src)) {
+        moveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h());
+        return;
+    }
+    SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(d.w()),
+               static_cast<Uint16>(d.h())};
+    SDL_Rect t{static_cast<Sint16>(d.x0), static_cast<Sint16>(d.y0), 0, 0};
+    if (SDL_UpperBlit(src, &s, src, &t) < 0)
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::FrameBuffer::nativeScroll() failed: %s",
+                               SDL_GetError());
+}
+
+void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    depthScroll<false>(src, deltaX, deltaY, deltaZ);
+}
+
+void FrameBuffer::nativeScroll_MMX(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    depthScroll<true>(src, deltaX, deltaY, deltaZ);
+}
+
+void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 uint32_t color) {
+    if (dst == nullptr) return;
+    const Area a = intersect(clipArea(dst), x, y, width, height);
+    if (a.empty()) return;
+    if (isRawSurface(dst)) {
+        for (int32_t r = a.y0; r < a.y1; ++r) std::fill_n(rowOf(dst, r) + a.x0, a.w(), color);
+        return;
+    }
+    SDL_Rect rect{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.w()),
+                  static_cast<Uint16>(a.h())};
+    if (SDL_FillRect(dst, &rect, color) < 0)
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::FrameBuffer::nativeFillRect failed: %s\n",
+                               SDL_GetError());
+}
+
+void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
+                                            uint32_t color, int32_t alpha) {
+    if (!isWordSurface(dst)) return;
+    const Area a = intersect(clipArea(dst), x, y, width, height);
+    if (a.empty()) return;
+    const uint32_t al = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
+    const uint32_t ia = 255u - al;
+    const uint32_t crb = (color & 0xFF00FFu) * al;
+    const uint32_t cg = (color & 0xFF00u) * al;
+    SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
+    for (int32_t r = a.y0; r < a.y1; ++r) blendRow(rowOf(dst, r) + a.x0, a.w(), crb, cg, ia);
+}
+
+void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int32_t y, int32_t width,
+                                                int32_t height, uint32_t color, int32_t alpha) {
+    if (!isWordSurface(dst)) return;
+    const Area a = intersect(clipArea(dst), x, y, width, height);
+    if (a.empty()) return;
+    // Two pixels per step as four 16-bit lanes (blue and red, then green with
+    // the top byte's lane 0): no lane exceeds 16 bits. The top byte becomes 0.
+    const uint64_t al = static_cast<uint64_t>(std::clamp(alpha, 0, 255));
+    const uint64_t ia = 255u - al;
+    constexpr uint64_t RB = 0x00FF00FF00FF00FFull;
+    constexpr uint64_t G = 0x000000FF000000FFull;
+    const uint64_t c2 = static_cast<uint64_t>(color) | static_cast<uint64_t>(color) << 32;
+    const uint64_t crb = (c2 & RB) * al;
+    const uint64_t cg = ((c2 >> 8) & G) * al;
+    auto mix2 = [&](uint64_t d) {
+        const uint64_t rb = (((d & RB) * ia + crb) >> 8) & RB;
+        const uint64_t g = ((((d >> 8) & G) * ia + cg) >> 8) & G;
+        return rb | g << 8;
+    };
+    SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
+    const int32_t n = a.w();
+    for (int32_t r = a.y0; r < a.y1; ++r) {
+        uint32_t* p = rowOf(dst, r) + a.x0;
+        int32_t i = 0;
+        if (n & 1) {
+            p[0] = static_cast<uint32_t>(mix2(p[0]));
+            i = 1;
+        }
+        for (; i < n; i += 2) {
+            uint64_t d;
+            std::memcpy(&d, p + i, 8);
+            d = mix2(d);
+            std::memcpy(p + i, &d, 8);
+        }
+    }
+}
+
+void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
+                                 uint32_t mask) {
+    if (!isWordSurface(dst)) return;
+    const Area a = intersect(clipArea(dst), x, y, width, height);
+    if (a.empty()) return;
+    SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeMaskRect lock screen surface failed: %s\n");
+    for (int32_t r = a.y0; r < a.y1; ++r) {
+        uint32_t* p = rowOf(dst, r) + a.x0;
+        for (int32_t i = 0; i < a.w(); ++i) p[i] &= mask;
+    }
+}
+
+void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, uint32_t color) {
+    if (!isWordSurface(dst)) return;
+    const Area a = intersect(clipArea(dst), x, y, width, 1);
+    if (a.empty()) return;
+    SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
+    std::fill_n(rowOf(dst, a.y0) + a.x0, a.w(), color);
+}
+
+void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
+    if (!isWordSurface(dst)) return;
+    const Area a = intersect(clipArea(dst), x, y, 1, height);
+    if (a.empty()) return;
+    SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawVerticalLine lock screen surface failed: %s\n");
+    for (int32_t r = a.y0; r < a.y1; ++r) rowOf(dst, r)[a.x0] = color;
+}
+
+void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uint32_t color) {
+    if (!isWordSurface(surface)) return;
+    const Area a = intersect(clipArea(surface), x, y, 1, 1);
+    if (a.empty()) return;
+    SurfaceLock lock(surface, "zun::kestavel::FrameBuffer::nativeSetPixel lock sdlSurface surface failed: %s\n");
+    rowOf(surface, y)[x] = color;
+}
+
+void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint8_t> mask, int32_t xSrc,
+                              int32_t ySrc, int32_t xDst, int32_t yDst) {
+    int32_t mw = 0, mh = 0;
+    const Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
+    if (a.empty()) return;
+    if (mask.size() < static_cast<size_t>(mw) * mh) {
+        Logger::println("zun::kestavel::FrameBuffer::nativeBlend: the mask does not cover the x-ray area",
+                        Logger::ERROR);
+        return;
+    }
+    const int32_t sx = xSrc + BORDER_SIZE;
+    const int32_t sy = ySrc + BORDER_SIZE;
+    SurfaceLock xRayLock(xRay, "zun::kestavel::FrameBuffer::blend lock xRay surface failed: %s\n");
+    SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::blend lock dst surface failed: %s\n");
+    for (int32_t r = a.y0; r < a.y1; ++r) {
+        const uint8_t* m = mask.data() + static_cast<size_t>(r) * mw;
+        const uint32_t* x = rowOf(xRay, sy + r) + sx;
+        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        for (int32_t c = a.x0; c < a.x1; ++c) {
+            const uint32_t w = m[c];
+            if (w == 0) continue;
+            const uint32_t iw = 255u - w;
+            const uint32_t xs = x[c];
+            const uint32_t ds = d[c];
+            const uint32_t rb = (((xs & 0xFF00FFu) * w + (ds & 0xFF00FFu) * iw) >> 8) & 0xFF00FFu;
+            const uint32_t g = (((xs & 0xFF00u) * w + (ds & 0xFF00u) * iw) >> 8) & 0xFF00u;
+            d[c] = rb | g;
+        }
+    }
+    xRayLock.unlock();
+    dstLock.unlock();
+}
+
+void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint32_t> mask, int32_t xSrc,
+                                  int32_t ySrc, int32_t xDst, int32_t yDst) {
+    int32_t mw = 0, mh = 0;
+    Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
+    const int32_t words = mw / 2;
+    // An odd last column has no word of its own and is left.
+    a.x1 = std::min(a.x1, words * 2);
+    if (a.empty()) return;
+    if (mask.size() < static_cast<size_t>(words) * mh) {
+        Logger::println("zun::kestavel::FrameBuffer::nativeBlend_MMX: the mask does not cover the x-ray area",
+                        Logger::ERROR);
+        return;
+    }
+    const int32_t sx = xSrc + BORDER_SIZE;
+    const int32_t sy = ySrc + BORDER_SIZE;
+    // Each byte d + floor((x - d) * m / 256), with the weight of its own byte.
+    auto mix = [](uint32_t xs, uint32_t ds, uint32_t weights) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int32_t xb = static_cast<int32_t>((xs >> shift) & 0xFFu);
+            const int32_t db = static_cast<int32_t>((ds >> shift) & 0xFFu);
+            const int32_t m = static_cast<int32_t>((weights >> shift) & 0xFFu);
+            out |= (static_cast<uint32_t>(db + (((xb - db) * m) >> 8)) & 0xFFu) << shift;
+        }
+        return out;
+    };
+    SurfaceLock xRayLock(xRay, "zun::kestavel::FrameBuffer::blend lock xRay surface failed: %s\n");
+    SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::blend lock dst surface failed: %s\n");
+    for (int32_t r = a.y0; r < a.y1; ++r) {
+        const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
+        const uint32_t* x = rowOf(xRay, sy + r) + sx;
+        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        for (int32_t c = a.x0; c < a.x1; ++c) d[c] = mix(x[c], d[c], m[c >> 1]);
+    }
+    xRayLock.unlock();
+    dstLock.unlock();
+}
+
+}  // namespace zun::kestavel
