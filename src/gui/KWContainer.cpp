@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/KWPointer.h"
+#include "gui/KWPopupMenu.h"
 #include "gui/border/KWBorder.h"
 #include "gui/border/KWBorderFactory.h"
 #include "gui/event/KWEvent.h"
+#include "gui/layout/KWLayoutManager.h"
 #include "kestavel/FrameBuffer.h"
 
 namespace zun::gui {
@@ -18,12 +21,6 @@ KWContainer*& rootRef() {
     static KWContainer* root = nullptr;
     return root;
 }
-
-// The pointer and the popup menu live outside the tree.
-bool pointerCarriesContent() { return false; }
-void movePointer(int32_t /*x*/, int32_t /*y*/) {}
-KWComponent* openPopup() { return nullptr; }
-void closePopup() {}
 
 }  // namespace
 
@@ -129,12 +126,13 @@ void KWContainer::setLayoutRequired(bool flag) {
 void KWContainer::setLayoutManager(LayoutPtr layout) { layoutManager = std::move(layout); }
 KWContainer::LayoutPtr KWContainer::getLayoutManager() const { return layoutManager; }
 
-int32_t KWContainer::getLayoutWidth() const { return width; }
-int32_t KWContainer::getLayoutHeight() const { return height; }
+int32_t KWContainer::getLayoutWidth() const { return layoutManager ? layoutManager->getWidth() : width; }
+int32_t KWContainer::getLayoutHeight() const { return layoutManager ? layoutManager->getHeight() : height; }
 
 void KWContainer::doLayout() {
     if (!layoutRequired) return;
     for (size_t i = 0; i < components.size(); i++) components[i]->doLayout();
+    if (layoutManager) layoutManager->doLayout(*this);
     layoutRequired = false;
 }
 
@@ -145,7 +143,7 @@ void KWContainer::paint(FrameBuffer& fb) {
     fb.setClipRect(*this);
     if (border) border->paint(fb, getAbsX(), getAbsY(), width, height);
     if (isRoot()) {
-        if (KWComponent* popup = openPopup()) {
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
             setCurrentPlane(&fb);
             popup->paint(fb);
         }
@@ -205,14 +203,14 @@ void KWContainer::processMouseEvent(int32_t id, int32_t x, int32_t y, int32_t mo
     if (isRoot()) {
         // A scroller drag always ends, wherever the button is released.
         KWComponent* owner = getFocusOwner();
-        if (owner != nullptr && owner->isScrollButton() && id == KWEvent::MOUSE_RELEASED && !pointerCarriesContent())
+        if (owner != nullptr && owner->isScrollButton() && id == KWEvent::MOUSE_RELEASED && !KWPointer::getInstance()->getContent())
             owner->processMouseEvent(id, x, y, mods);
         // An open popup takes every press and release; outside it only closes.
-        if (KWComponent* popup = openPopup()) {
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
             if (popup->isPointInside(x, y))
                 popup->processMouseEvent(id, x, y, mods);
             else
-                closePopup();
+                KWPopupMenu::close();
             return;
         }
     }
@@ -236,8 +234,8 @@ void KWContainer::processMouseMotionEvent(int32_t id, int32_t x, int32_t y, int3
     if (!isVisible()) return;
     KWComponent::processMouseMotionEvent(id, x, y, mods);
     if (isRoot()) {
-        movePointer(x, y);
-        if (KWComponent* popup = openPopup()) {
+        KWPointer::getInstance()->setPos(x, y);
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
             popup->processMouseMotionEvent(id, x, y, mods);
             return;
         }
@@ -259,7 +257,7 @@ void KWContainer::processMouseMotionEvent(int32_t id, int32_t x, int32_t y, int3
 void KWContainer::processMouseWheelEvent(int32_t incr, int32_t x, int32_t y) {
     if (!isVisible()) return;
     if (isRoot()) {
-        if (KWComponent* popup = openPopup()) {
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
             popup->processMouseWheelEvent(incr, x, y);
             return;
         }

@@ -7,10 +7,15 @@
 
 #include "WidgetProbes.h"
 #include "gui/event/KWEvent.h"
+#include "engine/SampleTheme.h"
 #include "gui/KWColor.h"
+#include "gui/KWPointer.h"
+#include "gui/KWPopupMenu.h"
 #include "gui/border/KWBorderFactory.h"
+#include "gui/layout/KWLayoutManager.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
 
@@ -34,7 +39,10 @@ constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
 class RoutingTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(testsupport::startDisplay());
         KWContainer::resetForTests();
+        zun::gui::KWPointer::resetForTests();
+        zun::gui::KWPopupMenu::close();
         root = std::make_shared<KWContainer>(static_cast<KWComponent::ScreenBuffer*>(nullptr));
         root->setBounds(0, 0, 200, 100);
         panel = place<Panel>(*root, 10, 10, 100, 60);
@@ -44,7 +52,9 @@ protected:
         listenAll(*probe, probeRec);
     }
     void TearDown() override {
+        zun::gui::KWPopupMenu::close();
         root.reset();
+        zun::gui::KWPointer::resetForTests();
         KWContainer::resetForTests();
     }
     static void listenAll(KWComponent& c, Recorder& r) {
@@ -257,6 +267,76 @@ TEST_F(RoutingTest, WheelGoesToEveryEnabledChildUnderThePointerThenToTheOwnListe
     EXPECT_EQ((std::vector<std::string>{"probe wheel 1", "panel wheel 1", "root wheel 1"}), take());
 }
 
+TEST_F(RoutingTest, OpenPopupSwallowsPressesReleasesAndWheelSteps) {
+    zun::gui::KWPopupMenu popup;
+    auto item = std::make_shared<Probe>();
+    item->setSize(40, 16);
+    popup.add(item);
+    Recorder popupRec("popup", journal);
+    listenAll(popup, popupRec);
+    popup.show(*root, 120, 20);
+    ASSERT_EQ(&popup, zun::gui::KWPopupMenu::getCurrentMenu());
+
+    // Inside the popup: only the popup's tree hears it.
+    root->processMouseEvent(PRESSED, 125, 25, LEFT);
+    EXPECT_EQ((std::vector<std::string>{"popup pressed 5,5 1"}), take());
+    root->processMouseWheelEvent(1, 35, 32);
+    EXPECT_EQ((std::vector<std::string>{"popup wheel 1"}), take());
+    // Motion: the root's own part, then the popup alone, wherever the pointer is.
+    root->processMouseMotionEvent(MOVED, 35, 32, 0);
+    EXPECT_EQ((std::vector<std::string>{"root moved 35,32 0", "popup moved -85,12 0"}), take());
+    root->processMouseMotionEvent(MOVED, 130, 30, 0);
+    EXPECT_EQ((std::vector<std::string>{"root moved 130,30 0", "popup moved 10,10 0"}), take());
+    EXPECT_FALSE(probe->isMouseOver());
+
+    // A press outside only closes it: the component below gets nothing.
+    KWComponent::setFocusOwner(nullptr);
+    root->processMouseEvent(PRESSED, 35, 32, LEFT);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(nullptr, zun::gui::KWPopupMenu::getCurrentMenu());
+    EXPECT_EQ(nullptr, KWComponent::getFocusOwner());
+    root->processMouseEvent(PRESSED, 35, 32, LEFT);
+    EXPECT_EQ(3u, take().size());
+}
+
+TEST_F(RoutingTest, DragPictureFollowsTheDropTargetsUnderThePointer) {
+    testsupport::InSampleRoot inRoot;
+    zun::gui::KWPointer::resetForTests();
+    auto& pointer = *zun::gui::KWPointer::getInstance();
+    auto noEntry = zun::gui::KWPointer::NO_POINTER();
+    ASSERT_NE(nullptr, noEntry);
+    ASSERT_NE(noEntry, zun::gui::KWPointer::DEFAULT_POINTER());
+    probe->dropTarget = true;
+    probe->dragPicture = std::make_shared<zun::image::Bitmap>(4, 4, int8_t{0});
+
+    // Without content nothing changes the picture.
+    root->processMouseMotionEvent(DRAGGED, 35, 32, LEFT);
+    EXPECT_EQ(zun::gui::KWPointer::DEFAULT_POINTER(), pointer.getFgBitmap());
+    EXPECT_EQ(35, pointer.getX());
+    EXPECT_EQ(32, pointer.getY());
+
+    pointer.setContent(std::make_shared<int>(7));
+    root->processMouseMotionEvent(DRAGGED, 35, 32, LEFT);
+    EXPECT_EQ(probe->dragPicture, pointer.getFgBitmap());
+    root->processMouseMotionEvent(DRAGGED, 15, 15, LEFT);
+    EXPECT_EQ(noEntry, pointer.getFgBitmap());
+    // The default answer of an accepting target is the default picture.
+    probe->dragPicture = nullptr;
+    root->processMouseMotionEvent(DRAGGED, 35, 32, LEFT);
+    EXPECT_EQ(zun::gui::KWPointer::DEFAULT_POINTER(), pointer.getFgBitmap());
+    // Plain motion leaves the picture alone.
+    root->processMouseMotionEvent(MOVED, 150, 90, 0);
+    EXPECT_EQ(zun::gui::KWPointer::DEFAULT_POINTER(), pointer.getFgBitmap());
+    take();
+
+    // With content, a release does not reach the scroller from afar.
+    probe->scrollButton = true;
+    probe->getFocus();
+    root->processMouseEvent(RELEASED, 150, 90, LEFT);
+    EXPECT_EQ((std::vector<std::string>{"root released 150,90 1"}), take());
+    pointer.setContent(nullptr);
+}
+
 TEST(KWComponentListeners, DuplicatesAreKeptAndRemovedOneAtATime) {
     std::vector<std::string> journal;
     Recorder rec("rec", journal);
@@ -347,6 +427,41 @@ TEST_F(TreeTest, ChildrenChangesRequestLayoutAndRepaintAsEachOperationSays) {
     EXPECT_FALSE(panel->isRepaintRequired());
 }
 
+// Notes each layout it runs.
+class NotingLayout : public zun::gui::layout::KWLayoutManager {
+public:
+    explicit NotingLayout(std::vector<std::string>& journal, std::string name)
+        : journal(journal), name(std::move(name)) {}
+    void doLayout(KWContainer& container) override {
+        journal.push_back(name);
+        container.getComponent(0)->setPos(3, 4);
+    }
+    int32_t getWidth() const override { return 77; }
+    int32_t getHeight() const override { return 88; }
+    std::vector<std::string>& journal;
+    std::string name;
+};
+
+TEST_F(TreeTest, LayoutRunsOnlyWhenRequestedChildrenFirst) {
+    std::vector<std::string> journal;
+    KWContainer outer(std::make_shared<NotingLayout>(journal, "outer"));
+    auto inner = std::make_shared<KWContainer>(std::make_shared<NotingLayout>(journal, "inner"));
+    outer.add(inner);
+    auto probe = place<Probe>(*inner, 0, 0, 5, 5);
+    EXPECT_EQ(77, outer.getLayoutWidth());
+    EXPECT_EQ(88, inner->getLayoutHeight());
+    outer.doLayout();
+    EXPECT_EQ((std::vector<std::string>{"inner", "outer"}), journal);
+    EXPECT_EQ(3, probe->getX());
+    EXPECT_FALSE(inner->isLayoutRequired());
+    outer.doLayout();
+    EXPECT_EQ(2u, journal.size());
+    // A request from the inner container rises; the outer one then re-lays out.
+    inner->setLayoutRequired(true);
+    outer.doLayout();
+    EXPECT_EQ((std::vector<std::string>{"inner", "outer", "inner", "outer"}), journal);
+}
+
 TEST_F(TreeTest, IndexOutsideTheChildArrayTouchesNothing) {
     KWContainer panel;
     auto a = place<Probe>(panel, 0, 0, 5, 5);
@@ -379,6 +494,24 @@ TEST_F(TreeTest, SizeChangesRequestLayoutAndRepaintMarksTheWholeSubtree) {
     root.repaint();
     EXPECT_TRUE(panel->isRepaintRequired());
     EXPECT_TRUE(probe->isRepaintRequired());
+}
+
+TEST_F(TreeTest, ScreenBufferReachesEveryDescendant) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    zun::kestavel::ScreenBuffer screen(40, 30, 32);
+    KWContainer root(&screen);
+    EXPECT_EQ(40, root.getWidth());
+    EXPECT_EQ(30, root.getHeight());
+    EXPECT_EQ(&screen, root.getScreenBuffer());
+    auto panel = std::make_shared<Panel>();
+    auto inner = place<Panel>(*panel, 0, 0, 10, 10);
+    auto deep = place<Probe>(*inner, 0, 0, 5, 5);
+    EXPECT_EQ(nullptr, deep->getScreenBuffer());
+    root.add(panel);
+    EXPECT_EQ(&screen, panel->getScreenBuffer());
+    EXPECT_EQ(&screen, deep->getScreenBuffer());
+    auto late = place<Probe>(*inner, 0, 0, 5, 5);
+    EXPECT_EQ(&screen, late->getScreenBuffer());
 }
 
 TEST_F(TreeTest, DestroyedRootAndParentsAreForgotten) {
@@ -529,6 +662,35 @@ TEST_F(PaintTest, ContainerBorderIsDrawnOverItsChildren) {
     EXPECT_EQ(0xFF00FFu, at(10, 10));
     EXPECT_EQ(0xFF00FFu, at(29, 29));
     EXPECT_EQ(0xFF0000u, at(11, 11));
+}
+
+TEST_F(PaintTest, BackgroundGoesToTheScreenBufferElseToThePlaneBeingPainted) {
+    zun::kestavel::ScreenBuffer screen(64, 48, 32);
+    screen.clear(0xFF000000u);
+    auto onScreen = box<Probe>(*root, 0, 0, 8, 8, KWColor::RED);
+    onScreen->setScreenBuffer(&screen);
+    box<Probe>(*root, 10, 0, 8, 8, KWColor::GREEN);
+    paint();
+    EXPECT_EQ(0xFF0000u, screen.getPixel(2, 2) & 0xFFFFFFu);
+    EXPECT_EQ(0x000000u, at(2, 2));
+    EXPECT_EQ(0x00FF00u, at(12, 2));
+    EXPECT_EQ(0x000000u, screen.getPixel(12, 2) & 0xFFFFFFu);
+}
+
+TEST_F(PaintTest, OpenPopupIsPaintedLastOverEverything) {
+    auto panel = box<Panel>(*root, 0, 0, 64, 48, KWColor::GREEN);
+    auto top = box<Probe>(*panel, 0, 0, 64, 48, KWColor::BLUE);
+    zun::gui::KWPopupMenu popup;
+    popup.setBorder(nullptr);
+    auto item = box<Probe>(popup, 0, 0, 10, 6, KWColor::RED);
+    popup.show(*panel, 20, 20);
+    paint();
+    EXPECT_EQ(0xFF0000u, at(22, 22));
+    EXPECT_EQ(0x0000FFu, at(40, 40));
+    zun::gui::KWPopupMenu::close();
+    root->repaint();
+    paint();
+    EXPECT_EQ(0x0000FFu, at(22, 22));
 }
 
 TEST_F(PaintTest, BackgroundBitmapIsTiledFromTheTopLeftCorner) {

@@ -58,12 +58,16 @@ public:
     bool cursor = false;
     bool scrollButton = false;
     int focusChanges = 0;
+    bool dropTarget = false;
+    BitmapPtr dragPicture;
 
     bool isEnabled() const override { return enabled; }
     bool isFocusable() const override { return focusable; }
     bool hasCursor() const override { return cursor; }
     bool isScrollButton() const override { return scrollButton; }
     void focusChanged() override { focusChanges++; }
+    bool isDropTarget(int32_t, int32_t, int32_t) override { return dropTarget; }
+    BitmapPtr getDragPointer() override { return dragPicture ? dragPicture : KWComponent::getDragPointer(); }
 };
 
 // A container without the default frame, so that painted pixels are only backgrounds.
