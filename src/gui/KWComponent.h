@@ -170,8 +170,18 @@ protected:
     // The plane the background goes to: the screen buffer, else the plane of
     // the paint pass in progress (null outside one).
     FrameBuffer* getPaintPlane() const;
-    // Records the plane of the paint pass in progress.
-    static void setCurrentPlane(FrameBuffer* fb);
+    // Makes fb the plane of the paint pass for its lifetime, then restores the
+    // previous one, so that no plane is remembered once painting is over.
+    class PlaneScope {
+    public:
+        explicit PlaneScope(FrameBuffer* fb);
+        ~PlaneScope();
+        PlaneScope(const PlaneScope&) = delete;
+        PlaneScope& operator=(const PlaneScope&) = delete;
+
+    private:
+        FrameBuffer* previous;
+    };
     // The screen buffer seen as a plane (null when there is none).
     static FrameBuffer* asPlane(ScreenBuffer* sb);
 

@@ -474,6 +474,18 @@ TEST_F(TreeTest, IndexOutsideTheChildArrayTouchesNothing) {
     EXPECT_EQ(a, panel.getComponent(0));
 }
 
+TEST_F(TreeTest, NullChildIsRefusedAndReported) {
+    testsupport::LogCapture log;
+    KWContainer panel;
+    auto a = place<Probe>(panel, 0, 0, 5, 5);
+    panel.add(nullptr);
+    panel.setComponentAt(nullptr, 0);
+    EXPECT_TRUE(log.contains("WARNING: KWContainer::add(): a null component is not added"));
+    EXPECT_TRUE(log.contains("WARNING: KWContainer::setComponentAt(): a null component is not added"));
+    ASSERT_EQ(1u, panel.getComponents().size());
+    EXPECT_EQ(a, panel.getComponent(0));
+}
+
 TEST_F(TreeTest, SizeChangesRequestLayoutAndRepaintMarksTheWholeSubtree) {
     KWContainer root(static_cast<KWComponent::ScreenBuffer*>(nullptr));
     auto panel = place<Panel>(root, 0, 0, 50, 50);
@@ -675,6 +687,19 @@ TEST_F(PaintTest, BackgroundGoesToTheScreenBufferElseToThePlaneBeingPainted) {
     EXPECT_EQ(0x000000u, at(2, 2));
     EXPECT_EQ(0x00FF00u, at(12, 2));
     EXPECT_EQ(0x000000u, screen.getPixel(12, 2) & 0xFFFFFFu);
+}
+
+TEST_F(PaintTest, NoPlaneIsRememberedAfterThePaintPass) {
+    auto probe = box<Probe>(*root, 0, 0, 8, 8, KWColor::RED);
+    paint();
+    plane->clear(0xFF000000u);
+    plane.reset();
+    // A background cleared outside any paint pass, without a screen buffer, goes nowhere.
+    probe->repaint();
+    probe->clearBackground();
+    plane = std::make_unique<NotingPlane>(64, 48, 32);
+    plane->clear(0xFF000000u);
+    EXPECT_EQ(0x000000u, at(2, 2));
 }
 
 TEST_F(PaintTest, OpenPopupIsPaintedLastOverEverything) {
