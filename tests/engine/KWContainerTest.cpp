@@ -8,6 +8,7 @@
 #include "WidgetProbes.h"
 #include "gui/event/KWEvent.h"
 #include "engine/SampleTheme.h"
+#include "gui/KWButton.h"
 #include "gui/KWColor.h"
 #include "gui/KWPointer.h"
 #include "gui/KWPopupMenu.h"
@@ -136,6 +137,21 @@ TEST_F(RoutingTest, DisabledOrHiddenChildPassesThePressToWhatLiesBelow) {
         EXPECT_EQ((std::vector<std::string>{"panel pressed 25,22 1", "root pressed 35,32 1"}), take());
         EXPECT_EQ(panel.get(), KWComponent::getFocusOwner());
     }
+}
+
+TEST_F(RoutingTest, DisabledButtonOverAPanelPassesThePressToThePanel) {
+    auto button = std::make_shared<zun::gui::KWButton>();
+    button->setBounds(60, 5, 30, 20);
+    panel->add(button);
+    Recorder buttonRec("button", journal);
+    button->addMouseListener(&buttonRec);
+    button->setEnabled(false);
+    root->processMouseEvent(PRESSED, 75, 20, LEFT);
+    EXPECT_EQ((std::vector<std::string>{"panel pressed 65,10 1", "root pressed 75,20 1"}), take());
+    EXPECT_EQ(panel.get(), KWComponent::getFocusOwner());
+    button->setEnabled(true);
+    root->processMouseEvent(PRESSED, 75, 20, LEFT);
+    EXPECT_EQ(button.get(), KWComponent::getFocusOwner());
 }
 
 TEST_F(RoutingTest, OnlyTheTopmostOfOverlappingSiblingsTakesThePress) {
