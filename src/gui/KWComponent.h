@@ -185,8 +185,8 @@ protected:
     // The screen buffer seen as a plane (null when there is none).
     static FrameBuffer* asPlane(ScreenBuffer* sb);
 
-    // Mouse listeners of this component in the given order, the list copied so
-    // that listeners may change it.
+    // The component's own listeners, as its process* operations call them; each
+    // list's size is read at every step, so listeners may change it.
     void firePressedOrReleased(int32_t id, int32_t x, int32_t y, int32_t mods);
     void fireKeyPressed(int32_t keyCode, uint16_t ch);
     void fireMotion(int32_t id, int32_t x, int32_t y, int32_t mods);
