@@ -25,6 +25,7 @@ struct Writer {
     png_infop info = nullptr;
     std::vector<png_color> colors;
     std::vector<png_bytep> rows;
+    std::vector<png_byte> rgba;
 
     ~Writer() {
         if (png != nullptr) png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
@@ -52,16 +53,31 @@ struct Writer {
         png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
         return true;
     }
+
+    bool write(const RgbaImage& image, std::string& error) {
+        png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
+        if (png == nullptr) return (error = "cannot create the PNG writer", false);
+        info = png_create_info_struct(png);
+        if (info == nullptr) return (error = "cannot create the PNG header", false);
+        for (uint32_t p : image.pixels) {
+            rgba.insert(rgba.end(), {static_cast<png_byte>(p >> 16), static_cast<png_byte>(p >> 8),
+                                     static_cast<png_byte>(p), static_cast<png_byte>(p >> 24)});
+        }
+        for (int y = 0; y < image.height; ++y) rows.push_back(rgba.data() + static_cast<size_t>(y) * image.width * 4);
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_rows(png, info, rows.data());
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        return true;
+    }
 };
 
-}  // namespace
-
-bool PngFile::writeIndexed(const std::filesystem::path& path, const IndexedImage& image, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
-        image.indices.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-        error = "inconsistent image";
-        return false;
-    }
+// Writes through a scratch file renamed into place.
+template <typename Image>
+bool writeFile(const std::filesystem::path& path, const Image& image, std::string& error) {
     std::filesystem::path scratch = path;
     scratch += ".part";
     bool written;
@@ -86,6 +102,26 @@ bool PngFile::writeIndexed(const std::filesystem::path& path, const IndexedImage
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool PngFile::writeIndexed(const std::filesystem::path& path, const IndexedImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > 256 ||
+        image.indices.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+        error = "inconsistent image";
+        return false;
+    }
+    return writeFile(path, image, error);
+}
+
+bool PngFile::writeRgba(const std::filesystem::path& path, const RgbaImage& image, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+        error = "inconsistent image";
+        return false;
+    }
+    return writeFile(path, image, error);
 }
 
 }  // namespace quilmar::sampledata

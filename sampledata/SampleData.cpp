@@ -6,6 +6,7 @@
 
 #include "GlyphSheet.h"
 #include "PngFile.h"
+#include "PointerPictures.h"
 
 namespace quilmar::sampledata {
 
@@ -43,7 +44,7 @@ SampleData::SampleData(std::filesystem::path root) : root(std::move(root)) {}
 
 std::filesystem::path SampleData::themePath() const { return root / "data" / "gui" / "default"; }
 
-bool SampleData::writeAll() { return writeFonts(); }
+bool SampleData::writeAll() { return writeFonts() && writePointers(); }
 
 bool SampleData::writeFonts() {
     std::filesystem::path folder = themePath() / "fonts";
@@ -58,6 +59,18 @@ bool SampleData::writeFonts() {
         if (sheet.indices.empty()) return fail(file.string() + ": " + glyphs.error());
         std::string error;
         if (!PngFile::writeIndexed(file, sheet, error)) return fail(file.string() + ": " + error);
+        std::cout << "wrote " << file.string() << '\n';
+    }
+    return true;
+}
+
+bool SampleData::writePointers() {
+    std::filesystem::path folder = themePath() / "pointers";
+    if (!makeFolder(folder)) return false;
+    for (const char* name : PointerPictures::NAMES) {
+        std::filesystem::path file = folder / (std::string(name) + ".png");
+        std::string error;
+        if (!PngFile::writeRgba(file, PointerPictures::render(name), error)) return fail(file.string() + ": " + error);
         std::cout << "wrote " << file.string() << '\n';
     }
     return true;

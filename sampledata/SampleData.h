@@ -19,6 +19,9 @@ public:
     // The glyph sheets fonts/Arial_6.png, Arial_8.png and Arial_10.png.
     bool writeFonts();
 
+    // The pointer pictures pointers/arrow.png, move.png, no.png, grab.png and attack.png.
+    bool writePointers();
+
     std::filesystem::path themePath() const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "kestavel/Player.h"
+
 namespace zun::kestavel {
 
 uint8_t Kestavel::xRayWeight(int32_t column, int32_t row) {
@@ -39,6 +41,16 @@ const std::vector<uint32_t>& Kestavel::XRAY_MASK_MMX() {
         return m;
     }();
     return mask;
+}
+
+std::shared_ptr<Kestavel> Kestavel::getEngine() {
+    static const std::shared_ptr<Kestavel> engine(new Kestavel());
+    return engine;
+}
+
+std::shared_ptr<Player> Kestavel::getPlayer() {
+    if (!player) player = std::make_shared<Player>();
+    return player;
 }
 
 }  // namespace zun::kestavel

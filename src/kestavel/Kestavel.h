@@ -1,21 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "gui/KWContainer.h"
 
 namespace zun::kestavel {
 
-// The engine view. For now only the class-wide x-ray mask: an ellipse of
-// weights, full strength (XRAY_MAX_ALPHA) inside INNER_RADIUS and falling to
-// 0 at the rim, that FrameBuffer::blend mixes the x-ray image through.
-class Kestavel {
+class Player;
+
+// The engine view: the one widget in which the map is drawn, placed in the
+// root container; most game panels are its children. A process-wide
+// singleton. So far the class-wide x-ray mask, an ellipse of weights, full
+// strength (XRAY_MAX_ALPHA) inside INNER_RADIUS and falling to 0 at the rim,
+// that FrameBuffer::blend mixes the x-ray image through, and the local player.
+class Kestavel : public zun::gui::KWContainer {
 public:
     static constexpr int32_t XRAY_MAX_ALPHA = 150;
     static constexpr int32_t XRAY_WIDTH = 448;
     static constexpr int32_t XRAY_HEIGHT = 224;
     static constexpr float INNER_RADIUS = 0.7f;
-
-    Kestavel() = delete;
 
     // XRAY_WIDTH x XRAY_HEIGHT weights, row-major; built on first use. The
     // plain blend reads it (SDLWrapper::HAS_MMX false).
@@ -27,6 +32,17 @@ public:
 
     // The mask weight of pixel (column, row) of the x-ray window.
     static uint8_t xRayWeight(int32_t column, int32_t row);
+
+    // The singleton, made on the first call; never null.
+    static std::shared_ptr<Kestavel> getEngine();
+
+    // The local player, a default one made on the first call; never null.
+    std::shared_ptr<Player> getPlayer();
+
+private:
+    Kestavel() = default;
+
+    std::shared_ptr<Player> player;
 };
 
 }  // namespace zun::kestavel
