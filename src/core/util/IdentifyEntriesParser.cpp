@@ -2,7 +2,7 @@
 
 #include "core/constants/IOConstants.h"
 #include "core/util/RecipeWriter.h"
-#include "tools/parser/BlockParser.h"
+#include "tools/parser/Block.h"
 
 namespace quilmar::core::util {
 
@@ -12,15 +12,11 @@ IdentifyEntriesParser::Entries IdentifyEntriesParser::parseEntries() {
 
 IdentifyEntriesParser::Entries IdentifyEntriesParser::parseEntries(const std::string& file) {
     IdentifyEntriesParser parser;
-    zun::tools::parser::BlockParser reader(file);
-    reader.addBlockListener(&parser);
-    reader.parse();
+    parser.readFile(file);
     return parser.entries;
 }
 
-void IdentifyEntriesParser::newBlock(std::shared_ptr<zun::tools::parser::Block> block) {
-    if (block && block->getName() == "Identify") entries.add(std::make_shared<IdentifyHelper>(*block));
-}
+void IdentifyEntriesParser::readBlock(const zun::tools::parser::Block& block) { entries.add(std::make_shared<IdentifyHelper>(block)); }
 
 void IdentifyEntriesParser::saveEntries(const Entries& list) {
     saveEntries(list, constants::IOConstants::IDENTIFY_ENTRIES());

@@ -4,15 +4,15 @@
 #include <string>
 
 #include "core/lists/TypeSortedList.h"
+#include "core/util/BlockListReader.h"
 #include "core/util/IdentifyHelper.h"
-#include "tools/parser/BlockListener.h"
 
 namespace quilmar::core::util {
 
 // Reads the identify recipes of "identifyentries.ini": every block named
 // "Identify" is one recipe, kept by source type. A bad block ends the file;
 // the recipes read before it stay.
-class IdentifyEntriesParser : public zun::tools::parser::BlockListener {
+class IdentifyEntriesParser : public BlockListReader {
 public:
     using Entries = lists::TypeSortedList<IdentifyHelper>;
 
@@ -27,10 +27,13 @@ public:
     static void saveEntries(const Entries& list);
     static void saveEntries(const Entries& list, const std::string& file);
 
-    // A block named "Identify" becomes a recipe; other blocks are ignored.
-    void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
+    IdentifyEntriesParser() : BlockListReader("Identify") {}
 
     const Entries& getEntries() const { return entries; }
+
+protected:
+    // A block named "Identify" becomes a recipe.
+    void readBlock(const zun::tools::parser::Block& block) override;
 
 private:
     Entries entries;

@@ -2,7 +2,7 @@
 
 #include "core/constants/IOConstants.h"
 #include "core/util/RecipeWriter.h"
-#include "tools/parser/BlockParser.h"
+#include "tools/parser/Block.h"
 
 namespace quilmar::core::util {
 
@@ -10,15 +10,11 @@ UseEntriesParser::Entries UseEntriesParser::parseEntries() { return parseEntries
 
 UseEntriesParser::Entries UseEntriesParser::parseEntries(const std::string& file) {
     UseEntriesParser parser;
-    zun::tools::parser::BlockParser reader(file);
-    reader.addBlockListener(&parser);
-    reader.parse();
+    parser.readFile(file);
     return parser.entries;
 }
 
-void UseEntriesParser::newBlock(std::shared_ptr<zun::tools::parser::Block> block) {
-    if (block && block->getName() == "Use") entries.add(std::make_shared<UseHelper>(*block));
-}
+void UseEntriesParser::readBlock(const zun::tools::parser::Block& block) { entries.add(std::make_shared<UseHelper>(block)); }
 
 void UseEntriesParser::saveEntries(const Entries& list) { saveEntries(list, constants::IOConstants::USE_ENTRIES()); }
 

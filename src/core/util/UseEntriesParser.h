@@ -4,15 +4,15 @@
 #include <string>
 
 #include "core/lists/TypeSortedList.h"
+#include "core/util/BlockListReader.h"
 #include "core/util/UseHelper.h"
-#include "tools/parser/BlockListener.h"
 
 namespace quilmar::core::util {
 
 // Reads the use recipes of "useentries.ini": every block named "Use" is one
 // recipe, kept by product type. A bad block ends the file; the recipes read
 // before it stay.
-class UseEntriesParser : public zun::tools::parser::BlockListener {
+class UseEntriesParser : public BlockListReader {
 public:
     using Entries = lists::TypeSortedList<UseHelper>;
 
@@ -28,10 +28,13 @@ public:
     static void saveEntries(const Entries& list);
     static void saveEntries(const Entries& list, const std::string& file);
 
-    // A block named "Use" becomes a recipe; other blocks are ignored.
-    void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
+    UseEntriesParser() : BlockListReader("Use") {}
 
     const Entries& getEntries() const { return entries; }
+
+protected:
+    // A block named "Use" becomes a recipe.
+    void readBlock(const zun::tools::parser::Block& block) override;
 
 private:
     Entries entries;
