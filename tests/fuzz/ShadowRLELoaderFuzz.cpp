@@ -1,53 +1,19 @@
 // Feeds arbitrary bytes to the shadow RLE file loader, then walks every pixel
 // of an accepted image the way the shadow blit does, and samples getPixel.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <unordered_set>
 
+#include "FuzzSupport.h"
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
 #include "tools/Logger.h"
 
-namespace {
-
-const std::string& scratchFile() {
-    static const std::string path = [] {
-        // A memory file system when there is one: the target writes a file per input.
-        std::string made;
-        for (const char* folder : {"/dev/shm", "/tmp"}) {
-            std::string pattern = std::string(folder) + "/shadow-fuzz-XXXXXX";
-            int fd = mkstemp(pattern.data());
-            if (fd < 0) continue;
-            close(fd);
-            made = pattern;
-            break;
-        }
-        static std::string removeAtExit;
-        removeAtExit = made;
-        std::atexit([] { std::remove(removeAtExit.c_str()); });
-        return made;
-    }();
-    return path;
-}
-
-void write(const std::string& path, const uint8_t* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
-    std::fclose(f);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzsupport::ScratchFile scratch("shadow-fuzz");
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    const std::string& path = scratchFile();
-    write(path, data, size);
+    const std::string& path = scratch.write(data, size);
     zun::image::RLEImage* image = zun::image::Bitmap::nativeLoadShadowRLE(path);
     if (image == nullptr) return 0;
     zun::image::Bitmap bitmap(image);
