@@ -36,6 +36,14 @@ struct RLEImage {
     static bool checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
                                   uint32_t width);
 
+private:
+    // The row walk of both checks over a stream of length elements: nextRun(i)
+    // reads the run at i, moves i past it and gives its length, 0 for a bad run
+    // or one that ends past the stream.
+    template <typename Offset, typename NextRun>
+    static bool checkRows(size_t length, const Offset* offsets, size_t rows, uint32_t width, NextRun nextRun);
+
+public:
     uint16_t w = 0;
     uint16_t h = 0;
     // The transparency code stored in an RLE image file; 0 for a shadow image.
@@ -53,41 +61,35 @@ struct RLEImage {
 template <typename Offset>
 bool RLEImage::checkStream(const uint32_t* stream, size_t length, const Offset* offsets, size_t rows,
                            uint32_t width) {
-    for (size_t row = 0; row < rows; ++row) {
-        int64_t start = static_cast<int64_t>(offsets[row]);
-        if (start < 0 || static_cast<uint64_t>(start) > length) return false;
-        size_t i = static_cast<size_t>(start);
-        uint64_t column = 0;
-        while (column < width) {
-            if (i >= length) return false;
-            uint32_t word = stream[i++];
-            if (word != 0) {
-                ++column;
-                continue;
-            }
-            if (i >= length) return false;
-            uint32_t count = stream[i++];
-            if (count == 0) return false;
-            column += count;
-        }
-        if (column != width) return false;
-    }
-    return true;
+    return checkRows(length, offsets, rows, width, [stream, length](size_t& i) -> uint64_t {
+        if (i >= length) return 0;
+        uint32_t word = stream[i++];
+        if (word != 0) return 1;
+        return i < length ? stream[i++] : 0;
+    });
 }
 
 template <typename Offset>
 bool RLEImage::checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
                                  uint32_t width) {
+    return checkRows(length, offsets, rows, width, [stream, length](size_t& i) -> uint64_t {
+        if (i >= length) return 0;
+        int32_t run = stream[i++];
+        return static_cast<uint64_t>(run < 0 ? -run : run);
+    });
+}
+
+template <typename Offset, typename NextRun>
+bool RLEImage::checkRows(size_t length, const Offset* offsets, size_t rows, uint32_t width, NextRun nextRun) {
     for (size_t row = 0; row < rows; ++row) {
         int64_t start = static_cast<int64_t>(offsets[row]);
         if (start < 0 || static_cast<uint64_t>(start) > length) return false;
         size_t i = static_cast<size_t>(start);
         uint64_t column = 0;
         while (column < width) {
-            if (i >= length) return false;
-            int32_t run = stream[i++];
+            uint64_t run = nextRun(i);
             if (run == 0) return false;
-            column += static_cast<uint64_t>(run < 0 ? -run : run);
+            column += run;
         }
         if (column != width) return false;
     }
