@@ -36,22 +36,8 @@ size_t area(int32_t w, int32_t h) { return static_cast<size_t>(nonNegative(w)) *
 // The word of column x in a coded ARGB row starting at index start, or value
 // inside a transparent run or past the stream.
 uint32_t walkWords(const std::vector<uint32_t>& stream, size_t start, int32_t x, uint32_t value) {
-    size_t length = stream.size();
-    size_t i = start;
-    int64_t column = 0;
-    while (i < length) {
-        uint32_t word = stream[i++];
-        if (word != 0) {
-            if (column == x) return word;
-            ++column;
-            continue;
-        }
-        if (i >= length) return value;
-        uint32_t n = stream[i++];
-        if (n == 0 || x < column + n) return value;
-        column += n;
-    }
-    return value;
+    uint32_t word = RLEImage::wordAt(stream.data(), stream.size(), start, static_cast<uint64_t>(x));
+    return word != 0 ? word : value;
 }
 
 // Largest run-length file read; real frames are far smaller.
@@ -550,32 +536,15 @@ uint32_t Bitmap::getPixel(int32_t x0, int32_t y0, uint32_t value) const {
         return (*palette)[bytes[i]];
     }
     if (static_cast<size_t>(y0) >= lineOffsets->size() || (*lineOffsets)[y0] < 0) return value;
-    size_t i = static_cast<size_t>((*lineOffsets)[y0]);
-    int64_t column = 0;
+    size_t start = static_cast<size_t>((*lineOffsets)[y0]);
+    uint64_t x = static_cast<uint64_t>(x0);
     if (!palette) {
         // A shadow stream: signed runs, positive ones in shadow.
-        while (i < bytes.size()) {
-            int32_t run = static_cast<int8_t>(bytes[i++]);
-            int32_t n = run < 0 ? -run : run;
-            if (n == 0) return value;
-            if (x0 < column + n) return run > 0 ? RLEImage::SHADOW_PIXEL : value;
-            column += n;
-        }
-        return value;
+        const int8_t* runs = reinterpret_cast<const int8_t*>(bytes.data());
+        return RLEImage::inShadowAt(runs, bytes.size(), start, x) ? RLEImage::SHADOW_PIXEL : value;
     }
-    while (i < bytes.size()) {
-        uint8_t index = bytes[i++];
-        if (index != 0) {
-            if (column == x0) return index < palette->size() ? (*palette)[index] : value;
-            ++column;
-            continue;
-        }
-        if (i >= bytes.size()) return value;
-        uint8_t n = bytes[i++];
-        if (n == 0 || x0 < column + n) return value;
-        column += n;
-    }
-    return value;
+    uint8_t index = RLEImage::wordAt(bytes.data(), bytes.size(), start, x);
+    return index != 0 && index < palette->size() ? (*palette)[index] : value;
 }
 
 bool Bitmap::checkAlpha(int32_t x0, int32_t y0, int32_t alpha) const {

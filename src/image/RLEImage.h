@@ -36,6 +36,25 @@ struct RLEImage {
     static bool checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
                                   uint32_t width);
 
+    // The drawn word at column x of the coded row that starts at index start:
+    // 0 inside a transparent run, at a zero count and past the stream. Serves
+    // the RLE words and the indexed bytes alike (0, then a run length).
+    template <typename Word>
+    static Word wordAt(const Word* stream, size_t length, size_t start, uint64_t x);
+    // Whether column x of the shadow row that starts at index start lies in a
+    // shadowed run; false in a lit run, at a zero run and past the stream.
+    static bool inShadowAt(const int8_t* stream, size_t length, size_t start, uint64_t x) {
+        uint64_t column = 0;
+        for (size_t i = start; i < length;) {
+            int32_t run = stream[i++];
+            uint64_t n = static_cast<uint64_t>(run < 0 ? -run : run);
+            if (n == 0) return false;
+            if (x < column + n) return run > 0;
+            column += n;
+        }
+        return false;
+    }
+
 private:
     // The row walk of both checks over a stream of length elements: nextRun(i)
     // reads the run at i, moves i past it and gives its length, 0 for a bad run
@@ -77,6 +96,24 @@ bool RLEImage::checkShadowStream(const int8_t* stream, size_t length, const Offs
         int32_t run = stream[i++];
         return static_cast<uint64_t>(run < 0 ? -run : run);
     });
+}
+
+template <typename Word>
+Word RLEImage::wordAt(const Word* stream, size_t length, size_t start, uint64_t x) {
+    uint64_t column = 0;
+    for (size_t i = start; i < length;) {
+        Word word = stream[i++];
+        if (word != 0) {
+            if (column == x) return word;
+            ++column;
+            continue;
+        }
+        if (i >= length) return 0;
+        uint64_t n = stream[i++];
+        if (n == 0 || x < column + n) return 0;
+        column += n;
+    }
+    return 0;
 }
 
 template <typename Offset, typename NextRun>
