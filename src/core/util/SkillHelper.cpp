@@ -44,4 +44,13 @@ int32_t SkillHelper::checkSkill(const interfaces::PlayerInterface& player) const
 
 std::string SkillHelper::toShortString() const { return std::to_string(type) + ":" + std::to_string(minSkill); }
 
+std::string SkillHelper::toShortList(const lists::TypeSortedList<SkillHelper>& skills) {
+    std::string text;
+    for (const auto& skill : skills) {
+        if (!text.empty()) text += ",";
+        text += skill->toShortString();
+    }
+    return text;
+}
+
 }  // namespace quilmar::core::util

@@ -40,6 +40,8 @@ public:
 
     // "type:minSkill", the form the recipe files are written in.
     std::string toShortString() const;
+    // The short forms of skills joined by ",", in list order.
+    static std::string toShortList(const lists::TypeSortedList<SkillHelper>& skills);
 
 private:
     int16_t type;
