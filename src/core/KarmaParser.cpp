@@ -2,9 +2,8 @@
 
 #include <string_view>
 
-#include "tools/Exception.h"
 #include "tools/IOTools.h"
-#include "tools/parser/BlockParser.h"
+#include "tools/parser/Block.h"
 
 namespace quilmar::core {
 
@@ -14,23 +13,14 @@ using zun::tools::parser::BlockEntry;
 namespace {
 
 const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("Karmastone: missing entry \"" + std::string(name) + "\"");
-    }
-    return *entry;
+    return util::BlockListReader::requiredEntry(block, "Karmastone", name);
 }
 
 }  // namespace
 
-KarmaParser::KarmaParser(const std::string& name, std::vector<Karmastone>& karamstones) : karamstones(karamstones) {
-    zun::tools::parser::BlockParser parser(zun::tools::IOTools::replaceFileSeparators(name));
-    parser.addBlockListener(this);
-    parser.parse();
-}
-
-void KarmaParser::newBlock(std::shared_ptr<Block> block) {
-    if (block && block->getName() == "Karmastone") parseKarma(*block);
+KarmaParser::KarmaParser(const std::string& name, std::vector<Karmastone>& karamstones)
+    : BlockListReader("Karmastone"), karamstones(karamstones) {
+    readFile(zun::tools::IOTools::replaceFileSeparators(name));
 }
 
 void KarmaParser::parseKarma(const Block& block) {

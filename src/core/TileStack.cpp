@@ -23,6 +23,24 @@ bool isSameObject(const CollisionDataInterface& e, const interfaces::ItemInterfa
     return e.isItem() && dynamic_cast<const void*>(&e) == dynamic_cast<const void*>(&item);
 }
 
+// What a distance function answers for an element that does not qualify.
+constexpr int64_t PASSED_OVER = -1;
+
+// The first element with the smallest distance (0 or more, below FARTHEST), or
+// null; the height queries differ only in how they measure.
+template <typename Tiles, typename Distance>
+TileStack::Element nearest(const Tiles& tiles, int32_t used, Distance distanceOf) {
+    TileStack::Element best;
+    int64_t bestDistance = FARTHEST;
+    for (int32_t i = 0; i < used; ++i) {
+        const TileStack::Element& e = tiles[static_cast<size_t>(i)];
+        int64_t distance = distanceOf(*e);
+        if (distance == 0) return e;
+        if (distance > 0 && distance < bestDistance) bestDistance = distance, best = e;
+    }
+    return best;
+}
+
 }  // namespace
 
 void TileStack::add(Element tile) {
@@ -90,91 +108,44 @@ int32_t TileStack::getItemIndex(const interfaces::ItemInterface& item) const {
 
 TileStack::Element TileStack::getColData(int32_t y) const {
     Guard guard(lock);
-    Element best;
-    int64_t bestDistance = FARTHEST;
-    for (int32_t i = 0; i < used; ++i) {
-        const Element& e = tiles[static_cast<size_t>(i)];
-        int64_t distance = y - bottom(*e);
-        if (distance < 0) distance = -distance;
-        if (distance == 0) return e;
-        if (distance < bestDistance) bestDistance = distance, best = e;
-    }
-    return best;
+    return nearest(tiles, used, [y](const CollisionDataInterface& e) {
+        int64_t distance = y - bottom(e);
+        return distance < 0 ? -distance : distance;
+    });
 }
 
 TileStack::Element TileStack::getColDataBeneath(const interfaces::ItemInterface& item) const {
     Guard guard(lock);
     int64_t h = item.getY();
-    Element best;
-    int64_t bestDistance = FARTHEST;
-    for (int32_t i = 0; i < used; ++i) {
-        const Element& e = tiles[static_cast<size_t>(i)];
-        if (isSameObject(*e, item)) continue;
-        int64_t surface = top(*e);
-        if (surface == h) return e;
-        int64_t distance = h - surface;
-        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
-    }
-    return best;
+    return nearest(tiles, used, [&item, h](const CollisionDataInterface& e) {
+        return isSameObject(e, item) ? PASSED_OVER : h - top(e);
+    });
 }
 
 TileStack::Element TileStack::getColDataAbove(const interfaces::ItemInterface& item) const {
     Guard guard(lock);
     int64_t t = int64_t{item.getY()} + item.getHeight();
-    Element best;
-    int64_t bestDistance = FARTHEST;
-    for (int32_t i = 0; i < used; ++i) {
-        const Element& e = tiles[static_cast<size_t>(i)];
-        if (isSameObject(*e, item)) continue;
-        int64_t b = bottom(*e);
-        if (b == t) return e;
-        int64_t distance = b - t;
-        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
-    }
-    return best;
+    return nearest(tiles, used, [&item, t](const CollisionDataInterface& e) {
+        return isSameObject(e, item) ? PASSED_OVER : bottom(e) - t;
+    });
 }
-
-namespace {
-
-// The nearest element of the wanted kind whose bottom lies at or above y.
-template <typename Tiles>
-TileStack::Element nearestAbove(const Tiles& tiles, int32_t used, int32_t y, bool items) {
-    TileStack::Element best;
-    int64_t bestDistance = FARTHEST;
-    for (int32_t i = 0; i < used; ++i) {
-        const TileStack::Element& e = tiles[static_cast<size_t>(i)];
-        if (e->isItem() != items) continue;
-        int64_t distance = bottom(*e) - y;
-        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
-    }
-    return best;
-}
-
-}  // namespace
 
 TileStack::Element TileStack::getItemAbove(int32_t y) const {
     Guard guard(lock);
-    return nearestAbove(tiles, used, y, true);
+    return nearest(tiles, used,
+                   [y](const CollisionDataInterface& e) { return e.isItem() ? bottom(e) - y : PASSED_OVER; });
 }
 
 TileStack::Element TileStack::getTileAbove(int32_t y) const {
     Guard guard(lock);
-    return nearestAbove(tiles, used, y, false);
+    return nearest(tiles, used,
+                   [y](const CollisionDataInterface& e) { return e.isItem() ? PASSED_OVER : bottom(e) - y; });
 }
 
 TileStack::Element TileStack::getTileBeneath(int32_t y) const {
     Guard guard(lock);
-    Element best;
-    int64_t bestDistance = FARTHEST;
-    for (int32_t i = 0; i < used; ++i) {
-        const Element& e = tiles[static_cast<size_t>(i)];
-        if (e->isItem()) continue;
-        int64_t surface = top(*e);
-        if (surface == y) return e;
-        int64_t distance = y - surface;
-        if (distance >= 0 && distance < bestDistance) bestDistance = distance, best = e;
-    }
-    return best;
+    return nearest(tiles, used,
+                   [y](const CollisionDataInterface& e) { return e.isItem() ? PASSED_OVER : y - top(e); });
 }
 
 TileStack::Element TileStack::peek() const {

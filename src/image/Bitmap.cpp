@@ -33,25 +33,39 @@ int32_t nonNegative(int32_t v) { return v < 0 ? 0 : v; }
 
 size_t area(int32_t w, int32_t h) { return static_cast<size_t>(nonNegative(w)) * static_cast<size_t>(nonNegative(h)); }
 
+// Codes the width x height words from in, row by row: a run of transparent
+// words becomes 0 and its length (at most maxRun, a longer run continuing in
+// the next pair), other words are copied. offsets receives each row's start.
+template <typename Word, typename IsTransparent>
+void codeRuns(const Word* in, int32_t width, int32_t height, uint32_t maxRun, IsTransparent isTransparent,
+              std::vector<Word>& out, std::vector<int32_t>& offsets) {
+    for (int32_t row = 0; row < height; ++row) {
+        offsets[static_cast<size_t>(row)] = static_cast<int32_t>(out.size());
+        uint32_t k = 0;
+        auto endRun = [&] {
+            if (k == 0) return;
+            out.push_back(0);
+            out.push_back(static_cast<Word>(k));
+            k = 0;
+        };
+        for (int32_t x = 0; x < width; ++x) {
+            Word word = *in++;
+            if (isTransparent(word)) {
+                if (++k == maxRun) endRun();
+                continue;
+            }
+            endRun();
+            out.push_back(word);
+        }
+        endRun();
+    }
+}
+
 // The word of column x in a coded ARGB row starting at index start, or value
 // inside a transparent run or past the stream.
 uint32_t walkWords(const std::vector<uint32_t>& stream, size_t start, int32_t x, uint32_t value) {
-    size_t length = stream.size();
-    size_t i = start;
-    int64_t column = 0;
-    while (i < length) {
-        uint32_t word = stream[i++];
-        if (word != 0) {
-            if (column == x) return word;
-            ++column;
-            continue;
-        }
-        if (i >= length) return value;
-        uint32_t n = stream[i++];
-        if (n == 0 || x < column + n) return value;
-        column += n;
-    }
-    return value;
+    uint32_t word = RLEImage::wordAt(stream.data(), stream.size(), start, static_cast<uint64_t>(x));
+    return word != 0 ? word : value;
 }
 
 // Largest run-length file read; real frames are far smaller.
@@ -209,32 +223,7 @@ void Bitmap::doRLE(uint32_t mask, uint32_t value) {
         std::vector<uint8_t> out;
         out.reserve(count + static_cast<size_t>(height));
         auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
-        const uint8_t* in = indices->data();
-        for (int32_t row = 0; row < height; ++row) {
-            (*offsets)[row] = static_cast<int32_t>(out.size());
-            uint32_t k = 0;
-            for (int32_t x = 0; x < width; ++x) {
-                uint8_t index = *in++;
-                if (index == 0) {
-                    if (++k == 255) {
-                        out.push_back(0);
-                        out.push_back(255);
-                        k = 0;
-                    }
-                    continue;
-                }
-                if (k > 0) {
-                    out.push_back(0);
-                    out.push_back(static_cast<uint8_t>(k));
-                    k = 0;
-                }
-                out.push_back(index);
-            }
-            if (k > 0) {
-                out.push_back(0);
-                out.push_back(static_cast<uint8_t>(k));
-            }
-        }
+        codeRuns(indices->data(), width, height, 255, [](uint8_t index) { return index == 0; }, out, *offsets);
         indices = std::make_shared<std::vector<uint8_t>>(std::move(out));
         lineOffsets = std::move(offsets);
         isRLE = true;
@@ -248,28 +237,8 @@ void Bitmap::doRLE(uint32_t mask, uint32_t value) {
     std::vector<uint32_t> scratch;
     scratch.reserve(2 * count);
     auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
-    const uint32_t* in = pixels->data();
-    for (int32_t row = 0; row < height; ++row) {
-        (*offsets)[row] = static_cast<int32_t>(scratch.size());
-        uint32_t k = 0;
-        for (int32_t x = 0; x < width; ++x) {
-            uint32_t p = *in++;
-            if ((p & mask) == value) {
-                ++k;
-                continue;
-            }
-            if (k > 0) {
-                scratch.push_back(0);
-                scratch.push_back(k);
-                k = 0;
-            }
-            scratch.push_back(p);
-        }
-        if (k > 0) {
-            scratch.push_back(0);
-            scratch.push_back(k);
-        }
-    }
+    codeRuns(pixels->data(), width, height, UINT32_MAX, [mask, value](uint32_t p) { return (p & mask) == value; },
+             scratch, *offsets);
     Logger::println(std::string(className()) + ".doRLE(), " + name + " : oldSize: " + std::to_string(pixels->size()) +
                     ", new Size: " + std::to_string(scratch.size()));
     pixels = std::make_shared<std::vector<uint32_t>>(scratch.begin(), scratch.end());
@@ -550,32 +519,15 @@ uint32_t Bitmap::getPixel(int32_t x0, int32_t y0, uint32_t value) const {
         return (*palette)[bytes[i]];
     }
     if (static_cast<size_t>(y0) >= lineOffsets->size() || (*lineOffsets)[y0] < 0) return value;
-    size_t i = static_cast<size_t>((*lineOffsets)[y0]);
-    int64_t column = 0;
+    size_t start = static_cast<size_t>((*lineOffsets)[y0]);
+    uint64_t x = static_cast<uint64_t>(x0);
     if (!palette) {
         // A shadow stream: signed runs, positive ones in shadow.
-        while (i < bytes.size()) {
-            int32_t run = static_cast<int8_t>(bytes[i++]);
-            int32_t n = run < 0 ? -run : run;
-            if (n == 0) return value;
-            if (x0 < column + n) return run > 0 ? RLEImage::SHADOW_PIXEL : value;
-            column += n;
-        }
-        return value;
+        const int8_t* runs = reinterpret_cast<const int8_t*>(bytes.data());
+        return RLEImage::inShadowAt(runs, bytes.size(), start, x) ? RLEImage::SHADOW_PIXEL : value;
     }
-    while (i < bytes.size()) {
-        uint8_t index = bytes[i++];
-        if (index != 0) {
-            if (column == x0) return index < palette->size() ? (*palette)[index] : value;
-            ++column;
-            continue;
-        }
-        if (i >= bytes.size()) return value;
-        uint8_t n = bytes[i++];
-        if (n == 0 || x0 < column + n) return value;
-        column += n;
-    }
-    return value;
+    uint8_t index = RLEImage::wordAt(bytes.data(), bytes.size(), start, x);
+    return index != 0 && index < palette->size() ? (*palette)[index] : value;
 }
 
 bool Bitmap::checkAlpha(int32_t x0, int32_t y0, int32_t alpha) const {

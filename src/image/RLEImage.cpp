@@ -48,35 +48,11 @@ std::unique_ptr<RLEImage> RLEImage::fromFileBytes(const uint8_t* bytes, size_t s
 
 uint32_t RLEImage::getPixel(int32_t x, int32_t y, uint32_t value) const {
     if (x < 0 || y < 0 || x >= w || y >= h || static_cast<size_t>(y) >= lineOffsets.size()) return value;
-    uint64_t column = 0;
     uint64_t target = static_cast<uint64_t>(x);
-    size_t i = lineOffsets[y];
-    if (isShadow) {
-        size_t length = shadowPixels.size();
-        while (i < length) {
-            int32_t run = shadowPixels[i++];
-            uint64_t n = static_cast<uint64_t>(run < 0 ? -run : run);
-            if (n == 0) return value;
-            if (target < column + n) return run > 0 ? SHADOW_PIXEL : value;
-            column += n;
-        }
-        return value;
-    }
-    size_t length = pixels.size();
-    while (i < length) {
-        uint32_t word = pixels[i++];
-        if (word != 0) {
-            if (column == target) return word;
-            ++column;
-            continue;
-        }
-        if (i >= length) return value;
-        uint64_t n = pixels[i++];
-        if (n == 0) return value;
-        if (target < column + n) return value;
-        column += n;
-    }
-    return value;
+    size_t start = lineOffsets[y];
+    if (isShadow) return inShadowAt(shadowPixels.data(), shadowPixels.size(), start, target) ? SHADOW_PIXEL : value;
+    uint32_t word = wordAt(pixels.data(), pixels.size(), start, target);
+    return word != 0 ? word : value;
 }
 
 }  // namespace zun::image

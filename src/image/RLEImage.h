@@ -36,6 +36,33 @@ struct RLEImage {
     static bool checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
                                   uint32_t width);
 
+    // The drawn word at column x of the coded row that starts at index start:
+    // 0 inside a transparent run, at a zero count and past the stream. Serves
+    // the RLE words and the indexed bytes alike (0, then a run length).
+    template <typename Word>
+    static Word wordAt(const Word* stream, size_t length, size_t start, uint64_t x);
+    // Whether column x of the shadow row that starts at index start lies in a
+    // shadowed run; false in a lit run, at a zero run and past the stream.
+    static bool inShadowAt(const int8_t* stream, size_t length, size_t start, uint64_t x) {
+        uint64_t column = 0;
+        for (size_t i = start; i < length;) {
+            int32_t run = stream[i++];
+            uint64_t n = static_cast<uint64_t>(run < 0 ? -run : run);
+            if (n == 0) return false;
+            if (x < column + n) return run > 0;
+            column += n;
+        }
+        return false;
+    }
+
+private:
+    // The row walk of both checks over a stream of length elements: nextRun(i)
+    // reads the run at i, moves i past it and gives its length, 0 for a bad run
+    // or one that ends past the stream.
+    template <typename Offset, typename NextRun>
+    static bool checkRows(size_t length, const Offset* offsets, size_t rows, uint32_t width, NextRun nextRun);
+
+public:
     uint16_t w = 0;
     uint16_t h = 0;
     // The transparency code stored in an RLE image file; 0 for a shadow image.
@@ -53,41 +80,53 @@ struct RLEImage {
 template <typename Offset>
 bool RLEImage::checkStream(const uint32_t* stream, size_t length, const Offset* offsets, size_t rows,
                            uint32_t width) {
-    for (size_t row = 0; row < rows; ++row) {
-        int64_t start = static_cast<int64_t>(offsets[row]);
-        if (start < 0 || static_cast<uint64_t>(start) > length) return false;
-        size_t i = static_cast<size_t>(start);
-        uint64_t column = 0;
-        while (column < width) {
-            if (i >= length) return false;
-            uint32_t word = stream[i++];
-            if (word != 0) {
-                ++column;
-                continue;
-            }
-            if (i >= length) return false;
-            uint32_t count = stream[i++];
-            if (count == 0) return false;
-            column += count;
-        }
-        if (column != width) return false;
-    }
-    return true;
+    return checkRows(length, offsets, rows, width, [stream, length](size_t& i) -> uint64_t {
+        if (i >= length) return 0;
+        uint32_t word = stream[i++];
+        if (word != 0) return 1;
+        return i < length ? stream[i++] : 0;
+    });
 }
 
 template <typename Offset>
 bool RLEImage::checkShadowStream(const int8_t* stream, size_t length, const Offset* offsets, size_t rows,
                                  uint32_t width) {
+    return checkRows(length, offsets, rows, width, [stream, length](size_t& i) -> uint64_t {
+        if (i >= length) return 0;
+        int32_t run = stream[i++];
+        return static_cast<uint64_t>(run < 0 ? -run : run);
+    });
+}
+
+template <typename Word>
+Word RLEImage::wordAt(const Word* stream, size_t length, size_t start, uint64_t x) {
+    uint64_t column = 0;
+    for (size_t i = start; i < length;) {
+        Word word = stream[i++];
+        if (word != 0) {
+            if (column == x) return word;
+            ++column;
+            continue;
+        }
+        if (i >= length) return 0;
+        uint64_t n = stream[i++];
+        if (n == 0 || x < column + n) return 0;
+        column += n;
+    }
+    return 0;
+}
+
+template <typename Offset, typename NextRun>
+bool RLEImage::checkRows(size_t length, const Offset* offsets, size_t rows, uint32_t width, NextRun nextRun) {
     for (size_t row = 0; row < rows; ++row) {
         int64_t start = static_cast<int64_t>(offsets[row]);
         if (start < 0 || static_cast<uint64_t>(start) > length) return false;
         size_t i = static_cast<size_t>(start);
         uint64_t column = 0;
         while (column < width) {
-            if (i >= length) return false;
-            int32_t run = stream[i++];
+            uint64_t run = nextRun(i);
             if (run == 0) return false;
-            column += static_cast<uint64_t>(run < 0 ? -run : run);
+            column += run;
         }
         if (column != width) return false;
     }

@@ -4,6 +4,7 @@
 
 #include "core/quests/Quest.h"
 #include "doubles/WorldDoubles.h"
+#include "support/BlockFixture.h"
 #include "support/Capture.h"
 #include "tools/Exception.h"
 #include "tools/parser/BlockParser.h"
@@ -11,15 +12,10 @@
 using quilmar::core::dialog::DialogString;
 using quilmar::core::quests::Quest;
 using zun::tools::parser::Block;
-using zun::tools::parser::BlockEntry;
 
 namespace {
 
-Block dialogBlock(std::initializer_list<std::pair<const char*, const char*>> pairs) {
-    std::vector<BlockEntry> entries;
-    for (const auto& [name, value] : pairs) entries.emplace_back(name, std::string(value));
-    return Block("Dialog", std::move(entries));
-}
+Block dialogBlock(const testsupport::BlockPairs& pairs) { return testsupport::makeBlock("Dialog", pairs); }
 
 // Conditions 1 (two stones of type 7, in the bag), 2 (quest 50 finished) and
 // the present 3, read from a scratch quest folder.

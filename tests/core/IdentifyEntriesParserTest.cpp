@@ -2,13 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Capture.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -60,10 +58,7 @@ TEST(IdentifyEntriesParserTest, SavesBlocksThatReadBack) {
     std::string file = dir.path() + "/out.ini";
     IdentifyEntriesParser::saveEntries(list, file);
 
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(testsupport::readFile(file),
               "# a ring\nIdentify\n{\n\tsource = 40\n\tresult = 41\n\tsuccess = 70\n\texp = 3\n"
               "\tskills = 2:1,8:5\n\tcomment = a ring\n}\n");
     IdentifyEntriesParser::Entries back = IdentifyEntriesParser::parseEntries(file);
@@ -76,12 +71,13 @@ TEST(IdentifyEntriesParserTest, TheDataFileIsIdentifyentriesInTheServerInitFolde
     testsupport::LogCapture log;
     testsupport::TempDir dir;
     dir.write("data/serverinit/identifyentries.ini", identify(3));
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    IdentifyEntriesParser::Entries entries = IdentifyEntriesParser::parseEntries();
-    IdentifyEntriesParser::saveEntries(entries);
-    IdentifyEntriesParser::Entries again = IdentifyEntriesParser::parseEntries();
-    std::filesystem::current_path(previous);
+    IdentifyEntriesParser::Entries entries, again;
+    {
+        testsupport::WorkingFolder folder(dir.path());
+        entries = IdentifyEntriesParser::parseEntries();
+        IdentifyEntriesParser::saveEntries(entries);
+        again = IdentifyEntriesParser::parseEntries();
+    }
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.get(0)->getType(), 3);
     EXPECT_EQ(again.size(), 1);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BlockFixture.h"
 #include "support/Capture.h"
 #include "tools/Exception.h"
 #include "tools/parser/Block.h"
@@ -13,15 +14,10 @@ namespace {
 
 using quilmar::core::util::IdentifyHelper;
 using zun::tools::parser::Block;
-using zun::tools::parser::BlockEntry;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = testsupport::BlockPairs;
 
-Block identifyBlock(const Entries& pairs) {
-    std::vector<BlockEntry> entries;
-    for (const auto& [name, value] : pairs) entries.emplace_back(name, value);
-    return Block("Identify", std::move(entries));
-}
+Block identifyBlock(const Entries& pairs) { return testsupport::makeBlock("Identify", pairs); }
 
 Entries complete() {
     return {{"source", "40"}, {"result", "41"},        {"success", "70"},
@@ -43,16 +39,14 @@ TEST(IdentifyHelperTest, ReadsTheEntriesOfABlock) {
 
 TEST(IdentifyHelperTest, EveryEntryMustBeThereAndParse) {
     for (const char* name : {"source", "result", "success", "exp", "comment", "skills"}) {
-        Entries pairs = complete();
-        std::erase_if(pairs, [&](const auto& p) { return p.first == name; });
-        EXPECT_THROW(IdentifyHelper{identifyBlock(pairs)}, zun::tools::IllegalArgumentException) << name;
+        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::without(complete(), name))},
+                     zun::tools::IllegalArgumentException)
+            << name;
     }
     const Entries bad = {{"source", "-32769"}, {"result", ""}, {"skills", "8"}, {"skills", "8:5,x:1"}};
     for (const auto& [name, value] : bad) {
-        Entries pairs = complete();
-        for (auto& p : pairs)
-            if (p.first == name) p.second = value;
-        EXPECT_THROW(IdentifyHelper{identifyBlock(pairs)}, zun::tools::Exception) << name << " = " << value;
+        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::replaced(complete(), name, value))}, zun::tools::Exception)
+            << name << " = " << value;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doubles/StillMapEntry.h"
 #include "doubles/WorldDoubles.h"
 #include "support/Capture.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // Shaped like the engine's world object: a map entry that is also an item and a
 // collision element. Operations the three bases share are defined once.
-class DrawnItem : public MapEntryCore, public TestItem {
+class DrawnItem : public StillMapEntry, public TestItem {
 public:
     using TestItem::TestItem;
 
@@ -21,17 +22,7 @@ public:
     float getU() const override { return static_cast<float>(x); }
     float getV() const override { return static_cast<float>(z); }
     int32_t getShadowDepth() const override { return 1; }
-    void forceRedraw() override { resetScreenState(); }
-    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
-    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
-    int32_t getFlags() const override { return 0; }
-    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
-    bool isPartOfGroup(int16_t) const override { return false; }
-    std::shared_ptr<zun::kestavel::Model> getModel() const override { return nullptr; }
-    bool isLight() const override { return false; }
     bool isTile() const override { return false; }
-    bool isParticle() const override { return false; }
-    bool isPointer() const override { return false; }
     int32_t compareTo(const MapEntryCore&) const override { return 0; }
 };
 

@@ -7,12 +7,14 @@
 #include <random>
 #include <string>
 
+#include "doubles/StillMapEntry.h"
+
 using quilmar::core::MapEntryCore;
 
 namespace {
 
 // A drawable entry with a fixed place; name tells entries apart in sort results.
-class Entry : public MapEntryCore {
+class Entry : public testdoubles::StillMapEntry {
 public:
     Entry(std::string name, float u, float v, int32_t y, int32_t depth = 1)
         : name(std::move(name)), u(u), v(v), y(y), depth(depth) {}
@@ -22,18 +24,8 @@ public:
     int32_t getY() const override { return y; }
     int32_t getDepth() const override { return depth; }
     int32_t getShadowDepth() const override { return depth; }
-    void forceRedraw() override { resetScreenState(); }
-    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
-    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
-    int32_t getFlags() const override { return 0; }
-    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
-    bool isPartOfGroup(int16_t) const override { return false; }
-    std::shared_ptr<zun::kestavel::Model> getModel() const override { return nullptr; }
     bool isItem() const override { return false; }
-    bool isLight() const override { return false; }
     bool isTile() const override { return true; }
-    bool isParticle() const override { return false; }
-    bool isPointer() const override { return false; }
 
     std::string name;
     float u, v;

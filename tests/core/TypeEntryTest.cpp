@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "tools/Exception.h"
 
 using quilmar::core::util::TypeEntry;
@@ -69,10 +67,7 @@ TEST(TypeEntryTest, SaveTypeWritesEveryEntryButTheFile) {
                              {"name", std::string("K\xc3\xa4se")}}));
     std::filesystem::path target = std::filesystem::path(dir.path()) / "cheese.itp";
     entry.saveType(target);
-    std::ifstream in(target, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "type = 5\nname = K\xe4se\n");
+    EXPECT_EQ(testsupport::readFile(target), "type = 5\nname = K\xe4se\n");
     EXPECT_EQ(std::any_cast<std::filesystem::path>(entry.getEntry("file")->getValue()), target);
 
     entry.saveType(std::filesystem::path(dir.path()) / "missing" / "x.itp");

@@ -1,15 +1,12 @@
 #include "core/util/UseEntriesParser.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/Capture.h"
+#include "support/Files.h"
 
 namespace {
 
@@ -23,13 +20,6 @@ std::string use(int product, const std::string& extra = "", const std::string& n
            "\n\tbadType = 2\n\tsuccess = 50\n\texp = 5\n\tskills = 3:10\n\tingredients = 5|7:2:true:1\n"
            "\tcomment = recipe " +
            std::to_string(product) + "\n" + extra + "}\n";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 TEST(UseEntriesParserTest, ReadsUseBlocksSortedByProduct) {
@@ -86,31 +76,18 @@ TEST(UseEntriesParserTest, AMissingFileGivesAnEmptyList) {
     EXPECT_TRUE(log.contains("Exception while parsing '" + dir.path() + "/none.ini'"));
 }
 
-// Runs a test body in another working folder.
-class WorkingFolder {
-public:
-    explicit WorkingFolder(const std::string& path) : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~WorkingFolder() { std::filesystem::current_path(previous); }
-    WorkingFolder(const WorkingFolder&) = delete;
-    WorkingFolder& operator=(const WorkingFolder&) = delete;
-
-private:
-    std::filesystem::path previous;
-};
-
 TEST(UseEntriesParserTest, TheDataFileIsUseentriesInTheServerInitFolder) {
     testsupport::LogCapture log;
     testsupport::TempDir dir;
     dir.write("data/serverinit/useentries.ini", use(3));
-    WorkingFolder folder(dir.path());
+    testsupport::WorkingFolder folder(dir.path());
     UseEntriesParser::Entries entries = UseEntriesParser::parseEntries();
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries.get(0)->getProductType(), 3);
 
     UseEntriesParser::saveEntries(entries);
-    EXPECT_NE(readFile("data/serverinit/useentries.ini").find("\tcomment = recipe 3\n"), std::string::npos);
+    std::string saved = testsupport::readFile("data/serverinit/useentries.ini");
+    EXPECT_NE(saved.find("\tcomment = recipe 3\n"), std::string::npos);
 }
 
 TEST(UseEntriesParserTest, SavesBlocksThatReadBack) {
@@ -127,7 +104,7 @@ TEST(UseEntriesParserTest, SavesBlocksThatReadBack) {
 
     std::string file = dir.path() + "/out.ini";
     UseEntriesParser::saveEntries(list, file);
-    EXPECT_EQ(readFile(file),
+    EXPECT_EQ(testsupport::readFile(file),
               "# ein apfelkuchen\nUse\n{\n\tproduct = 0\n\tbadType = 0\n\tsuccess = 50\n\texp = 5\n"
               "\tingredients = \n\tskills = \n\tcomment = ein apfelkuchen\n}\n"
               "# Brot mit K\xe4se\nUse\n{\n\tproduct = 12\n\tbadType = 13\n\tsuccess = 60\n\texp = -4\n"

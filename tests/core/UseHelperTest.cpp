@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BlockFixture.h"
 #include "support/Capture.h"
 #include "tools/Exception.h"
 #include "tools/parser/Block.h"
@@ -13,15 +14,10 @@ namespace {
 
 using quilmar::core::util::UseHelper;
 using zun::tools::parser::Block;
-using zun::tools::parser::BlockEntry;
 
-using Entries = std::vector<std::pair<std::string, std::string>>;
+using Entries = testsupport::BlockPairs;
 
-Block useBlock(const Entries& pairs) {
-    std::vector<BlockEntry> entries;
-    for (const auto& [name, value] : pairs) entries.emplace_back(name, value);
-    return Block("Use", std::move(entries));
-}
+Block useBlock(const Entries& pairs) { return testsupport::makeBlock("Use", pairs); }
 
 Entries complete() {
     return {{"product", "12"},   {"badType", "13"},
@@ -72,17 +68,13 @@ TEST(UseHelperTest, TargetAndDistance) {
 
 TEST(UseHelperTest, EveryRequiredEntryMustBeThereAndParse) {
     for (const char* name : {"product", "badType", "success", "exp", "skills", "ingredients", "comment"}) {
-        Entries pairs = complete();
-        std::erase_if(pairs, [&](const auto& p) { return p.first == name; });
-        EXPECT_THROW(UseHelper{useBlock(pairs)}, zun::tools::Exception) << name;
+        EXPECT_THROW(UseHelper{useBlock(testsupport::without(complete(), name))}, zun::tools::Exception) << name;
     }
     const Entries bad = {{"product", "40000"}, {"exp", "x"},          {"skills", "3:10:1"},
                          {"ingredients", "5:2:true"}, {"ingredients", "5:2:true:1,x:1:true:1"}};
     for (const auto& [name, value] : bad) {
-        Entries pairs = complete();
-        for (auto& p : pairs)
-            if (p.first == name) p.second = value;
-        EXPECT_THROW(UseHelper{useBlock(pairs)}, zun::tools::Exception) << name << " = " << value;
+        EXPECT_THROW(UseHelper{useBlock(testsupport::replaced(complete(), name, value))}, zun::tools::Exception)
+            << name << " = " << value;
     }
     Entries badTarget = complete();
     badTarget.emplace_back("target", "5");

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/StubWindow.h"
 
 using zun::tools::INIParser;
@@ -130,19 +128,12 @@ TEST_F(INIParserTest, SetValueCreatesTheStoreAndKeepsKeysSorted) {
     EXPECT_EQ(INIParser::getValue("a.c"), "2");
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST_F(INIParserTest, SavingKeepsEveryKeyAndReloadsTheSameStore) {
     load("top = 1\n[b]\nx = \xe4\n[a]\ny = 2\nz = 3\n[]\nq = 4\n");
     INIParser::setValue("zz", "5");
     std::string out = dir.path() + "/saved.ini";
     INIParser::saveFile(out);
-    EXPECT_EQ(readFile(out), "top\t= 1\nzz\t= 5\n[]\nq\t= 4\n\n[a]\ny\t= 2\nz\t= 3\n\n[b]\nx\t= \xe4\n");
+    EXPECT_EQ(testsupport::readFile(out), "top\t= 1\nzz\t= 5\n[]\nq\t= 4\n\n[a]\ny\t= 2\nz\t= 3\n\n[b]\nx\t= \xe4\n");
     INIParser::resetForTests();
     INIParser::loadFile(out);
     for (auto [key, value] : {std::pair{"top", "1"}, {"zz", "5"}, {".q", "4"}, {"a.y", "2"}, {"a.z", "3"},
@@ -162,7 +153,6 @@ TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
     INIParser::saveFile(dir.path() + "/no/such/folder/x.ini");
     EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
 }
-
 
 TEST_F(INIParserTest, WindowBoundsAreStoredAndKeptOnTheScreen) {
     testsupport::StubWindow<zun::tools::DesktopDialog> window;

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/StubWindow.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
@@ -19,11 +19,6 @@ using zun::tools::IOTools;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::vector<uint8_t> bytesOf(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
@@ -262,14 +257,14 @@ TEST(IOToolsTest, CopyFile) {
 
     testsupport::LogCapture log;
     IOTools::copyFile(source, root / "copy.bin");
-    EXPECT_EQ(readAll(root / "copy.bin"), data);
+    EXPECT_EQ(testsupport::readFile(root / "copy.bin"), data);
     IOTools::copyFile(dir.write("short.bin", "new"), root / "old.bin");
-    EXPECT_EQ(readAll(root / "old.bin"), "new");
+    EXPECT_EQ(testsupport::readFile(root / "old.bin"), "new");
 
     // The same file under the same or another spelling stays whole.
     IOTools::copyFile(source, source);
     IOTools::copyFile(source, root / "." / "source.bin");
-    EXPECT_EQ(readAll(source), data);
+    EXPECT_EQ(testsupport::readFile(source), data);
     EXPECT_EQ(log.lines(), "");
 
     IOTools::copyFile(root / "missing.bin", root / "target.bin");
@@ -287,8 +282,8 @@ TEST(IOToolsTest, CopyFilesSkipsFolders) {
     fs::path b = dir.write("in/sub/b.txt", "B");
     fs::create_directories(root / "out");
     IOTools::copyFiles({a, root / "in" / "sub", b}, root / "out");
-    EXPECT_EQ(readAll(root / "out" / "a.txt"), "A");
-    EXPECT_EQ(readAll(root / "out" / "b.txt"), "B");
+    EXPECT_EQ(testsupport::readFile(root / "out" / "a.txt"), "A");
+    EXPECT_EQ(testsupport::readFile(root / "out" / "b.txt"), "B");
     EXPECT_FALSE(fs::exists(root / "out" / "sub"));
 }
 

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/StubWindow.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
@@ -55,10 +53,7 @@ TEST_F(LoggerTest, LogFileLinesCarryNoColours) {
     Logger::println("second");
     Logger::println(42);
     Logger::println();
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(),
+    EXPECT_EQ(testsupport::readFile(path),
               "[main / Sun Dec 13 18:17:08 UTC 2026] WARNING: first\n"
               "[main / Sun Dec 13 18:17:08 UTC 2026] INFO: second\n"
               "42\n"

@@ -7,14 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "image/RLEImage.h"
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
@@ -26,11 +25,6 @@ using testsupport::PngWriter;
 using testsupport::TempDir;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 uint32_t& word(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
@@ -281,7 +275,7 @@ TEST_F(SDLWrapperTest, TgaScreenshotBytes) {
     SDLWrapper::saveTGAImage(s, path);
     const unsigned char expected[] = {0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                       0x02, 0x00, 0x01, 0x00, 0x18, 0x20, 0x33, 0x22, 0x11, 0x66, 0x55, 0x44};
-    EXPECT_EQ(readFile(path), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+    EXPECT_EQ(testsupport::readFile(path), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
     SDLWrapper::freeImage(s);
 }
 
@@ -291,7 +285,7 @@ TEST_F(SDLWrapperTest, TgaOfA16BitSurfaceTakesColoursThroughItsFormat) {
     TempDir dir;
     std::string path = dir.path() + "/shot.tga";
     SDLWrapper::saveTGAImage(s, path);
-    std::string bytes = readFile(path);
+    std::string bytes = testsupport::readFile(path);
     ASSERT_EQ(bytes.size(), 21u);
     EXPECT_EQ(bytes.substr(18), std::string("\x00\x00\xFF", 3));
     SDLWrapper::freeImage(s);

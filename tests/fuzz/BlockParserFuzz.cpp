@@ -1,14 +1,11 @@
 // Parses arbitrary bytes as a block file and reads every entry through every
 // getter: nothing may crash, hang or leak whatever the file holds.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/parser/BlockParser.h"
@@ -49,28 +46,13 @@ private:
     static inline uint64_t sink = 0;
 };
 
-// One scratch file per process, removed at exit.
-struct ScratchFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("quilmar-blockfuzz-" + std::to_string(static_cast<long>(getpid())) + ".txt"))
-                           .string();
-    ~ScratchFile() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ScratchFile scratch;
+    static const fuzzsupport::ScratchFile scratch("quilmar-blockfuzz");
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    {
-        std::ofstream out(scratch.path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
     ReadEverything listener;
-    zun::tools::parser::BlockParser parser(scratch.path);
+    zun::tools::parser::BlockParser parser(scratch.write(data, size));
     parser.addBlockListener(&listener);
     parser.parse();
     return 0;

@@ -1,31 +1,20 @@
 // Loads arbitrary bytes as a configuration file, reads keys through every typed
 // getter and saves the store again.
-#include <unistd.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <string>
 
+#include "FuzzSupport.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 
 using zun::tools::INIParser;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ini-fuzz-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        return std::string(made ? made : "/tmp");
-    }();
+    static const fuzzsupport::ScratchFile input("ini-fuzz-in");
+    static const fuzzsupport::ScratchFile output("ini-fuzz-out");
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    std::string path = dir + "/in.ini";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
     INIParser::resetForTests();
-    INIParser::loadFile(path);
+    INIParser::loadFile(input.write(data, size));
     for (const char* key : {"logging.level", "sdl.fullscreen", "a.b", "", ".", "gui.home"}) {
         INIParser::getValue(key);
         INIParser::getInt(key, 0);
@@ -33,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         INIParser::getBoolean(key, false);
         INIParser::getColor(key, 0);
     }
-    INIParser::saveFile(dir + "/out.ini");
+    INIParser::saveFile(output.path());
     INIParser::resetForTests();
-    INIParser::loadFile(dir + "/out.ini");
+    INIParser::loadFile(output.path());
     return 0;
 }

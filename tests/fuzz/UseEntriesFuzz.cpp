@@ -2,16 +2,13 @@
 // and skill checks and its consumption against a small world, and writes the
 // recipes back and reads them again: nothing may crash, hang or leak, and the
 // written file must give the same recipes.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "../core/doubles/WorldDoubles.h"
+#include "FuzzSupport.h"
 #include "core/util/UseEntriesParser.h"
 #include "tools/Logger.h"
 
@@ -20,20 +17,6 @@ namespace {
 using quilmar::core::util::UseEntriesParser;
 using quilmar::core::util::UseHelper;
 using namespace testdoubles;
-
-// Scratch files per process, removed at exit.
-struct ScratchFiles {
-    std::string base = (std::filesystem::temp_directory_path() /
-                        ("quilmar-usefuzz-" + std::to_string(static_cast<long>(getpid()))))
-                           .string();
-    std::string input = base + "-in.ini";
-    std::string output = base + "-out.ini";
-    ~ScratchFiles() {
-        std::error_code ec;
-        std::filesystem::remove(input, ec);
-        std::filesystem::remove(output, ec);
-    }
-};
 
 // A player on a small map with a nested bag and items of types 0 to 9 around it.
 struct SmallWorld {
@@ -93,13 +76,10 @@ void compare(const UseEntriesParser::Entries& a, const UseEntriesParser::Entries
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static ScratchFiles scratch;
+    static const fuzzsupport::ScratchFile input("quilmar-usefuzz-in");
+    static const fuzzsupport::ScratchFile output("quilmar-usefuzz-out");
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    {
-        std::ofstream out(scratch.input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
-    UseEntriesParser::Entries entries = UseEntriesParser::parseEntries(scratch.input);
+    UseEntriesParser::Entries entries = UseEntriesParser::parseEntries(input.write(data, size));
 
     SmallWorld world;
     for (const auto& recipe : entries) {
@@ -123,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (ingredient->getTypes().empty()) return 0;
         }
     }
-    UseEntriesParser::saveEntries(entries, scratch.output);
-    compare(entries, UseEntriesParser::parseEntries(scratch.output));
+    UseEntriesParser::saveEntries(entries, output.path());
+    compare(entries, UseEntriesParser::parseEntries(output.path()));
     return 0;
 }

@@ -95,34 +95,30 @@ void Animation::warnSkipped(const char* operation, int32_t skipped) {
                                 zun::tools::Logger::WARNING);
 }
 
-void Animation::scale(float x, float y, float z) {
-    const float factors[3] = {x, y, z};
-    int32_t skipped = forEachBone(false, [&](Frame& frame, bool isBase, size_t bone, int32_t& bad) {
+template <typename Change>
+void Animation::changeTranslations(const char* operation, bool rootsOnly, Change change) {
+    int32_t skipped = forEachBone(rootsOnly, [&](Frame& frame, bool isBase, size_t bone, int32_t& bad) {
         for (int32_t ordinal = 0; ordinal < 3; ++ordinal) {
             int32_t index = componentIndex(frame, isBase, bone, ordinal);
             if (index >= 0) {
-                frame.animatedComponents[static_cast<size_t>(index)] *= factors[ordinal];
+                float& value = frame.animatedComponents[static_cast<size_t>(index)];
+                value = change(value, ordinal);
             } else if (index == OUT_OF_RANGE) {
                 ++bad;
             }
         }
     });
-    warnSkipped("scale", skipped);
+    warnSkipped(operation, skipped);
+}
+
+void Animation::scale(float x, float y, float z) {
+    const float factors[3] = {x, y, z};
+    changeTranslations("scale", false, [&](float value, int32_t ordinal) { return value * factors[ordinal]; });
 }
 
 void Animation::translate(float x, float y, float z) {
     const float offsets[3] = {x, y, z};
-    int32_t skipped = forEachBone(true, [&](Frame& frame, bool isBase, size_t bone, int32_t& bad) {
-        for (int32_t ordinal = 0; ordinal < 3; ++ordinal) {
-            int32_t index = componentIndex(frame, isBase, bone, ordinal);
-            if (index >= 0) {
-                frame.animatedComponents[static_cast<size_t>(index)] += offsets[ordinal];
-            } else if (index == OUT_OF_RANGE) {
-                ++bad;
-            }
-        }
-    });
-    warnSkipped("translate", skipped);
+    changeTranslations("translate", true, [&](float value, int32_t ordinal) { return value + offsets[ordinal]; });
 }
 
 void Animation::rotate(const math::Quaternion& q) {

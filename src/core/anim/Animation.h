@@ -99,6 +99,11 @@ private:
     // animated frame, then of the base frame; answers the number of skipped channels.
     template <typename Change>
     int32_t forEachBone(bool rootsOnly, Change change);
+    // Sets each stored translation channel (ordinal 0 .. 2) of every bone, or of
+    // the root bones only, to change(value, ordinal), warning once for operation
+    // about the channels skipped.
+    template <typename Change>
+    void changeTranslations(const char* operation, bool rootsOnly, Change change);
     static void warnSkipped(const char* operation, int32_t skipped);
 
     std::optional<Frame> baseFrame;

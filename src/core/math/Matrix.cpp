@@ -2,19 +2,12 @@
 
 #include <cmath>
 
+#include "core/math/FloatMath.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3D.h"
 #include "core/util/NumberText.h"
 
 namespace quilmar::core::math {
-
-namespace {
-
-float sinf(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-float cosf(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-float sqrtf(float value) { return static_cast<float>(std::sqrt(static_cast<double>(value))); }
-
-}  // namespace
 
 Matrix Matrix::multiply(const Matrix& m) const {
     Matrix r;
@@ -61,9 +54,9 @@ Matrix Matrix::getInverse() const {
 }
 
 void Matrix::deriveEulerMatrix(float alpha, float beta, float gamma) {
-    float sa = sinf(alpha), ca = cosf(alpha);
-    float sb = sinf(beta), cb = cosf(beta);
-    float sg = sinf(gamma), cg = cosf(gamma);
+    float sa = FloatMath::sin(alpha), ca = FloatMath::cos(alpha);
+    float sb = FloatMath::sin(beta), cb = FloatMath::cos(beta);
+    float sg = FloatMath::sin(gamma), cg = FloatMath::cos(gamma);
     x1 = cg * cb;
     x2 = cb * sg;
     x3 = -sb;
@@ -96,7 +89,7 @@ void Matrix::deriveFromAxis(float x, float y, float z, float angle) {
         x3 = 0, y3 = 0, z3 = 1;
         return;
     }
-    float c = cosf(angle), s = sinf(angle);
+    float c = FloatMath::cos(angle), s = FloatMath::sin(angle);
     float k = 1.0f - c;
     x1 = c + k * x * x, y1 = k * x * y - s * z, z1 = k * x * z + s * y;
     x2 = k * x * y + s * z, y2 = c + k * y * y, z2 = k * y * z - s * x;
@@ -104,8 +97,8 @@ void Matrix::deriveFromAxis(float x, float y, float z, float angle) {
 }
 
 void Matrix::deriveXSIOrbit(float alpha, float beta, float /*gamma*/) {
-    float sa = sinf(alpha), ca = cosf(alpha);
-    float sb = sinf(beta), cb = cosf(beta);
+    float sa = FloatMath::sin(alpha), ca = FloatMath::cos(alpha);
+    float sb = FloatMath::sin(beta), cb = FloatMath::cos(beta);
     x1 = cb, y1 = 0, z1 = sb;
     x2 = -sb * sa, y2 = ca, z2 = cb * sa;
     x3 = -sb * ca, y3 = -sa, z3 = cb * ca;
@@ -115,7 +108,7 @@ void Matrix::deriveFromTile(float ux, float uy, float vx, float vy, float size) 
     float a = uy / size;
     float b = vy / size;
     x1 = ux / size, y1 = 0, z1 = vx / size;
-    x2 = a, y2 = sqrtf(1.0f - a * a - b * b), z2 = b;
+    x2 = a, y2 = FloatMath::sqrt(1.0f - a * a - b * b), z2 = b;
     x3 = a, y3 = 0, z3 = b;
 }
 
@@ -127,7 +120,7 @@ void Matrix::deriveFromLocation(float x, float y, float z, float roll) {
     Vector3D a(helper.y * n.z - helper.z * n.y, helper.z * n.x - helper.x * n.z, helper.x * n.y - helper.y * n.x);
     a.normalize();
     Vector3D b(n.y * a.z - n.z * a.y, n.z * a.x - n.x * a.z, n.x * a.y - n.y * a.x);
-    float c = cosf(roll), s = sinf(roll);
+    float c = FloatMath::cos(roll), s = FloatMath::sin(roll);
     x1 = c * a.x + s * b.x, y1 = c * a.y + s * b.y, z1 = c * a.z + s * b.z;
     x2 = c * b.x - s * a.x, y2 = c * b.y - s * a.y, z2 = c * b.z - s * a.z;
     x3 = n.x, y3 = n.y, z3 = n.z;
@@ -136,19 +129,19 @@ void Matrix::deriveFromLocation(float x, float y, float z, float roll) {
 Quaternion Matrix::getQuaternion() const {
     float trace = x1 + y2 + z3;
     if (trace + 1.0f > 0.001f) {
-        float s = 0.5f / sqrtf(trace + 1.0f);
+        float s = 0.5f / FloatMath::sqrt(trace + 1.0f);
         return Quaternion(0.25f / s, (z2 - y3) * s, (x3 - z1) * s, (y1 - x2) * s);
     }
     // Every branch takes r with the sign convention of the branch above.
     if (x1 > y2 && x1 > z3) {
-        float s2 = 2.0f * sqrtf(x1 + 1.0f - y2 - z3);
+        float s2 = 2.0f * FloatMath::sqrt(x1 + 1.0f - y2 - z3);
         return Quaternion((z2 - y3) / s2, s2 / 4.0f, (y1 + x2) / s2, (z1 + x3) / s2);
     }
     if (y2 > z3) {
-        float s2 = 2.0f * sqrtf(y2 + 1.0f - x1 - z3);
+        float s2 = 2.0f * FloatMath::sqrt(y2 + 1.0f - x1 - z3);
         return Quaternion((x3 - z1) / s2, (y1 + x2) / s2, s2 / 4.0f, (z2 + y3) / s2);
     }
-    float s2 = 2.0f * sqrtf(z3 + 1.0f - x1 - y2);
+    float s2 = 2.0f * FloatMath::sqrt(z3 + 1.0f - x1 - y2);
     return Quaternion((y1 - x2) / s2, (z1 + x3) / s2, (z2 + y3) / s2, s2 / 4.0f);
 }
 

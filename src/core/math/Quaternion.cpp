@@ -2,18 +2,11 @@
 
 #include <cmath>
 
+#include "core/math/FloatMath.h"
 #include "core/math/Matrix.h"
 #include "core/util/NumberText.h"
 
 namespace quilmar::core::math {
-
-namespace {
-
-float sinf(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
-float cosf(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
-float sqrtf(float value) { return static_cast<float>(std::sqrt(static_cast<double>(value))); }
-
-}  // namespace
 
 Quaternion Quaternion::mult(const Quaternion& q) const {
     Quaternion result;
@@ -33,7 +26,7 @@ Quaternion Quaternion::mult(float f) const { return Quaternion(r * f, x * f, y *
 
 float Quaternion::norm() const { return r * r + x * x + y * y + z * z; }
 
-float Quaternion::magnitude() const { return sqrtf(norm()); }
+float Quaternion::magnitude() const { return FloatMath::sqrt(norm()); }
 
 Quaternion Quaternion::inverse() const { return conjugate().mult(1.0f / norm()); }
 
@@ -57,9 +50,9 @@ Quaternion Quaternion::unit() const {
 }
 
 void Quaternion::fastFromEuler(float ex, float ey, float ez) {
-    float sx = sinf(ex / 2.0f), cx = cosf(ex / 2.0f);
-    float sy = sinf(ey / 2.0f), cy = cosf(ey / 2.0f);
-    float sz = sinf(ez / 2.0f), cz = cosf(ez / 2.0f);
+    float sx = FloatMath::sin(ex / 2.0f), cx = FloatMath::cos(ex / 2.0f);
+    float sy = FloatMath::sin(ey / 2.0f), cy = FloatMath::cos(ey / 2.0f);
+    float sz = FloatMath::sin(ez / 2.0f), cz = FloatMath::cos(ez / 2.0f);
     x = cy * sx * cz - cx * sy * sz;
     y = cy * sx * sz + cx * sy * cz;
     z = sz * cx * cy - cz * sx * sy;
@@ -101,15 +94,15 @@ void Quaternion::fastRotate(float vx, float vy, float vz, Vector3D& dst) const {
 
 void Quaternion::computeR() {
     float t = 1.0f - x * x - y * y - z * z;
-    r = t < 0.0f ? 0.0f : -sqrtf(t);
+    r = t < 0.0f ? 0.0f : -FloatMath::sqrt(t);
 }
 
 void Quaternion::setRotation(float a, const Vector3D& tv) {
     Vector3D axis = tv.copy();
     axis.normalize();
     float half = a / 2.0f;
-    float s = sinf(half);
-    r = cosf(half);
+    float s = FloatMath::sin(half);
+    r = FloatMath::cos(half);
     x = s * axis.x;
     y = s * axis.y;
     z = s * axis.z;
@@ -138,12 +131,12 @@ void Quaternion::getMatrix(Matrix& m) const {
 
 Vector3D Quaternion::getRotationAxis() {
     normalize();
-    float s = sqrtf(1.0f - r * r);
+    float s = FloatMath::sqrt(1.0f - r * r);
     if (std::fabs(s) < 1e-7f) return Vector3D(x, y, z);
     return Vector3D(x / s, y / s, z / s);
 }
 
-float Quaternion::getRotationAngle() const { return 2.0f * static_cast<float>(std::acos(static_cast<double>(r))); }
+float Quaternion::getRotationAngle() const { return 2.0f * FloatMath::acos(r); }
 
 Quaternion Quaternion::slerp(const Quaternion& b, float t) const {
     Quaternion result;
@@ -161,10 +154,10 @@ void Quaternion::fastSlerp(const Quaternion& a, const Quaternion& b, float t, Qu
     float wa;
     float wb;
     if (1.0f - d > 0.0001f) {
-        float theta = static_cast<float>(std::acos(static_cast<double>(d)));
-        float sinTheta = sinf(theta);
-        wa = sinf((1.0f - t) * theta) / sinTheta;
-        wb = sinf(t * theta) / sinTheta;
+        float theta = FloatMath::acos(d);
+        float sinTheta = FloatMath::sin(theta);
+        wa = FloatMath::sin((1.0f - t) * theta) / sinTheta;
+        wb = FloatMath::sin(t * theta) / sinTheta;
     } else {
         wa = 1.0f - t;
         wb = t;

@@ -1,7 +1,6 @@
 #include "core/math/Vector3D.h"
 
-#include <cmath>
-
+#include "core/math/FloatMath.h"
 #include "core/util/NumberText.h"
 
 namespace quilmar::core::math {
@@ -12,7 +11,7 @@ void Vector3D::normalize() {
         x = y = z = 0.0f;
         return;
     }
-    float length = static_cast<float>(std::sqrt(static_cast<double>(s)));
+    float length = FloatMath::sqrt(s);
     float inverse = 1.0f / length;
     x *= inverse;
     y *= inverse;

@@ -2,7 +2,6 @@
 
 #include "core/constants/IOConstants.h"
 #include "core/util/RecipeWriter.h"
-#include "tools/parser/BlockParser.h"
 
 namespace quilmar::core::util {
 
@@ -12,14 +11,7 @@ IdentifyEntriesParser::Entries IdentifyEntriesParser::parseEntries() {
 
 IdentifyEntriesParser::Entries IdentifyEntriesParser::parseEntries(const std::string& file) {
     IdentifyEntriesParser parser;
-    zun::tools::parser::BlockParser reader(file);
-    reader.addBlockListener(&parser);
-    reader.parse();
-    return parser.entries;
-}
-
-void IdentifyEntriesParser::newBlock(std::shared_ptr<zun::tools::parser::Block> block) {
-    if (block && block->getName() == "Identify") entries.add(std::make_shared<IdentifyHelper>(*block));
+    return readTable(parser, file);
 }
 
 void IdentifyEntriesParser::saveEntries(const Entries& list) {
@@ -30,18 +22,13 @@ void IdentifyEntriesParser::saveEntries(const Entries& list, const std::string& 
     RecipeWriter writer;
     for (const auto& recipe : list) {
         if (!recipe) continue;
-        std::string skills;
-        for (const auto& skill : recipe->getSkills()) {
-            if (!skills.empty()) skills += ",";
-            skills += skill->toShortString();
-        }
         writer.comment(recipe->getComment());
         writer.begin("Identify");
         writer.entry("source", std::to_string(recipe->getType()));
         writer.entry("result", std::to_string(recipe->getProductType()));
         writer.entry("success", std::to_string(recipe->getSuccess()));
         writer.entry("exp", std::to_string(recipe->getExp()));
-        writer.entry("skills", skills);
+        writer.entry("skills", SkillHelper::toShortList(recipe->getSkills()));
         writer.entry("comment", recipe->getComment());
         writer.end();
     }

@@ -3,19 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "core/lists/TypeSortedList.h"
 #include "core/util/IdentifyHelper.h"
-#include "tools/parser/BlockListener.h"
+#include "core/util/RecipeTableParser.h"
 
 namespace quilmar::core::util {
 
 // Reads the identify recipes of "identifyentries.ini": every block named
 // "Identify" is one recipe, kept by source type. A bad block ends the file;
 // the recipes read before it stay.
-class IdentifyEntriesParser : public zun::tools::parser::BlockListener {
+class IdentifyEntriesParser : public RecipeTableParser<IdentifyHelper> {
 public:
-    using Entries = lists::TypeSortedList<IdentifyHelper>;
-
     // The recipes of IDENTIFY_ENTRIES, sorted by source type; a later recipe for
     // a source type replaces the earlier one with the list's warning.
     static Entries parseEntries();
@@ -27,13 +24,7 @@ public:
     static void saveEntries(const Entries& list);
     static void saveEntries(const Entries& list, const std::string& file);
 
-    // A block named "Identify" becomes a recipe; other blocks are ignored.
-    void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
-
-    const Entries& getEntries() const { return entries; }
-
-private:
-    Entries entries;
+    IdentifyEntriesParser() : RecipeTableParser("Identify") {}
 };
 
 }  // namespace quilmar::core::util

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include "core/util/Fields.h"
-#include "tools/Exception.h"
-#include "tools/StringTools.h"
+#include "core/util/BlockListReader.h"
 #include "tools/parser/Block.h"
 
 namespace quilmar::core::util {
@@ -15,11 +13,7 @@ using zun::tools::parser::BlockEntry;
 namespace {
 
 const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("Identify: missing entry \"" + std::string(name) + "\"");
-    }
-    return *entry;
+    return BlockListReader::requiredEntry(block, "Identify", name);
 }
 
 }  // namespace
@@ -41,12 +35,6 @@ std::shared_ptr<IdentifyHelper> IdentifyHelper::getDefault() {
     return std::make_shared<IdentifyHelper>(0, 0, 50, 5, "mal schauen", Skills());
 }
 
-IdentifyHelper::Skills IdentifyHelper::parseSkills(std::string_view text) {
-    Skills result;
-    for (std::string_view piece : Fields::split(text, ',')) {
-        result.add(SkillHelper::parseSkill(zun::tools::StringTools::trim(piece)));
-    }
-    return result;
-}
+IdentifyHelper::Skills IdentifyHelper::parseSkills(std::string_view text) { return SkillHelper::parseSkills(text); }
 
 }  // namespace quilmar::core::util

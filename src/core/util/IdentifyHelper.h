@@ -30,8 +30,8 @@ public:
     // A recipe for tools: source 0, result 0, success 50, exp 5, no skills.
     static std::shared_ptr<IdentifyHelper> getDefault();
 
-    // Requirements separated by ","; each piece is trimmed and parsed by
-    // SkillHelper::parseSkill. A later requirement of a skill type replaces an earlier one.
+    // SkillHelper::parseSkills: requirements separated by ",", a later
+    // requirement of a skill type replacing an earlier one.
     static Skills parseSkills(std::string_view text);
 
     int16_t getType() const override { return sourceType; }

@@ -29,6 +29,12 @@ std::shared_ptr<SkillHelper> SkillHelper::parseSkill(std::string_view text) {
     return std::make_shared<SkillHelper>(type, minSkill, weight, exp);
 }
 
+lists::TypeSortedList<SkillHelper> SkillHelper::parseSkills(std::string_view text) {
+    lists::TypeSortedList<SkillHelper> result;
+    for (std::string_view piece : Fields::split(text, ',')) result.add(parseSkill(StringTools::trim(piece)));
+    return result;
+}
+
 int32_t SkillHelper::checkSkill(const interfaces::PlayerInterface& player) const {
     std::shared_ptr<interfaces::SkillInterface> skill = player.getSkill(type);
     if (!skill) return -1;
@@ -37,5 +43,14 @@ int32_t SkillHelper::checkSkill(const interfaces::PlayerInterface& player) const
 }
 
 std::string SkillHelper::toShortString() const { return std::to_string(type) + ":" + std::to_string(minSkill); }
+
+std::string SkillHelper::toShortList(const lists::TypeSortedList<SkillHelper>& skills) {
+    std::string text;
+    for (const auto& skill : skills) {
+        if (!text.empty()) text += ",";
+        text += skill->toShortString();
+    }
+    return text;
+}
 
 }  // namespace quilmar::core::util

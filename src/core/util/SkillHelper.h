@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/lists/TypeSortedInterface.h"
+#include "core/lists/TypeSortedList.h"
 
 namespace quilmar::core::interfaces {
 class PlayerInterface;
@@ -24,6 +25,9 @@ public:
     // IllegalArgumentException for one or three fields, NumberFormatException
     // for a field that does not parse.
     static std::shared_ptr<SkillHelper> parseSkill(std::string_view text);
+    // Requirements separated by ","; each piece is trimmed and parsed by
+    // parseSkill. A later requirement of a skill type replaces an earlier one.
+    static lists::TypeSortedList<SkillHelper> parseSkills(std::string_view text);
 
     // The player's level in the skill when it has the skill at least at
     // minSkill, else -1.
@@ -36,6 +40,8 @@ public:
 
     // "type:minSkill", the form the recipe files are written in.
     std::string toShortString() const;
+    // The short forms of skills joined by ",", in list order.
+    static std::string toShortList(const lists::TypeSortedList<SkillHelper>& skills);
 
 private:
     int16_t type;

@@ -2,7 +2,6 @@
 
 #include "core/constants/IOConstants.h"
 #include "core/util/RecipeWriter.h"
-#include "tools/parser/BlockParser.h"
 
 namespace quilmar::core::util {
 
@@ -10,14 +9,7 @@ UseEntriesParser::Entries UseEntriesParser::parseEntries() { return parseEntries
 
 UseEntriesParser::Entries UseEntriesParser::parseEntries(const std::string& file) {
     UseEntriesParser parser;
-    zun::tools::parser::BlockParser reader(file);
-    reader.addBlockListener(&parser);
-    reader.parse();
-    return parser.entries;
-}
-
-void UseEntriesParser::newBlock(std::shared_ptr<zun::tools::parser::Block> block) {
-    if (block && block->getName() == "Use") entries.add(std::make_shared<UseHelper>(*block));
+    return readTable(parser, file);
 }
 
 void UseEntriesParser::saveEntries(const Entries& list) { saveEntries(list, constants::IOConstants::USE_ENTRIES()); }
@@ -26,11 +18,6 @@ void UseEntriesParser::saveEntries(const Entries& list, const std::string& file)
     RecipeWriter writer;
     for (const auto& recipe : list) {
         if (!recipe) continue;
-        std::string skills;
-        for (const auto& skill : recipe->getSkills()) {
-            if (!skills.empty()) skills += ",";
-            skills += skill->toShortString();
-        }
         std::string ingredients;
         for (const auto& ingredient : recipe->getIngredients()) {
             if (!ingredient) continue;
@@ -44,7 +31,7 @@ void UseEntriesParser::saveEntries(const Entries& list, const std::string& file)
         writer.entry("success", std::to_string(recipe->getSuccess()));
         writer.entry("exp", std::to_string(recipe->getExp()));
         writer.entry("ingredients", ingredients);
-        writer.entry("skills", skills);
+        writer.entry("skills", SkillHelper::toShortList(recipe->getSkills()));
         writer.entry("comment", recipe->getComment());
         if (recipe->getTargetType() != 0) {
             writer.entry("target", std::to_string(recipe->getTargetType()));

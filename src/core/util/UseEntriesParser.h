@@ -3,19 +3,16 @@
 #include <memory>
 #include <string>
 
-#include "core/lists/TypeSortedList.h"
 #include "core/util/UseHelper.h"
-#include "tools/parser/BlockListener.h"
+#include "core/util/RecipeTableParser.h"
 
 namespace quilmar::core::util {
 
 // Reads the use recipes of "useentries.ini": every block named "Use" is one
 // recipe, kept by product type. A bad block ends the file; the recipes read
 // before it stay.
-class UseEntriesParser : public zun::tools::parser::BlockListener {
+class UseEntriesParser : public RecipeTableParser<UseHelper> {
 public:
-    using Entries = lists::TypeSortedList<UseHelper>;
-
     // The recipes of USE_ENTRIES, sorted by product type; a later recipe for a
     // product replaces the earlier one with the list's warning.
     static Entries parseEntries();
@@ -28,13 +25,7 @@ public:
     static void saveEntries(const Entries& list);
     static void saveEntries(const Entries& list, const std::string& file);
 
-    // A block named "Use" becomes a recipe; other blocks are ignored.
-    void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
-
-    const Entries& getEntries() const { return entries; }
-
-private:
-    Entries entries;
+    UseEntriesParser() : RecipeTableParser("Use") {}
 };
 
 }  // namespace quilmar::core::util

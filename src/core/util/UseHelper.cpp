@@ -2,8 +2,8 @@
 
 #include <utility>
 
+#include "core/util/BlockListReader.h"
 #include "core/util/Fields.h"
-#include "tools/Exception.h"
 #include "tools/StringTools.h"
 #include "tools/parser/Block.h"
 
@@ -15,11 +15,7 @@ using zun::tools::parser::BlockEntry;
 namespace {
 
 const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("Use: missing entry \"" + std::string(name) + "\"");
-    }
-    return *entry;
+    return BlockListReader::requiredEntry(block, "Use", name);
 }
 
 }  // namespace
@@ -54,13 +50,7 @@ std::shared_ptr<UseHelper> UseHelper::getDefault() {
     return std::make_shared<UseHelper>(0, 0, 50, 5, "ein apfelkuchen", Skills(), Ingredients());
 }
 
-UseHelper::Skills UseHelper::parseSkills(std::string_view text) {
-    Skills result;
-    for (std::string_view piece : Fields::split(text, ',')) {
-        result.add(SkillHelper::parseSkill(zun::tools::StringTools::trim(piece)));
-    }
-    return result;
-}
+UseHelper::Skills UseHelper::parseSkills(std::string_view text) { return SkillHelper::parseSkills(text); }
 
 UseHelper::Ingredients UseHelper::parseIngredients(std::string_view text) {
     Ingredients result;

@@ -37,8 +37,8 @@ public:
     // and no ingredients.
     static std::shared_ptr<UseHelper> getDefault();
 
-    // Requirements separated by ","; each piece is trimmed and parsed by
-    // SkillHelper::parseSkill. A later requirement of a skill type replaces an earlier one.
+    // SkillHelper::parseSkills: requirements separated by ",", a later
+    // requirement of a skill type replacing an earlier one.
     static Skills parseSkills(std::string_view text);
     // Ingredients separated by ","; each piece is trimmed and parsed by
     // IngredientHelper::parseIngredient, kept in order.
