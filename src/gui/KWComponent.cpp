@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "gui/KWContainer.h"
+#include "gui/KWFont.h"
+#include "gui/KWPointer.h"
 #include "gui/event/KWEvent.h"
 #include "gui/event/KWKeyListener.h"
 #include "gui/event/KWMouseListener.h"
@@ -11,6 +13,7 @@
 #include "gui/event/KWMouseWheelListener.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/ScreenBuffer.h"
 #include "tools/Logger.h"
 
 namespace zun::gui {
@@ -31,6 +34,7 @@ ClassState& state() {
     static ClassState classState;
     return classState;
 }
+
 
 }  // namespace
 
@@ -77,13 +81,13 @@ bool KWComponent::isEnabled() const { return true; }
 bool KWComponent::isRepaintRequired() const { return doRepaint; }
 void KWComponent::repaintDone() { doRepaint = false; }
 
-KWComponent::FontPtr KWComponent::getFont() const { return font; }
+KWComponent::FontPtr KWComponent::getFont() const { return font ? font : KWFont::DEFAULT(); }
 
 void KWComponent::setFont(FontPtr newFont) { font = std::move(newFont); }
 
 bool KWComponent::isDropTarget(int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) { return false; }
 
-KWComponent::BitmapPtr KWComponent::getDragPointer() { return nullptr; }
+KWComponent::BitmapPtr KWComponent::getDragPointer() { return KWPointer::DEFAULT_POINTER(); }
 
 void KWComponent::setParent(KWContainer* newParent) { parent = newParent; }
 
@@ -258,7 +262,7 @@ KWComponent::FrameBuffer* KWComponent::getPaintPlane() const {
 
 void KWComponent::setCurrentPlane(FrameBuffer* fb) { state().currentPlane = fb; }
 
-KWComponent::FrameBuffer* KWComponent::asPlane(ScreenBuffer* /*screenBuffer*/) { return nullptr; }
+KWComponent::FrameBuffer* KWComponent::asPlane(ScreenBuffer* screenBuffer) { return screenBuffer; }
 
 void KWComponent::fireKeyPressed(int32_t keyCode, uint16_t ch) {
     // Sizes are read at every step: listeners may change the lists.
@@ -285,6 +289,9 @@ void KWComponent::fireMotion(int32_t id, int32_t x, int32_t y, int32_t mods) {
     if (id == KWEvent::MOUSE_MOVED) {
         for (size_t i = 0; i < mouseMotionListeners.size(); i++) mouseMotionListeners[i]->mouseMoved(this, rx, ry, mods);
     } else if (id == KWEvent::MOUSE_DRAGGED) {
+        // During a drag the target under the pointer chooses the picture.
+        KWPointer& pointer = *KWPointer::getInstance();
+        if (pointer.getContent()) pointer.setFgBitmap(isDropTarget(rx, ry, mods) ? getDragPointer() : KWPointer::NO_POINTER());
         for (size_t i = 0; i < mouseMotionListeners.size(); i++)
             mouseMotionListeners[i]->mouseDragged(this, rx, ry, mods);
     }

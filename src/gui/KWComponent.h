@@ -81,6 +81,8 @@ public:
     // The pointer picture shown while a drag moves over an accepting target.
     virtual BitmapPtr getDragPointer();
     virtual void setParent(KWContainer* parent);
+    // The container this component was last added to (kept after removal), or null.
+    KWContainer* getParent() const { return parent; }
     virtual void setPos(int32_t x, int32_t y);
     virtual void setBounds(int32_t x, int32_t y, int32_t w, int32_t h);
     virtual void setSize(int32_t w, int32_t h);

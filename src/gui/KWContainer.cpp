@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/KWPointer.h"
+#include "gui/KWPopupMenu.h"
+#include "gui/border/KWBorder.h"
+#include "gui/border/KWBorderFactory.h"
 #include "gui/event/KWEvent.h"
+#include "gui/layout/KWLayoutManager.h"
 #include "kestavel/FrameBuffer.h"
 
 namespace zun::gui {
@@ -33,6 +38,7 @@ KWContainer::KWContainer(ScreenBuffer* screenBuffer, bool isRoot, LayoutPtr layo
     bgColor = 0xFFFFFFFFu;
     fgColor = 0xFFAAAAAAu;
     sb = screenBuffer;
+    border = border::KWBorderFactory::createLineBorder(0xFFFF00FFu);
     if (isRoot) {
         rootRef() = this;
         FrameBuffer* plane = asPlane(screenBuffer);
@@ -120,12 +126,13 @@ void KWContainer::setLayoutRequired(bool flag) {
 void KWContainer::setLayoutManager(LayoutPtr layout) { layoutManager = std::move(layout); }
 KWContainer::LayoutPtr KWContainer::getLayoutManager() const { return layoutManager; }
 
-int32_t KWContainer::getLayoutWidth() const { return width; }
-int32_t KWContainer::getLayoutHeight() const { return height; }
+int32_t KWContainer::getLayoutWidth() const { return layoutManager ? layoutManager->getWidth() : width; }
+int32_t KWContainer::getLayoutHeight() const { return layoutManager ? layoutManager->getHeight() : height; }
 
 void KWContainer::doLayout() {
     if (!layoutRequired) return;
     for (size_t i = 0; i < components.size(); i++) components[i]->doLayout();
+    if (layoutManager) layoutManager->doLayout(*this);
     layoutRequired = false;
 }
 
@@ -134,7 +141,14 @@ void KWContainer::paint(FrameBuffer& fb) {
     KWComponent::paint(fb);
     drawChildren(fb);
     fb.setClipRect(*this);
-    if (isRoot()) doRepaint = false;
+    if (border) border->paint(fb, getAbsX(), getAbsY(), width, height);
+    if (isRoot()) {
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
+            setCurrentPlane(&fb);
+            popup->paint(fb);
+        }
+        doRepaint = false;
+    }
 }
 
 void KWContainer::drawChildren(FrameBuffer& fb) {
@@ -145,6 +159,8 @@ void KWContainer::drawChildren(FrameBuffer& fb) {
         if (!child->isContainer() && !child->isRepaintRequired()) continue;
         setCurrentPlane(&fb);
         child->paint(fb);
+        if (BorderPtr childBorder = child->getBorder())
+            childBorder->paint(fb, child->getAbsX(), child->getAbsY(), child->getWidth(), child->getHeight());
         child->repaintDone();
     }
 }
@@ -175,20 +191,82 @@ void KWContainer::resetForTests() {
 void KWContainer::processKeyEvent(int32_t id, int32_t keyCode, uint16_t ch) {
     if (!isVisible()) return;
     KWComponent::processKeyEvent(id, keyCode, ch);
+    // The count is read at every step: a listener may remove children.
+    for (size_t i = 0; i < components.size(); i++) {
+        ComponentPtr child = components[i];
+        if (child->hasFocus() && child->isVisible()) child->processKeyEvent(id, keyCode, ch);
+    }
 }
 
 void KWContainer::processMouseEvent(int32_t id, int32_t x, int32_t y, int32_t mods) {
     if (!isVisible()) return;
+    if (isRoot()) {
+        // A scroller drag always ends, wherever the button is released.
+        KWComponent* owner = getFocusOwner();
+        if (owner != nullptr && owner->isScrollButton() && id == KWEvent::MOUSE_RELEASED && !KWPointer::getInstance()->getContent())
+            owner->processMouseEvent(id, x, y, mods);
+        // An open popup takes every press and release; outside it only closes.
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
+            if (popup->isPointInside(x, y))
+                popup->processMouseEvent(id, x, y, mods);
+            else
+                KWPopupMenu::close();
+            return;
+        }
+    }
+    // Topmost first; hidden and disabled children let the event through.
+    for (size_t i = components.size(); i-- > 0;) {
+        if (!hasChild(i)) continue;
+        ComponentPtr child = components[i];
+        if (!child->isVisible() || !child->isEnabled() || !child->isPointInside(x, y)) continue;
+        if (id == KWEvent::MOUSE_PRESSED && child->isFocusable()) {
+            KWComponent* owner = getFocusOwner();
+            if (owner != nullptr && owner->hasCursor()) owner->repaint();
+            setFocusOwner(child.get());
+        }
+        child->processMouseEvent(id, x, y, mods);
+        break;
+    }
     KWComponent::processMouseEvent(id, x, y, mods);
 }
 
 void KWContainer::processMouseMotionEvent(int32_t id, int32_t x, int32_t y, int32_t mods) {
     if (!isVisible()) return;
     KWComponent::processMouseMotionEvent(id, x, y, mods);
+    if (isRoot()) {
+        KWPointer::getInstance()->setPos(x, y);
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
+            popup->processMouseMotionEvent(id, x, y, mods);
+            return;
+        }
+    }
+    for (size_t i = 0; i < components.size(); i++) {
+        ComponentPtr child = components[i];
+        if (!child->isVisible()) continue;
+        bool inside = child->isPointInside(x, y);
+        KWComponent* owner = getFocusOwner();
+        // While the scroller holds the focus a drag goes down the focused path.
+        bool deliver = id == KWEvent::MOUSE_DRAGGED && owner != nullptr && owner->isScrollButton()
+                           ? child->hasFocus()
+                           : inside;
+        if (deliver) child->processMouseMotionEvent(id, x, y, mods);
+        child->setMouseOver(inside);
+    }
 }
 
 void KWContainer::processMouseWheelEvent(int32_t incr, int32_t x, int32_t y) {
     if (!isVisible()) return;
+    if (isRoot()) {
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
+            popup->processMouseWheelEvent(incr, x, y);
+            return;
+        }
+    }
+    for (size_t i = 0; i < components.size(); i++) {
+        ComponentPtr child = components[i];
+        if (child->isVisible() && child->isEnabled() && child->isPointInside(x, y))
+            child->processMouseWheelEvent(incr, x, y);
+    }
     KWComponent::processMouseWheelEvent(incr, x, y);
 }
 
