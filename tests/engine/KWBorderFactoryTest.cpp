@@ -72,6 +72,7 @@ TEST(KWBorderFactoryTest, BorderSetsLoadedFromTheSameFilesShareOneBitmapBorder) 
     EXPECT_NE(padded, border);
     EXPECT_EQ(padded->getRightSpacer(), 1);
 
+    second->getBitmap(KWBorderSet::NORTH)->unload();  // bitmaps free their surfaces only when unloaded
     second->setBitmap(nullptr, KWBorderSet::NORTH);
     EXPECT_NE(KWBorderFactory::createBitmapBorder(second), border);
     for (auto& set : {first, second})
