@@ -91,35 +91,76 @@ void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_
     }
 }
 
+// Four words in one vector register; the row kernels work on them so that
+// each step moves 16 bytes (loads and stores through memcpy, any alignment).
+typedef uint32_t Words4 __attribute__((vector_size(16)));
+
+inline Words4 load4(const uint32_t* p) {
+    Words4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(uint32_t* p, Words4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Stores color in n words.
+inline void fillWords(uint32_t* p, int32_t n, uint32_t color) {
+    const Words4 v = {color, color, color, color};
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        store4(p + i, v);
+        store4(p + i + 4, v);
+    }
+    for (; i < n; ++i) p[i] = color;
+}
+
 // The alpha fill of one row, plain form: channels (d * (255 - a) + c * a) >> 8
-// with red and blue side by side in one word; the top byte is kept.
+// with red and blue side by side in one word (no lane exceeds 16 bits); the
+// top byte is kept.
+inline uint32_t blendWord(uint32_t d, uint32_t crb, uint32_t cg, uint32_t ia) {
+    const uint32_t rb = (((d & 0xFF00FFu) * ia + crb) >> 8) & 0xFF00FFu;
+    const uint32_t g = (((d & 0xFF00u) * ia + cg) >> 8) & 0xFF00u;
+    return (d & 0xFF000000u) | rb | g;
+}
 inline void blendRow(uint32_t* p, int32_t n, uint32_t crb, uint32_t cg, uint32_t ia) {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint32_t d = p[i];
-        const uint32_t rb = (((d & 0xFF00FFu) * ia + crb) >> 8) & 0xFF00FFu;
-        const uint32_t g = (((d & 0xFF00u) * ia + cg) >> 8) & 0xFF00u;
-        p[i] = (d & 0xFF000000u) | rb | g;
+    const Words4 vrb = {crb, crb, crb, crb}, vg = {cg, cg, cg, cg}, via = {ia, ia, ia, ia};
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const Words4 d = load4(p + i);
+        const Words4 rb = (((d & 0xFF00FFu) * via + vrb) >> 8) & 0xFF00FFu;
+        const Words4 g = (((d & 0xFF00u) * via + vg) >> 8) & 0xFF00u;
+        store4(p + i, (d & 0xFF000000u) | rb | g);
     }
+    for (; i < n; ++i) p[i] = blendWord(p[i], crb, cg, ia);
 }
 
-// Adds add to every moved word of one row; dir > 0 walks from the right.
+// Moves n words from src to dst adding add to each, four at a time; from the
+// right end when fromRight. Each block is read before it is written and the
+// blocks go from the far side, so overlapping rows move correctly.
 inline void addRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t add, bool fromRight) {
+    const Words4 v = {add, add, add, add};
     if (fromRight) {
-        for (int32_t i = n - 1; i >= 0; --i) dst[i] = src[i] + add;
+        int32_t i = n;
+        for (; i >= 4; i -= 4) store4(dst + i - 4, load4(src + i - 4) + v);
+        while (i > 0) {
+            --i;
+            dst[i] = src[i] + add;
+        }
     } else {
-        for (int32_t i = 0; i < n; ++i) dst[i] = src[i] + add;
+        int32_t i = 0;
+        for (; i + 4 <= n; i += 4) store4(dst + i, load4(src + i) + v);
+        for (; i < n; ++i) dst[i] = src[i] + add;
     }
 }
 
-// The same two words per step, one word alone first when n is odd.
+// The MMX form: two words per step (two steps per loop turn), one word alone
+// first when n is odd.
 inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t add, bool fromRight) {
+    const Words4 v = {add, add, add, add};
     auto pair = [add](uint32_t* d, const uint32_t* s) {
-        uint64_t v;
-        std::memcpy(&v, s, 8);
-        const uint64_t lo = static_cast<uint32_t>(static_cast<uint32_t>(v) + add);
-        const uint64_t hi = static_cast<uint32_t>(static_cast<uint32_t>(v >> 32) + add);
-        v = lo | hi << 32;
-        std::memcpy(d, &v, 8);
+        const uint32_t a = s[0] + add;
+        const uint32_t b = s[1] + add;
+        d[0] = a;
+        d[1] = b;
     };
     if (fromRight) {
         int32_t i = n;
@@ -127,14 +168,16 @@ inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t 
             --i;
             dst[i] = src[i] + add;
         }
-        for (i -= 2; i >= 0; i -= 2) pair(dst + i, src + i);
+        for (; i >= 4; i -= 4) store4(dst + i - 4, load4(src + i - 4) + v);
+        if (i == 2) pair(dst, src);
     } else {
         int32_t i = 0;
         if (n & 1) {
             dst[0] = src[0] + add;
             i = 1;
         }
-        for (; i < n; i += 2) pair(dst + i, src + i);
+        for (; i + 4 <= n; i += 4) store4(dst + i, load4(src + i) + v);
+        if (i + 2 == n) pair(dst + i, src + i);
     }
 }
 
@@ -174,7 +217,7 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
 }
 
 // The area of the x-ray blend that can be drawn, in mask coordinates, or an
-// empty area. mwOut and mhOut receive the mask size.
+// empty area; mw and mh receive the size of the mask area.
 Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, int32_t xDst, int32_t yDst,
                int32_t& mw, int32_t& mh) {
     mw = 0;
@@ -196,20 +239,19 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
 
 // ---- Construction ---------------------------------------------------------
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth) : FrameBuffer(width, height, depth, CLASS_NAME) {}
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth) : FrameBuffer(CLASS_NAME, width, height, depth) {}
 
 FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr)
-    : FrameBuffer(width, height, depth, sdlSurfacePtr, CLASS_NAME) {}
+    : FrameBuffer(CLASS_NAME, width, height, depth, sdlSurfacePtr) {}
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, const char* className)
-    : FrameBuffer(width, height, depth,
-                  SDLWrapper::createScreenSurface(std::max(width, 0), std::max(height, 0), SDLWrapper::VRAM_ALLOWED),
-                  className) {
+FrameBuffer::FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth)
+    : FrameBuffer(className, width, height, depth,
+                  SDLWrapper::createScreenSurface(std::max(width, 0), std::max(height, 0), SDLWrapper::VRAM_ALLOWED)) {
     ownsSurface = sdlSurfacePtr != nullptr;
 }
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr,
-                         const char* className)
+FrameBuffer::FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth,
+                         SDL_Surface* sdlSurfacePtr)
     : bgColor(0xFF000000u),
       width(std::max(width, 0)),
       height(std::max(height, 0)),
@@ -523,7 +565,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     if (isRawSurface(dst)) {
-        for (int32_t r = a.y0; r < a.y1; ++r) std::fill_n(rowOf(dst, r) + a.x0, a.w(), color);
+        for (int32_t r = a.y0; r < a.y1; ++r) fillWords(rowOf(dst, r) + a.x0, a.w(), color);
         return;
     }
     SDL_Rect rect{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.w()),
@@ -600,7 +642,7 @@ void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t 
     const Area a = intersect(clipArea(dst), x, y, width, 1);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
-    std::fill_n(rowOf(dst, a.y0) + a.x0, a.w(), color);
+    fillWords(rowOf(dst, a.y0) + a.x0, a.w(), color);
 }
 
 void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
@@ -667,14 +709,24 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     }
     const int32_t sx = xSrc + BORDER_SIZE;
     const int32_t sy = ySrc + BORDER_SIZE;
-    // Each byte d + floor((x - d) * m / 256), with the weight of its own byte.
+    // Each byte d + floor((x - d) * m / 256) = (d * (256 - m) + x * m) >> 8, with
+    // the weight of its own byte. The engine's words weight the three colour
+    // bytes alike and the top byte 0: then red and blue go side by side in one
+    // word (no lane exceeds 16 bits) and the top byte stays.
     auto mix = [](uint32_t xs, uint32_t ds, uint32_t weights) {
+        const uint32_t m = weights & 0xFFu;
+        if (weights == (m | m << 8 | m << 16)) {
+            const uint32_t im = 256u - m;
+            const uint32_t rb = (((ds & 0xFF00FFu) * im + (xs & 0xFF00FFu) * m) >> 8) & 0xFF00FFu;
+            const uint32_t g = (((ds & 0xFF00u) * im + (xs & 0xFF00u) * m) >> 8) & 0xFF00u;
+            return (ds & 0xFF000000u) | rb | g;
+        }
         uint32_t out = 0;
         for (int shift = 0; shift < 32; shift += 8) {
-            const int32_t xb = static_cast<int32_t>((xs >> shift) & 0xFFu);
-            const int32_t db = static_cast<int32_t>((ds >> shift) & 0xFFu);
-            const int32_t m = static_cast<int32_t>((weights >> shift) & 0xFFu);
-            out |= (static_cast<uint32_t>(db + (((xb - db) * m) >> 8)) & 0xFFu) << shift;
+            const uint32_t xb = (xs >> shift) & 0xFFu;
+            const uint32_t db = (ds >> shift) & 0xFFu;
+            const uint32_t w = (weights >> shift) & 0xFFu;
+            out |= ((db * (256u - w) + xb * w) >> 8) << shift;
         }
         return out;
     };
@@ -684,7 +736,17 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
         const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
         uint32_t* d = rowOf(dst, yDst + r) + xDst;
-        for (int32_t c = a.x0; c < a.x1; ++c) d[c] = mix(x[c], d[c], m[c >> 1]);
+        int32_t c = a.x0;
+        if (c & 1) {
+            d[c] = mix(x[c], d[c], m[c >> 1]);
+            ++c;
+        }
+        for (; c + 2 <= a.x1; c += 2) {
+            const uint32_t weights = m[c >> 1];
+            d[c] = mix(x[c], d[c], weights);
+            d[c + 1] = mix(x[c + 1], d[c + 1], weights);
+        }
+        if (c < a.x1) d[c] = mix(x[c], d[c], m[c >> 1]);
     }
     xRayLock.unlock();
     dstLock.unlock();

@@ -300,8 +300,8 @@ public:
 
 protected:
     // For subclasses: className is the qualified name the grid's INFO line starts with.
-    FrameBuffer(int32_t width, int32_t height, int32_t depth, const char* className);
-    FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr, const char* className);
+    FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth);
+    FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr);
 
     // The alpha fill of fillRect, on the already clipped rectangle; MMX form by SDLWrapper::HAS_MMX.
     void fillRect_AlphaBlend(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color, int32_t alpha);

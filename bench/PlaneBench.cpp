@@ -1,0 +1,176 @@
+// Frame buffer plane primitives on an engine-sized plane (1088 x 720), each
+// against memcpy of the same bytes in the same run (and SDL's own blitter and
+// memset where they do the same work).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "kestavel/FrameBuffer.h"
+#include "sdl/SDLWrapper.h"
+#include "tools/Logger.h"
+
+using quilmar::sdl::SDLWrapper;
+using zun::kestavel::FrameBuffer;
+
+namespace {
+
+constexpr int W = 1088;
+constexpr int H = 720;
+constexpr size_t BYTES = static_cast<size_t>(W) * H * 4;
+
+std::unique_ptr<FrameBuffer> plane(uint32_t seed) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);  // the grid's INFO line
+    auto fb = std::make_unique<FrameBuffer>(W, H, 32);
+    std::mt19937 rng(seed);
+    for (int y = 0; y < H; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(fb->sdlSurfacePtr->pixels) +
+                                                y * fb->sdlSurfacePtr->pitch);
+        for (int x = 0; x < W; ++x) row[x] = rng();
+    }
+    return fb;
+}
+
+void setBytes(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+
+// Baseline: memcpy of the plane's bytes.
+void BM_Memcpy(benchmark::State& state) {
+    std::vector<uint32_t> a(BYTES / 4, 1u), b(BYTES / 4, 2u);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), BYTES);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_Memcpy);
+
+void BM_Memset(benchmark::State& state) {
+    std::vector<uint32_t> a(BYTES / 4, 1u);
+    for (auto _ : state) {
+        std::memset(a.data(), 0x84, BYTES);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_Memset);
+
+// The renderer's clear of a depth plane.
+void BM_PlaneFill(benchmark::State& state) {
+    auto fb = plane(1);
+    for (auto _ : state) {
+        fb->clear(0x84000000u);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_PlaneFill);
+
+// Argument: 1 for the MMX form.
+void BM_PlaneFillAlpha(benchmark::State& state) {
+    SDLWrapper::setHasMMX(state.range(0) != 0);
+    auto fb = plane(2);
+    for (auto _ : state) {
+        fb->fillRect(0, 0, W, H, 0x80336699u);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_PlaneFillAlpha)->Arg(0)->Arg(1);
+
+void BM_PlaneCopy(benchmark::State& state) {
+    auto src = plane(3);
+    auto dst = plane(4);
+    for (auto _ : state) {
+        FrameBuffer::copy(*src, 0, 0, W, H, *dst, 0, 0);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_PlaneCopy);
+
+// SDL's own blit of the same planes.
+void BM_SDLBlit(benchmark::State& state) {
+    auto src = plane(3);
+    auto dst = plane(4);
+    for (auto _ : state) {
+        SDL_Rect d{0, 0, 0, 0};
+        SDL_BlitSurface(src->sdlSurfacePtr, nullptr, dst->sdlSurfacePtr, &d);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_SDLBlit);
+
+// One scroll step of the renderer: 16 pixels right and down, alternating with
+// the way back so that the content stays varied. Bytes: the moved block.
+void BM_PlaneScroll(benchmark::State& state) {
+    auto fb = plane(5);
+    int sign = 1;
+    for (auto _ : state) {
+        fb->scroll(16 * sign, 16 * sign);
+        sign = -sign;
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, static_cast<size_t>(W - 16) * (H - 16) * 4);
+}
+BENCHMARK(BM_PlaneScroll);
+
+// Horizontal-only scroll, the hardest case for the row moves (overlap in a row).
+void BM_PlaneScrollX(benchmark::State& state) {
+    auto fb = plane(5);
+    int sign = 1;
+    for (auto _ : state) {
+        fb->scroll(16 * sign, 0);
+        sign = -sign;
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, static_cast<size_t>(W - 16) * H * 4);
+}
+BENCHMARK(BM_PlaneScrollX);
+
+// Baseline for the scrolls: memcpy of the moved block's bytes.
+void BM_MemcpyScrollBlock(benchmark::State& state) {
+    const size_t bytes = static_cast<size_t>(W - 16) * (H - 16) * 4;
+    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), bytes);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, bytes);
+}
+BENCHMARK(BM_MemcpyScrollBlock);
+
+// Argument: 1 for the MMX form.
+void BM_PlaneDepthScroll(benchmark::State& state) {
+    SDLWrapper::setHasMMX(state.range(0) != 0);
+    auto fb = plane(6);
+    int sign = 1;
+    for (auto _ : state) {
+        fb->scroll(16 * sign, 16 * sign, 2 * sign);
+        sign = -sign;
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, static_cast<size_t>(W - 16) * (H - 16) * 4);
+}
+BENCHMARK(BM_PlaneDepthScroll)->Arg(0)->Arg(1);
+
+// The x-ray blend of the engine's 448 x 224 window. Argument: 1 for the MMX form.
+void BM_XRayBlend(benchmark::State& state) {
+    SDLWrapper::setHasMMX(state.range(0) != 0);
+    auto screen = plane(7);
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    FrameBuffer xRay(512, 288, 32);
+    for (auto _ : state) {
+        screen->blend(xRay, 0, 0, 336, 160);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, 448u * 224u * 4u);
+}
+BENCHMARK(BM_XRayBlend)->Arg(0)->Arg(1);
+
+}  // namespace
