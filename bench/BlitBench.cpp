@@ -79,8 +79,8 @@ void BM_DrawChar(benchmark::State& state) {
             static_cast<uint8_t*>(sheet->pixels)[y * sheet->pitch + x] = rng() % 3 == 0 ? 0 : rng() & 0xFF;
     for (auto _ : state) {
         for (int c = 0; c < 256; ++c) {
-            FrameBuffer::nativeDrawChar(plane->sdlSurfacePtr, sheet, c % 16 * 16, c / 16 * 16 + 3, 8, 13,
-                                        c % 32 * 9, c / 32 * 14, 0xFF204080);
+            FrameBuffer::nativeDrawChar(plane->sdlSurfacePtr, sheet, c % 16 * 16, c / 16 * 16 + 3, 8, 13, c % 32 * 9,
+                                        c / 32 * 14, 0xFF204080);
         }
         benchmark::ClobberMemory();
     }

@@ -40,11 +40,10 @@ struct Writer {
         if (setjmp(png_jmpbuf(png))) return false;
         png_init_io(png, file);
         png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+                     PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         for (uint32_t c : image.palette) {
-            colors.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
-                                       static_cast<png_byte>(c)});
+            colors.push_back(
+                png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8), static_cast<png_byte>(c)});
         }
         png_set_PLTE(png, info, colors.data(), static_cast<int>(colors.size()));
         for (int y = 0; y < image.height; ++y) {

@@ -186,7 +186,8 @@ void KWFont::measureGlyphs() {
             continue;
         }
         const int32_t left = x0 + static_cast<int32_t>(first - inkColumn.begin());
-        const int32_t right = x0 + static_cast<int32_t>(inkColumn.rend() - std::find(inkColumn.rbegin(), inkColumn.rend(), true));
+        const int32_t right =
+            x0 + static_cast<int32_t>(inkColumn.rend() - std::find(inkColumn.rbegin(), inkColumn.rend(), true));
         cxs[c] = static_cast<int16_t>(left - o);
         charWidths[c] = static_cast<int8_t>((right + o) - (left - o) + 1);
     }

@@ -117,8 +117,8 @@ inline void drawPlainRow(uint32_t* __restrict d, const uint32_t* __restrict s, i
 // edge), then draws until n pixels are covered. A zero word is followed by a
 // run count; a stream that ends early or a count of 0 ends the row.
 template <typename Word, typename Colour, typename Op>
-inline void drawCodedRow(uint32_t* d, const Word* stream, size_t length, size_t i, int64_t u0, int64_t n,
-                         Colour colour, Op op) {
+inline void drawCodedRow(uint32_t* d, const Word* stream, size_t length, size_t i, int64_t u0, int64_t n, Colour colour,
+                         Op op) {
     int64_t pos = -u0;
     while (pos < 0) {
         if (i >= length) return;
@@ -171,8 +171,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(rle->lineOffsets, r, length);
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length, static_cast<size_t>(start), v.u0,
-                         n, argb, op);
+            drawCodedRow(rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length, static_cast<size_t>(start), v.u0, n,
+                         argb, op);
         }
         return;
     }
@@ -208,8 +208,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(*bitmap.lineOffsets, r, indices.size());
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(), static_cast<size_t>(start),
-                         v.u0, n, colour, op);
+            drawCodedRow(rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(), static_cast<size_t>(start), v.u0,
+                         n, colour, op);
         }
         return;
     }
@@ -234,8 +234,8 @@ bool heldAsIndices(const Bitmap& bitmap) { return bitmap.rleImagePtr == nullptr 
 // outline map; the glyph rectangle is cut to the sheet (and map) and to the
 // plane's clip rectangle, so nothing outside either surface is read or written.
 template <bool WithOutline>
-void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSrc, int32_t ySrc, int32_t w,
-               int32_t h, int32_t xDst, int32_t yDst, uint32_t color) {
+void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSrc, int32_t ySrc, int32_t w, int32_t h,
+               int32_t xDst, int32_t yDst, uint32_t color) {
     if (dst == nullptr || src == nullptr || (WithOutline && mod == nullptr)) return;
     if (dst->format->BytesPerPixel != 4 || src->format->BytesPerPixel != 1) return;
     if (WithOutline && mod->format->BytesPerPixel != 1) return;
@@ -246,7 +246,8 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
         srcH = std::min<int64_t>(srcH, mod->h);
     }
     const int64_t clipX0 = std::max<int64_t>(0, clip.x), clipY0 = std::max<int64_t>(0, clip.y);
-    const int64_t clipX1 = std::min<int64_t>(dst->w, clip.x + clip.w), clipY1 = std::min<int64_t>(dst->h, clip.y + clip.h);
+    const int64_t clipX1 = std::min<int64_t>(dst->w, clip.x + clip.w),
+                  clipY1 = std::min<int64_t>(dst->h, clip.y + clip.h);
     const int64_t u0 = std::max({int64_t{0}, -int64_t{xSrc}, clipX0 - xDst});
     const int64_t u1 = std::min({int64_t{w}, srcW - xSrc, clipX1 - xDst});
     const int64_t v0 = std::max({int64_t{0}, -int64_t{ySrc}, clipY0 - yDst});
@@ -265,8 +266,8 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
     for (int64_t v = v0; v < v1; ++v) {
         uint32_t* d = rowOf(dst, static_cast<int32_t>(yDst + v)) + xDst;
         const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + (ySrc + v) * src->pitch + xSrc;
-        const uint8_t* m = WithOutline ? static_cast<const uint8_t*>(mod->pixels) + (ySrc + v) * mod->pitch + xSrc
-                                       : nullptr;
+        const uint8_t* m =
+            WithOutline ? static_cast<const uint8_t*>(mod->pixels) + (ySrc + v) * mod->pitch + xSrc : nullptr;
         for (int64_t u = u0; u < u1; ++u) {
             const uint8_t index = s[u];
             const uint32_t r = index < ncolors ? colors[index].r : 0u;
@@ -501,8 +502,8 @@ void FrameBuffer::drawChar(const Bitmap& bitmap, int32_t xSrc, int32_t ySrc, int
     nativeDrawChar(sdlSurfacePtr, bitmap.sdlImagePtr, xSrc, ySrc, w, h, xDst, yDst, color);
 }
 
-void FrameBuffer::drawChar(const Bitmap& bitmap, const Bitmap& modmap, int32_t xSrc, int32_t ySrc, int32_t w,
-                           int32_t h, int32_t xDst, int32_t yDst, uint32_t color) {
+void FrameBuffer::drawChar(const Bitmap& bitmap, const Bitmap& modmap, int32_t xSrc, int32_t ySrc, int32_t w, int32_t h,
+                           int32_t xDst, int32_t yDst, uint32_t color) {
     nativeDrawChar(sdlSurfacePtr, bitmap.sdlImagePtr, modmap.sdlImagePtr, xSrc, ySrc, w, h, xDst, yDst, color);
 }
 
@@ -522,8 +523,8 @@ void FrameBuffer::nativeBlitSolidBitmap(SDL_Surface* dst, int32_t x, int32_t y, 
     surfaceBlit(dst, x, y, bitmap, w, h);
 }
 
-void FrameBuffer::nativeDrawChar(SDL_Surface* dst, SDL_Surface* src, int32_t xSrc, int32_t ySrc, int32_t w,
-                                 int32_t h, int32_t xDst, int32_t yDst, uint32_t color) {
+void FrameBuffer::nativeDrawChar(SDL_Surface* dst, SDL_Surface* src, int32_t xSrc, int32_t ySrc, int32_t w, int32_t h,
+                                 int32_t xDst, int32_t yDst, uint32_t color) {
     drawGlyph<false>(dst, src, nullptr, xSrc, ySrc, w, h, xDst, yDst, color);
 }
 

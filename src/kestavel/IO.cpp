@@ -11,9 +11,7 @@ namespace zun::kestavel {
 using quilmar::sdl::SDLWrapper;
 using zun::image::Bitmap;
 
-std::shared_ptr<Bitmap> IO::readImage(const std::string& name, bool useVRAM) {
-    return readImage(name, useVRAM, true);
-}
+std::shared_ptr<Bitmap> IO::readImage(const std::string& name, bool useVRAM) { return readImage(name, useVRAM, true); }
 
 std::shared_ptr<Bitmap> IO::readImage(const std::string& name, bool useVRAM, bool convertToDisplayFormat) {
     SDL_Surface* surface = SDLWrapper::NULL_PTR;

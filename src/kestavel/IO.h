@@ -26,7 +26,7 @@ public:
     // or an exception occurs (logged with its trace). useVRAM has no effect.
     // The caller owns the bitmap and frees its surface with unload().
     static std::shared_ptr<zun::image::Bitmap> readImage(const std::string& name, bool useVRAM,
-                                                          bool convertToDisplayFormat);
+                                                         bool convertToDisplayFormat);
 };
 
 }  // namespace zun::kestavel

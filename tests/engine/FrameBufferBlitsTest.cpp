@@ -84,17 +84,15 @@ const char* formName(Form f) {
 // The three source pixels (opaque, half transparent, alpha 0) in one storage form.
 std::shared_ptr<Bitmap> threePixels(Form form, int8_t transparency) {
     if (form == PLAIN || form == CODED) {
-        auto b = std::make_shared<Bitmap>("argb", 3, 1,
-                                          std::make_shared<std::vector<uint32_t>>(std::vector{OPAQUE, HALF, CLEAR}),
-                                          transparency);
+        auto b = std::make_shared<Bitmap>(
+            "argb", 3, 1, std::make_shared<std::vector<uint32_t>>(std::vector{OPAQUE, HALF, CLEAR}), transparency);
         if (form == CODED) b->doRLE();  // alpha 0 becomes a transparent run
         return b;
     }
     auto palette = std::make_shared<std::vector<uint32_t>>(256, 0u);
     (*palette)[0] = CLEAR, (*palette)[1] = OPAQUE, (*palette)[2] = HALF;
-    auto b = std::make_shared<Bitmap>("indexed", 3, 1, palette,
-                                      std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 0}),
-                                      transparency);
+    auto b = std::make_shared<Bitmap>(
+        "indexed", 3, 1, palette, std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 0}), transparency);
     if (form == INDEXED_CODED) b->doRLE();  // index 0 becomes a transparent run
     return b;
 }
@@ -123,7 +121,8 @@ TEST_F(FrameBufferBlitsTest, EachTransparencyModeAndGlobalAlphaInEveryStorageFor
     };
     for (const Case& c : cases) {
         for (Form form : {PLAIN, CODED, INDEXED, INDEXED_CODED}) {
-            SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << ", alpha " << c.alpha << ", " << formName(form));
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << int(c.mode) << ", alpha " << c.alpha << ", " << formName(form));
             Plane plane(5, 3, DST);
             plane.fb.blitBitmap(1, 1, *threePixels(form, c.mode), c.alpha);
             // A coded source keeps its alpha-0 pixel as a run, which no rule draws.
@@ -167,16 +166,16 @@ std::shared_ptr<Bitmap> codedRow(bool indexed) {
     if (indexed) {
         auto palette = std::make_shared<std::vector<uint32_t>>(256, 0u);
         for (uint32_t i = 1; i <= 4; ++i) (*palette)[i] = 0xFF000000 | i;
-        auto b = std::make_shared<Bitmap>("row", 8, 1, palette,
-                                          std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 0, 0, 0, 2, 3, 0, 4}),
-                                          Bitmap::TRANS_COLOR_KEY);
+        auto b = std::make_shared<Bitmap>(
+            "row", 8, 1, palette, std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 0, 0, 0, 2, 3, 0, 4}),
+            Bitmap::TRANS_COLOR_KEY);
         b->doRLE();
         return b;
     }
-    auto b = std::make_shared<Bitmap>(
-        "row", 8, 1,
-        std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF000001, 0, 0, 0, 0xFF000002, 0xFF000003, 0, 0xFF000004}),
-        Bitmap::TRANS_COLOR_KEY);
+    auto b = std::make_shared<Bitmap>("row", 8, 1,
+                                      std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{
+                                          0xFF000001, 0, 0, 0, 0xFF000002, 0xFF000003, 0, 0xFF000004}),
+                                      Bitmap::TRANS_COLOR_KEY);
     b->doRLE();
     return b;
 }
@@ -188,19 +187,18 @@ TEST_F(FrameBufferBlitsTest, ARunCrossingTheLeftClipEdgeStartsDrawingAfterIt) {
         std::vector<uint32_t> row;
     };
     const Case cases[] = {
-        {0, 8, {1, D, D, D, 2, 3, D, 4}},
-        {1, 8, {D, D, D, D, 2, 3, D, 4}},  // the run starts at the edge
-        {2, 8, {D, D, D, D, 2, 3, D, 4}},  // the run crosses the edge
-        {4, 8, {D, D, D, D, 2, 3, D, 4}},  // the run ends at the edge
-        {5, 8, {D, D, D, D, D, 3, D, 4}},
-        {7, 8, {D, D, D, D, D, D, D, 4}},
+        {0, 8, {1, D, D, D, 2, 3, D, 4}}, {1, 8, {D, D, D, D, 2, 3, D, 4}},  // the run starts at the edge
+        {2, 8, {D, D, D, D, 2, 3, D, 4}},                                    // the run crosses the edge
+        {4, 8, {D, D, D, D, 2, 3, D, 4}},                                    // the run ends at the edge
+        {5, 8, {D, D, D, D, D, 3, D, 4}}, {7, 8, {D, D, D, D, D, D, D, 4}},
         {2, 5, {D, D, D, D, 2, D, D, D}},  // and the right edge stops the row
         {0, 1, {1, D, D, D, D, D, D, D}},
     };
     for (bool indexed : {false, true}) {
         auto bitmap = codedRow(indexed);
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << (indexed ? "indexed" : "argb") << ", clip " << c.clipLeft << ".." << c.clipRight);
+            SCOPED_TRACE(testing::Message()
+                         << (indexed ? "indexed" : "argb") << ", clip " << c.clipLeft << ".." << c.clipRight);
             Plane plane(8, 1, DST);
             plane.fb.setClipRect(c.clipLeft, 0, c.clipRight, 1);
             plane.fb.blitBitmap(0, 0, *bitmap, 255);
@@ -218,7 +216,7 @@ TEST_F(FrameBufferBlitsTest, AFullyClippedBitmapChangesNothing) {
         int32_t x, y;
     };
     // The plane is 8 x 6 with the clip (2, 1) .. (6, 5); the bitmap 3 x 1.
-    const Placement outside[] = {{6, 2},  {7, 2},  {-1, 2}, {-2, 2}, {2, 0},          {2, 5},
+    const Placement outside[] = {{6, 2},  {7, 2},       {-1, 2},     {-2, 2},         {2, 0},          {2, 5},
                                  {2, -1}, {-100000, 2}, {100000, 2}, {2, 2147483600}, {-2147483600, 2}};
     for (Form form : {PLAIN, CODED, INDEXED, INDEXED_CODED}) {
         for (int8_t mode : {Bitmap::TRANS_OPAQUE, Bitmap::TRANS_COLOR_KEY, Bitmap::TRANS_ALPHA}) {
@@ -256,9 +254,9 @@ TEST_F(FrameBufferBlitsTest, ABitmapOfTooFewPixelsIsRefusedWithAnErrorLine) {
 TEST_F(FrameBufferBlitsTest, ACorruptRunLengthStreamNeverReadsPastItsEnd) {
     // Rows whose runs do not add up: a row offset past the stream, a count of
     // 0 and a stream that ends inside a row.
-    auto b = std::make_shared<Bitmap>("bad", 6, 3,
-                                      std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF000001, 0, 0, 0xFF000002, 0}),
-                                      Bitmap::TRANS_COLOR_KEY);
+    auto b = std::make_shared<Bitmap>(
+        "bad", 6, 3, std::make_shared<std::vector<uint32_t>>(std::vector<uint32_t>{0xFF000001, 0, 0, 0xFF000002, 0}),
+        Bitmap::TRANS_COLOR_KEY);
     b->isRLE = true;
     b->lineOffsets = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 3, 99});
     Plane plane(6, 3, DST);
@@ -346,7 +344,7 @@ TEST_F(TextTest, GlyphPixelsMixTheColourByCoverage) {
     EXPECT_EQ(coloured.at(1, 2), 0xFF000000u | mixed(0xFF8040, 0, 127));
 
     Plane none(20, 16, 0xFFFFFFFF);
-    none.fb.drawString(*font, "AAA", 1, 0, 0x00000000);  // alpha 0 draws nothing
+    none.fb.drawString(*font, "AAA", 1, 0, 0x00000000);      // alpha 0 draws nothing
     none.fb.drawString(*font, "A", 0, 0, 1, 0, 0xFF000000);  // size 0 draws nothing
     EXPECT_EQ(none.words(), std::vector<uint32_t>(20 * 16, 0xFFFFFFFFu));
 }
@@ -415,8 +413,7 @@ TEST_F(TextTest, GlyphRectanglesOutsideTheSheetAreCutToIt) {
     // Straight to the glyph routine with rectangles reaching past the sheet and the plane.
     FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, font->bitmap->sdlImagePtr, -5, -5, 300, 300, -3, -3,
                                 0xFF000000);
-    FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, font->bitmap->sdlImagePtr, 250, 250, 20, 20, 4, 4,
-                                0xFF000000);
+    FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, font->bitmap->sdlImagePtr, 250, 250, 20, 20, 4, 4, 0xFF000000);
     EXPECT_EQ(plane.words(), std::vector<uint32_t>(64, 0xFFFFFFFFu));
 }
 

@@ -1,5 +1,3 @@
-#include "kestavel/IO.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "image/Bitmap.h"
+#include "kestavel/IO.h"
 #include "support/Capture.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
@@ -20,8 +19,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(testsupport::startDisplay()); }
 
     testsupport::TempDir dir;
-    std::string indexedFile =
-        dir.write("sheet.png", testsupport::PngWriter::indexed(4, 2, {0xFFFF00FF, 0xFF808080}, {0, 1, 1, 0, 1, 0, 0, 1}));
+    std::string indexedFile = dir.write(
+        "sheet.png", testsupport::PngWriter::indexed(4, 2, {0xFFFF00FF, 0xFF808080}, {0, 1, 1, 0, 1, 0, 0, 1}));
 };
 
 TEST_F(IOTest, WithoutConversionAnIndexedFileStaysAPaletteSurfaceNamedByItsPath) {

@@ -1,5 +1,3 @@
-#include "gui/KWFont.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "engine/SampleTheme.h"
+#include "gui/KWFont.h"
 #include "image/Bitmap.h"
 #include "support/Capture.h"
 #include "support/PngWriter.h"
@@ -31,7 +30,7 @@ public:
     void write(const std::string& name) const {
         std::vector<uint32_t> palette{0xFFFF00FF, 0xFFFFFFFF, 0xFFFF0000, 0xFF969696, 0xFF979797};
         testsupport::writeFile(testsupport::InSampleRoot::fontsFolder() + name + "_10.png",
-                                      testsupport::PngWriter::indexed(256, 256, palette, indices));
+                               testsupport::PngWriter::indexed(256, 256, palette, indices));
     }
 
     std::vector<uint8_t> indices;
@@ -101,9 +100,9 @@ TEST_F(KWFontTest, ASecondRequestRecyclesTheCachedFont) {
 TEST_F(KWFontTest, MeasuresInkByTheBlueThreshold) {
     Sheet sheet;
     for (int x = 2; x <= 6; ++x) sheet.set('A', x, 5, Sheet::WHITE);  // ink in columns 2 to 6
-    sheet.set('B', 4, 4, Sheet::RED);                                  // no blue: not ink
+    sheet.set('B', 4, 4, Sheet::RED);                                 // no blue: not ink
     sheet.set('C', 1, 3, Sheet::GREY150).set('C', 3, 3, Sheet::GREY151).set('C', 9, 9, Sheet::GREY150);
-    sheet.set(' ', 3, 3, Sheet::WHITE);                                // the space is never measured
+    sheet.set(' ', 3, 3, Sheet::WHITE);  // the space is never measured
     sheet.write("Measure");
 
     struct Case {
@@ -170,7 +169,7 @@ TEST_F(KWFontTest, ASheetThatCannotBeLoadedEndsTheStart) {
 
 TEST_F(KWFontTest, ASheetThatIsNotIndexedEndsTheStart) {
     testsupport::writeFile(testsupport::InSampleRoot::fontsFolder() + "Rgb_10.png",
-                                  testsupport::PngWriter::rgb(32, 32, std::vector<uint32_t>(32 * 32, 0xFFFFFFFF), false));
+                           testsupport::PngWriter::rgb(32, 32, std::vector<uint32_t>(32 * 32, 0xFFFFFFFF), false));
     EXPECT_EXIT((testsupport::errorsToStandardError(), KWFont::getInstance("Rgb", 10)), ::testing::ExitedWithCode(255),
                 "Font 'Rgb' could not be read: it has to be in indexed mode");
 }
