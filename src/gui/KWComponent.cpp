@@ -52,7 +52,7 @@ KWComponent::~KWComponent() {
 bool KWComponent::isScrollButton() const { return false; }
 
 void KWComponent::paint(FrameBuffer& fb) {
-    setCurrentPlane(&fb);
+    PlaneScope scope(&fb);
     fb.setClipRect(*this);
     clearBackground();
 }
@@ -260,7 +260,9 @@ KWComponent::FrameBuffer* KWComponent::getPaintPlane() const {
     return plane != nullptr ? plane : state().currentPlane;
 }
 
-void KWComponent::setCurrentPlane(FrameBuffer* fb) { state().currentPlane = fb; }
+KWComponent::PlaneScope::PlaneScope(FrameBuffer* fb) : previous(state().currentPlane) { state().currentPlane = fb; }
+
+KWComponent::PlaneScope::~PlaneScope() { state().currentPlane = previous; }
 
 KWComponent::FrameBuffer* KWComponent::asPlane(ScreenBuffer* screenBuffer) { return screenBuffer; }
 

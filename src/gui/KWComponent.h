@@ -170,13 +170,23 @@ protected:
     // The plane the background goes to: the screen buffer, else the plane of
     // the paint pass in progress (null outside one).
     FrameBuffer* getPaintPlane() const;
-    // Records the plane of the paint pass in progress.
-    static void setCurrentPlane(FrameBuffer* fb);
+    // Makes fb the plane of the paint pass for its lifetime, then restores the
+    // previous one, so that no plane is remembered once painting is over.
+    class PlaneScope {
+    public:
+        explicit PlaneScope(FrameBuffer* fb);
+        ~PlaneScope();
+        PlaneScope(const PlaneScope&) = delete;
+        PlaneScope& operator=(const PlaneScope&) = delete;
+
+    private:
+        FrameBuffer* previous;
+    };
     // The screen buffer seen as a plane (null when there is none).
     static FrameBuffer* asPlane(ScreenBuffer* sb);
 
-    // Mouse listeners of this component in the given order, the list copied so
-    // that listeners may change it.
+    // The component's own listeners, as its process* operations call them; each
+    // list's size is read at every step, so listeners may change it.
     void firePressedOrReleased(int32_t id, int32_t x, int32_t y, int32_t mods);
     void fireKeyPressed(int32_t keyCode, uint16_t ch);
     void fireMotion(int32_t id, int32_t x, int32_t y, int32_t mods);

@@ -10,6 +10,7 @@
 #include "gui/event/KWEvent.h"
 #include "gui/layout/KWLayoutManager.h"
 #include "kestavel/FrameBuffer.h"
+#include "tools/Logger.h"
 
 namespace zun::gui {
 
@@ -20,6 +21,13 @@ namespace {
 KWContainer*& rootRef() {
     static KWContainer* root = nullptr;
     return root;
+}
+
+// The child array never holds null: such a call is reported and changes nothing.
+void refuseNull(const char* operation) {
+    zun::tools::Logger::println(std::string("KWContainer::") + operation + "(): a null component is not added",
+                                zun::tools::Logger::WARNING);
+    zun::tools::Logger::dumpStack();
 }
 
 }  // namespace
@@ -48,7 +56,7 @@ KWContainer::KWContainer(ScreenBuffer* screenBuffer, bool isRoot, LayoutPtr layo
 
 KWContainer::~KWContainer() {
     for (auto& child : components)
-        if (child && child.use_count() > 1) child->setParent(nullptr);
+        if (child->getParent() == this) child->setParent(nullptr);
     if (rootRef() == this) rootRef() = nullptr;
 }
 
@@ -82,6 +90,10 @@ KWContainer::ComponentPtr KWContainer::getComponent(int32_t index) {
 }
 
 void KWContainer::add(ComponentPtr component) {
+    if (!component) {
+        refuseNull("add");
+        return;
+    }
     component->setScreenBuffer(sb);
     component->setParent(this);
     components.push_back(std::move(component));
@@ -90,6 +102,10 @@ void KWContainer::add(ComponentPtr component) {
 }
 
 void KWContainer::setComponentAt(ComponentPtr component, int32_t index) {
+    if (!component) {
+        refuseNull("setComponentAt");
+        return;
+    }
     if (index < 0 || static_cast<size_t>(index) >= components.size()) return;
     component->setScreenBuffer(sb);
     component->setParent(this);
@@ -137,27 +153,25 @@ void KWContainer::doLayout() {
 }
 
 void KWContainer::paint(FrameBuffer& fb) {
+    PlaneScope scope(&fb);
     doLayout();
     KWComponent::paint(fb);
     drawChildren(fb);
     fb.setClipRect(*this);
     if (border) border->paint(fb, getAbsX(), getAbsY(), width, height);
     if (isRoot()) {
-        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) {
-            setCurrentPlane(&fb);
-            popup->paint(fb);
-        }
+        if (KWPopupMenu* popup = KWPopupMenu::getCurrentMenu()) popup->paint(fb);
         doRepaint = false;
     }
 }
 
 void KWContainer::drawChildren(FrameBuffer& fb) {
+    PlaneScope scope(&fb);
     for (size_t i = 0; i < components.size(); i++) {
         // Hold the child: its paint may change this array.
         ComponentPtr child = components[i];
         if (!child->isVisible()) continue;
         if (!child->isContainer() && !child->isRepaintRequired()) continue;
-        setCurrentPlane(&fb);
         child->paint(fb);
         if (BorderPtr childBorder = child->getBorder())
             childBorder->paint(fb, child->getAbsX(), child->getAbsY(), child->getWidth(), child->getHeight());

@@ -8,6 +8,7 @@
 #include "WidgetProbes.h"
 #include "gui/event/KWEvent.h"
 #include "engine/SampleTheme.h"
+#include "gui/KWButton.h"
 #include "gui/KWColor.h"
 #include "gui/KWPointer.h"
 #include "gui/KWPopupMenu.h"
@@ -136,6 +137,21 @@ TEST_F(RoutingTest, DisabledOrHiddenChildPassesThePressToWhatLiesBelow) {
         EXPECT_EQ((std::vector<std::string>{"panel pressed 25,22 1", "root pressed 35,32 1"}), take());
         EXPECT_EQ(panel.get(), KWComponent::getFocusOwner());
     }
+}
+
+TEST_F(RoutingTest, DisabledButtonOverAPanelPassesThePressToThePanel) {
+    auto button = std::make_shared<zun::gui::KWButton>();
+    button->setBounds(60, 5, 30, 20);
+    panel->add(button);
+    Recorder buttonRec("button", journal);
+    button->addMouseListener(&buttonRec);
+    button->setEnabled(false);
+    root->processMouseEvent(PRESSED, 75, 20, LEFT);
+    EXPECT_EQ((std::vector<std::string>{"panel pressed 65,10 1", "root pressed 75,20 1"}), take());
+    EXPECT_EQ(panel.get(), KWComponent::getFocusOwner());
+    button->setEnabled(true);
+    root->processMouseEvent(PRESSED, 75, 20, LEFT);
+    EXPECT_EQ(button.get(), KWComponent::getFocusOwner());
 }
 
 TEST_F(RoutingTest, OnlyTheTopmostOfOverlappingSiblingsTakesThePress) {
@@ -474,6 +490,18 @@ TEST_F(TreeTest, IndexOutsideTheChildArrayTouchesNothing) {
     EXPECT_EQ(a, panel.getComponent(0));
 }
 
+TEST_F(TreeTest, NullChildIsRefusedAndReported) {
+    testsupport::LogCapture log;
+    KWContainer panel;
+    auto a = place<Probe>(panel, 0, 0, 5, 5);
+    panel.add(nullptr);
+    panel.setComponentAt(nullptr, 0);
+    EXPECT_TRUE(log.contains("WARNING: KWContainer::add(): a null component is not added"));
+    EXPECT_TRUE(log.contains("WARNING: KWContainer::setComponentAt(): a null component is not added"));
+    ASSERT_EQ(1u, panel.getComponents().size());
+    EXPECT_EQ(a, panel.getComponent(0));
+}
+
 TEST_F(TreeTest, SizeChangesRequestLayoutAndRepaintMarksTheWholeSubtree) {
     KWContainer root(static_cast<KWComponent::ScreenBuffer*>(nullptr));
     auto panel = place<Panel>(root, 0, 0, 50, 50);
@@ -675,6 +703,19 @@ TEST_F(PaintTest, BackgroundGoesToTheScreenBufferElseToThePlaneBeingPainted) {
     EXPECT_EQ(0x000000u, at(2, 2));
     EXPECT_EQ(0x00FF00u, at(12, 2));
     EXPECT_EQ(0x000000u, screen.getPixel(12, 2) & 0xFFFFFFu);
+}
+
+TEST_F(PaintTest, NoPlaneIsRememberedAfterThePaintPass) {
+    auto probe = box<Probe>(*root, 0, 0, 8, 8, KWColor::RED);
+    paint();
+    plane->clear(0xFF000000u);
+    plane.reset();
+    // A background cleared outside any paint pass, without a screen buffer, goes nowhere.
+    probe->repaint();
+    probe->clearBackground();
+    plane = std::make_unique<NotingPlane>(64, 48, 32);
+    plane->clear(0xFF000000u);
+    EXPECT_EQ(0x000000u, at(2, 2));
 }
 
 TEST_F(PaintTest, OpenPopupIsPaintedLastOverEverything) {
