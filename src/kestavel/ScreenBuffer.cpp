@@ -105,13 +105,13 @@ float rate(double quotient) { return static_cast<float>(zun::tools::Convert::toI
 }  // namespace
 
 ScreenBuffer::ScreenBuffer()
-    : FrameBuffer(SDLWrapper::WIDTH, SDLWrapper::HEIGHT, SDLWrapper::DEPTH, SDLWrapper::display(), CLASS_NAME) {}
+    : FrameBuffer(CLASS_NAME, SDLWrapper::WIDTH, SDLWrapper::HEIGHT, SDLWrapper::DEPTH, SDLWrapper::display()) {}
 
 ScreenBuffer::ScreenBuffer(int32_t width, int32_t height, int32_t depth)
-    : FrameBuffer(width, height, depth, CLASS_NAME) {}
+    : FrameBuffer(CLASS_NAME, width, height, depth) {}
 
 ScreenBuffer::ScreenBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* handle)
-    : FrameBuffer(width, height, depth, handle, CLASS_NAME) {}
+    : FrameBuffer(CLASS_NAME, width, height, depth, handle) {}
 
 void ScreenBuffer::update() {
     std::shared_ptr<Player> player = Kestavel::getEngine()->getPlayer();
