@@ -15,6 +15,7 @@
 #include "gui/KWPointer.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
+#include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
 #include "tools/Clock.h"
@@ -226,6 +227,16 @@ TEST_F(ScreenBufferTest, SetLoadingPresentsAFrameWithTheTextAtOnce) {
     Kestavel::getEngine()->setScreenBuffer(nullptr);
     ScreenBuffer::setLoading(true);
     EXPECT_EQ(screen->presented.size(), 2u);
+}
+
+TEST_F(ScreenBufferTest, TheWindowPlaneIsTheDisplay) {
+    ScreenBuffer window;
+    EXPECT_EQ(window.sdlSurfacePtr, quilmar::sdl::SDLWrapper::display());
+    EXPECT_EQ(window.width, 1024);
+    EXPECT_EQ(window.height, 768);
+    EXPECT_EQ(window.depth, 32);
+    window.update();
+    EXPECT_EQ(ScreenBuffer::getFrameCnt(), 1);
 }
 
 TEST_F(ScreenBufferTest, UpdateLitePresentsOnly) {
