@@ -204,11 +204,15 @@ zun::tools::DesktopWindow* ScreenBuffer::getGraphics() { return graphics(); }
 void ScreenBuffer::nativeGetBackup(SDL_Surface* surface, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (surface == nullptr || !clipToSurface(surface, x, y, w, h)) return;
     Backup& b = backup();
-    if (static_cast<uint32_t>(w) > b.width || static_cast<uint32_t>(h) > b.height || b.surface == nullptr) {
+    const SDL_PixelFormat* f = surface->format;
+    // A backup in another layout (a second screen buffer) would convert the pixels; it is made anew.
+    bool sameLayout = b.surface != nullptr && b.surface->format->Rmask == f->Rmask &&
+                      b.surface->format->Gmask == f->Gmask && b.surface->format->Bmask == f->Bmask &&
+                      b.surface->format->Amask == f->Amask;
+    if (static_cast<uint32_t>(w) > b.width || static_cast<uint32_t>(h) > b.height || !sameLayout) {
         if (static_cast<uint32_t>(w) > b.width) b.width = static_cast<uint32_t>(w);
         if (static_cast<uint32_t>(h) > b.height) b.height = static_cast<uint32_t>(h);
         if (b.surface != nullptr) SDL_FreeSurface(b.surface);
-        const SDL_PixelFormat* f = surface->format;
         b.surface = SDL_CreateRGBSurface(SDL_HWSURFACE, static_cast<int>(b.width), static_cast<int>(b.height), 32,
                                          f->Rmask, f->Gmask, f->Bmask, f->Amask);
         // The backup is copied back as it is, alpha channel included.

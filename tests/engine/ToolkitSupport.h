@@ -1,0 +1,58 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+
+namespace testsupport {
+
+// The words of a plane's surface, read and written directly.
+inline uint32_t& wordAt(zun::kestavel::FrameBuffer& fb, int x, int y) {
+    SDL_Surface* s = fb.sdlSurfacePtr;
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch)[x];
+}
+
+inline void fillWords(zun::kestavel::FrameBuffer& fb, uint32_t value) {
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) wordAt(fb, x, y) = value;
+}
+
+// Every word of the plane, row by row.
+inline std::vector<uint32_t> allWords(zun::kestavel::FrameBuffer& fb) {
+    std::vector<uint32_t> words;
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) words.push_back(wordAt(fb, x, y));
+    return words;
+}
+
+// Fills the plane with a pattern that differs from word to word.
+inline void fillPattern(zun::kestavel::FrameBuffer& fb, uint32_t seed) {
+    uint32_t v = seed;
+    for (int y = 0; y < fb.height; ++y)
+        for (int x = 0; x < fb.width; ++x) {
+            v = v * 1664525u + 1013904223u;
+            wordAt(fb, x, y) = v;
+        }
+}
+
+// An opaque in-memory ARGB bitmap of one colour; each column may take its own
+// colour from columns (cycled).
+inline std::shared_ptr<zun::image::Bitmap> solidBitmap(const std::string& name, int w, int h,
+                                                       std::vector<uint32_t> columns) {
+    auto pixels = std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) (*pixels)[static_cast<size_t>(y) * w + x] = columns[x % columns.size()];
+    return std::make_shared<zun::image::Bitmap>(name, w, h, pixels, zun::image::Bitmap::TRANS_OPAQUE);
+}
+
+inline std::shared_ptr<zun::image::Bitmap> solidBitmap(const std::string& name, int w, int h, uint32_t color) {
+    return solidBitmap(name, w, h, std::vector<uint32_t>{color});
+}
+
+}  // namespace testsupport
