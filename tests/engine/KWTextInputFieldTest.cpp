@@ -65,7 +65,7 @@ protected:
         screen = std::make_unique<ScreenBuffer>(200, 100, 32);
         root = std::make_unique<KWContainer>(screen.get());
         root->setBorder(nullptr);
-        field->setBounds(10, 20, 80, 16);
+        field->setBounds(10, 20, 80, 20);
         root->add(field);
         other = std::make_shared<widgetprobes::Probe>();
         other->setBounds(120, 20, 40, 16);
@@ -199,8 +199,8 @@ TEST_F(KWTextInputFieldTest, ThePaintDrawsTheTextOrOneStarPerCharacterInsideTheS
 
         ScreenBuffer expected(200, 100, 32);
         testsupport::fillWords(expected, 0xFF000000u);
-        expected.setClipRect(10, 20, 90, 36);
-        expected.fillRect(10, 20, 80, 16, 0xFF102030u);
+        expected.setClipRect(10, 20, 90, 40);
+        expected.fillRect(10, 20, 80, 20, 0xFF102030u);
         expected.drawString(font, c.drawn, 10 + 3, 20 + 2 + 1, 0xFFFFFF00u);
         ASSERT_EQ(testsupport::allWords(*screen), testsupport::allWords(expected));
         size_t inked = 0;
