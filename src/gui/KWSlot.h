@@ -134,25 +134,25 @@ KWSlot::TextForm KWSlot::textFormOf(const std::shared_ptr<T>& object) {
     if constexpr (std::is_void_v<std::remove_cv_t<T>>) {
         return {};  // nothing is known of an untyped object
     } else {
-    if (!object) return [] { return std::string("null"); };
-    std::weak_ptr<T> weak = object;
-    return [weak]() -> std::string {
-        std::shared_ptr<T> held = weak.lock();
-        if (!held) return "null";
-        if constexpr (requires(const T& value) {
-                          { value.toString() } -> std::convertible_to<std::string>;
-                      }) {
-            return held->toString();
-        } else if constexpr (std::is_convertible_v<const T&, std::string>) {
-            return std::string(*held);
-        } else if constexpr (requires(std::ostream& out, const T& value) { out << value; }) {
-            std::ostringstream out;
-            out << *held;
-            return out.str();
-        } else {
-            return typeAndAddress(typeid(*held).name(), held.get());
-        }
-    };
+        if (!object) return [] { return std::string("null"); };
+        std::weak_ptr<T> weak = object;
+        return [weak]() -> std::string {
+            std::shared_ptr<T> held = weak.lock();
+            if (!held) return "null";
+            if constexpr (requires(const T& value) {
+                              { value.toString() } -> std::convertible_to<std::string>;
+                          }) {
+                return held->toString();
+            } else if constexpr (std::is_convertible_v<const T&, std::string>) {
+                return std::string(*held);
+            } else if constexpr (requires(std::ostream & out, const T& value) { out << value; }) {
+                std::ostringstream out;
+                out << *held;
+                return out.str();
+            } else {
+                return typeAndAddress(typeid(*held).name(), held.get());
+            }
+        };
     }
 }
 

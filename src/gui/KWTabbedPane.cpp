@@ -50,9 +50,9 @@ std::shared_ptr<KWComponent> KWTabbedPane::getTab(const std::string& title) cons
 
 std::shared_ptr<KWComponent> KWTabbedPane::getTab(int32_t index) const {
     if (index < 0 || static_cast<size_t>(index) >= tabs.size()) {
-        zun::tools::Logger::println("KWTabbedPane::getTab(): no tab at index " + std::to_string(index) + " of " +
-                                        std::to_string(tabs.size()),
-                                    zun::tools::Logger::WARNING);
+        zun::tools::Logger::println(
+            "KWTabbedPane::getTab(): no tab at index " + std::to_string(index) + " of " + std::to_string(tabs.size()),
+            zun::tools::Logger::WARNING);
         return nullptr;
     }
     return tabs[index];

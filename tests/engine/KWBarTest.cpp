@@ -1,5 +1,3 @@
-#include "gui/KWBar.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,7 @@
 
 #include "engine/SampleTheme.h"
 #include "engine/ToolkitSupport.h"
+#include "gui/KWBar.h"
 #include "gui/KWFont.h"
 #include "gui/border/KWBorderFactory.h"
 #include "kestavel/FrameBuffer.h"
@@ -77,8 +76,9 @@ TEST_F(KWBarTest, HorizontalFillIsTheValueOverTheRangeWidthNotShiftedByTheMinimu
     struct Case {
         int32_t min, max, value, filled;
     };
-    for (Case c : {Case{0, 200, 50, 25}, Case{0, 200, 200, 100}, Case{7, 7, 5, 0}, Case{50, 150, 50, 50},
-                   Case{0, 300, 1, 0}, Case{0, 100, -20, 0}, Case{0, 1, INT_MAX, 100}, Case{INT_MIN, INT_MAX, INT_MAX, 49}}) {
+    for (Case c :
+         {Case{0, 200, 50, 25}, Case{0, 200, 200, 100}, Case{7, 7, 5, 0}, Case{50, 150, 50, 50}, Case{0, 300, 1, 0},
+          Case{0, 100, -20, 0}, Case{0, 1, INT_MAX, 100}, Case{INT_MIN, INT_MAX, INT_MAX, 49}}) {
         testsupport::fillWords(fb, 0xFF000000u);
         KWBar bar(KWBar::HORIZONTAL, c.min, c.max, c.value);
         paint(bar, 100, 10);
