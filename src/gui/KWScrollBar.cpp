@@ -37,11 +37,20 @@ State& state() {
     return s;
 }
 
+// Frees every image loaded so far.
+void freeImages() {
+    State& s = state();
+    for (auto& bitmap : s.images)
+        if (bitmap) bitmap->unload();
+    s.images = {};
+    s.loaded = false;
+}
+
 const KWComponent::BitmapPtr& image(Image which) {
     State& s = state();
     if (!s.loaded) {
-        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
         s.loaded = true;
+        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
     }
     return s.images[which];
 }
@@ -78,18 +87,14 @@ const KWComponent::BitmapPtr& KWScrollBar::HOR_BACK() { return image(HOR_BACK_IM
 KWComponent::BitmapPtr KWScrollBar::readScrollBarImage(const std::string& file) {
     std::string path = SCROLLBAR_PATH() + file;
     BitmapPtr bitmap = zun::kestavel::IO::readImage(path, false, true);
-    if (bitmap == nullptr || bitmap->sdlImagePtr == nullptr)
+    if (bitmap == nullptr || bitmap->sdlImagePtr == nullptr) {
+        freeImages();
         zun::tools::Fatal::error("Scroll bar image could not be read: " + path, -1);
+    }
     return bitmap;
 }
 
-void KWScrollBar::resetForTests() {
-    State& s = state();
-    for (auto& bitmap : s.images)
-        if (bitmap) bitmap->unload();
-    s.images = {};
-    s.loaded = false;
-}
+void KWScrollBar::resetForTests() { freeImages(); }
 
 // ---- Construction ----------------------------------------------------------
 

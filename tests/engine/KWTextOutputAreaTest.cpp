@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/constants/IOConstants.h"
 #include "engine/SampleTheme.h"
 #include "engine/ToolkitSupport.h"
 #include "engine/WidgetProbes.h"
@@ -16,6 +18,7 @@
 #include "gui/KWScrollButton.h"
 #include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
+#include "support/Capture.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
 
@@ -106,6 +109,27 @@ TEST_F(KWTextOutputAreaTest, TheBarStandsAtTheRightEdgeAndTheHeightCountsWholeLi
     gapped->setFont(KWFont::getInstance("Arial", 6));
     EXPECT_EQ(gapped->getLineHeight(), 6 * 13 / 10 + 4);
     EXPECT_EQ(gapped->getMaxVisibleLines(), (3 * (font().getLineHeight() + 4) + 1) / (6 * 13 / 10 + 4));
+}
+
+TEST_F(KWTextOutputAreaTest, AMissingScrollerEndsTheStartNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir partial;
+    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
+    std::string to = partial.path() + "/data/gui/default/scrollbar";
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.path().filename() != "ver_scroller_small.png")
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    auto construct = [&] {
+        testsupport::errorsToStandardError();
+        std::filesystem::current_path(partial.path());
+        quilmar::core::constants::IOConstants::resetForTests();
+        KWScrollBar::resetForTests();
+        KWTextOutputArea::resetForTests();
+        KWTextOutputArea lonely;
+    };
+    EXPECT_EXIT(construct(), ::testing::ExitedWithCode(255),
+                "Scroll bar image could not be read: data/gui/default/scrollbar/ver_scroller_small.png");
 }
 
 TEST_F(KWTextOutputAreaTest, TextWrapsAtWordBoundariesOfTheRoomBesideTheBar) {
