@@ -103,7 +103,10 @@ KWScrollBar::KWScrollBar() : KWScrollBar(HORIZONTAL) {}
 KWScrollBar::KWScrollBar(int32_t direction) : KWScrollBar(direction, 0, 0, 0) {}
 
 KWScrollBar::KWScrollBar(int32_t direction, int32_t min, int32_t max, int32_t value)
-    : direction(direction), minValue(min), maxValue(std::max(min, max)), value(std::clamp(value, min, std::max(min, max))) {
+    : direction(direction),
+      minValue(min),
+      maxValue(std::max(min, max)),
+      value(std::clamp(value, min, std::max(min, max))) {
     setBorder(nullptr);
     setBgColor(0);
     less = std::make_shared<KWButton>(isVertical() ? UP() : LEFT());
@@ -196,7 +199,8 @@ void KWScrollBar::setValue(int32_t v, bool notify) {
     if (size <= 0)
         v = minValue;  // no travel: the scroller cannot show any other value
     else if (range > 0)
-        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) * static_cast<double>(int64_t{v} - minValue));
+        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) *
+                        static_cast<double>(int64_t{v} - minValue));
     updatePanel(v, saturate(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
 }
 

@@ -139,7 +139,8 @@ TEST_F(KWTextOutputAreaTest, TextWrapsAtWordBoundariesOfTheRoomBesideTheBar) {
         int32_t room;
         Lines expected;
     };
-    for (const Case& c : {Case{fits, {{"alpha", "beta"}, {"gamma"}}}, Case{fits - 1, {{"alpha"}, {"beta"}, {"gamma"}}}}) {
+    for (const Case& c :
+         {Case{fits, {{"alpha", "beta"}, {"gamma"}}}, Case{fits - 1, {{"alpha"}, {"beta"}, {"gamma"}}}}) {
         SCOPED_TRACE(c.room);
         makeArea(c.room, 4);
         area->append("alpha beta gamma");
