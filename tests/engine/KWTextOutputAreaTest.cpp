@@ -109,6 +109,14 @@ TEST_F(KWTextOutputAreaTest, TheBarStandsAtTheRightEdgeAndTheHeightCountsWholeLi
     gapped->setFont(KWFont::getInstance("Arial", 6));
     EXPECT_EQ(gapped->getLineHeight(), 6 * 13 / 10 + 4);
     EXPECT_EQ(gapped->getMaxVisibleLines(), (3 * (font().getLineHeight() + 4) + 1) / (6 * 13 / 10 + 4));
+
+    // A gap that leaves no line height shows no lines instead of dividing by zero.
+    auto squashed = std::make_shared<KWTextOutputArea>(-font().getLineHeight());
+    EXPECT_EQ(squashed->getLineHeight(), 0);
+    squashed->setSize(100, 60);
+    EXPECT_EQ(squashed->getMaxVisibleLines(), 0);
+    squashed->append("still there");
+    EXPECT_EQ(squashed->getLineCount(), 1);
 }
 
 TEST_F(KWTextOutputAreaTest, AMissingScrollerEndsTheStartNamingTheFile) {
