@@ -83,7 +83,8 @@ bool SampleData::writeScrollBars() {
     for (const char* name : ScrollBarPictures::NAMES) {
         std::filesystem::path file = folder / (std::string(name) + ".png");
         std::string error;
-        if (!PngFile::writeRgba(file, ScrollBarPictures::render(name), error)) return fail(file.string() + ": " + error);
+        if (!PngFile::writeRgba(file, ScrollBarPictures::render(name), error))
+            return fail(file.string() + ": " + error);
         std::cout << "wrote " << file.string() << '\n';
     }
     return true;

@@ -37,11 +37,20 @@ State& state() {
     return s;
 }
 
+// Frees every image loaded so far.
+void freeImages() {
+    State& s = state();
+    for (auto& bitmap : s.images)
+        if (bitmap) bitmap->unload();
+    s.images = {};
+    s.loaded = false;
+}
+
 const KWComponent::BitmapPtr& image(Image which) {
     State& s = state();
     if (!s.loaded) {
-        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
         s.loaded = true;
+        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
     }
     return s.images[which];
 }
@@ -78,18 +87,14 @@ const KWComponent::BitmapPtr& KWScrollBar::HOR_BACK() { return image(HOR_BACK_IM
 KWComponent::BitmapPtr KWScrollBar::readScrollBarImage(const std::string& file) {
     std::string path = SCROLLBAR_PATH() + file;
     BitmapPtr bitmap = zun::kestavel::IO::readImage(path, false, true);
-    if (bitmap == nullptr || bitmap->sdlImagePtr == nullptr)
+    if (bitmap == nullptr || bitmap->sdlImagePtr == nullptr) {
+        freeImages();
         zun::tools::Fatal::error("Scroll bar image could not be read: " + path, -1);
+    }
     return bitmap;
 }
 
-void KWScrollBar::resetForTests() {
-    State& s = state();
-    for (auto& bitmap : s.images)
-        if (bitmap) bitmap->unload();
-    s.images = {};
-    s.loaded = false;
-}
+void KWScrollBar::resetForTests() { freeImages(); }
 
 // ---- Construction ----------------------------------------------------------
 
@@ -98,7 +103,10 @@ KWScrollBar::KWScrollBar() : KWScrollBar(HORIZONTAL) {}
 KWScrollBar::KWScrollBar(int32_t direction) : KWScrollBar(direction, 0, 0, 0) {}
 
 KWScrollBar::KWScrollBar(int32_t direction, int32_t min, int32_t max, int32_t value)
-    : direction(direction), minValue(min), maxValue(std::max(min, max)), value(std::clamp(value, min, std::max(min, max))) {
+    : direction(direction),
+      minValue(min),
+      maxValue(std::max(min, max)),
+      value(std::clamp(value, min, std::max(min, max))) {
     setBorder(nullptr);
     setBgColor(0);
     less = std::make_shared<KWButton>(isVertical() ? UP() : LEFT());
@@ -191,7 +199,8 @@ void KWScrollBar::setValue(int32_t v, bool notify) {
     if (size <= 0)
         v = minValue;  // no travel: the scroller cannot show any other value
     else if (range > 0)
-        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) * static_cast<double>(int64_t{v} - minValue));
+        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) *
+                        static_cast<double>(int64_t{v} - minValue));
     updatePanel(v, saturate(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
 }
 

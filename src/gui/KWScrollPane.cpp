@@ -19,7 +19,8 @@ int32_t clampTo(int64_t value, int64_t low) {
 
 }  // namespace
 
-KWScrollPane::KWScrollPane(std::shared_ptr<KWContainer> content) : KWScrollPane(std::move(content), AS_NEEDED, AS_NEEDED) {}
+KWScrollPane::KWScrollPane(std::shared_ptr<KWContainer> content)
+    : KWScrollPane(std::move(content), AS_NEEDED, AS_NEEDED) {}
 
 KWScrollPane::KWScrollPane(std::shared_ptr<KWContainer> content, int32_t hPolicy, int32_t vPolicy)
     : hsbPolicy(hPolicy), vsbPolicy(vPolicy) {

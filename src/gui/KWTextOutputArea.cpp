@@ -51,8 +51,9 @@ void KWTextOutputArea::resetForTests() {
 KWTextOutputArea::KWTextOutputArea() : KWTextOutputArea(INITIAL_VGAP) {}
 
 KWTextOutputArea::KWTextOutputArea(int32_t gap) : vGap(gap) {
+    const BitmapPtr& scroller = VER_SCROLLER();
     scrollBar = std::make_shared<KWScrollBar>(KWScrollBar::VERTICAL);
-    scrollBar->setScrollerBitmap(VER_SCROLLER());
+    scrollBar->setScrollerBitmap(scroller);
     scrollBar->addActionListener(this);
     add(scrollBar);
     lineHeight = saturate(int64_t{getFont()->getLineHeight()} + vGap);

@@ -144,7 +144,8 @@ TEST_F(KWScrollBarTest, SetSizeLaysOutArrowsTrackAndScrollerAlongTheBar) {
         const KWComponent::BitmapPtr& more;
         const KWComponent::BitmapPtr& scroller;
     };
-    for (const Case& c : {Case{KWScrollBar::VERTICAL, KWScrollBar::UP(), KWScrollBar::DOWN(), KWScrollBar::VER_SCROLLER()},
+    for (const Case& c : {Case{KWScrollBar::VERTICAL, KWScrollBar::UP(), KWScrollBar::DOWN(),
+                               KWScrollBar::VER_SCROLLER()},
                           Case{KWScrollBar::HORIZONTAL, KWScrollBar::LEFT(), KWScrollBar::RIGHT(),
                                KWScrollBar::HOR_SCROLLER()}}) {
         SCOPED_TRACE(c.direction);
@@ -401,6 +402,7 @@ TEST_F(KWScrollBarTest, APaintShowsArrowsTiledTrackAndScroller) {
     EXPECT_EQ(bar->getTravel(), 60);
     mount(bar);
     bar->setValue(15, false);
+    bar->getScroller()->setPressed(true);  // a pressed scroller does not shift
     testsupport::fillWords(*screen, 0xFF000000u);
     root->paint(*screen);
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/constants/IOConstants.h"
 #include "engine/SampleTheme.h"
 #include "engine/ToolkitSupport.h"
 #include "engine/WidgetProbes.h"
@@ -16,6 +18,7 @@
 #include "gui/KWScrollButton.h"
 #include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
+#include "support/Capture.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
 
@@ -106,6 +109,35 @@ TEST_F(KWTextOutputAreaTest, TheBarStandsAtTheRightEdgeAndTheHeightCountsWholeLi
     gapped->setFont(KWFont::getInstance("Arial", 6));
     EXPECT_EQ(gapped->getLineHeight(), 6 * 13 / 10 + 4);
     EXPECT_EQ(gapped->getMaxVisibleLines(), (3 * (font().getLineHeight() + 4) + 1) / (6 * 13 / 10 + 4));
+
+    // A gap that leaves no line height shows no lines instead of dividing by zero.
+    auto squashed = std::make_shared<KWTextOutputArea>(-font().getLineHeight());
+    EXPECT_EQ(squashed->getLineHeight(), 0);
+    squashed->setSize(100, 60);
+    EXPECT_EQ(squashed->getMaxVisibleLines(), 0);
+    squashed->append("still there");
+    EXPECT_EQ(squashed->getLineCount(), 1);
+}
+
+TEST_F(KWTextOutputAreaTest, AMissingScrollerEndsTheStartNamingTheFile) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::TempDir partial;
+    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
+    std::string to = partial.path() + "/data/gui/default/scrollbar";
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.path().filename() != "ver_scroller_small.png")
+            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    auto construct = [&] {
+        testsupport::errorsToStandardError();
+        std::filesystem::current_path(partial.path());
+        quilmar::core::constants::IOConstants::resetForTests();
+        KWScrollBar::resetForTests();
+        KWTextOutputArea::resetForTests();
+        KWTextOutputArea lonely;
+    };
+    EXPECT_EXIT(construct(), ::testing::ExitedWithCode(255),
+                "Scroll bar image could not be read: data/gui/default/scrollbar/ver_scroller_small.png");
 }
 
 TEST_F(KWTextOutputAreaTest, TextWrapsAtWordBoundariesOfTheRoomBesideTheBar) {
@@ -115,7 +147,8 @@ TEST_F(KWTextOutputAreaTest, TextWrapsAtWordBoundariesOfTheRoomBesideTheBar) {
         int32_t room;
         Lines expected;
     };
-    for (const Case& c : {Case{fits, {{"alpha", "beta"}, {"gamma"}}}, Case{fits - 1, {{"alpha"}, {"beta"}, {"gamma"}}}}) {
+    for (const Case& c :
+         {Case{fits, {{"alpha", "beta"}, {"gamma"}}}, Case{fits - 1, {{"alpha"}, {"beta"}, {"gamma"}}}}) {
         SCOPED_TRACE(c.room);
         makeArea(c.room, 4);
         area->append("alpha beta gamma");
