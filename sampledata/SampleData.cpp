@@ -7,6 +7,7 @@
 #include "GlyphSheet.h"
 #include "PngFile.h"
 #include "PointerPictures.h"
+#include "ScrollBarPictures.h"
 
 namespace quilmar::sampledata {
 
@@ -44,7 +45,7 @@ SampleData::SampleData(std::filesystem::path root) : root(std::move(root)) {}
 
 std::filesystem::path SampleData::themePath() const { return root / "data" / "gui" / "default"; }
 
-bool SampleData::writeAll() { return writeFonts() && writePointers(); }
+bool SampleData::writeAll() { return writeFonts() && writePointers() && writeScrollBars(); }
 
 bool SampleData::writeFonts() {
     std::filesystem::path folder = themePath() / "fonts";
@@ -71,6 +72,19 @@ bool SampleData::writePointers() {
         std::filesystem::path file = folder / (std::string(name) + ".png");
         std::string error;
         if (!PngFile::writeRgba(file, PointerPictures::render(name), error)) return fail(file.string() + ": " + error);
+        std::cout << "wrote " << file.string() << '\n';
+    }
+    return true;
+}
+
+bool SampleData::writeScrollBars() {
+    std::filesystem::path folder = themePath() / "scrollbar";
+    if (!makeFolder(folder)) return false;
+    for (const char* name : ScrollBarPictures::NAMES) {
+        std::filesystem::path file = folder / (std::string(name) + ".png");
+        std::string error;
+        if (!PngFile::writeRgba(file, ScrollBarPictures::render(name), error))
+            return fail(file.string() + ": " + error);
         std::cout << "wrote " << file.string() << '\n';
     }
     return true;

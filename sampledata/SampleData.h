@@ -22,6 +22,11 @@ public:
     // The pointer pictures pointers/arrow.png, move.png, no.png, grab.png and attack.png.
     bool writePointers();
 
+    // The scroll bar pictures scrollbar/up.png, down.png, left.png, right.png,
+    // ver_scroller.png, hor_scroller.png, ver_scroller_small.png,
+    // ver_background.png and hor_background.png.
+    bool writeScrollBars();
+
     std::filesystem::path themePath() const;
 
 private:

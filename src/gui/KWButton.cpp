@@ -21,14 +21,19 @@ KWButton::KWButton(BitmapPtr image, bool freeShape) : KWLabel(std::move(image), 
 }
 
 KWButton::~KWButton() {
-    // The registry must not keep pointers into this button.
-    KWAccelerator* registered = accelerator != -1 ? getAcclerator(accelerator) : nullptr;
-    if (registered != nullptr && registered->actionListeners == &actionListeners) KWComponent::removeAccelerator(accelerator);
+    // The registry must not keep pointers into this button: every key it ever
+    // registered that still leads to its listeners is dropped.
+    for (int32_t keyCode : registeredKeys) {
+        KWAccelerator* registered = getAcclerator(keyCode);
+        if (registered != nullptr && registered->actionListeners == &actionListeners)
+            KWComponent::removeAccelerator(keyCode);
+    }
 }
 
 bool KWButton::isEnabled() const { return enabled; }
 
 void KWButton::paint(FrameBuffer& fb) {
+    PlaneScope scope(&fb);
     int32_t x = getAbsX();
     int32_t y = getAbsY();
     if (pressed) {
@@ -59,8 +64,10 @@ void KWButton::paint(FrameBuffer& fb) {
 
 std::optional<std::string> KWButton::getToolTip() const {
     std::optional<std::string> tip = KWLabel::getToolTip();
-    if (tip && accelerator != -1 && acceleratorName) return *tip + " (" + *acceleratorName + ")";
-    return tip;
+    if (accelerator == -1 || !acceleratorName) return tip;
+    // Without a tooltip text the accelerator's name stands alone.
+    if (!tip) return acceleratorName;
+    return *tip + " (" + *acceleratorName + ")";
 }
 
 void KWButton::setEnabled(bool flag) { enabled = flag; }
@@ -93,6 +100,8 @@ void KWButton::setAccelerator(int32_t keyCode, const std::string& name) {
     accelerator = keyCode;
     acceleratorName = name;
     registerAccelerator(keyCode, &ae, &actionListeners);
+    if (std::find(registeredKeys.begin(), registeredKeys.end(), keyCode) == registeredKeys.end())
+        registeredKeys.push_back(keyCode);
 }
 
 void KWButton::removeAccelerator() {

@@ -34,7 +34,8 @@ public:
     bool isEnabled() const override;
     // The pressed look and indent, the image, the text, then the disabled look.
     void paint(FrameBuffer& fb) override;
-    // The tooltip followed by " (" + accelerator name + ")" when an accelerator is set.
+    // The tooltip followed by " (" + accelerator name + ")" when an accelerator is
+    // set; the accelerator name alone when there is no tooltip text.
     std::optional<std::string> getToolTip() const override;
     using KWLabel::getToolTip;
 
@@ -73,6 +74,11 @@ protected:
     int32_t buttonMask = 1;
     int32_t accelerator = -1;
     std::optional<std::string> acceleratorName;
+
+private:
+    // Every key this button registered, so that its destructor can drop those
+    // registrations that still lead to it.
+    std::vector<int32_t> registeredKeys;
 };
 
 }  // namespace zun::gui

@@ -20,6 +20,13 @@ int32_t align(int32_t alignment, int32_t side, int32_t extent) {
     }
 }
 
+// Whether (x, y) of the image is a pixel of alpha 255; a point off the image is
+// never asked, since the pixel walk of a run-length image has no end test.
+bool opaqueAt(const KWComponent::BitmapPtr& image, int32_t x, int32_t y) {
+    if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) return false;
+    return !image->checkAlpha(x, y, 255);
+}
+
 }  // namespace
 
 KWLabel::KWLabel() = default;
@@ -49,7 +56,7 @@ bool KWLabel::isPointInside(int32_t x, int32_t y) const {
     int32_t absX = getAbsX();
     int32_t absY = getAbsY();
     if (x < absX) return false;
-    return (bg && !bg->checkAlpha(x - absX, y - absY, 255)) || (fg && !fg->checkAlpha(x - absX, y - absY, 255));
+    return opaqueAt(bg, x - absX, y - absY) || opaqueAt(fg, x - absX, y - absY);
 }
 
 void KWLabel::setFreeShape(bool flag) { freeShape = flag; }

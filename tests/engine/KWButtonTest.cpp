@@ -10,7 +10,9 @@
 #include "engine/ToolkitSupport.h"
 #include "engine/WidgetProbes.h"
 #include "gui/KWComponent.h"
+#include "gui/KWContainer.h"
 #include "gui/event/KWEvent.h"
+#include "gui/event/KWEventQueue.h"
 #include "kestavel/ScreenBuffer.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
@@ -20,6 +22,7 @@ namespace {
 using testsupport::solidBitmap;
 using zun::gui::KWButton;
 using zun::gui::KWComponent;
+using zun::gui::KWContainer;
 using zun::gui::event::KWEvent;
 
 class KWButtonTest : public ::testing::Test {
@@ -83,6 +86,71 @@ TEST_F(KWButtonTest, TheAcceleratorFiresTheListenersAndNamesItselfInTheTooltip) 
         shortLived.setAccelerator(288, "F7");
     }
     EXPECT_EQ(KWComponent::getAcclerator(288), nullptr) << "a destroyed button leaves the registry";
+}
+
+TEST_F(KWButtonTest, WithoutTooltipTextTheAcceleratorNameStandsAlone) {
+    EXPECT_EQ(button.getToolTip(), std::nullopt);
+    button.setAccelerator(287, "F6");
+    EXPECT_EQ(button.getToolTip(), "F6");
+}
+
+TEST_F(KWButtonTest, TheAcceleratorKeyFiresADisabledButtonWithoutPressingIt) {
+    KWContainer root(static_cast<KWComponent::ScreenBuffer*>(nullptr));
+    root.setBounds(0, 0, 100, 100);
+    auto held = std::make_shared<KWButton>("Spells");
+    root.add(held);
+    held->addActionListener(&recorder);
+    held->setAccelerator(287, "F6");
+    held->setEnabled(false);
+    zun::gui::event::KWEventQueue::getInstance().dispatchKeyPressed(287, 0);
+    EXPECT_EQ(journal, std::vector<std::string>{"go action"});
+    EXPECT_FALSE(held->isPressed());
+    widgetprobes::Recorder later("later", journal);
+    held->addActionListener(&later);
+    zun::gui::event::KWEventQueue::getInstance().dispatchKeyPressed(287, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"go action", "go action", "later action"}))
+        << "listeners added after the registration are included";
+    zun::gui::event::KWEventQueue::resetForTests();
+    KWComponent::resetForTests();
+}
+
+TEST_F(KWButtonTest, EveryKeyTheButtonRegisteredLeavesTheRegistryWithIt) {
+    {
+        KWButton shortLived("x");
+        shortLived.setAccelerator(288, "F7");
+        shortLived.setAccelerator(289, "F8");
+    }
+    EXPECT_EQ(KWComponent::getAcclerator(288), nullptr);
+    EXPECT_EQ(KWComponent::getAcclerator(289), nullptr);
+    // A key taken over by another button stays with that button.
+    {
+        KWButton first("a");
+        first.setAccelerator(290, "F9");
+        button.setAccelerator(290, "F9");
+    }
+    ASSERT_NE(KWComponent::getAcclerator(290), nullptr);
+    KWComponent::getAcclerator(290)->triggerEvents();
+    EXPECT_EQ(journal, std::vector<std::string>{"go action"});
+}
+
+TEST_F(KWButtonTest, APressReleasedElsewhereLeavesItPressedUntilALaterReleaseOverIt) {
+    KWContainer root(static_cast<KWComponent::ScreenBuffer*>(nullptr));
+    root.setBounds(0, 0, 100, 100);
+    auto held = std::make_shared<KWButton>("Go");
+    held->setBounds(10, 10, 30, 20);
+    held->addActionListener(&recorder);
+    root.add(held);
+    root.processMouseEvent(KWEvent::MOUSE_PRESSED, 15, 15, KWEvent::LEFT_BUTTON_MASK);
+    root.processMouseEvent(KWEvent::MOUSE_RELEASED, 80, 80, KWEvent::LEFT_BUTTON_MASK);
+    EXPECT_TRUE(held->isPressed());
+    EXPECT_TRUE(journal.empty());
+    root.processMouseEvent(KWEvent::MOUSE_RELEASED, 20, 20, KWEvent::RIGHT_BUTTON_MASK);
+    EXPECT_TRUE(journal.empty()) << "not a button of its mask";
+    root.processMouseEvent(KWEvent::MOUSE_RELEASED, 20, 20, KWEvent::LEFT_BUTTON_MASK);
+    root.processMouseEvent(KWEvent::MOUSE_RELEASED, 20, 20, KWEvent::LEFT_BUTTON_MASK);
+    EXPECT_EQ(journal, std::vector<std::string>{"go action"});
+    EXPECT_FALSE(held->isPressed());
+    KWContainer::resetForTests();
 }
 
 TEST_F(KWButtonTest, ThePressedLookIsIndentedAndTheDisabledVeilLiesOverIt) {

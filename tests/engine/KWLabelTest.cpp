@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/SampleTheme.h"
 #include "engine/ToolkitSupport.h"
@@ -65,6 +67,35 @@ TEST_F(KWLabelTest, AFreeShapeLabelIsHitOnlyOnOpaquePixelsOfItsImagesAtItsCorner
     label.setFreeShape(false);
     EXPECT_TRUE(label.isPointInside(25, 35));
     EXPECT_FALSE(KWLabel().isPointInside(16, 0));
+}
+
+// A bitmap that notes every pixel whose alpha it is asked for.
+class AskedBitmap : public zun::image::Bitmap {
+public:
+    AskedBitmap(int w, int h)
+        : Bitmap("asked", w, h, std::make_shared<std::vector<uint32_t>>(static_cast<size_t>(w) * h, 0xFF000000u),
+                 TRANS_OPAQUE) {}
+    bool checkAlpha(int32_t x0, int32_t y0, int32_t alpha) const override {
+        asked.emplace_back(x0, y0);
+        return Bitmap::checkAlpha(x0, y0, alpha);
+    }
+    mutable std::vector<std::pair<int32_t, int32_t>> asked;
+};
+
+TEST_F(KWLabelTest, AFreeShapeHitTestAsksOnlyPixelsInsideEachImage) {
+    auto background = std::make_shared<AskedBitmap>(4, 2);
+    auto foreground = std::make_shared<AskedBitmap>(2, 4);
+    KWLabel label(foreground, true);
+    label.setBgBitmap(background);
+    label.setBounds(10, 20, 30, 30);
+    EXPECT_TRUE(label.isPointInside(13, 21)) << "on the background only";
+    EXPECT_TRUE(label.isPointInside(11, 23)) << "on the foreground only";
+    EXPECT_FALSE(label.isPointInside(13, 23)) << "right of the foreground, below the background";
+    EXPECT_FALSE(label.isPointInside(12, 19)) << "above both";
+    for (const auto& [x, y] : background->asked) EXPECT_TRUE(x >= 0 && x < 4 && y >= 0 && y < 2) << x << "," << y;
+    for (const auto& [x, y] : foreground->asked) EXPECT_TRUE(x >= 0 && x < 2 && y >= 0 && y < 4) << x << "," << y;
+    EXPECT_FALSE(background->asked.empty());
+    EXPECT_FALSE(foreground->asked.empty());
 }
 
 TEST_F(KWLabelTest, PaintDrawsTheImageThenTheTextInTheForegroundColour) {

@@ -1,0 +1,61 @@
+#include "gui/KWLimitedBar.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/SampleTheme.h"
+#include "engine/ToolkitSupport.h"
+#include "kestavel/FrameBuffer.h"
+#include "support/SDLSupport.h"
+
+namespace {
+
+using testsupport::wordAt;
+using zun::gui::KWBar;
+using zun::gui::KWLimitedBar;
+using zun::kestavel::FrameBuffer;
+
+constexpr uint32_t BAR = KWBar::FG_BAR & 0xFFFFFFu;
+constexpr uint32_t LIMIT = KWLimitedBar::FG_LIMIT_BAR & 0xFFFFFFu;
+constexpr uint32_t BG = 0x101010u;
+
+class KWLimitedBarTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(displayStarted); }
+    void paint(KWLimitedBar& bar, int32_t w, int32_t h) {
+        testsupport::fillWords(fb, 0xFF000000u);
+        bar.setBounds(0, 0, w, h);
+        bar.setBgColor(0xFF000000u | BG);
+        bar.repaint();
+        bar.paint(fb);
+    }
+    uint32_t rgb(int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
+
+    // Before any plane: the display must be open when a plane is made.
+    bool displayStarted = testsupport::startDisplay();
+    testsupport::InSampleRoot theme;
+    FrameBuffer fb{120, 120, 32};
+};
+
+TEST_F(KWLimitedBarTest, TheStretchBetweenValueAndLimitIsMarked) {
+    KWLimitedBar bar(KWBar::HORIZONTAL, 0, 100, 60, 30);
+    EXPECT_EQ(bar.getLimit(), 60);
+    EXPECT_EQ(bar.getLimitColor(), KWLimitedBar::FG_LIMIT_BAR);
+    paint(bar, 100, 10);
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(rgb(x, 9), x < 30 ? BAR : x < 60 ? LIMIT : BG) << x;
+
+    KWLimitedBar vertical(KWBar::VERTICAL, 0, 50, 40, 10);
+    vertical.setLimitColor(0xFF0000FFu);
+    paint(vertical, 8, 100);
+    for (int y = 0; y < 100; ++y) EXPECT_EQ(rgb(4, y), y >= 80 ? BAR : y >= 20 ? 0x0000FFu : BG) << y;
+}
+
+TEST_F(KWLimitedBarTest, AnEmptyRangeOrALimitBelowTheValueMarksNothing) {
+    KWLimitedBar empty(KWBar::HORIZONTAL, 5, 5, 60, 30);
+    paint(empty, 100, 10);
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(rgb(x, 5), BG) << x;
+    KWLimitedBar below(KWBar::HORIZONTAL, 0, 100, 10, 30);
+    paint(below, 100, 10);
+    for (int x = 0; x < 100; ++x) EXPECT_EQ(rgb(x, 5), x < 30 ? BAR : BG) << x;
+}
+
+}  // namespace
