@@ -37,18 +37,13 @@ constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
 class KWScrollBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
     }
     void TearDown() override {
         root.reset();
-        KWPointer::resetForTests();
         KWScrollBar::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     // Arrow and scroller lengths along a vertical bar.

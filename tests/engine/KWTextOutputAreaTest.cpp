@@ -35,10 +35,7 @@ using Lines = std::vector<std::vector<std::string>>;
 class KWTextOutputAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
         KWTextOutputArea::resetForTests();
     }
@@ -47,9 +44,7 @@ protected:
         root.reset();
         KWTextOutputArea::resetForTests();
         KWScrollBar::resetForTests();
-        KWPointer::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     const KWFont& font() const { return *KWFont::DEFAULT(); }

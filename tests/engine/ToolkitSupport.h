@@ -7,10 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "gui/KWContainer.h"
+#include "gui/KWPointer.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "support/SDLSupport.h"
+#include "tools/Logger.h"
 
 namespace testsupport {
+
+// Opens the dummy display, lowers the log to warnings and starts the container
+// and pointer state afresh; false when the display did not open.
+inline bool startToolkit() {
+    if (!startDisplay()) return false;
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    zun::gui::KWContainer::resetForTests();
+    zun::gui::KWPointer::resetForTests();
+    return true;
+}
+
+// Undoes startToolkit: pointer and container state afresh, the log back at INFO.
+inline void endToolkit() {
+    zun::gui::KWPointer::resetForTests();
+    zun::gui::KWContainer::resetForTests();
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+}
 
 // The words of a plane's surface, read and written directly.
 inline uint32_t& wordAt(zun::kestavel::FrameBuffer& fb, int x, int y) {
