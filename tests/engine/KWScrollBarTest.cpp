@@ -115,12 +115,7 @@ TEST_F(KWScrollBarTest, AMissingImageEndsTheStartNamingTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A theme whose scroll bar folder lacks the horizontal track.
     testsupport::TempDir partial;
-    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
-    std::string to = partial.path() + "/data/gui/default/scrollbar";
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.path().filename() != "hor_background.png")
-            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    testsupport::copyThemeFolderWithout(partial, "scrollbar", "hor_background.png");
     auto construct = [&] {
         testsupport::errorsToStandardError();
         std::filesystem::current_path(partial.path());

@@ -117,12 +117,7 @@ TEST_F(KWTextOutputAreaTest, TheBarStandsAtTheRightEdgeAndTheHeightCountsWholeLi
 TEST_F(KWTextOutputAreaTest, AMissingScrollerEndsTheStartNamingTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testsupport::TempDir partial;
-    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
-    std::string to = partial.path() + "/data/gui/default/scrollbar";
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.path().filename() != "ver_scroller_small.png")
-            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    testsupport::copyThemeFolderWithout(partial, "scrollbar", "ver_scroller_small.png");
     auto construct = [&] {
         testsupport::errorsToStandardError();
         std::filesystem::current_path(partial.path());
