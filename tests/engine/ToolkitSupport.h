@@ -1,12 +1,14 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/SampleTheme.h"
 #include "gui/KWContainer.h"
 #include "gui/KWPointer.h"
 #include "image/Bitmap.h"
@@ -75,5 +77,27 @@ inline std::shared_ptr<zun::image::Bitmap> solidBitmap(const std::string& name, 
 inline std::shared_ptr<zun::image::Bitmap> solidBitmap(const std::string& name, int w, int h, uint32_t color) {
     return solidBitmap(name, w, h, std::vector<uint32_t>{color});
 }
+
+// A test that paints one widget at a time on a 120 x 120 plane, with the
+// sample theme as the working folder.
+class PaintPlaneTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(displayStarted); }
+    // Clears the plane to black, then paints the widget as a w x h box at
+    // (x, y) over the background colour bg.
+    void paintAt(zun::gui::KWComponent& widget, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t bg) {
+        fillWords(fb, 0xFF000000u);
+        widget.setBounds(x, y, w, h);
+        widget.setBgColor(bg);
+        widget.repaint();
+        widget.paint(fb);
+    }
+    uint32_t rgb(int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
+
+    // Before any plane: the display must be open when a plane is made.
+    bool displayStarted = startDisplay();
+    InSampleRoot theme;
+    zun::kestavel::FrameBuffer fb{120, 120, 32};
+};
 
 }  // namespace testsupport
