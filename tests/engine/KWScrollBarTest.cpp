@@ -411,7 +411,7 @@ TEST_F(KWScrollBarTest, APaintShowsArrowsTiledTrackAndScroller) {
     expected.blitBitmap(barX, barY + up + trackLength, *KWScrollBar::DOWN(), 255);
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 200; ++x)
-            ASSERT_EQ(testsupport::wordAt(*screen, x, y) & 0xFFFFFFu, testsupport::wordAt(expected, x, y) & 0xFFFFFFu)
+            ASSERT_EQ(testsupport::rgbAt(*screen, x, y), testsupport::rgbAt(expected, x, y))
                 << x << "," << y;
 }
 

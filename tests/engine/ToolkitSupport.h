@@ -41,6 +41,9 @@ inline uint32_t& wordAt(zun::kestavel::FrameBuffer& fb, int x, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch)[x];
 }
 
+// The colour of a plane's pixel without its top byte.
+inline uint32_t rgbAt(zun::kestavel::FrameBuffer& fb, int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
+
 inline void fillWords(zun::kestavel::FrameBuffer& fb, uint32_t value) {
     for (int y = 0; y < fb.height; ++y)
         for (int x = 0; x < fb.width; ++x) wordAt(fb, x, y) = value;
@@ -92,7 +95,7 @@ protected:
         widget.repaint();
         widget.paint(fb);
     }
-    uint32_t rgb(int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
+    uint32_t rgb(int x, int y) { return rgbAt(fb, x, y); }
 
     // Before any plane: the display must be open when a plane is made.
     bool displayStarted = startDisplay();
