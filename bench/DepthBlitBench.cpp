@@ -72,116 +72,124 @@ struct Sprite {
     ~Sprite() { SDL_FreeSurface(keyed); }
 };
 
+// The sprite with the run's argument as holeEvery, over a black colour plane
+// and a depth plane filled with depthFill.
+struct Scene {
+    Scene(const benchmark::State& state, uint32_t depthFill)
+        : sprite(static_cast<uint32_t>(state.range(0))), colour(plane(0)), depth(plane(depthFill)) {}
+    ~Scene() {
+        SDL_FreeSurface(colour);
+        SDL_FreeSurface(depth);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Sprite sprite;
+    SDL_Surface* colour;
+    SDL_Surface* depth;
+};
+
+// The next z0 for a rising sprite; past 511 it starts again at 0 over a
+// cleared depth plane.
+void nextDepth(int& z0, SDL_Surface* depth) {
+    if (++z0 == 512) {
+        z0 = 0;
+        SDL_FillRect(depth, nullptr, CLEARED);
+    }
+}
+
+// Calls blit once per 16 x 16 cell of the sprite's place with the colour
+// plane's clip set to that cell, as the renderer does.
+template <typename Blit>
+void perCell(SDL_Surface* colour, Blit blit) {
+    for (int cy = 32; cy < 32 + SIDE; cy += 16)
+        for (int cx = 32; cx < 32 + SIDE; cx += 16) {
+            SDL_Rect cell{static_cast<Sint16>(cx), static_cast<Sint16>(cy), 16, 16};
+            SDL_SetClipRect(colour, &cell);
+            blit();
+        }
+}
+
 // The whole sprite each time; the sprite's depth rises by one z unit per
 // call so that every pixel passes the depth test (the depth plane is cleared
 // again when z0 wraps).
 void BM_DepthBlitRLE(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
-    SDL_Surface* depth = plane(CLEARED);
+    Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
-        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, z0, &sprite.colour, &sprite.depth);
-        if (++z0 == 512) {
-            z0 = 0;
-            SDL_FillRect(depth, nullptr, CLEARED);
-        }
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(scene.colour, scene.depth, 32, 32, z0, &scene.sprite.colour,
+                                                       &scene.sprite.depth);
+        nextDepth(z0, scene.depth);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
-    SDL_FreeSurface(depth);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitRLE)->Arg(0)->Arg(23);
 
 // Every pixel behind the plane: the test alone.
 void BM_DepthBlitRLEHidden(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
-    SDL_Surface* depth = plane(0x7FFE0000u);
+    Scene scene(state, 0x7FFE0000u);
     for (auto _ : state) {
-        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, 0, &sprite.colour, &sprite.depth);
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(scene.colour, scene.depth, 32, 32, 0, &scene.sprite.colour,
+                                                       &scene.sprite.depth);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
-    SDL_FreeSurface(depth);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitRLEHidden)->Arg(0)->Arg(23);
 
 void BM_DepthBlitRLEReadOnly(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
-    SDL_Surface* depth = plane(CLEARED);
+    Scene scene(state, CLEARED);
     for (auto _ : state) {
-        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(colour, depth, 32, 32, 0, &sprite.colour,
-                                                                 &sprite.depth);
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE_ZReadOnly(scene.colour, scene.depth, 32, 32, 0,
+                                                                 &scene.sprite.colour, &scene.sprite.depth);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
-    SDL_FreeSurface(depth);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitRLEReadOnly)->Arg(0)->Arg(23);
 
 void BM_DepthBlitSDLColorKeyRLEBaseline(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
+    Scene scene(state, CLEARED);
     SDL_Rect at{32, 32, 0, 0};
-    SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);  // SDL codes the runs on the first blit
+    SDL_BlitSurface(scene.sprite.keyed, nullptr, scene.colour, &at);  // SDL codes the runs on the first blit
     for (auto _ : state) {
         at = {32, 32, 0, 0};
-        SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
+        SDL_BlitSurface(scene.sprite.keyed, nullptr, scene.colour, &at);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitSDLColorKeyRLEBaseline)->Arg(0)->Arg(23);
 
 // As the renderer draws: once per 16 x 16 cell with the clip set to the cell.
 void BM_DepthBlitRLEPerCell(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
-    SDL_Surface* depth = plane(CLEARED);
+    Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
-        for (int cy = 32; cy < 32 + SIDE; cy += 16)
-            for (int cx = 32; cx < 32 + SIDE; cx += 16) {
-                SDL_Rect cell{static_cast<Sint16>(cx), static_cast<Sint16>(cy), 16, 16};
-                SDL_SetClipRect(colour, &cell);
-                FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(colour, depth, 32, 32, z0, &sprite.colour,
-                                                               &sprite.depth);
-            }
-        if (++z0 == 512) {
-            z0 = 0;
-            SDL_FillRect(depth, nullptr, CLEARED);
-        }
+        perCell(scene.colour, [&] {
+            FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(scene.colour, scene.depth, 32, 32, z0,
+                                                           &scene.sprite.colour, &scene.sprite.depth);
+        });
+        nextDepth(z0, scene.depth);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
-    SDL_FreeSurface(depth);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitRLEPerCell)->Arg(0)->Arg(23);
 
 void BM_DepthBlitSDLColorKeyRLEPerCellBaseline(benchmark::State& state) {
-    Sprite sprite(static_cast<uint32_t>(state.range(0)));
-    SDL_Surface* colour = plane(0);
+    Scene scene(state, CLEARED);
     SDL_Rect at{32, 32, 0, 0};
-    SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
+    SDL_BlitSurface(scene.sprite.keyed, nullptr, scene.colour, &at);
     for (auto _ : state) {
-        for (int cy = 32; cy < 32 + SIDE; cy += 16)
-            for (int cx = 32; cx < 32 + SIDE; cx += 16) {
-                SDL_Rect cell{static_cast<Sint16>(cx), static_cast<Sint16>(cy), 16, 16};
-                SDL_SetClipRect(colour, &cell);
-                at = {32, 32, 0, 0};
-                SDL_BlitSurface(sprite.keyed, nullptr, colour, &at);
-            }
+        perCell(scene.colour, [&] {
+            at = {32, 32, 0, 0};
+            SDL_BlitSurface(scene.sprite.keyed, nullptr, scene.colour, &at);
+        });
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * sprite.drawn);
-    SDL_FreeSurface(colour);
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitSDLColorKeyRLEPerCellBaseline)->Arg(0)->Arg(23);
 

@@ -28,6 +28,21 @@ int32_t KWBar::scale(int32_t extent, int32_t value, int32_t min, int32_t max) {
     return static_cast<int32_t>(std::clamp<int64_t>(length, -LENGTH_LIMIT, LENGTH_LIMIT));
 }
 
+void KWBar::paintFill(FrameBuffer& fb, const KWLabel& label, const KWRect& box, int32_t direction, int32_t value,
+                      int32_t min, int32_t max, uint32_t color, uint32_t textColor) {
+    if (direction == VERTICAL) {
+        int32_t length = scale(box.h, value, min, max);
+        fb.fillRect(box.x, box.y + box.h - length, box.w, length, color);
+        return;
+    }
+    int32_t length = scale(box.w, value, min, max);
+    fb.fillRect(box.x, box.y, length, box.h, color);
+    const auto& text = label.getText();
+    if (text)
+        fb.drawString(*label.getFont(), *text, label.getAbsX() + label.getXOffset(*text),
+                      label.getAbsY() + label.getYOffset(*text), textColor);
+}
+
 void KWBar::paint(FrameBuffer& fb) {
     KWLabel::paint(fb);
     int32_t left = 0, top = 0, right = 0, bottom = 0;
@@ -37,17 +52,9 @@ void KWBar::paint(FrameBuffer& fb) {
         right = border->getRightSpacer();
         bottom = border->getBottomSpacer();
     }
-    int32_t ax = getAbsX();
-    int32_t ay = getAbsY();
-    uint32_t color = getFgColor();
-    if (direction == VERTICAL) {
-        int32_t length = scale(height - top - bottom, value, min, max);
-        fb.fillRect(ax + left, ay + height - bottom - length, width - left - right, length, color);
-        return;
-    }
-    int32_t length = scale(width - left - right, value, min, max);
-    fb.fillRect(ax + left, ay + top, length, height - top - bottom, color);
-    if (text) fb.drawString(*getFont(), *text, ax + getXOffset(*text), ay + getYOffset(*text), textColor);
+    KWRect box;
+    box.setData(getAbsX() + left, getAbsY() + top, width - left - right, height - top - bottom);
+    paintFill(fb, *this, box, direction, value, min, max, getFgColor(), textColor);
 }
 
 void KWBar::setTextColor(uint32_t color) { textColor = color; }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gui/KWLabel.h"
+#include "gui/KWRect.h"
 
 namespace zun::gui {
 
@@ -46,6 +47,12 @@ public:
     // in 64 bits and limited to +-LENGTH_LIMIT (far beyond any plane), so
     // neither this nor the drawing arithmetic after it can overflow.
     static int32_t scale(int32_t extent, int32_t value, int32_t min, int32_t max);
+
+    // The fill for value inside box (absolute pixels): a vertical one grows up
+    // from the box's bottom edge; a horizontal one grows right from its left
+    // edge and has the label's text drawn again over it in textColor.
+    static void paintFill(FrameBuffer& fb, const KWLabel& label, const KWRect& box, int32_t direction, int32_t value,
+                          int32_t min, int32_t max, uint32_t color, uint32_t textColor);
 
 protected:
     int32_t direction = HORIZONTAL;

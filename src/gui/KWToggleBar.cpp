@@ -1,7 +1,6 @@
 #include "gui/KWToggleBar.h"
 
 #include "gui/KWBar.h"
-#include "gui/KWFont.h"
 #include "kestavel/FrameBuffer.h"
 
 namespace zun::gui {
@@ -22,16 +21,9 @@ KWToggleBar::KWToggleBar(int32_t direction, int32_t min, int32_t max, int32_t va
 void KWToggleBar::paint(FrameBuffer& fb) {
     KWButton::paint(fb);
     uint32_t color = isPressed() && pressedAttribs ? pressedAttribs->getFgColor() : getFgColor();
-    int32_t ax = getAbsX();
-    int32_t ay = getAbsY();
-    if (direction == VERTICAL) {
-        int32_t length = KWBar::scale(height, value, min, max);
-        fb.fillRect(ax, ay + height - length, width, length, color);
-        return;
-    }
-    int32_t length = KWBar::scale(width, value, min, max);
-    fb.fillRect(ax, ay, length, height, color);
-    if (text) fb.drawString(*getFont(), *text, ax + getXOffset(*text), ay + getYOffset(*text), textColor);
+    KWRect box;
+    box.setData(getAbsX(), getAbsY(), width, height);
+    KWBar::paintFill(fb, *this, box, direction, value, min, max, color, textColor);
 }
 
 void KWToggleBar::setTextColor(uint32_t color) { textColor = color; }

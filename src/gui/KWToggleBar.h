@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "gui/KWBar.h"
 #include "gui/KWToggleButton.h"
 
 namespace zun::gui {
@@ -11,9 +12,9 @@ namespace zun::gui {
 // foreground colour while pressed with a pressed look set.
 class KWToggleBar : public KWToggleButton {
 public:
-    static constexpr int32_t HORIZONTAL = 0;
-    static constexpr int32_t VERTICAL = 1;
-    static constexpr uint32_t FG_BAR = 0xFF006000u;
+    static constexpr int32_t HORIZONTAL = KWBar::HORIZONTAL;
+    static constexpr int32_t VERTICAL = KWBar::VERTICAL;
+    static constexpr uint32_t FG_BAR = KWBar::FG_BAR;
 
     // HORIZONTAL, 0, 100, value 0.
     KWToggleBar();

@@ -103,21 +103,16 @@ struct Gem {
 class ControlsScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
         KWTextOutputArea::resetForTests();
         ScreenBuffer::resetForTests();
     }
     void TearDown() override {
-        KWPointer::resetForTests();
         KWScrollBar::resetForTests();
         KWTextOutputArea::resetForTests();
-        KWContainer::resetForTests();
+        testsupport::endToolkit();
         ScreenBuffer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
     }
 
     template <typename T>

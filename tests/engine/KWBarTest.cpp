@@ -13,13 +13,11 @@
 
 namespace {
 
-using testsupport::wordAt;
+using testsupport::rgbAt;
 using zun::gui::KWBar;
 using zun::kestavel::FrameBuffer;
 
 constexpr uint32_t BG = 0xFF101010u;
-
-uint32_t rgb(FrameBuffer& fb, int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
 
 class KWBarTest : public ::testing::Test {
 protected:
@@ -37,7 +35,7 @@ protected:
     // The number of bar-coloured pixels along a row or a column of the bar.
     int countRow(int y, int w) {
         int n = 0;
-        for (int x = 10; x < 10 + w; ++x) n += rgb(fb, x, y) == (KWBar::FG_BAR & 0xFFFFFFu);
+        for (int x = 10; x < 10 + w; ++x) n += rgbAt(fb, x, y) == (KWBar::FG_BAR & 0xFFFFFFu);
         return n;
     }
 
@@ -84,10 +82,10 @@ TEST_F(KWBarTest, HorizontalFillIsTheValueOverTheRangeWidthNotShiftedByTheMinimu
         paint(bar, 100, 10);
         EXPECT_EQ(countRow(5, 100), c.filled) << c.min << " " << c.max << " " << c.value;
         if (c.filled > 0) {
-            EXPECT_EQ(rgb(fb, 10, 14), KWBar::FG_BAR & 0xFFFFFFu) << "from the left edge, the full height";
-            EXPECT_EQ(rgb(fb, 10 + c.filled - 1, 5), KWBar::FG_BAR & 0xFFFFFFu);
+            EXPECT_EQ(rgbAt(fb, 10, 14), KWBar::FG_BAR & 0xFFFFFFu) << "from the left edge, the full height";
+            EXPECT_EQ(rgbAt(fb, 10 + c.filled - 1, 5), KWBar::FG_BAR & 0xFFFFFFu);
         }
-        EXPECT_EQ(rgb(fb, 110, 5), 0u) << "cut to the bar";
+        EXPECT_EQ(rgbAt(fb, 110, 5), 0u) << "cut to the bar";
     }
 }
 
@@ -98,15 +96,15 @@ TEST_F(KWBarTest, VerticalFillGrowsUpwardsInsideTheSpacers) {
     const uint32_t barRgb = KWBar::FG_BAR & 0xFFFFFFu;
     for (int y = 5; y < 25; ++y) {
         bool inside = y >= 5 + 2 && y <= 5 + 17;
-        EXPECT_EQ(rgb(fb, 10 + 2, y) == barRgb, inside) << y;
-        EXPECT_EQ(rgb(fb, 10 + 9, y) == barRgb, inside) << y;
-        EXPECT_EQ(rgb(fb, 10 + 1, y), BG & 0xFFFFFFu) << "left spacer " << y;
-        EXPECT_EQ(rgb(fb, 10 + 10, y), BG & 0xFFFFFFu) << "right spacer " << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 2, y) == barRgb, inside) << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 9, y) == barRgb, inside) << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 1, y), BG & 0xFFFFFFu) << "left spacer " << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 10, y), BG & 0xFFFFFFu) << "right spacer " << y;
     }
     testsupport::fillWords(fb, 0xFF000000u);
     bar.setValue(10);  // a quarter of the 16 inner rows, from the inner bottom edge
     paint(bar, 12, 20);
-    for (int y = 5; y < 25; ++y) EXPECT_EQ(rgb(fb, 14, y) == barRgb, y >= 19 && y <= 22) << y;
+    for (int y = 5; y < 25; ++y) EXPECT_EQ(rgbAt(fb, 14, y) == barRgb, y >= 19 && y <= 22) << y;
 }
 
 TEST_F(KWBarTest, AHorizontalBarDrawsItsTextAgainOverTheFillInTheTextColour) {
@@ -127,7 +125,7 @@ TEST_F(KWBarTest, AHorizontalBarDrawsItsTextAgainOverTheFillInTheTextColour) {
     EXPECT_EQ(testsupport::allWords(fb), testsupport::allWords(expected));
     bool red = false;
     for (int y = 5; y < 25; ++y)
-        for (int x = 10; x < 70; ++x) red |= (rgb(fb, x, y) >> 16) > 200 && (rgb(fb, x, y) & 0xFFFFu) == 0;
+        for (int x = 10; x < 70; ++x) red |= (rgbAt(fb, x, y) >> 16) > 200 && (rgbAt(fb, x, y) & 0xFFFFu) == 0;
     EXPECT_TRUE(red) << "the text shows over the fill";
 }
 

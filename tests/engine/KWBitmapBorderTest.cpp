@@ -70,7 +70,7 @@ TEST_F(KWBitmapBorderTest, CornersSitFlushAndEdgesRunExactlyBetweenThem) {
     KWBitmapBorder(fullSet()).paint(fb(), 5, 5, 20, 15);
     for (int y = 0; y < fb().height; ++y)
         for (int x = 0; x < fb().width; ++x)
-            ASSERT_EQ(testsupport::wordAt(fb(), x, y) & 0xFFFFFFu, expected(x, y)) << x << "," << y;
+            ASSERT_EQ(testsupport::rgbAt(fb(), x, y), expected(x, y)) << x << "," << y;
     // The last edge's strip is left as the clip rectangle.
     EXPECT_EQ(fb().clipLeft, 23);
     EXPECT_EQ(fb().clipTop, 9);
@@ -86,7 +86,7 @@ TEST_F(KWBitmapBorderTest, EdgeStripsReplaceTheClipWhileCornersAreClipped) {
             uint32_t want = expected(x, y);
             bool corner = want == NW || want == NE || want == SE || want == SW;
             if (corner && (x >= 10 || y >= 10)) want = 0;
-            ASSERT_EQ(testsupport::wordAt(fb(), x, y) & 0xFFFFFFu, want) << x << "," << y;
+            ASSERT_EQ(testsupport::rgbAt(fb(), x, y), want) << x << "," << y;
         }
     }
 }
@@ -103,7 +103,7 @@ TEST_F(KWBitmapBorderTest, AbsentPiecesCountAsNothing) {
             uint32_t want = 0;
             if (y == 3 && x >= 2 && x < 12) want = N_A;
             if (x == 11 && y >= 3 && y < 9) want = E;
-            ASSERT_EQ(testsupport::wordAt(fb(), x, y) & 0xFFFFFFu, want) << x << "," << y;
+            ASSERT_EQ(testsupport::rgbAt(fb(), x, y), want) << x << "," << y;
         }
     }
 }

@@ -9,31 +9,16 @@
 
 namespace {
 
-using testsupport::wordAt;
 using zun::gui::KWBar;
 using zun::gui::KWLimitedBar;
-using zun::kestavel::FrameBuffer;
 
 constexpr uint32_t BAR = KWBar::FG_BAR & 0xFFFFFFu;
 constexpr uint32_t LIMIT = KWLimitedBar::FG_LIMIT_BAR & 0xFFFFFFu;
 constexpr uint32_t BG = 0x101010u;
 
-class KWLimitedBarTest : public ::testing::Test {
+class KWLimitedBarTest : public testsupport::PaintPlaneTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(displayStarted); }
-    void paint(KWLimitedBar& bar, int32_t w, int32_t h) {
-        testsupport::fillWords(fb, 0xFF000000u);
-        bar.setBounds(0, 0, w, h);
-        bar.setBgColor(0xFF000000u | BG);
-        bar.repaint();
-        bar.paint(fb);
-    }
-    uint32_t rgb(int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
-
-    // Before any plane: the display must be open when a plane is made.
-    bool displayStarted = testsupport::startDisplay();
-    testsupport::InSampleRoot theme;
-    FrameBuffer fb{120, 120, 32};
+    void paint(KWLimitedBar& bar, int32_t w, int32_t h) { paintAt(bar, 0, 0, w, h, 0xFF000000u | BG); }
 };
 
 TEST_F(KWLimitedBarTest, TheStretchBetweenValueAndLimitIsMarked) {

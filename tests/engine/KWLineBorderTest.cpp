@@ -33,7 +33,7 @@ TEST_F(KWLineBorderTest, EachStepOfThicknessIsAnOutlineOnePixelFurtherIn) {
             int rx = x - 2, ry = y - 3;
             bool inside = rx >= 0 && ry >= 0 && rx < 10 && ry < 10;
             bool ring = inside && std::min({rx, ry, 9 - rx, 9 - ry}) < 3;
-            EXPECT_EQ(testsupport::wordAt(fb, x, y) & 0xFFFFFFu, ring ? 0x123456u : 0u) << x << "," << y;
+            EXPECT_EQ(testsupport::rgbAt(fb, x, y), ring ? 0x123456u : 0u) << x << "," << y;
         }
     }
 }
@@ -48,7 +48,7 @@ TEST_F(KWLineBorderTest, NoThicknessDrawsNothingAndTheClipRectangleHolds) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             bool outline = x < 4 && (x == 0 || y == 0 || y == 7);
-            EXPECT_EQ(testsupport::wordAt(fb, x, y) & 0xFFFFFFu, outline ? 0xFFFFFFu : 0u) << x << "," << y;
+            EXPECT_EQ(testsupport::rgbAt(fb, x, y), outline ? 0xFFFFFFu : 0u) << x << "," << y;
         }
 }
 

@@ -39,10 +39,7 @@ int64_t fakeClock() { return fakeNow; }
 class KWPointerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         fakeNow = 50'000;
         zun::tools::Clock::setSourceForTests(fakeClock);
         screen = std::make_unique<ScreenBuffer>(200, 100, 32);
@@ -53,9 +50,8 @@ protected:
     void TearDown() override {
         KWPointer::resetForTests();
         root.reset();
-        KWContainer::resetForTests();
+        testsupport::endToolkit();
         zun::tools::Clock::setSourceForTests(nullptr);
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
     }
 
     // Runs the timers at time t.

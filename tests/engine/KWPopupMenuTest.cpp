@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SampleTheme.h"
+#include "engine/ToolkitSupport.h"
 #include "engine/WidgetProbes.h"
 #include "gui/KWContainer.h"
 #include "gui/KWMenuItem.h"
@@ -27,10 +28,7 @@ using zun::kestavel::ScreenBuffer;
 class KWPopupMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        zun::gui::KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         screen = std::make_unique<ScreenBuffer>(200, 150, 32);
         root = std::make_unique<KWContainer>(screen.get());
         anchor = widgetprobes::place<widgetprobes::Panel>(*root, 10, 20, 50, 50);
@@ -39,8 +37,7 @@ protected:
         KWPopupMenu::close();
         zun::gui::KWPointer::resetForTests();
         root.reset();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     // A popup with items of the given widths (16 high each).

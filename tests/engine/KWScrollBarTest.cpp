@@ -37,18 +37,13 @@ constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
 class KWScrollBarTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
     }
     void TearDown() override {
         root.reset();
-        KWPointer::resetForTests();
         KWScrollBar::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     // Arrow and scroller lengths along a vertical bar.
@@ -120,12 +115,7 @@ TEST_F(KWScrollBarTest, AMissingImageEndsTheStartNamingTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // A theme whose scroll bar folder lacks the horizontal track.
     testsupport::TempDir partial;
-    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
-    std::string to = partial.path() + "/data/gui/default/scrollbar";
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.path().filename() != "hor_background.png")
-            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    testsupport::copyThemeFolderWithout(partial, "scrollbar", "hor_background.png");
     auto construct = [&] {
         testsupport::errorsToStandardError();
         std::filesystem::current_path(partial.path());
@@ -421,7 +411,7 @@ TEST_F(KWScrollBarTest, APaintShowsArrowsTiledTrackAndScroller) {
     expected.blitBitmap(barX, barY + up + trackLength, *KWScrollBar::DOWN(), 255);
     for (int32_t y = 0; y < 200; ++y)
         for (int32_t x = 0; x < 200; ++x)
-            ASSERT_EQ(testsupport::wordAt(*screen, x, y) & 0xFFFFFFu, testsupport::wordAt(expected, x, y) & 0xFFFFFFu)
+            ASSERT_EQ(testsupport::rgbAt(*screen, x, y), testsupport::rgbAt(expected, x, y))
                 << x << "," << y;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/SampleTheme.h"
+#include "engine/ToolkitSupport.h"
 #include "engine/WidgetProbes.h"
 #include "gui/KWContainer.h"
 #include "gui/KWPointer.h"
@@ -29,19 +30,14 @@ using zun::kestavel::ScreenBuffer;
 class KWScrollPaneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
     }
     void TearDown() override {
         pane.reset();
         root.reset();
-        KWPointer::resetForTests();
         KWScrollBar::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     static constexpr int32_t W = 150;

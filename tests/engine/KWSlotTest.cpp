@@ -53,9 +53,7 @@ class KWSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(displayStarted);
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         root = std::make_unique<KWContainer>(static_cast<KWComponent::ScreenBuffer*>(nullptr));
         root->setBounds(0, 0, 200, 100);
         source = std::make_shared<KWSlot>(sword, picture, false);
@@ -70,9 +68,7 @@ protected:
     }
     void TearDown() override {
         root.reset();
-        KWPointer::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
     void drag(int32_t x, int32_t y, int32_t mods) { root->processMouseMotionEvent(KWEvent::MOUSE_DRAGGED, x, y, mods); }
     void release(int32_t x, int32_t y, int32_t mods) { root->processMouseEvent(KWEvent::MOUSE_RELEASED, x, y, mods); }

@@ -42,19 +42,14 @@ public:
 class KWTextInputFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         field = std::make_shared<Field>();
         field->addActionListener(&recorder);
     }
     void TearDown() override {
         root.reset();
         field.reset();
-        KWPointer::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     void type(const std::vector<std::pair<int32_t, uint16_t>>& keys) {

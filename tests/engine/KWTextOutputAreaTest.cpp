@@ -35,10 +35,7 @@ using Lines = std::vector<std::vector<std::string>>;
 class KWTextOutputAreaTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         KWScrollBar::resetForTests();
         KWTextOutputArea::resetForTests();
     }
@@ -47,9 +44,7 @@ protected:
         root.reset();
         KWTextOutputArea::resetForTests();
         KWScrollBar::resetForTests();
-        KWPointer::resetForTests();
-        KWContainer::resetForTests();
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
+        testsupport::endToolkit();
     }
 
     const KWFont& font() const { return *KWFont::DEFAULT(); }
@@ -122,12 +117,7 @@ TEST_F(KWTextOutputAreaTest, TheBarStandsAtTheRightEdgeAndTheHeightCountsWholeLi
 TEST_F(KWTextOutputAreaTest, AMissingScrollerEndsTheStartNamingTheFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     testsupport::TempDir partial;
-    std::string from = testsupport::sampleRoot().path() + "/data/gui/default/scrollbar";
-    std::string to = partial.path() + "/data/gui/default/scrollbar";
-    std::filesystem::create_directories(to);
-    for (const auto& entry : std::filesystem::directory_iterator(from))
-        if (entry.path().filename() != "ver_scroller_small.png")
-            std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+    testsupport::copyThemeFolderWithout(partial, "scrollbar", "ver_scroller_small.png");
     auto construct = [&] {
         testsupport::errorsToStandardError();
         std::filesystem::current_path(partial.path());

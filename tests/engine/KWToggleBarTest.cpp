@@ -15,29 +15,15 @@
 
 namespace {
 
-using testsupport::wordAt;
 using zun::gui::KWToggleBar;
 using zun::gui::event::KWEvent;
 using zun::kestavel::FrameBuffer;
 
 constexpr uint32_t BG = 0x101010u;
 
-class KWToggleBarTest : public ::testing::Test {
+class KWToggleBarTest : public testsupport::PaintPlaneTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(displayStarted); }
-    void paint(KWToggleBar& bar, int32_t w, int32_t h) {
-        testsupport::fillWords(fb, 0xFF000000u);
-        bar.setBounds(10, 10, w, h);
-        bar.setBgColor(0xFF000000u | BG);
-        bar.repaint();
-        bar.paint(fb);
-    }
-    uint32_t rgb(int x, int y) { return wordAt(fb, x, y) & 0xFFFFFFu; }
-
-    // Before any plane: the display must be open when a plane is made.
-    bool displayStarted = testsupport::startDisplay();
-    testsupport::InSampleRoot theme;
-    FrameBuffer fb{120, 120, 32};
+    void paint(KWToggleBar& bar, int32_t w, int32_t h) { paintAt(bar, 10, 10, w, h, 0xFF000000u | BG); }
 };
 
 TEST_F(KWToggleBarTest, TheFillCoversTheWholeBarWithoutSpacersInThePressedColourWhilePressed) {

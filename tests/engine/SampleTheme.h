@@ -32,6 +32,16 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Copies the sample theme's folder below data/gui/default/ into the same place
+// below root, all but the file leftOut.
+inline void copyThemeFolderWithout(const TempDir& root, const std::string& folder, const std::string& leftOut) {
+    std::string from = sampleRoot().path() + "/data/gui/default/" + folder;
+    std::filesystem::path to = root.path() + "/data/gui/default/" + folder;
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from))
+        if (entry.path().filename() != leftOut) std::filesystem::copy_file(entry.path(), to / entry.path().filename());
+}
+
 // For the life of the object the sample root is the working folder, so that
 // the data paths lead into it; the paths and the font cache start afresh.
 class InSampleRoot {

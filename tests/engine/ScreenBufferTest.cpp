@@ -66,10 +66,7 @@ public:
 class ScreenBufferTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::startDisplay());
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        KWContainer::resetForTests();
-        KWPointer::resetForTests();
+        ASSERT_TRUE(testsupport::startToolkit());
         ScreenBuffer::resetForTests();
         fakeNow = 1000;
         zun::tools::Clock::setSourceForTests(fakeClock);
@@ -85,10 +82,9 @@ protected:
         Kestavel::getEngine()->setScreenBuffer(nullptr);
         KWPointer::resetForTests();
         root.reset();
-        KWContainer::resetForTests();
+        testsupport::endToolkit();
         ScreenBuffer::resetForTests();
         zun::tools::Clock::setSourceForTests(nullptr);
-        zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
         Map::isPlayerOccluded = false;
         Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = Map::clickedZ = Map::numParticles = 0;
         FrameBuffer::cellUpdates = 0;
