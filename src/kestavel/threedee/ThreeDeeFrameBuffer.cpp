@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "core/math/FastMath.h"
 #include "core/math/Matrix.h"
 #include "image/Bitmap.h"
 #include "image/NormalMap.h"
@@ -175,8 +176,8 @@ Texels texelsOf(const Bitmap& level) {
     return t;
 }
 
-// Round half away from zero; beyond the 32-bit range it saturates, NaN gives 0.
-inline int32_t rnd(float a) { return a > 0.0f ? Convert::toInt(a + 0.5f) : Convert::toInt(a - 0.5f); }
+// Round half away from zero on the exact sum; beyond the 32-bit range it saturates, NaN gives 0.
+inline int32_t rnd(float a) { return quilmar::core::math::FastMath::round(a); }
 
 inline int32_t ceilInt(float a) { return Convert::toInt(std::ceil(a)); }
 
@@ -247,7 +248,8 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
         const float au = std::fabs(dudxPlain);
         const float av = std::fabs(dvdxPlain);
         const float side = static_cast<float>(au > av ? texture->width : texture->height);
-        const int32_t s = Convert::toInt(std::max(au, av) * side + 0.5f);
+        const float step = std::max(au, av) * side;
+        const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
         int32_t level = mipLevelFor(s);
         level = std::min<int32_t>(level, texture->lastMipMapIndex);
         level = std::min<int32_t>(level, static_cast<int32_t>(texture->mipMaps.size()) - 1);
