@@ -56,6 +56,15 @@ TEST(PlaneTest, ClassificationIsStrictAgainstEpsilon) {
     }
 }
 
+TEST(PlaneTest, APlaneThroughThreeModelPointsGivesItsDepthAtAScreenPoint) {
+    // (v2 - v0) x (v1 - v0) = (0, 1, 0) x (1, 0, 0) = (0, 0, -1); d = -5.
+    const Plane plane(Vertex(0, 0, 5), Vertex(1, 0, 5), Vertex(0, 1, 5));
+    EXPECT_EQ(plane.z, -1.0f);
+    EXPECT_EQ(plane.d, -5.0f);
+    EXPECT_EQ(plane.calcZ(7.0f, -3.0f), 5.0f);
+    EXPECT_EQ(Plane(1.0f, 2.0f, 4.0f, 10.0f).calcZ(2.0f, 1.0f), 1.5f);
+}
+
 // What a clip of one triangle gives, as corner names: "0", "1", "2" for the
 // triangle's own corners (same objects), "s01" for the split of edge 0 -> 1.
 TEST(PlaneTest, ClipTableKeepsInputObjectsAndInsertsSplitsAfterTheKeptEnd) {

@@ -208,6 +208,16 @@ TEST_F(ThreeDeeFrameBufferTest, RowsAndColumnsAreHeldToTheClipRectangleWhateverT
     for (int y = 2; y < 7; ++y)
         for (int x = 3; x < 9; ++x) expected.insert({x, y});
     EXPECT_EQ(clipped.changed(0), expected);
+
+    // A depth surface smaller than the colour surface bounds both.
+    Surface wide(16, 16, 0);
+    Surface small(8, 6, CLEARED);
+    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(wide.s, small.s, big0, big1, big2, FACING, FACING,
+                                                               FACING, RED, areaOf(big0, big1, big2));
+    Pixels inside;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) inside.insert({x, y});
+    EXPECT_EQ(wide.changed(0), inside);
 }
 
 TEST_F(ThreeDeeFrameBufferTest, EdgeStepsBeyondThe32BitRangeSaturateInsteadOfOverflowing) {

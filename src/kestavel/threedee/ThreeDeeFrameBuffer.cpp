@@ -456,9 +456,9 @@ const Polygon::VertexNormal& facing() {
 // Whether the textured fillers can read the texture's level 0.
 bool readable(const Bitmap* texture) { return texture != nullptr && texelsOf(*texture).data != nullptr; }
 
-// Clips (when planes are given), fans and fills one polygon. Textured when a
+// Clips (when planes are given), fans and fills one polygon: textured when a
 // texture is readable and every corner has texture coordinates, else flat in
-// the material's colour; bitmapForm only changes nothing but the caller's intent.
+// the material's colour (nothing without a material).
 void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane, 4>* planes, bool reversed,
                  uint32_t mask, const Bitmap* texture0) {
     const Material* material = polygon.material.get();
