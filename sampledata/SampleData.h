@@ -5,8 +5,9 @@
 
 namespace quilmar::sampledata {
 
-// Writes the program's sample data below an output root: the interface theme
-// under data/gui/default/ (the folder the client reads with the default
+// Writes the program's sample data below an output root: the configuration
+// file data/config/quilmar.ini (only when there is none) and the interface
+// theme under data/gui/default/ (the folder the client reads with the default
 // configuration). One member per asset group; each returns false after
 // printing what failed to the error stream.
 class SampleData {
@@ -15,6 +16,12 @@ public:
 
     // Every asset group, in order; stops at the first that fails.
     bool writeAll();
+
+    // data/config/quilmar.ini with every key the client reads at its default
+    // (server.ip the loopback address of the demo server), written through the
+    // client's own configuration store and read back to check it. An existing
+    // file is left as it is.
+    bool writeConfiguration();
 
     // The glyph sheets fonts/Arial_6.png, Arial_8.png and Arial_10.png.
     bool writeFonts();
@@ -28,6 +35,7 @@ public:
     bool writeScrollBars();
 
     std::filesystem::path themePath() const;
+    std::filesystem::path configurationPath() const;
 
 private:
     bool fail(const std::string& what) const;

@@ -5,6 +5,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/SDLSupport.h"
 #include "support/StubWindow.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
@@ -202,8 +203,9 @@ TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
 TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {
     testsupport::TempDir dir;
     std::string blocker = dir.write("file", "x");
-    EXPECT_EXIT(Logger::setLogFile(blocker + "/sub/log.txt"), ::testing::ExitedWithCode(255),
-                "");
+    // The ERROR line, then the failure's trace on the error stream.
+    EXPECT_EXIT((testsupport::logToStandardError(), Logger::setLogFile(blocker + "/sub/log.txt")),
+                ::testing::ExitedWithCode(255), "ERROR: Logger.setLogFile\\(\\) failed\n(.|\n)*filesystem_error");
 }
 
 }  // namespace

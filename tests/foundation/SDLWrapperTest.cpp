@@ -91,6 +91,18 @@ TEST(SDLWrapperStartTest, WithoutThePropertySDLStaysDown) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SDLWrapperStartTest, AVideoDriverThatDoesNotExistEndsTheStartWithCode1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::logToStandardError();
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            zun::tools::SystemProperties::setProperty("SDL", "true");
+            SDLWrapper::start();
+        },
+        ::testing::ExitedWithCode(1), "ERROR: quilmar::sdl::SDLWrapper::init\\(\\) failed:  [A-Za-z]");
+}
+
 LogCapture* exitLog = nullptr;
 
 // Registered before the SDL start, so it runs after the shut-down hook.
