@@ -115,7 +115,8 @@ int32_t INIParser::getInt(std::string_view key, int32_t defaultValue) {
 float INIParser::getFloat(std::string_view key, float defaultValue) {
     auto text = getValue(key);
     if (!text) return defaultValue;
-    auto value = NumberParser::tryParseFloat(*text);
+    // Like the other number keys, a float takes a leading minus only.
+    auto value = !text->empty() && (*text)[0] == '+' ? std::nullopt : NumberParser::tryParseFloat(*text);
     if (!value) {
         Logger::println("INIParser.getFloat, Could not parse: " + std::string(key), Logger::WARNING);
         return defaultValue;

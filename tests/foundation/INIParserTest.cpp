@@ -86,7 +86,7 @@ TEST_F(INIParserTest, TypedGetters) {
     load("[t]\n"
          "yes = yes\nTRUE = TRUE\nfalse = false\n"
          "int = -2147483648\nbig = 2147483648\nplus = +5\nhashed = 1 # x\n"
-         "float = 2.5e1\nbadfloat = 2,5\n"
+         "float = 2.5e1\nbadfloat = 2,5\nplusfloat = +1.5\nnan = NaN\ninf = -Infinity\n"
          "color = FF00FF\nneg = -1a\nwide = FFFFFFFF\nmax = 7fffffff\n");
     EXPECT_FALSE(INIParser::getBoolean("t.yes", true));
     EXPECT_TRUE(INIParser::getBoolean("t.TRUE", false));
@@ -104,12 +104,18 @@ TEST_F(INIParserTest, TypedGetters) {
     EXPECT_EQ(INIParser::getInt("t.plus", 9), 9);
     EXPECT_EQ(INIParser::getInt("t.hashed", 9), 9);
     EXPECT_FLOAT_EQ(INIParser::getFloat("t.badfloat", 1.5f), 1.5f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.plusfloat", 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.nan", 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.inf", 3.0f), 3.0f);
     EXPECT_EQ(INIParser::getColor("t.wide", 4), 4);
     EXPECT_EQ(log.lines(),
               "WARNING: INIParser.getInt, Could not parse: t.big\n"
               "WARNING: INIParser.getInt, Could not parse: t.plus\n"
               "WARNING: INIParser.getInt, Could not parse: t.hashed\n"
               "WARNING: INIParser.getFloat, Could not parse: t.badfloat\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.plusfloat\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.nan\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.inf\n"
               "WARNING: INIParser.getColor, Could not parse: t.wide\n");
 }
 
