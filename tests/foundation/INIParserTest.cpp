@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/StubWindow.h"
@@ -117,6 +120,29 @@ TEST_F(INIParserTest, TypedGetters) {
               "WARNING: INIParser.getFloat, Could not parse: t.nan\n"
               "WARNING: INIParser.getFloat, Could not parse: t.inf\n"
               "WARNING: INIParser.getColor, Could not parse: t.wide\n");
+}
+
+// Keys in reverse order are the worst case for sorting as they come; the whole
+// file is sorted once, and a repeated key still keeps its later value.
+TEST_F(INIParserTest, ALargeFileInReverseOrderLoadsQuickly) {
+    std::string text = "[big]\n";
+    char key[32];
+    for (int i = 99999; i >= 0; --i) {
+        std::snprintf(key, sizeof key, "k%05d = %d\n", i, i);
+        text += key;
+    }
+    text += "k00007 = later\n[big]\nk00008 = last\n";
+    auto start = std::chrono::steady_clock::now();
+    load(text);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_EQ(INIParser::getValue("big.k00000"), "0");
+    EXPECT_EQ(INIParser::getValue("big.k99999"), "99999");
+    EXPECT_EQ(INIParser::getValue("big.k00007"), "later");
+    EXPECT_EQ(INIParser::getValue("big.k00008"), "last");
+    INIParser::setValue("big.k00009", "set");
+    EXPECT_EQ(INIParser::getValue("big.k00009"), "set");
+    EXPECT_EQ(log.lines(), "");
 }
 
 TEST_F(INIParserTest, RootAndName) {
