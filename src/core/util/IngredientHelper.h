@@ -49,8 +49,9 @@ public:
     // "types:amount:wasted:location[:magic]", fields after the fifth ignored:
     // types as parseTypes, amount a 16-bit and location an 8-bit decimal, wasted
     // and magic true for "true" in any letter case. Throws
-    // IllegalArgumentException for fewer than four fields or no item type,
-    // NumberFormatException for a number that does not parse.
+    // IllegalArgumentException for fewer than four fields and
+    // NumberFormatException for a number that does not parse; a types field
+    // naming no item type ("|") gives an ingredient that accepts no item.
     static std::shared_ptr<IngredientHelper> parseIngredient(std::string_view text);
     // Item types separated by "|", each trimmed and a 16-bit decimal.
     static std::vector<int16_t> parseTypes(std::string_view text);
