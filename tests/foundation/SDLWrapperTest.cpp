@@ -107,7 +107,7 @@ LogCapture* exitLog = nullptr;
 
 // Registered before the SDL start, so it runs after the shut-down hook.
 void reportExitLog() {
-    bool quitLogged = exitLog->lines().find("INFO: \\x0A\\x0A\\x0A\tcalling SDL_Quit()") != std::string::npos;
+    bool quitLogged = exitLog->lines().find("INFO: \n\n\n\tcalling SDL_Quit()") != std::string::npos;
     std::fprintf(stderr, "%s SDL video %s\n", quitLogged ? "quit logged" : "quit missing",
                  SDL_WasInit(SDL_INIT_VIDEO) ? "up" : "down");
 }
