@@ -4,6 +4,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "CharacterModel.h"
 #include "GlyphSheet.h"
 #include "PngFile.h"
 #include "PointerPictures.h"
@@ -45,7 +46,7 @@ SampleData::SampleData(std::filesystem::path root) : root(std::move(root)) {}
 
 std::filesystem::path SampleData::themePath() const { return root / "data" / "gui" / "default"; }
 
-bool SampleData::writeAll() { return writeFonts() && writePointers() && writeScrollBars(); }
+bool SampleData::writeAll() { return writeFonts() && writePointers() && writeScrollBars() && writeCharacters(); }
 
 bool SampleData::writeFonts() {
     std::filesystem::path folder = themePath() / "fonts";
@@ -87,6 +88,19 @@ bool SampleData::writeScrollBars() {
             return fail(file.string() + ": " + error);
         std::cout << "wrote " << file.string() << '\n';
     }
+    return true;
+}
+
+bool SampleData::writeCharacters() {
+    const std::filesystem::path models = root / "data" / "models";
+    const std::filesystem::path human = models / "characters" / "human";
+    const std::filesystem::path helmet = models / "items" / "helmet";
+    if (!makeFolder(human) || !makeFolder(helmet)) return false;
+    std::string error;
+    if (!CharacterModel::writeHuman(human, error)) return fail(human.string() + ": " + error);
+    std::cout << "wrote " << human.string() << "/human.mesh, human_idle.anim, human_walk.anim, human.png\n";
+    if (!CharacterModel::writeHelmet(helmet, error)) return fail(helmet.string() + ": " + error);
+    std::cout << "wrote " << (helmet / "helmet.mesh").string() << '\n';
     return true;
 }
 
