@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "kestavel/threedee/AnimBBox.h"
+#include "kestavel/threedee/Mesh.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel::threedee {
@@ -50,7 +52,23 @@ Skeleton::Skeleton(Bones bones, Animations animations, std::shared_ptr<const Ani
 }
 
 bool Skeleton::fits(const Animation& anim) const {
-    return anim.getBoneInfos().size() >= bones.size() && anim.getBaseFrame() != nullptr && anim.isWellFormed();
+    const auto& infos = anim.getBoneInfos();
+    if (infos.size() < bones.size() || anim.getBaseFrame() == nullptr ||
+        anim.getBaseFrame()->animatedComponents.size() < 6 * bones.size()) {
+        return false;
+    }
+    // Only the channels a bone stores are read from the frames.
+    for (size_t i = 0; i < bones.size(); ++i) {
+        if (bones[i]->index != static_cast<int16_t>(i) || !infos[i]) return false;
+        const int32_t count = infos[i]->getChannelCount();
+        if (count == 0) continue;
+        if (infos[i]->startIndex < 0) return false;
+        const size_t end = static_cast<size_t>(infos[i]->startIndex) + static_cast<size_t>(count);
+        for (const Frame& frame : anim.getFrames()) {
+            if (end > frame.animatedComponents.size()) return false;
+        }
+    }
+    return true;
 }
 
 void Skeleton::buildHierarchy() {
@@ -169,6 +187,26 @@ std::optional<Skeleton::Box> Skeleton::getBoundingBox(int32_t kind, int32_t fram
     const Frame* f = anim == nullptr ? nullptr : anim->getFrame(frame);
     if (f == nullptr) return std::nullopt;
     return f->bBox;
+}
+
+Skeleton::Box Skeleton::getBoundingBox(Mesh& mesh, int32_t kind, int32_t frame, float fitFactor) {
+    const int8_t anim = static_cast<int8_t>(kind);
+    const int16_t frameKey = static_cast<int16_t>(frame);
+    const int32_t i = AnimBBox::binarySearch(skeletonID, mesh.getID(), anim, frameKey, fitFactor);
+    if (i >= 0) return AnimBBox::getBoundingBox(i);
+    const Animation* pose = animationOf(kind);
+    int32_t poseFrame = frame;
+    if (pose == nullptr) {
+        pose = nullAnim.get();
+        poseFrame = 0;
+    }
+    if (pose != nullptr) arrangeBones(*pose, poseFrame, Quaternion::UNIT, Vector3D::ZERO);
+    mesh.skinMesh(*this, fitFactor);
+    restoreCurrentPose();
+    mesh.clearSkinningKey();
+    const Box box = Mesh::calcBoundingBox(mesh.getBoundingBox());
+    AnimBBox::insertAt(-(i + 1), AnimBBox(skeletonID, mesh.getID(), anim, frameKey, fitFactor, box));
+    return box;
 }
 
 float Skeleton::calcFitFactor(const Skeleton& key) const {
