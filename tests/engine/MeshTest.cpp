@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "kestavel/threedee/AnimBBox.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
 using quilmar::core::anim::Animation;
 using quilmar::core::anim::BoneInfo;
@@ -207,6 +208,61 @@ TEST(MeshTest, BoundingBoxSpansTheCurrentPositions) {
     EXPECT_EQ(corners[0], Vector3D(-1, 0, -2));
     EXPECT_EQ(corners[1], Vector3D(-1, 0, 2));
     EXPECT_EQ(corners[7], Vector3D(3, 5, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Records which faces mesh drawing hands to the plane, and in which form.
+class RecordingPlane : public zun::kestavel::threedee::ThreeDeeFrameBuffer {
+public:
+    RecordingPlane() : ThreeDeeFrameBuffer(16, 16, 32) {}
+    void drawTriangle(zun::kestavel::FrameBuffer&, const Polygon& polygon, bool clipping, uint32_t mask,
+                      const zun::image::Bitmap*) override {
+        calls.push_back({&polygon, true, clipping, mask});
+    }
+    void drawBackFacingTriangle(zun::kestavel::FrameBuffer&, const Polygon& polygon, bool clipping, uint32_t mask,
+                                const zun::image::Bitmap*) override {
+        calls.push_back({&polygon, false, clipping, mask});
+    }
+    struct Call {
+        const Polygon* polygon;
+        bool front;
+        bool clipping;
+        uint32_t mask;
+    };
+    std::vector<Call> calls;
+};
+
+TEST(MeshTest, FrontFacesAreDrawnAndBackFacesOnlyInTwoSidedLists) {
+    auto material = std::make_shared<Material>(0xFF808080u);
+    auto at = [](float sx, float sy) {
+        auto v = std::make_shared<Vertex>();
+        v->sx = sx, v->sy = sy;
+        return v;
+    };
+    // Winding products 1 (front), -1 (back) and 0.05 (too thin to be a front face).
+    auto front = std::make_shared<Polygon>(at(0, 0), at(0, 1), at(1, 0), material);
+    auto back = std::make_shared<Polygon>(at(0, 0), at(1, 0), at(0, 1), material);
+    auto thin = std::make_shared<Polygon>(at(0, 0), at(0, 0.1f), at(0.5f, 0), material);
+    std::vector<std::shared_ptr<Vertex>> none;
+    Mesh mesh({std::make_shared<Model>(std::vector{front, back, thin}, nullptr, 0.0f, false),
+               std::make_shared<Model>(std::vector{back, thin}, nullptr, 0.0f, true)},
+              none, {}, {}, nullptr, nullptr, {});
+    RecordingPlane colour;
+    RecordingPlane depth;
+    mesh.draw(Matrix::UNIT_MATRIX, colour, depth, true, 0xFFD05050u, nullptr);
+    ASSERT_EQ(colour.calls.size(), 3u);
+    EXPECT_EQ(colour.calls[0].polygon, front.get());
+    EXPECT_TRUE(colour.calls[0].front);
+    EXPECT_TRUE(colour.calls[0].clipping);
+    EXPECT_EQ(colour.calls[0].mask, 0xFFD05050u);
+    EXPECT_EQ(colour.calls[1].polygon, back.get());
+    EXPECT_FALSE(colour.calls[1].front);
+    EXPECT_EQ(colour.calls[2].polygon, thin.get());
+    EXPECT_FALSE(colour.calls[2].front);
+    EXPECT_TRUE(depth.calls.empty());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "kestavel/threedee/Mesh.h"
 
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
 namespace zun::kestavel::threedee {
 
@@ -8,6 +10,15 @@ namespace {
 int32_t& meshIDCnt() {
     static int32_t count = 0;
     return count;
+}
+
+// The winding product of a projected polygon: positive for the faces that the
+// fillers fill as they come.
+float windingOf(const Polygon& p) {
+    const Mesh::Vertex& v0 = *p.v0;
+    const Mesh::Vertex& v1 = *p.v1;
+    const Mesh::Vertex& v2 = *p.v2;
+    return (v2.sx - v0.sx) * (v1.sy - v0.sy) - (v2.sy - v0.sy) * (v1.sx - v0.sx);
 }
 
 }  // namespace
@@ -119,6 +130,45 @@ void Mesh::transform(const TileView& tile, float cx, float cy, float cz) {
         v.sx = cx + ax * v.x + az * v.z;
         v.sy = cy + bx * v.x + bz * v.z + by * v.y;
         v.sz = cz + cxx * v.x + czz * v.z;
+    }
+}
+
+void Mesh::draw(ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth, const TileView& tileView, float cx,
+                float cy, float cz, bool clipping, uint32_t mask, const Bitmap* texture0) {
+    transform(tileView, cx, cy, cz);
+    draw(tileView.getView(), fbDiffuse, fbDepth, clipping, mask, texture0);
+}
+
+void Mesh::draw(Bitmap& bitmap, Bitmap& depth, const TileView& tileView, float cx, float cy, float cz, uint32_t mask,
+                const Bitmap* texture0) {
+    transform(tileView, cx, cy, cz);
+    draw(tileView.getView(), bitmap, depth, mask, texture0);
+}
+
+void Mesh::draw(const Matrix& /*transform*/, ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                bool clipping, uint32_t mask, const Bitmap* texture0) {
+    for (const auto& model : models) {
+        const bool twoSided = model->isTwoSided();
+        for (const auto& polygon : model->getPolygons()) {
+            if (windingOf(*polygon) > 0.1f) {
+                fbDiffuse.drawTriangle(fbDepth, *polygon, clipping, mask, texture0);
+            } else if (twoSided) {
+                fbDiffuse.drawBackFacingTriangle(fbDepth, *polygon, clipping, mask, texture0);
+            }
+        }
+    }
+}
+
+void Mesh::draw(const Matrix& /*transform*/, Bitmap& bitmap, Bitmap& depth, uint32_t mask, const Bitmap* texture0) {
+    for (const auto& model : models) {
+        const bool twoSided = model->isTwoSided();
+        for (const auto& polygon : model->getPolygons()) {
+            if (windingOf(*polygon) > 0.0f) {
+                ThreeDeeFrameBuffer::drawTriangleToBitmap(bitmap, depth, *polygon, mask, texture0);
+            } else if (twoSided) {
+                ThreeDeeFrameBuffer::drawBackFacingTriangleToBitmap(bitmap, depth, *polygon, mask, texture0);
+            }
+        }
     }
 }
 
