@@ -53,7 +53,8 @@ std::shared_ptr<AnimReader::Animation> AnimReader::read(const std::string& path,
             }
         }
     } catch (const std::exception& e) {
-        Logger::println(zun::tools::IOException("Error reading animation " + file, e));
+        Logger::println("Error reading animation " + file, Logger::ERROR);
+        Logger::println(e);
     }
     return std::make_shared<Animation>(std::move(anim.boneInfos), std::move(anim.baseFrame), std::move(anim.frames),
                                        anim.fps);

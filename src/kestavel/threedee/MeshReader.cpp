@@ -117,7 +117,8 @@ std::shared_ptr<Mesh> MeshReader::read(const std::string& path, const std::strin
             }
         }
     } catch (const std::exception& e) {
-        Logger::println(zun::tools::IOException("Error reading mesh " + file, e));
+        Logger::println("Error reading mesh " + file, Logger::ERROR);
+        Logger::println(e);
     }
     return mesh.build(animationNames);
 }
