@@ -76,6 +76,9 @@ std::vector<Influence> rigid(int bone, const Vec&) { return {{1.0f, bone}}; }
 void addEllipsoid(MeshData& m, Vec centre, Vec radii, int slices, int stacks, float thetaMax, UVRect uv,
                   const WeightRule& weigh) {
     const int base = static_cast<int>(m.positions.size());
+    // Two texels inside the part's rectangle, so no neighbouring part bleeds in.
+    constexpr float INSET = 2.0f / CharacterModel::TEXTURE_SIZE;
+    uv = {uv.u0 + INSET, uv.v0 + INSET, uv.u1 - INSET, uv.v1 - INSET};
     for (int i = 0; i <= stacks; ++i) {
         const float theta = thetaMax * static_cast<float>(i) / static_cast<float>(stacks);
         for (int j = 0; j <= slices; ++j) {

@@ -7,7 +7,9 @@
 #include "SampleTheme.h"
 #include "core/math/TileView.h"
 #include "kestavel/threedee/MeshReader.h"
+#include "image/Bitmap.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "sdl/SDLWrapper.h"
 #include "support/SDLSupport.h"
 
 using quilmar::core::anim::Animation;
@@ -38,14 +40,23 @@ Character readCharacter() {
             MeshReader::read(models + "items/helmet/", "helmet.mesh", {})};
 }
 
-// CRC-32 of the visible rows of a plane.
-uLong checksum(const ThreeDeeFrameBuffer& plane, uLong crc) {
-    const SDL_Surface* s = plane.sdlSurfacePtr;
+// CRC-32 of the visible rows of a surface.
+uLong checksum(const SDL_Surface* s, uLong crc) {
     for (int y = 0; y < s->h; ++y) {
         crc = crc32(crc, static_cast<const Bytef*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch,
                     static_cast<uInt>(s->w * 4));
     }
     return crc;
+}
+
+// Pixels of a depth surface that something was drawn into.
+int covered(const SDL_Surface* s) {
+    int count = 0;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) count += row[x] != 0x84000000u;
+    }
+    return count;
 }
 
 TEST(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
@@ -82,15 +93,33 @@ TEST(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
     c.helmet->draw(colour, depth, tile, 96, 176, 100, true, ThreeDeeFrameBuffer::NO_MASK, nullptr);
 
     // The figure covers a good part of the plane, and its pixels are the same as ever.
-    int covered = 0;
-    const SDL_Surface* s = depth.sdlSurfacePtr;
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) covered += row[x] != 0x84000000u;
-    }
-    EXPECT_GT(covered, 3000);
-    const uLong crc = checksum(depth, checksum(colour, crc32(0, nullptr, 0)));
-    EXPECT_EQ(crc, 0x6b73fb7fu) << std::hex << crc;
+    EXPECT_GT(covered(depth.sdlSurfacePtr), 3000);
+    const uLong crc = checksum(depth.sdlSurfacePtr, checksum(colour.sdlSurfacePtr, crc32(0, nullptr, 0)));
+    EXPECT_EQ(crc, 0xb6322b8u) << std::hex << crc;
+}
+
+TEST(CharacterRenderTest, SampleCharacterDrawsIntoAnItemsPictureBuffers) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    Character c = readCharacter();
+    Skeleton& skeleton = *c.body->getSkeleton();
+    skeleton.setAnimation(Animation::IDLE, 5, -0.4f);
+    c.body->skin(skeleton, 1.0f);
+    c.helmet->skin(skeleton, c.helmet->getSkeleton()->calcFitFactor(skeleton));
+
+    ThreeDeeFrameBuffer::calcPhongMap(VIEW);
+    TileView tile(VIEW, 80.0f, 1.0f);
+    using quilmar::sdl::SDLWrapper;
+    zun::image::Bitmap colour("colour", SDLWrapper::createSurface32(160, 192, false));
+    zun::image::Bitmap depth("depth", SDLWrapper::createSurface32(160, 192, false));
+    colour.fill(160, 192, 0);
+    depth.fill(160, 192, 0x84000000u);
+    c.body->draw(colour, depth, tile, 80, 176, 100, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+    c.helmet->draw(colour, depth, tile, 80, 176, 100, 0xFFD05050u, nullptr);
+    EXPECT_GT(covered(depth.sdlImagePtr), 2500);
+    const uLong crc = checksum(depth.sdlImagePtr, checksum(colour.sdlImagePtr, crc32(0, nullptr, 0)));
+    EXPECT_EQ(crc, 0xa64d0d7u) << std::hex << crc;
+    colour.unload();
+    depth.unload();
 }
 
 }  // namespace
