@@ -39,6 +39,8 @@ TEST_F(MaterialTest, AMaterialLineGivesAnOpaqueColourAndTheTexturePathBelowTheMe
     EXPECT_EQ(grey->getDiffuse(), 0xFF808080u);
     EXPECT_EQ(grey->getTextureName(), "meshes/skin.png");
 
+    EXPECT_EQ(Material(0x00123456u).getDiffuse(), 0xFF123456u);  // always opaque
+
     for (const char* line : {"", "   ", "GG0000", "1FFFFFFFF"}) {
         EXPECT_THROW(Material::parseMaterial(line, "meshes/"), zun::tools::NumberFormatException) << line;
     }

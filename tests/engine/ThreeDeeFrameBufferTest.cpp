@@ -20,6 +20,8 @@
 #include "image/NormalMap.h"
 #include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/Polygon.h"
+#include "support/Capture.h"
+#include "support/PngWriter.h"
 #include "support/SDLSupport.h"
 
 using quilmar::core::threedee::UVCoord;
@@ -308,6 +310,63 @@ TEST_F(ThreeDeeFrameBufferTest, MipLevelFollowsTheTexelStepPerPixel) {
         EXPECT_EQ(levelFor(s), level) << s;
     texture->lastMipMapIndex = 4;
     EXPECT_EQ(levelFor(100), 4);
+}
+
+TEST_F(ThreeDeeFrameBufferTest, WordArrayFormsMatchTheSurfaceFormsAndTheFormsWithoutNormalsWriteConstantZ) {
+    const Vertex a = corner(1, 0.5f, 2.0f), b = corner(0, 6, 2.5f), c = corner(7, 5, 3.0f);
+    const VertexNormal n0(0.3f, -0.2f, 0.9f), n1(-0.5f, 0.1f, 0.8f), n2(0.0f, 0.6f, 0.7f);
+    const UVCoord uv0(0, 0), uv1(0.5f, 1), uv2(1, 0.25f);
+    auto texture = positionTexture(8, 8);
+    const float area = areaOf(a, b, c);
+    for (bool mapped : {false, true}) {
+        Surface colour(8, 7, 0);
+        Surface depth(8, 7, CLEARED);
+        std::vector<uint32_t> words(8 * 7, 0), depths(8 * 7, CLEARED);
+        if (mapped) {
+            ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(colour.s, depth.s, a, b, c, n0, n1, n2,
+                                                                                uv0, uv1, uv2, *texture, area);
+            ThreeDeeFrameBuffer::drawShadedAndMappedTriangleDepthBuffered(words, depths, 8, a, b, c, n0, n1, n2, uv0,
+                                                                          uv1, uv2, *texture, area);
+        } else {
+            ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, n0, n1, n2, RED,
+                                                                       area);
+            ThreeDeeFrameBuffer::drawShadedTriangleDepthBuffered(words, depths, 8, a, b, c, n0, n1, n2, RED, area);
+        }
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 8; ++x) {
+                EXPECT_EQ(words[static_cast<size_t>(y * 8 + x)], colour.at(x, y)) << mapped << " " << x << "," << y;
+                EXPECT_EQ(depths[static_cast<size_t>(y * 8 + x)], depth.at(x, y)) << mapped << " " << x << "," << y;
+            }
+        EXPECT_GT(colour.changed(0).size(), 10u);
+
+        std::vector<uint32_t> plainWords(8 * 7, 0), plainDepths(8 * 7, CLEARED);
+        if (mapped) {
+            ThreeDeeFrameBuffer::drawMappedTriangleDepthBuffered(plainWords, plainDepths, 8, a, b, c, uv0, uv1, uv2,
+                                                                 *texture, area);
+        } else {
+            ThreeDeeFrameBuffer::drawTriangleDepthBuffered(plainWords, plainDepths, 8, a, b, c, RED, area);
+        }
+        EXPECT_EQ(plainWords, words) << mapped;
+        for (size_t i = 0; i < depths.size(); ++i) {
+            const uint32_t expected = depths[i] == CLEARED ? CLEARED : (depths[i] & 0xFFFE0000u) |
+                                                                           static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
+            EXPECT_EQ(plainDepths[i], expected) << i;
+        }
+    }
+}
+
+TEST_F(ThreeDeeFrameBufferTest, ATextureReadFromAFileIsSampledThroughItsSurface) {
+    testsupport::TempDir dir;
+    std::vector<uint32_t> argb(16 * 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) argb[static_cast<size_t>(y * 16 + x)] = 0xFF000000u | (y << 12) | (x << 4);
+    Material::resetTextureCacheForTests();
+    Material material(0xFF000000u, dir.write("t.png", testsupport::PngWriter::rgb(16, 8, argb, false)));
+    std::shared_ptr<Bitmap> texture = material.getTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->sdlImagePtr, nullptr);
+    EXPECT_EQ(texelAt(*texture, 0.75f, 0.5f) & 0xFFFFFFu, (4u << 12) | (12u << 4));
+    Material::resetTextureCacheForTests();
 }
 
 // A polygon of any corner count, as a clipped polygon would be.

@@ -31,9 +31,10 @@ TextureCache& TEXTURE_CACHE() {
 
 }  // namespace
 
-Material::Material(uint32_t diffuse) : diffuse(diffuse) {}
+Material::Material(uint32_t diffuse) : diffuse(diffuse | 0xFF000000u) {}
 
-Material::Material(uint32_t diffuse, std::string textureName) : diffuse(diffuse), textureName(std::move(textureName)) {}
+Material::Material(uint32_t diffuse, std::string textureName)
+    : diffuse(diffuse | 0xFF000000u), textureName(std::move(textureName)) {}
 
 std::shared_ptr<Material> Material::parseMaterial(std::string_view line, const std::string& path) {
     using quilmar::core::util::TextTokens;

@@ -18,6 +18,7 @@ class Material {
 public:
     using Bitmap = zun::image::Bitmap;
 
+    // The diffuse colour is made opaque.
     explicit Material(uint32_t diffuse);
     // textureName is the texture's full path; empty means none.
     Material(uint32_t diffuse, std::string textureName);
