@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "kestavel/threedee/AnimReader.h"
 #include "kestavel/threedee/Mesh.h"
 #include "support/Capture.h"
@@ -73,6 +75,18 @@ TEST_F(MeshReaderTest, SectionNamesAreFoundAnywhereInALineAndTheEarlierNameWins)
     EXPECT_FALSE(read(MATERIALS + VERTICES + "Model\nsmoothingLimit = 0\nnumberOfFaces = 0\ntwoSided = yes\n")
                      ->getModels()[0]
                      ->isTwoSided());
+}
+
+TEST_F(MeshReaderTest, AListReadBeforeARepeatedBonesSectionKeepsFiniteNormals) {
+    // The first list's bones are replaced before the skeleton poses them: its
+    // normals cannot be turned into those bones' frames and keep their direction.
+    std::shared_ptr<Mesh> mesh = read(MATERIALS + HEADER + BONES + VERTICES + UVS + MODEL + BONES);
+    EXPECT_FALSE(log.contains("ERROR"));
+    const auto& normal = *mesh->getModels()[0]->getPolygons()[0]->getNormal(0);
+    ASSERT_TRUE(normal.weighting);
+    for (const auto& w : *normal.weighting) EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z));
+    mesh->skin(*mesh->getSkeleton(), 1.0f);
+    EXPECT_TRUE(std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z));
 }
 
 TEST_F(MeshReaderTest, ABadSectionEndsTheFileAndKeepsWhatCameBefore) {
