@@ -49,6 +49,12 @@ uLong checksum(const SDL_Surface* s, uLong crc) {
     return crc;
 }
 
+// Textures read by a test go with it.
+class CharacterRenderTest : public ::testing::Test {
+protected:
+    void TearDown() override { zun::kestavel::threedee::Material::resetTextureCacheForTests(); }
+};
+
 // Pixels of a depth surface that something was drawn into.
 int covered(const SDL_Surface* s) {
     int count = 0;
@@ -59,7 +65,7 @@ int covered(const SDL_Surface* s) {
     return count;
 }
 
-TEST(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
+TEST_F(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
     testsupport::LogCapture log;
     Character c = readCharacter();
     EXPECT_FALSE(log.contains("ERROR")) << log.lines();
@@ -75,7 +81,7 @@ TEST(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
     EXPECT_NEAR(c.helmet->getSkeleton()->calcFitFactor(*c.body->getSkeleton()), 1.0f / 0.9f, 1e-5f);
 }
 
-TEST(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
+TEST_F(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
     ASSERT_TRUE(testsupport::startDisplay());
     Character c = readCharacter();
     Skeleton& skeleton = *c.body->getSkeleton();
@@ -98,7 +104,7 @@ TEST(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
     EXPECT_EQ(crc, 0xb6322b8u) << std::hex << crc;
 }
 
-TEST(CharacterRenderTest, SampleCharacterDrawsIntoAnItemsPictureBuffers) {
+TEST_F(CharacterRenderTest, SampleCharacterDrawsIntoAnItemsPictureBuffers) {
     ASSERT_TRUE(testsupport::startDisplay());
     Character c = readCharacter();
     Skeleton& skeleton = *c.body->getSkeleton();
