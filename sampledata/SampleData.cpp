@@ -4,6 +4,7 @@
 #include <iostream>
 #include <system_error>
 
+#include "CharacterModel.h"
 #include "GlyphSheet.h"
 #include "PngFile.h"
 #include "PointerPictures.h"
@@ -63,7 +64,9 @@ std::filesystem::path SampleData::themePath() const { return root / "data" / "gu
 
 std::filesystem::path SampleData::configurationPath() const { return root / "data" / "config" / "quilmar.ini"; }
 
-bool SampleData::writeAll() { return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars(); }
+bool SampleData::writeAll() {
+    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters();
+}
 
 bool SampleData::writeConfiguration() {
     using zun::tools::INIParser;
@@ -125,6 +128,19 @@ bool SampleData::writeScrollBars() {
             return fail(file.string() + ": " + error);
         std::cout << "wrote " << file.string() << '\n';
     }
+    return true;
+}
+
+bool SampleData::writeCharacters() {
+    const std::filesystem::path models = root / "data" / "models";
+    const std::filesystem::path human = models / "characters" / "human";
+    const std::filesystem::path helmet = models / "items" / "helmet";
+    if (!makeFolder(human) || !makeFolder(helmet)) return false;
+    std::string error;
+    if (!CharacterModel::writeHuman(human, error)) return fail(human.string() + ": " + error);
+    std::cout << "wrote " << human.string() << "/human.mesh, human_idle.anim, human_walk.anim, human.png\n";
+    if (!CharacterModel::writeHelmet(helmet, error)) return fail(helmet.string() + ": " + error);
+    std::cout << "wrote " << (helmet / "helmet.mesh").string() << '\n';
     return true;
 }
 

@@ -6,10 +6,10 @@
 namespace quilmar::sampledata {
 
 // Writes the program's sample data below an output root: the configuration
-// file data/config/quilmar.ini (only when there is none) and the interface
-// theme under data/gui/default/ (the folder the client reads with the default
-// configuration). One member per asset group; each returns false after
-// printing what failed to the error stream.
+// file data/config/quilmar.ini (only when there is none), the interface theme
+// under data/gui/default/ (the folder the client reads with the default
+// configuration) and the sample character under data/models/. One member per
+// asset group; each returns false after printing what failed to the error stream.
 class SampleData {
 public:
     explicit SampleData(std::filesystem::path root);
@@ -33,6 +33,11 @@ public:
     // ver_scroller.png, hor_scroller.png, ver_scroller_small.png,
     // ver_background.png and hor_background.png.
     bool writeScrollBars();
+
+    // The skinned sample character: models/characters/human/human.mesh,
+    // human_idle.anim, human_walk.anim and human.png, and its equipment mesh
+    // models/items/helmet/helmet.mesh, below data/.
+    bool writeCharacters();
 
     std::filesystem::path themePath() const;
     std::filesystem::path configurationPath() const;
