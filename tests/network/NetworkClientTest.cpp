@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +217,29 @@ TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
     EXPECT_EQ(net.server.getRequests(),
               (std::vector<std::string>{"LOGIN_LLL(\"anna\",\"***\")", "GOTO_POS_LSSSI(0,11,12,0)"}));
     EXPECT_EQ(net.server.getError(), "");
+}
+
+// The reader-thread mode: messages reach the listeners from the thread, and
+// the end of the connection ends the thread with its log line and trace.
+TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
+    testsupport::LogCapture log;
+    Loopback net("send SET_MANA_I 3\nclose\n");
+    struct Flagged : RecordingEventListener {
+        std::atomic<int> mana{0};
+        void setMana(int32_t value) override { mana = value; }
+    } listener;
+    net.client->addEventListener(&listener);
+    net.client->start();
+    for (int i = 0; i < 200 && listener.mana == 0; ++i) std::this_thread::sleep_for(10ms);
+    net.server.join();
+    net.client.reset();  // joins the reader thread
+    EXPECT_EQ(listener.mana, 3);
+    EXPECT_EQ(listener.brokenCount, 0);
+    EXPECT_TRUE(log.contains("INFO: waiting for events\n"));
+    EXPECT_TRUE(log.lines().find("INFO: Thread ended due to broken connection:\nINFO: Connection closed by the peer\n") !=
+                std::string::npos)
+        << log.lines();
+    EXPECT_NE(log.err.printed.find("IOException"), std::string::npos) << log.err.text;
 }
 
 // The server program with its demo script: login, the start position, steps recorded.

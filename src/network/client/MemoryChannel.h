@@ -20,6 +20,8 @@ public:
 
     // Starts over with new input.
     void reset(std::string_view input);
+    // Starts over with the same input.
+    void rewind() { position = 0; }
     // Makes every later write fail, as a closed connection does.
     void failWrites(bool fail) { writesFail = fail; }
     std::string written;

@@ -48,7 +48,9 @@ void NetworkClient::run() {
     try {
         for (;;) interpreter.interpret(input.readShort(), input);
     } catch (const std::exception& e) {
-        Logger::println(std::string("Thread ended due to broken connection:\n") + e.what());
+        // Two lines: the log writes a line feed inside a message as an escape.
+        Logger::println("Thread ended due to broken connection:");
+        Logger::println(e.what());
         zun::tools::PrintStream::standardError().print(zun::tools::Exception::stackTraceOf(e));
     }
 }
