@@ -58,21 +58,26 @@ void NetworkClient::run() {
 void NetworkClient::processEvent() {
     if (isConnectionBroken()) return;
     try {
-        while (input.available() > 0) {
-            int32_t id = input.readShort();
-            interpreter.interpret(id, input);
+        try {
+            while (input.available() > 0) {
+                int32_t id = input.readShort();
+                interpreter.interpret(id, input);
+            }
+        } catch (const MalformedMessageException& e) {
+            // The stream cannot be followed past this message: end the connection.
+            Logger::println(std::string("Malformed message from the server, closing the connection: ") + e.what(),
+                            Logger::ERROR);
+            if (auto* socket = dynamic_cast<SocketChannel*>(channel.get())) socket->shutdown();
+            serverEventDispatcher.reportConnectionBroken(nullptr);
+        } catch (const std::exception& e) {
+            if (input.hasFailed())
+                serverEventDispatcher.callConnectionBroken(e);
+            else
+                Logger::println(e);
         }
-    } catch (const MalformedMessageException& e) {
-        // The stream cannot be followed past this message: end the connection.
-        Logger::println(std::string("Malformed message from the server, closing the connection: ") + e.what(),
-                        Logger::ERROR);
-        if (auto* socket = dynamic_cast<SocketChannel*>(channel.get())) socket->shutdown();
-        serverEventDispatcher.reportConnectionBroken(nullptr);
     } catch (const std::exception& e) {
-        if (input.hasFailed())
-            serverEventDispatcher.callConnectionBroken(e);
-        else
-            Logger::println(e);
+        // A listener that failed while hearing of the broken connection.
+        Logger::println(e);
     } catch (...) {
         Logger::println("Unknown exception while reading server events", Logger::ERROR);
     }
