@@ -220,10 +220,13 @@ TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
 }
 
 // The reader-thread mode: messages reach the listeners from the thread, and
-// the end of the connection ends the thread with its log line and trace.
+// the end of the connection, not a silence between messages, ends the thread
+// with its log line and trace.
 TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
     testsupport::LogCapture log;
-    Loopback net("send SET_MANA_I 3\nclose\n");
+    // Silence between messages is longer than the stall bound: the thread waits on.
+    SocketChannel::setStallTimeoutForTests(100);
+    Loopback net("sleep 300\nsend SET_MANA_I 3\nclose\n");
     struct Flagged : RecordingEventListener {
         std::atomic<int> mana{0};
         void setMana(int32_t value) override { mana = value; }
@@ -233,6 +236,7 @@ TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
     for (int i = 0; i < 200 && listener.mana == 0; ++i) std::this_thread::sleep_for(10ms);
     net.server.join();
     net.client.reset();  // joins the reader thread
+    SocketChannel::setStallTimeoutForTests(0);
     EXPECT_EQ(listener.mana, 3);
     EXPECT_EQ(listener.brokenCount, 0);
     EXPECT_TRUE(log.contains("INFO: waiting for events\n"));

@@ -17,6 +17,8 @@ public:
     // Bytes that can be read without waiting. An ended or failed stream counts
     // as readable, so that the next read reports it instead of it going unseen.
     virtual size_t available() = 0;
+    // Waits, without a bound, until a read can start (data, the end or a failure).
+    virtual void waitForData() {}
     // Writes all the bytes or throws zun::tools::IOException.
     virtual void write(const uint8_t* data, size_t size) = 0;
 };

@@ -23,6 +23,10 @@ public:
     // Bytes in the buffer plus those the channel can give without waiting.
     size_t available();
     bool hasFailed() const { return failed; }
+    // Waits without a bound until the next read can start; between messages.
+    void waitForData() {
+        if (position == end) channel.waitForData();
+    }
 
     int8_t readByte() { return static_cast<int8_t>(take(1)[0]); }
     bool readBoolean() { return take(1)[0] != 0; }

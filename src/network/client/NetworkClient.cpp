@@ -46,7 +46,11 @@ void NetworkClient::start() {
 
 void NetworkClient::run() {
     try {
-        for (;;) interpreter.interpret(input.readShort(), input);
+        for (;;) {
+            // Silence between messages is no stall: only a started message is bounded.
+            input.waitForData();
+            interpreter.interpret(input.readShort(), input);
+        }
     } catch (const std::exception& e) {
         // Two lines: the log writes a line feed inside a message as an escape.
         Logger::println("Thread ended due to broken connection:");

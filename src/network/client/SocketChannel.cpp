@@ -91,6 +91,12 @@ size_t SocketChannel::available() {
     return count > 0 ? static_cast<size_t>(count) : 1;
 }
 
+void SocketChannel::waitForData() {
+    pollfd p{fd, POLLIN, 0};
+    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+
 void SocketChannel::write(const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);

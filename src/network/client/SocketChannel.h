@@ -26,6 +26,7 @@ public:
 
     size_t read(uint8_t* buffer, size_t size) override;
     size_t available() override;
+    void waitForData() override;
     void write(const uint8_t* data, size_t size) override;
 
     // Ends both directions; later reads and writes fail.
