@@ -16,10 +16,14 @@
 
 namespace {
 
-// Throws on one event so that the poll's recovery from a failing listener is walked too.
+// Throws on the first DYING so that the poll's recovery from a failing
+// listener is walked too (once: a thrown exception captures its stack, which is slow).
 struct Listener : testsupport::RecordingEventListener {
+    bool thrown = false;
     void dying() override {
         RecordingEventListener::dying();
+        if (thrown) return;
+        thrown = true;
         throw zun::tools::Exception("listener failed");
     }
 };
