@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "network/client/ClientEventInterpreter.h"
+#include "network/client/ClientEventListener.h"
+#include "network/client/DataInputStream.h"
+#include "network/client/DataOutputStream.h"
+#include "network/client/ServerEventDispatcher.h"
+#include "network/client/SocketChannel.h"
+
+namespace zun::network::client {
+
+// The client end of the one connection to the game server: the socket, its
+// buffered streams, the listener list, the request writer and the event
+// reader. processEvent() delivers, once per game-loop iteration, every
+// message that has begun to arrive.
+class NetworkClient {
+public:
+    static constexpr int32_t DEFAULT_PORT = 1234;
+
+    // Resolves the host and connects, blocking; throws zun::tools::IOException
+    // when the host cannot be resolved or the connection cannot be made.
+    NetworkClient(const std::string& host, int32_t port);
+    explicit NetworkClient(const std::string& host) : NetworkClient(host, DEFAULT_PORT) {}
+    // Over a channel that is already connected (tests, other transports).
+    explicit NetworkClient(std::unique_ptr<ByteChannel> channel);
+    virtual ~NetworkClient();
+    NetworkClient(const NetworkClient&) = delete;
+    NetworkClient& operator=(const NetworkClient&) = delete;
+
+    // Reads and delivers messages on a thread of its own instead of polling;
+    // the game does not use it.
+    virtual void start();
+    virtual ServerEventDispatcher& getServerEventDispatcher() { return serverEventDispatcher; }
+    // Appended; no test for duplicates.
+    virtual void addEventListener(ClientEventListener* listener) { listeners.push_back(listener); }
+    // The reader thread's body: reads messages until the connection fails.
+    virtual void run();
+    // Delivers every message that has begun to arrive; never throws. A message
+    // that has partly arrived is waited for. A closed, reset or stalled
+    // connection, or a message that cannot be valid, breaks the connection:
+    // the listeners hear connectionBroken() once and later polls read nothing.
+    virtual void processEvent();
+
+    bool isConnectionBroken() const { return serverEventDispatcher.isConnectionBroken(); }
+
+private:
+    void setUp();
+
+    std::unique_ptr<ByteChannel> channel;
+    std::vector<ClientEventListener*> listeners;
+    ClientEventInterpreter interpreter;
+    DataOutputStream output;
+    DataInputStream input;
+    ServerEventDispatcher serverEventDispatcher;
+    std::thread reader;
+};
+
+}  // namespace zun::network::client

@@ -1,0 +1,294 @@
+#include "network/client/NetworkClient.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "Script.h"
+#include "TestServer.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+#include "support/RecordingEventListener.h"
+#include "tools/Exception.h"
+
+using quilmar::testserver::Script;
+using quilmar::testserver::TestServer;
+using testsupport::RecordingEventListener;
+using zun::network::client::NetworkClient;
+using zun::network::client::SocketChannel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A test server on a free loopback port playing the script to one client.
+struct Loopback {
+    explicit Loopback(const std::string& script) : server(Script::parse(script)) {
+        server.listen(0);
+        server.start();
+        client = std::make_unique<NetworkClient>("127.0.0.1", server.getPort());
+    }
+    ~Loopback() {
+        client.reset();  // the server's session ends when the client leaves
+        server.join();
+    }
+    // Polls until the condition holds or two seconds pass.
+    bool pollUntil(const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            client->processEvent();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    TestServer server;
+    std::unique_ptr<NetworkClient> client;
+};
+
+TEST(NetworkClientTest, ConnectingLogsAndFailuresThrow) {
+    testsupport::LogCapture log;
+    {
+        Loopback net("");
+        EXPECT_TRUE(log.contains("INFO: Connected to 127.0.0.1\n"));
+        EXPECT_TRUE(log.contains("INFO: input and output stream established\n"));
+    }
+    // A port that nobody listens on: take a free one and let it go again.
+    int port;
+    {
+        TestServer probe({});
+        probe.listen(0);
+        port = probe.getPort();
+    }
+    EXPECT_THROW(NetworkClient("127.0.0.1", port), zun::tools::IOException);
+    EXPECT_THROW(NetworkClient("no-such-host.invalid", 8191), zun::tools::IOException);
+}
+
+// Three messages that arrive together reach every listener, in registration
+// order, in the one poll that first sees them.
+TEST(NetworkClientTest, OnePollDeliversEveryMessageThatHasArrived) {
+    Loopback net("raw 80 33 00 00 00 01 80 37 00 02 80 38 00 00 00 00 00 00 00 03 00 03 41 64 61\n");
+    std::vector<std::string> order;
+    struct Ordered : RecordingEventListener {
+        std::vector<std::string>* order;
+        void setLevel(int16_t level) override {
+            RecordingEventListener::setLevel(level);
+            order->push_back(this == first ? "first" : "second");
+        }
+        const RecordingEventListener* first;
+    } first, second;
+    first.order = second.order = &order;
+    first.first = second.first = &first;
+    net.client->addEventListener(&first);
+    net.client->addEventListener(&second);
+    net.client->processEvent();  // nothing may have arrived yet: returns at once
+    ASSERT_TRUE(net.pollUntil([&] { return !first.calls.empty(); }));
+    const std::vector<std::string> all = {"setMana(1)", "setLevel(2)", "setName(3,\"Ada\")"};
+    EXPECT_EQ(first.calls, all);
+    EXPECT_EQ(second.calls, all);
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
+}
+
+TEST(NetworkClientTest, APartMessageIsWaitedFor) {
+    Loopback net("split 5 150\nsend SET_POSITION_SSSI 1 10 20 300\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    ASSERT_TRUE(net.pollUntil([&] { return !listener.calls.empty(); }));
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"setPosition(1,10,20,300)"});
+    EXPECT_FALSE(net.client->isConnectionBroken());
+}
+
+TEST(NetworkClientTest, UnknownIdIsLoggedAndTheStreamGoesOn) {
+    testsupport::LogCapture log;
+    Loopback net("raw 80 54\nsend SET_MANA_I 5\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    ASSERT_TRUE(net.pollUntil([&] { return !listener.calls.empty(); }));
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(5)"});
+    EXPECT_TRUE(log.contains("INFO: unknown event: -32684\n"));
+}
+
+TEST(NetworkClientTest, AThrowingListenerEndsThePollAndTheNextPollGoesOn) {
+    testsupport::LogCapture log;
+    Loopback net("send SET_MANA_I 1\nsend SET_MANA_I 2\nsend SET_MANA_I 3\n");
+    struct Throwing : RecordingEventListener {
+        void setMana(int32_t mana) override {
+            RecordingEventListener::setMana(mana);
+            if (mana == 2) throw std::runtime_error("listener failed");
+        }
+    } listener;
+    net.client->addEventListener(&listener);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 3; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"setMana(1)", "setMana(2)", "setMana(3)"}));
+    EXPECT_TRUE(log.contains("listener failed"));
+    EXPECT_FALSE(net.client->isConnectionBroken());
+}
+
+// A reset is heard once by every listener; requests after it neither raise
+// SIGPIPE nor report again.
+TEST(NetworkClientTest, ResetBreaksTheConnectionOncePerListener) {
+    testsupport::LogCapture log;
+    Loopback net("send SET_MANA_I 7\nsleep 50\nreset\n");
+    RecordingEventListener first, second;
+    net.client->addEventListener(&first);
+    net.client->addEventListener(&second);
+    ASSERT_TRUE(net.pollUntil([&] { return first.brokenCount > 0; }));
+    EXPECT_EQ(first.calls, std::vector<std::string>{"setMana(7)"});
+    auto& sed = net.client->getServerEventDispatcher();
+    for (int i = 0; i < 20; ++i) sed.gotoPos(0, 1, 2, 3);
+    sed.sendException("trace");
+    net.client->processEvent();
+    EXPECT_EQ(first.brokenCount, 1);
+    EXPECT_EQ(second.brokenCount, 1);
+    EXPECT_TRUE(net.client->isConnectionBroken());
+}
+
+TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
+    testsupport::LogCapture log;
+    Loopback net("close\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    net.server.join();
+    // Writing into the closed connection: no SIGPIPE, one report.
+    auto& sed = net.client->getServerEventDispatcher();
+    for (int i = 0; i < 50 && !net.client->isConnectionBroken(); ++i) {
+        sed.sendMessage(std::string(1000, 'x'));
+        std::this_thread::sleep_for(2ms);
+    }
+    net.client->processEvent();
+    EXPECT_TRUE(net.client->isConnectionBroken());
+    EXPECT_EQ(listener.brokenCount, 1);
+}
+
+TEST(NetworkClientTest, PeerStallingInsideAMessageBreaksTheConnection) {
+    testsupport::LogCapture log;
+    SocketChannel::setStallTimeoutForTests(200);
+    Loopback net("split 3 1500\nsend SET_MANA_I 9\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
+    SocketChannel::setStallTimeoutForTests(0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1200ms);
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_TRUE(log.contains("Connection stalled"));
+}
+
+TEST(NetworkClientTest, NegativeCountBreaksTheConnectionWithOneErrorLine) {
+    testsupport::LogCapture log;
+    Loopback net("raw 80 3D FF FF 41 42\nsend SET_MANA_I 1\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
+    net.client->processEvent();
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(listener.brokenCount, 1);
+    std::string lines = log.lines();
+    size_t first = lines.find("ERROR: ");
+    ASSERT_NE(first, std::string::npos) << lines;
+    EXPECT_EQ(lines.find("ERROR: ", first + 1), std::string::npos) << lines;
+    EXPECT_NE(lines.find("negative text length -1"), std::string::npos) << lines;
+}
+
+TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
+    Loopback net("login 0 42\nexpect GOTO_POS_LSSSI\nsend SET_POSITION_JSSSI 5 0 1 2 3\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    auto& sed = net.client->getServerEventDispatcher();
+    sed.login("anna", "0123456789ABCDEF0123456789ABCDEF01234567");
+    ASSERT_TRUE(net.pollUntil([&] { return !listener.calls.empty(); }));
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"loginResult(0,42)"});
+    sed.gotoPos(0, 11, 12, 0);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 2; }));
+    EXPECT_EQ(listener.calls[1], "setPosition(5,0,1,2,3)");
+    EXPECT_EQ(net.server.getRequests(),
+              (std::vector<std::string>{"LOGIN_LLL(\"anna\",\"***\")", "GOTO_POS_LSSSI(0,11,12,0)"}));
+    EXPECT_EQ(net.server.getError(), "");
+}
+
+// The reader-thread mode: messages reach the listeners from the thread, and
+// the end of the connection, not a silence between messages, ends the thread
+// with its log line and trace.
+TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
+    testsupport::LogCapture log;
+    // Silence between messages is longer than the stall bound: the thread waits on.
+    SocketChannel::setStallTimeoutForTests(100);
+    Loopback net("sleep 300\nsend SET_MANA_I 3\nclose\n");
+    struct Flagged : RecordingEventListener {
+        std::atomic<int> mana{0};
+        void setMana(int32_t value) override { mana = value; }
+    } listener;
+    net.client->addEventListener(&listener);
+    net.client->start();
+    for (int i = 0; i < 200 && listener.mana == 0; ++i) std::this_thread::sleep_for(10ms);
+    net.server.join();
+    net.client.reset();  // joins the reader thread
+    SocketChannel::setStallTimeoutForTests(0);
+    EXPECT_EQ(listener.mana, 3);
+    EXPECT_EQ(listener.brokenCount, 0);
+    EXPECT_TRUE(log.contains("INFO: waiting for events\n"));
+    EXPECT_TRUE(log.lines().find("INFO: Thread ended due to broken connection:\nINFO: Connection closed by the peer\n") !=
+                std::string::npos)
+        << log.lines();
+    EXPECT_NE(log.err.printed.find("IOException"), std::string::npos) << log.err.text;
+}
+
+// The server program with its demo script: login, the start position, steps recorded.
+TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
+    testsupport::TempDir dir;
+    std::string portFile = dir.path() + "/port", record = dir.path() + "/requests";
+    pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) dup2(quiet, 2);
+        execl(QUILMAR_TESTSERVER, QUILMAR_TESTSERVER, "--port", "0", "--once", "--port-file", portFile.c_str(),
+              "--record", record.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int port = 0;
+    for (int i = 0; i < 500 && port == 0; ++i) {
+        std::ifstream(portFile) >> port;
+        if (port == 0) std::this_thread::sleep_for(10ms);
+    }
+    if (port != 0) {
+        NetworkClient client("127.0.0.1", port);
+        RecordingEventListener listener;
+        client.addEventListener(&listener);
+        client.getServerEventDispatcher().login("demo", "DIGEST");
+        auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) client.processEvent();
+        EXPECT_EQ(listener.calls, (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,32,32,0)"}));
+        client.getServerEventDispatcher().gotoPos(0, 33, 32, 0);
+        client.getServerEventDispatcher().requestLogout();
+        while (listener.calls.size() < 3 && std::chrono::steady_clock::now() < deadline) client.processEvent();
+        EXPECT_EQ(listener.calls.back(), "logout(0,0)");
+    }
+    // The program ends once its one client has left; it is stopped if not.
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(server, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
+    if (waitpid(server, &status, WNOHANG) == 0) {
+        kill(server, SIGKILL);
+        waitpid(server, &status, 0);
+        ADD_FAILURE() << "the server did not end";
+    }
+    ASSERT_NE(port, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(testsupport::readFile(record),
+              "LOGIN_LLL(\"demo\",\"***\")\nGOTO_POS_LSSSI(0,33,32,0)\nREQUEST_LOGOUT_L()\n");
+}
+
+}  // namespace

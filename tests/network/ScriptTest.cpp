@@ -1,0 +1,66 @@
+// The test server's script reader: what each step line sends, and mistakes
+// reported with their line.
+#include "Script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using quilmar::testserver::Script;
+using quilmar::testserver::ScriptError;
+using quilmar::testserver::Step;
+
+namespace {
+
+std::string bytes(std::initializer_list<int> values) {
+    std::string out;
+    for (int v : values) out.push_back(static_cast<char>(v));
+    return out;
+}
+
+TEST(ScriptTest, StepsAndTheBytesTheySend) {
+    auto steps = Script::parse(
+        "# a comment\n"
+        "login -2 7\n"
+        "send SEND_TEXT_L \"a\\\"b\\x41\" # after\n"
+        "send SET_PARTICLE_SSSII1 -1 0x10 0 -0x2 [3,-4]\n"
+        "send SET_NAME_JLZZ 1 \"\" true 0\n"
+        "raw 80 54\n"
+        "split 3 25\nsleep 10\nexpect GOTO_POS_LSSSI\nreset\nclose\nserve\n");
+    ASSERT_EQ(steps.size(), 12u);
+    EXPECT_EQ(steps[0].kind, Step::EXPECT);
+    EXPECT_EQ(steps[0].name, "LOGIN_LLL");
+    EXPECT_EQ(steps[1].bytes, bytes({0x80, 0x00, 0xFE, 0, 0, 0, 0, 0, 0, 0, 7}));
+    EXPECT_EQ(steps[2].bytes, bytes({0x80, 0x3D, 0, 4, 'a', '"', 'b', 'A'}));
+    EXPECT_EQ(steps[3].bytes, bytes({0x80, 0x0F, 0xFF, 0xFF, 0, 0x10, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 0, 2, 0, 0, 0, 3,
+                                     0xFF, 0xFF, 0xFF, 0xFC}));
+    EXPECT_EQ(steps[4].bytes, bytes({0x80, 0x39, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0}));
+    EXPECT_EQ(steps[5].bytes, bytes({0x80, 0x54}));
+    EXPECT_EQ(steps[6].kind, Step::SPLIT);
+    EXPECT_EQ(steps[6].number, 3);
+    EXPECT_EQ(steps[6].pause, 25);
+    EXPECT_EQ(steps[11].kind, Step::SERVE);
+}
+
+TEST(ScriptTest, MistakesNameTheirLine) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"send NO_SUCH_EVENT", "line 1: no such event: NO_SUCH_EVENT"},
+        {"\nsend SET_MANA_I", "line 2: SET_MANA_I takes 1 values"},
+        {"send SET_MANA_I x1", "line 1: not an integer: x1"},
+        {"send SEND_TEXT_L \"open", "line 1: unterminated text"},
+        {"expect SET_MANA_I", "line 1: no such request: SET_MANA_I"},
+        {"raw 1FF", "line 1: not a byte: 1FF"},
+        {"dance", "line 1: unknown step: dance"},
+    };
+    for (const auto& [text, message] : cases) {
+        try {
+            Script::parse(text);
+            ADD_FAILURE() << text;
+        } catch (const ScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilmar::testserver {
+
+// A script line that cannot be understood, with its line number.
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One step of a script. The text form, one step a line ("#" starts a comment):
+//   send NAME value...   send an event, values by its fields: integers, floats,
+//                        true/false, "text" (escapes \" \\ \n \t \xNN), [1,2]
+//   raw 80 54 ...        send these bytes (hexadecimal)
+//   expect NAME          wait (at most 10 s) for the next request of that name
+//   login RESULT ID      expect LOGIN_LLL, then send LOGIN_RESULT_BJ RESULT ID
+//   sleep MS             wait so many milliseconds
+//   split N MS           send the next send or raw in two parts: N bytes, a
+//                        pause of MS milliseconds, then the rest
+//   reset                end the connection with a reset
+//   close                end the connection in order
+//   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
+//                        recording requests until the client leaves
+struct Step {
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE };
+    Kind kind = SEND;
+    std::string bytes;  // SEND: the message bytes
+    std::string name;   // EXPECT: the request name
+    int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
+    int64_t pause = 0;  // SPLIT: milliseconds between the parts
+    int line = 0;
+};
+
+class Script {
+public:
+    // Throws ScriptError naming the line of the first mistake.
+    static std::vector<Step> parse(std::string_view text);
+    static std::vector<Step> load(const std::string& path);
+};
+
+}  // namespace quilmar::testserver

@@ -1,0 +1,199 @@
+#include "TestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "WireCodec.h"
+
+namespace quilmar::testserver {
+
+struct TestServer::Session {
+    int fd = -1;
+    std::mutex sendMutex;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> serving{false};
+    std::atomic<bool> gone{false};
+    size_t matched = 0;  // requests consumed by expect steps
+};
+
+TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
+    : script(std::move(script)), record(std::move(record)) {}
+
+TestServer::~TestServer() {
+    join();
+    if (listener >= 0) ::close(listener);
+}
+
+void TestServer::listen(int wanted) {
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
+    int on = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(wanted));
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 4) != 0)
+        throw std::runtime_error("cannot listen on port " + std::to_string(wanted) + ": " + std::strerror(errno));
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+}
+
+void TestServer::start() { thread = std::thread([this] { serveOne(); }); }
+
+void TestServer::join() {
+    if (thread.joinable()) thread.join();
+}
+
+std::vector<std::string> TestServer::getRequests() const {
+    std::lock_guard lock(mutex);
+    return requests;
+}
+
+bool TestServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, timeout, [&] { return requests.size() >= count; });
+}
+
+std::string TestServer::getError() const {
+    std::lock_guard lock(mutex);
+    return error;
+}
+
+void TestServer::sendAll(Session& session, const std::string& bytes) {
+    std::lock_guard lock(session.sendMutex);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::send(session.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the client has gone; the reader notices
+        done += static_cast<size_t>(n);
+    }
+}
+
+void TestServer::readRequests(Session& session) {
+    std::string pending;
+    char buffer[4096];
+    while (!session.stop) {
+        pollfd p{session.fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) continue;
+        ssize_t n = ::recv(session.fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t pos = 0;
+        try {
+            while (auto message = WireCodec::decodeRequest(pending, pos)) {
+                if (message->name == "LOGIN_LLL" && message->values.size() == 2) message->values[1] = std::string("***");
+                std::string line = message->toText();
+                if (record) record(line);
+                {
+                    std::lock_guard lock(mutex);
+                    requests.push_back(line);
+                }
+                changed.notify_all();
+                if (session.serving && message->name == "REQUEST_LOGOUT_L")
+                    sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
+            }
+        } catch (const WireError& e) {
+            std::string line = std::string("UNREADABLE(") + e.what() + ")";
+            if (record) record(line);
+            {
+                std::lock_guard lock(mutex);
+                requests.push_back(line);
+            }
+            changed.notify_all();
+            break;  // the stream cannot be followed further
+        }
+        pending.erase(0, pos);
+    }
+    session.gone = true;
+    changed.notify_all();
+}
+
+bool TestServer::play(Session& session) {
+    int64_t splitAt = -1, splitPause = 0;
+    for (const Step& step : script) {
+        switch (step.kind) {
+            case Step::SEND:
+                if (splitAt >= 0 && static_cast<size_t>(splitAt) < step.bytes.size()) {
+                    sendAll(session, step.bytes.substr(0, static_cast<size_t>(splitAt)));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(splitPause));
+                    sendAll(session, step.bytes.substr(static_cast<size_t>(splitAt)));
+                } else {
+                    sendAll(session, step.bytes);
+                }
+                splitAt = -1;
+                break;
+            case Step::SPLIT:
+                splitAt = step.number;
+                splitPause = step.pause;
+                break;
+            case Step::SLEEP:
+                std::this_thread::sleep_for(std::chrono::milliseconds(step.number));
+                break;
+            case Step::EXPECT: {
+                std::unique_lock lock(mutex);
+                bool arrived = false;
+                changed.wait_for(lock, std::chrono::seconds(10), [&] {
+                    for (size_t i = session.matched; i < requests.size(); ++i)
+                        if (requests[i].compare(0, step.name.size() + 1, step.name + "(") == 0) {
+                            session.matched = i + 1;
+                            arrived = true;
+                            return true;
+                        }
+                    return session.gone.load();
+                });
+                if (!arrived) {
+                    error = "line " + std::to_string(step.line) + ": " + step.name + " did not arrive";
+                    return false;
+                }
+                break;
+            }
+            case Step::RESET: {
+                linger hard{1, 0};
+                ::setsockopt(session.fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                return false;
+            }
+            case Step::CLOSE:
+                return false;
+            case Step::SERVE:
+                session.serving = true;
+                return true;
+        }
+    }
+    return true;
+}
+
+void TestServer::serveOne() {
+    Session session;
+    session.fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (session.fd < 0) return;
+    {
+        std::lock_guard lock(mutex);
+        requests.clear();
+        error.clear();
+    }
+    std::thread reader([&] { readRequests(session); });
+    bool stayOpen = play(session);
+    if (stayOpen) {
+        // Keep recording until the client leaves.
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return session.gone.load(); });
+    }
+    session.stop = true;
+    reader.join();
+    ::close(session.fd);
+}
+
+}  // namespace quilmar::testserver
