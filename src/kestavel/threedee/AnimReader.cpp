@@ -22,16 +22,6 @@ using zun::tools::NumberParser;
 using zun::tools::StringTools;
 using zun::tools::io::TextReader;
 
-namespace {
-
-std::string nextLine(TextReader& reader, std::string_view section) {
-    std::string line;
-    if (!reader.readLine(line)) throw IOException("end of file inside section " + std::string(section));
-    return line;
-}
-
-}  // namespace
-
 std::shared_ptr<AnimReader::Animation> AnimReader::read(const std::string& path, const std::string& fileName) {
     const std::string file = path + fileName;
     AnimReader anim(0);
@@ -69,7 +59,7 @@ void AnimReader::readBones(TextReader& reader) {
     infos.reserve(count);
     int32_t start = 0;
     for (size_t i = 0; i < count; ++i) {
-        std::string line = nextLine(reader, "Bones");
+        std::string line = MeshReader::nextLine(reader, "Bones");
         std::vector<std::string_view> pieces = TextTokens::split(StringTools::trim(line), ",");
         if (pieces.size() < 3) throw NumberFormatException("a bone line needs three pieces: \"" + line + "\"");
         const int16_t father = NumberParser::parseShort(StringTools::trim(pieces[0]));
@@ -99,7 +89,7 @@ void AnimReader::readFrame(TextReader& reader) {
         // A bone with flags 0 has no line; any other has one with its channels.
         if (info->flags == 0) continue;
         const int32_t channels = info->getChannelCount();
-        std::string line = nextLine(reader, "Frame");
+        std::string line = MeshReader::nextLine(reader, "Frame");
         std::vector<std::string_view> numbers = TextTokens::split(StringTools::trim(line), TextTokens::BLANKS);
         if (numbers.size() < static_cast<size_t>(channels)) {
             throw NumberFormatException("a frame line needs " + std::to_string(channels) + " numbers: \"" + line +

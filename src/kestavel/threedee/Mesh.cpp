@@ -92,28 +92,8 @@ void Mesh::skinMesh(const Skeleton& skel, float scale) {
     }
 }
 
-void Mesh::skinMesh(const Skeleton& skel) {
-    const Bones& bones = skel.getBones();
-    const size_t boneCount = bones.size();
-    for (const auto& vp : vertices) {
-        Vertex& v = *vp;
-        v.nullify();
-        if (!v.weighting) continue;
-        for (const auto& w : *v.weighting) {
-            if (w.boneIndex < 0 || static_cast<size_t>(w.boneIndex) >= boneCount) {
-                v.x += w.weight * w.x;
-                v.y += w.weight * w.y;
-                v.z += w.weight * w.z;
-                continue;
-            }
-            const Bone& b = *bones[static_cast<size_t>(w.boneIndex)];
-            b.dir.fastRotate(w.x, w.y, w.z, pos);
-            v.x += w.weight * (pos.x + b.loc.x);
-            v.y += w.weight * (pos.y + b.loc.y);
-            v.z += w.weight * (pos.z + b.loc.z);
-        }
-    }
-}
+// Multiplying by 1.0f is exact, so this is the unscaled skinning bit for bit.
+void Mesh::skinMesh(const Skeleton& skel) { skinMesh(skel, 1.0f); }
 
 void Mesh::skinNormals(const Skeleton& skel) {
     for (const auto& model : models) model->skinNormals(skel);

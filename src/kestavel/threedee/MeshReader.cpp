@@ -12,6 +12,7 @@
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 #include "tools/StringTools.h"
+#include "tools/Utf8.h"
 #include "tools/io/TextReader.h"
 
 namespace zun::kestavel::threedee {
@@ -28,13 +29,6 @@ using zun::tools::io::TextReader;
 
 namespace {
 
-// The next line of the reader; throws at the end of the file.
-std::string nextLine(TextReader& reader, std::string_view section) {
-    std::string line;
-    if (!reader.readLine(line)) throw IOException("end of file inside section " + std::string(section));
-    return line;
-}
-
 // The size of the file, which must exist and stay below the cap.
 uint64_t checkedSize(const std::string& file) {
     std::error_code ec;
@@ -50,18 +44,13 @@ bool finite(const Weight& w) {
     return std::isfinite(w.weight) && std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z);
 }
 
-// "true" in any letter case.
-bool isTrue(std::string_view value) {
-    constexpr std::string_view TRUE_TEXT = "true";
-    if (value.size() != TRUE_TEXT.size()) return false;
-    for (size_t i = 0; i < value.size(); ++i) {
-        const char c = value[i] >= 'A' && value[i] <= 'Z' ? static_cast<char>(value[i] - 'A' + 'a') : value[i];
-        if (c != TRUE_TEXT[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
+
+std::string MeshReader::nextLine(TextReader& reader, std::string_view section) {
+    std::string line;
+    if (!reader.readLine(line)) throw IOException("end of file inside section " + std::string(section));
+    return line;
+}
 
 std::string MeshReader::valueOf(std::string_view keyLine) {
     const size_t eq = keyLine.find('=');
@@ -228,7 +217,7 @@ void MeshReader::readModel(TextReader& reader) {
     const float smoothingLimit = parseFinite(valueOf(IOTools::next(reader, "smoothingLimit")));
     const int32_t n = checkCount("numberOfFaces", valueOf(IOTools::next(reader, "numberOfFaces")), MAX_FACES,
                                  fileSize);
-    const bool twoSided = isTrue(valueOf(IOTools::next(reader, "twoSided")));
+    const bool twoSided = zun::tools::Utf8::equalsIgnoreCase(valueOf(IOTools::next(reader, "twoSided")), "true");
     if (static_cast<int32_t>(models.size()) >= MAX_MODELS || faceCount + n > MAX_FACES) {
         throw IOException("more than " + std::to_string(MAX_MODELS) + " polygon lists or " +
                           std::to_string(MAX_FACES) + " faces");

@@ -53,6 +53,8 @@ public:
     static float parseFinite(std::string_view text);
     // Six blank-separated finite floats.
     static std::array<float, 6> parseBBox(std::string_view value);
+    // The next line of a data section; throws at the end of the file.
+    static std::string nextLine(zun::tools::io::TextReader& reader, std::string_view section);
 
 private:
     using Vertex = quilmar::core::threedee::Vertex;
