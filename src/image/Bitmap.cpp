@@ -237,8 +237,10 @@ void Bitmap::doRLE(uint32_t mask, uint32_t value) {
     std::vector<uint32_t> scratch;
     scratch.reserve(2 * count);
     auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
-    codeRuns(pixels->data(), width, height, UINT32_MAX, [mask, value](uint32_t p) { return (p & mask) == value; },
-             scratch, *offsets);
+    // A zero word would read back as a run, so it is transparent under any mask,
+    // as index 0 is for the indexed coder.
+    codeRuns(pixels->data(), width, height, UINT32_MAX,
+             [mask, value](uint32_t p) { return p == 0 || (p & mask) == value; }, scratch, *offsets);
     Logger::println(std::string(className()) + ".doRLE(), " + name + " : oldSize: " + std::to_string(pixels->size()) +
                     ", new Size: " + std::to_string(scratch.size()));
     pixels = std::make_shared<std::vector<uint32_t>>(scratch.begin(), scratch.end());

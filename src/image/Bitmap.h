@@ -64,7 +64,8 @@ public:
     // Codes the ARGB pixels in place: pixels of alpha 0 become transparent runs.
     virtual void doRLE();
     // Codes the ARGB pixels in place, a pixel p with (p & mask) == value being
-    // transparent; an indexed bitmap is coded by the indexed coder instead.
+    // transparent, and the word 0 always (a drawn word is never 0); an indexed
+    // bitmap is coded by the indexed coder instead.
     virtual void doRLE(uint32_t mask, uint32_t value);
     // Codes the ARGB pixels with the run layout of pattern, a coded bitmap of
     // the same size; a drawn pixel with (p & mask) == 0 is stored as 0x00FFFFFF.

@@ -113,6 +113,27 @@ TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
               std::string::npos);
 }
 
+// A zero word cannot be stored as a drawn pixel (it reads back as a run), so
+// it joins the transparent runs whatever the mask, and the file stays valid.
+TEST_F(RLEImageTest, AZeroWordIsCodedAsTransparentUnderAnyMask) {
+    auto depth = argb(4, 1, {0, NO_DEPTH, 0x00420000, 0});
+    depth->doRLE(DEPTH_MASK, NO_DEPTH);
+    EXPECT_EQ(*depth->pixels, (std::vector<uint32_t>{0, 2, 0x00420000, 0, 1}));
+    ASSERT_TRUE(depth->writeRLE(dir.path() + "/z.rle"));
+    RLEImage* loaded = Bitmap::nativeLoadRLE(dir.path() + "/z.rle");
+    ASSERT_NE(loaded, nullptr);
+    Bitmap map(loaded);
+    EXPECT_EQ(map.getPixel(0, 0, 7), 7u);
+    EXPECT_EQ(map.getPixel(2, 0, 7), 0x00420000u);
+    map.unload();
+    auto colour = argb(4, 1, {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444});
+    colour->doRLE(*depth, 0xFF000000u);
+    EXPECT_EQ(*colour->pixels, (std::vector<uint32_t>{0, 2, 0xFF333333, 0, 1}));
+    auto anyMask = argb(2, 1, {0, 5});
+    anyMask->doRLE(0xFFFFFFFFu, 5);
+    EXPECT_EQ(*anyMask->pixels, (std::vector<uint32_t>{0, 2}));
+}
+
 TEST_F(RLEImageTest, IndexedCoderClosesRunsAt255) {
     auto palette = std::make_shared<std::vector<uint32_t>>(256, 0xFF000000u);
     std::vector<uint8_t> row(601, 0);
