@@ -13,6 +13,7 @@
 #include "image/DesktopImage.h"
 #include "image/Pixel.h"
 #include "image/RLEImage.h"
+#include "sdl/ImageHeader.h"
 #include "sdl/SDLWrapper.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
@@ -93,6 +94,14 @@ RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+    // Rows may share an offset, so a small file can claim a picture of
+    // gigabytes once unpacked: sides are capped as for picture files.
+    if (read >= 4 && ((uint32_t{bytes[0]} << 8 | bytes[1]) > quilmar::sdl::ImageHeader::MAX_SIDE ||
+                      (uint32_t{bytes[2]} << 8 | bytes[3]) > quilmar::sdl::ImageHeader::MAX_SIDE)) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Image too large '%s'",
+                               path.c_str());
+        return nullptr;
+    }
     std::unique_ptr<RLEImage> image = RLEImage::fromFileBytes(bytes.data(), read, isShadow);
     if (!image) {
         SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Corrupt file '%s'",

@@ -171,7 +171,8 @@ public:
     // The editor's tile outline: an indexed bitmap named "grid".
     static std::shared_ptr<Bitmap> getGrid(int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     // Reads an RLE image file (UTF-8 path); null after an ERROR line when the
-    // file cannot be read or is corrupt.
+    // file cannot be read, is corrupt, or is wider or higher than
+    // ImageHeader::MAX_SIDE.
     static RLEImage* nativeLoadRLE(const std::string& s);
     // Reads a shadow RLE file likewise.
     static RLEImage* nativeLoadShadowRLE(const std::string& s);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image/RLEImage.h"
+#include "sdl/ImageHeader.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
@@ -216,7 +217,24 @@ SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool useVRAM, bool c
 }
 
 SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool hardware, SDL_Surface* screen) {
-    SDL_Surface* loaded = IMG_Load(name.c_str());
+    SDL_RWops* file = SDL_RWFromFile(name.c_str(), "rb");
+    if (file == nullptr) {
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    // The header decides the decoder and refuses pictures too large to hold
+    // before SDL_image allocates them.
+    ImageHeader header = ImageHeader::read(file, ImageHeader::isTgaName(name));
+    if (!header.accepted()) {
+        SDL_RWclose(file);
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s",
+                               ("\"" + name + "\": " + header.error).c_str());
+        return nullptr;
+    }
+    SDL_Surface* loaded = header.format == ImageHeader::Format::PNG    ? IMG_LoadPNG_RW(file)
+                          : header.format == ImageHeader::Format::JPEG ? IMG_LoadJPG_RW(file)
+                                                                       : IMG_LoadTGA_RW(file);
+    SDL_RWclose(file);
     if (loaded == nullptr) {
         SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
         return nullptr;
