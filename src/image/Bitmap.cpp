@@ -809,7 +809,8 @@ SDL_Surface* halve(SDL_Surface* image, bool alongWidth) {
             uint32_t* o = rowOf(out, k);
             for (int32_t x = 0; x < w; ++x) o[x] = halfPair(a[x], b[x]);
         }
-        if (h & 1) std::memcpy(rowOf(out, k), rowOf(image, h - 1), 4 * static_cast<size_t>(w));
+        // An empty row has no pixel memory behind it.
+        if ((h & 1) && w > 0) std::memcpy(rowOf(out, k), rowOf(image, h - 1), 4 * static_cast<size_t>(w));
     }
     sourceLock.unlock();
     newLock.unlock();
@@ -964,8 +965,8 @@ std::shared_ptr<Bitmap> Bitmap::halfWidth() {
         return half ? std::make_shared<Bitmap>(name, half) : nullptr;
     }
     auto source = plainPixels();
-    int32_t w = width, h = nonNegative(height);
-    int32_t nw = w <= 0 ? 0 : (w & 1) + (w >> 1);
+    int32_t w = nonNegative(width), h = nonNegative(height);
+    int32_t nw = (w & 1) + (w >> 1);
     auto out = std::make_shared<std::vector<uint32_t>>(area(nw, h));
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* in = source->data() + static_cast<size_t>(y) * w;

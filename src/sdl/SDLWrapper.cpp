@@ -272,7 +272,9 @@ SDL_Surface* SDLWrapper::getImageCopy(SDL_Surface* image, bool useVRAM) {
         SurfaceLock sourceLock(image, "quilmar::sdl::SDLWrapper::getImageCopy lock imagePtr surface failed: %s\n");
         SurfaceLock copyLock(copy, "quilmar::sdl::SDLWrapper::getImageCopy lock copy surface failed: %s\n");
         size_t rowBytes = static_cast<size_t>(std::min(image->pitch, copy->pitch));
-        for (int y = 0; y < image->h; ++y) {
+        // A picture without pixels has no pixel memory at all: nothing to copy.
+        bool empty = rowBytes == 0 || image->pixels == nullptr || copy->pixels == nullptr;
+        for (int y = 0; y < image->h && !empty; ++y) {
             std::memcpy(static_cast<uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
                         static_cast<const uint8_t*>(image->pixels) + static_cast<ptrdiff_t>(y) * image->pitch,
                         rowBytes);
