@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,65 @@ uint32_t paletteColor(const SDL_Surface* image, uint32_t index) {
     return 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
+// A file read through SDL_RWops whose reads past its end fill the rest of the
+// buffer with zero bytes while reporting the short count. SDL_image's PNG
+// reader ignores short reads, so libpng would walk the stale bytes of its
+// buffers for ever; zeros make it stop at an invalid chunk.
+namespace zeroPaddedFile {
+
+std::FILE* fileOf(SDL_RWops* context) { return static_cast<std::FILE*>(context->hidden.unknown.data1); }
+
+int SDLCALL seek(SDL_RWops* context, int offset, int whence) {
+    int origin = whence == RW_SEEK_CUR ? SEEK_CUR : whence == RW_SEEK_END ? SEEK_END : SEEK_SET;
+    if (std::fseek(fileOf(context), offset, origin) != 0) {
+        SDL_SetError("Error seeking in datastream");
+        return -1;
+    }
+    long position = std::ftell(fileOf(context));
+    return position < 0 || position > INT32_MAX ? -1 : static_cast<int>(position);
+}
+
+int SDLCALL read(SDL_RWops* context, void* ptr, int size, int maxnum) {
+    if (size <= 0 || maxnum <= 0) return 0;
+    size_t wanted = static_cast<size_t>(size) * static_cast<size_t>(maxnum);
+    size_t got = std::fread(ptr, 1, wanted, fileOf(context));
+    if (got < wanted) std::memset(static_cast<uint8_t*>(ptr) + got, 0, wanted - got);
+    return static_cast<int>(got / static_cast<size_t>(size));
+}
+
+int SDLCALL write(SDL_RWops*, const void*, int, int) {
+    SDL_SetError("Error writing to datastream");
+    return -1;
+}
+
+int SDLCALL close(SDL_RWops* context) {
+    int result = std::fclose(fileOf(context)) == 0 ? 0 : -1;
+    SDL_FreeRW(context);
+    return result;
+}
+
+// Opens the file (UTF-8 path) for reading; null with SDL's error text set.
+SDL_RWops* open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        SDL_SetError("Couldn't open %s", path.c_str());
+        return nullptr;
+    }
+    SDL_RWops* context = SDL_AllocRW();
+    if (context == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    context->seek = seek;
+    context->read = read;
+    context->write = write;
+    context->close = close;
+    context->hidden.unknown.data1 = file;
+    return context;
+}
+
+}  // namespace zeroPaddedFile
+
 }  // namespace
 
 void SDLWrapper::start() { (void)state(); }
@@ -217,7 +277,7 @@ SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool useVRAM, bool c
 }
 
 SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool hardware, SDL_Surface* screen) {
-    SDL_RWops* file = SDL_RWFromFile(name.c_str(), "rb");
+    SDL_RWops* file = zeroPaddedFile::open(name);
     if (file == nullptr) {
         SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
         return nullptr;

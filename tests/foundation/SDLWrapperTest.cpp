@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/RLEImage.h"
@@ -272,6 +274,25 @@ TEST_F(SDLWrapperTest, PicturesUpToTheCapLoadInEveryAcceptedFormat) {
     EXPECT_EQ(SDLWrapper::getImagePixel(small, 1, 0) & 0xFFFFFF, 0x445566u);
     SDLWrapper::freeImage(wide);
     SDLWrapper::freeImage(small);
+}
+
+// A PNG cut off inside a chunk (a tRNS chunk claiming 55295 bytes of a
+// 120-byte file) once made the decoder walk stale bytes for ever. The load runs
+// in a child process that a watchdog thread ends, so a hang fails the test.
+TEST_F(SDLWrapperTest, APictureCutShortEndsItsLoad) {
+    const std::string path = QUILMAR_SOURCE_DIR "/tests/data/malformed/png-cut-inside-a-chunk.png";
+    ASSERT_EQ(testsupport::readFile(path).size(), 120u);
+    EXPECT_EXIT(
+        {
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(20));
+                std::_Exit(3);
+            }).detach();
+            testsupport::errorsToStandardError();
+            SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+            std::_Exit(image == nullptr ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "quilmar::sdl::SDLWrapper::loadImage\\(\\) failed: ");
 }
 
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {

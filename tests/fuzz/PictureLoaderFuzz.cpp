@@ -64,15 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     if (!started) std::abort();
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    // Pictures above a million pixels take the paths of small ones, only some
-    // hundred times slower: one such input in 64 is loaded.
+    // Pictures above 2^18 pixels take the paths of small ones, only hundreds of
+    // times slower: one such input in 256, by a hash of its bytes, is loaded.
     SDL_RWops* bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (bytes == nullptr) std::abort();
     const quilmar::sdl::ImageHeader header = quilmar::sdl::ImageHeader::read(bytes, true);
     SDL_RWclose(bytes);
-    if (header.accepted() && static_cast<uint64_t>(header.width) * header.height > (1u << 20) &&
-        (data[size / 2] & 63) != 0)
-        return 0;
+    if (header.accepted() && static_cast<uint64_t>(header.width) * header.height > (1u << 18)) {
+        uint32_t hash = 2166136261u;
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+        if ((hash & 255) != 0) return 0;
+    }
     const std::string& path = scratch.write(data, size);
     FrameBuffer plane(48, 40, 32);
 
