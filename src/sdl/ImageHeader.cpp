@@ -44,6 +44,7 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
         } else {
             header.width = be32(b + 16);
             header.height = be32(b + 20);
+            header.checkPngChunks(src, start);
         }
     } else if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
         header.format = Format::JPEG;
@@ -68,6 +69,27 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
                        " pixels is larger than " + std::to_string(MAX_SIDE) + " x " + std::to_string(MAX_SIDE);
     }
     return header;
+}
+
+void ImageHeader::checkPngChunks(SDL_RWops* src, int start) {
+    // Only the framing: length, type, data and CRC of each chunk up to IEND.
+    int end = SDL_RWseek(src, 0, RW_SEEK_END);
+    int64_t position = int64_t{start} + sizeof PNG_SIGNATURE;
+    while (true) {
+        uint8_t chunk[8];
+        if (position + 12 > end || SDL_RWseek(src, static_cast<int>(position), RW_SEEK_SET) < 0 ||
+            SDL_RWread(src, chunk, 1, sizeof chunk) != static_cast<int>(sizeof chunk)) {
+            error = "PNG file cut short";
+            return;
+        }
+        uint32_t length = be32(chunk);
+        if (length > INT32_MAX || position + 12 + length > end) {
+            error = "PNG file cut short";
+            return;
+        }
+        if (std::memcmp(chunk + 4, "IEND", 4) == 0) return;
+        position += 12 + int64_t{length};
+    }
 }
 
 void ImageHeader::readJpegFrame(SDL_RWops* src) {

@@ -13,7 +13,8 @@ namespace quilmar::sdl {
 // pixels. The game's pictures are PNG (theme, fonts, textures), JPEG (the
 // login background) and TGA; every other format is refused. PNG and JPEG are
 // known by their signatures; TGA has none and is taken by the file name's
-// ".tga" ending, as SDL_image does.
+// ".tga" ending, as SDL_image does. A PNG file must also hold every chunk
+// up to IEND whole.
 class ImageHeader {
 public:
     enum class Format { NONE, PNG, JPEG, TGA };
@@ -37,6 +38,10 @@ public:
     std::string error;
 
 private:
+    // Refuses a PNG stream starting at start whose chunks do not lie wholly
+    // inside it up to IEND: SDL_image's PNG reader ignores the end of the file
+    // and libpng would read on without end.
+    void checkPngChunks(SDL_RWops* src, int start);
     // The frame size from the markers of a JPEG stream, src just past its SOI.
     void readJpegFrame(SDL_RWops* src);
 };

@@ -44,13 +44,19 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
         const char* error;
     };
     const std::string app0 = bytes({0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F'});
+    const std::string png = testsupport::PngWriter::rgb(3, 2, std::vector<uint32_t>(6), false);
     const std::string tga = bytes({0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x01, 0x00, 24, 0x20});
     const Case cases[] = {
-        {"png", testsupport::PngWriter::rgb(3, 2, std::vector<uint32_t>(6), false), false, Format::PNG, 3, 2, ""},
+        {"png", png, false, Format::PNG, 3, 2, ""},
         {"png without IHDR", "\x89PNG\r\n\x1a\n" + bytes({0, 0, 0, 13}) + "IDAT" + std::string(8, '\0'), false,
          Format::PNG, 0, 0, "no PNG image header"},
         {"png cut short", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16), false, Format::PNG, 0, 0,
          "no PNG image header"},
+        // Chunks must lie wholly in the file up to IEND.
+        {"png cut inside its data", png.substr(0, png.size() - 5), false, Format::PNG, 3, 2, "PNG file cut short"},
+        {"png without IEND", png.substr(0, png.size() - 12), false, Format::PNG, 3, 2, "PNG file cut short"},
+        {"png chunk of 2^31 bytes", png.substr(0, 33) + bytes({0x80, 0, 0, 0}) + "tEXt" + png.substr(41), false,
+         Format::PNG, 3, 2, "PNG file cut short"},
         {"tga by name", tga, true, Format::TGA, 8192, 1, ""},
         {"jpeg after an app segment", SOI + app0 + frame(0xC0, 480, 640), false, Format::JPEG, 640, 480, ""},
         // Garbage, fill bytes, a stuffed zero and a restart marker are skipped;

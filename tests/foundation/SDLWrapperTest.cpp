@@ -276,23 +276,27 @@ TEST_F(SDLWrapperTest, PicturesUpToTheCapLoadInEveryAcceptedFormat) {
     SDLWrapper::freeImage(small);
 }
 
-// A PNG cut off inside a chunk (a tRNS chunk claiming 55295 bytes of a
-// 120-byte file) once made the decoder walk stale bytes for ever. The load runs
-// in a child process that a watchdog thread ends, so a hang fails the test.
-TEST_F(SDLWrapperTest, APictureCutShortEndsItsLoad) {
-    const std::string path = QUILMAR_SOURCE_DIR "/tests/data/malformed/png-cut-inside-a-chunk.png";
-    ASSERT_EQ(testsupport::readFile(path).size(), 120u);
-    EXPECT_EXIT(
-        {
-            std::thread([] {
-                std::this_thread::sleep_for(std::chrono::seconds(20));
-                std::_Exit(3);
-            }).detach();
-            testsupport::errorsToStandardError();
-            SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
-            std::_Exit(image == nullptr ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "quilmar::sdl::SDLWrapper::loadImage\\(\\) failed: ");
+// PNG files cut off inside a chunk (a tRNS chunk claiming 55295 bytes of a
+// 120-byte file, an IDAT chunk claiming gigabytes) once made the decoder read
+// on for ever. Each load runs in a child process that a watchdog thread ends,
+// so a hang fails the test.
+TEST_F(SDLWrapperTest, PicturesCutShortEndTheirLoad) {
+    for (const char* file : {"png-cut-inside-a-chunk.png", "png-idat-past-the-end.png"}) {
+        const std::string path = std::string(QUILMAR_SOURCE_DIR "/tests/data/malformed/") + file;
+        ASSERT_FALSE(testsupport::readFile(path).empty()) << file;
+        EXPECT_EXIT(
+            {
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                    std::_Exit(3);
+                }).detach();
+                testsupport::errorsToStandardError();
+                SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+                std::_Exit(image == nullptr ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "quilmar::sdl::SDLWrapper::loadImage\\(\\) failed: ")
+            << file;
+    }
 }
 
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {
