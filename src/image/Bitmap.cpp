@@ -13,6 +13,7 @@
 #include "image/DesktopImage.h"
 #include "image/Pixel.h"
 #include "image/RLEImage.h"
+#include "sdl/ImageHeader.h"
 #include "sdl/SDLWrapper.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
@@ -93,6 +94,14 @@ RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
     size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+    // Rows may share an offset, so a small file can claim a picture of
+    // gigabytes once unpacked: sides are capped as for picture files.
+    if (read >= 4 && ((uint32_t{bytes[0]} << 8 | bytes[1]) > quilmar::sdl::ImageHeader::MAX_SIDE ||
+                      (uint32_t{bytes[2]} << 8 | bytes[3]) > quilmar::sdl::ImageHeader::MAX_SIDE)) {
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Image too large '%s'",
+                               path.c_str());
+        return nullptr;
+    }
     std::unique_ptr<RLEImage> image = RLEImage::fromFileBytes(bytes.data(), read, isShadow);
     if (!image) {
         SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Corrupt file '%s'",
@@ -237,8 +246,10 @@ void Bitmap::doRLE(uint32_t mask, uint32_t value) {
     std::vector<uint32_t> scratch;
     scratch.reserve(2 * count);
     auto offsets = std::make_shared<std::vector<int32_t>>(static_cast<size_t>(height));
-    codeRuns(pixels->data(), width, height, UINT32_MAX, [mask, value](uint32_t p) { return (p & mask) == value; },
-             scratch, *offsets);
+    // A zero word would read back as a run, so it is transparent under any mask,
+    // as index 0 is for the indexed coder.
+    codeRuns(pixels->data(), width, height, UINT32_MAX,
+             [mask, value](uint32_t p) { return p == 0 || (p & mask) == value; }, scratch, *offsets);
     Logger::println(std::string(className()) + ".doRLE(), " + name + " : oldSize: " + std::to_string(pixels->size()) +
                     ", new Size: " + std::to_string(scratch.size()));
     pixels = std::make_shared<std::vector<uint32_t>>(scratch.begin(), scratch.end());
@@ -798,7 +809,8 @@ SDL_Surface* halve(SDL_Surface* image, bool alongWidth) {
             uint32_t* o = rowOf(out, k);
             for (int32_t x = 0; x < w; ++x) o[x] = halfPair(a[x], b[x]);
         }
-        if (h & 1) std::memcpy(rowOf(out, k), rowOf(image, h - 1), 4 * static_cast<size_t>(w));
+        // An empty row has no pixel memory behind it.
+        if ((h & 1) && w > 0) std::memcpy(rowOf(out, k), rowOf(image, h - 1), 4 * static_cast<size_t>(w));
     }
     sourceLock.unlock();
     newLock.unlock();
@@ -953,8 +965,8 @@ std::shared_ptr<Bitmap> Bitmap::halfWidth() {
         return half ? std::make_shared<Bitmap>(name, half) : nullptr;
     }
     auto source = plainPixels();
-    int32_t w = width, h = nonNegative(height);
-    int32_t nw = w <= 0 ? 0 : (w & 1) + (w >> 1);
+    int32_t w = nonNegative(width), h = nonNegative(height);
+    int32_t nw = (w & 1) + (w >> 1);
     auto out = std::make_shared<std::vector<uint32_t>>(area(nw, h));
     for (int32_t y = 0; y < h; ++y) {
         const uint32_t* in = source->data() + static_cast<size_t>(y) * w;

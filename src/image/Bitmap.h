@@ -64,7 +64,8 @@ public:
     // Codes the ARGB pixels in place: pixels of alpha 0 become transparent runs.
     virtual void doRLE();
     // Codes the ARGB pixels in place, a pixel p with (p & mask) == value being
-    // transparent; an indexed bitmap is coded by the indexed coder instead.
+    // transparent, and the word 0 always (a drawn word is never 0); an indexed
+    // bitmap is coded by the indexed coder instead.
     virtual void doRLE(uint32_t mask, uint32_t value);
     // Codes the ARGB pixels with the run layout of pattern, a coded bitmap of
     // the same size; a drawn pixel with (p & mask) == 0 is stored as 0x00FFFFFF.
@@ -170,7 +171,8 @@ public:
     // The editor's tile outline: an indexed bitmap named "grid".
     static std::shared_ptr<Bitmap> getGrid(int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     // Reads an RLE image file (UTF-8 path); null after an ERROR line when the
-    // file cannot be read or is corrupt.
+    // file cannot be read, is corrupt, or is wider or higher than
+    // ImageHeader::MAX_SIDE.
     static RLEImage* nativeLoadRLE(const std::string& s);
     // Reads a shadow RLE file likewise.
     static RLEImage* nativeLoadShadowRLE(const std::string& s);

@@ -4,12 +4,14 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "image/RLEImage.h"
+#include "sdl/ImageHeader.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
@@ -117,6 +119,65 @@ uint32_t paletteColor(const SDL_Surface* image, uint32_t index) {
     return 0xFF000000u | static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
 }
 
+// A file read through SDL_RWops whose reads past its end fill the rest of the
+// buffer with zero bytes while reporting the short count. SDL_image's PNG
+// reader ignores short reads, so libpng would walk the stale bytes of its
+// buffers for ever; zeros make it stop at an invalid chunk.
+namespace zeroPaddedFile {
+
+std::FILE* fileOf(SDL_RWops* context) { return static_cast<std::FILE*>(context->hidden.unknown.data1); }
+
+int SDLCALL seek(SDL_RWops* context, int offset, int whence) {
+    int origin = whence == RW_SEEK_CUR ? SEEK_CUR : whence == RW_SEEK_END ? SEEK_END : SEEK_SET;
+    if (std::fseek(fileOf(context), offset, origin) != 0) {
+        SDL_SetError("Error seeking in datastream");
+        return -1;
+    }
+    long position = std::ftell(fileOf(context));
+    return position < 0 || position > INT32_MAX ? -1 : static_cast<int>(position);
+}
+
+int SDLCALL read(SDL_RWops* context, void* ptr, int size, int maxnum) {
+    if (size <= 0 || maxnum <= 0) return 0;
+    size_t wanted = static_cast<size_t>(size) * static_cast<size_t>(maxnum);
+    size_t got = std::fread(ptr, 1, wanted, fileOf(context));
+    if (got < wanted) std::memset(static_cast<uint8_t*>(ptr) + got, 0, wanted - got);
+    return static_cast<int>(got / static_cast<size_t>(size));
+}
+
+int SDLCALL write(SDL_RWops*, const void*, int, int) {
+    SDL_SetError("Error writing to datastream");
+    return -1;
+}
+
+int SDLCALL close(SDL_RWops* context) {
+    int result = std::fclose(fileOf(context)) == 0 ? 0 : -1;
+    SDL_FreeRW(context);
+    return result;
+}
+
+// Opens the file (UTF-8 path) for reading; null with SDL's error text set.
+SDL_RWops* open(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        SDL_SetError("Couldn't open %s", path.c_str());
+        return nullptr;
+    }
+    SDL_RWops* context = SDL_AllocRW();
+    if (context == nullptr) {
+        std::fclose(file);
+        return nullptr;
+    }
+    context->seek = seek;
+    context->read = read;
+    context->write = write;
+    context->close = close;
+    context->hidden.unknown.data1 = file;
+    return context;
+}
+
+}  // namespace zeroPaddedFile
+
 }  // namespace
 
 void SDLWrapper::start() { (void)state(); }
@@ -216,7 +277,24 @@ SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool useVRAM, bool c
 }
 
 SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool hardware, SDL_Surface* screen) {
-    SDL_Surface* loaded = IMG_Load(name.c_str());
+    SDL_RWops* file = zeroPaddedFile::open(name);
+    if (file == nullptr) {
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
+        return nullptr;
+    }
+    // The header decides the decoder and refuses pictures too large to hold
+    // before SDL_image allocates them.
+    ImageHeader header = ImageHeader::read(file, ImageHeader::isTgaName(name));
+    if (!header.accepted()) {
+        SDL_RWclose(file);
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s",
+                               ("\"" + name + "\": " + header.error).c_str());
+        return nullptr;
+    }
+    SDL_Surface* loaded = header.format == ImageHeader::Format::PNG    ? IMG_LoadPNG_RW(file)
+                          : header.format == ImageHeader::Format::JPEG ? IMG_LoadJPG_RW(file)
+                                                                       : IMG_LoadTGA_RW(file);
+    SDL_RWclose(file);
     if (loaded == nullptr) {
         SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
         return nullptr;
@@ -254,7 +332,9 @@ SDL_Surface* SDLWrapper::getImageCopy(SDL_Surface* image, bool useVRAM) {
         SurfaceLock sourceLock(image, "quilmar::sdl::SDLWrapper::getImageCopy lock imagePtr surface failed: %s\n");
         SurfaceLock copyLock(copy, "quilmar::sdl::SDLWrapper::getImageCopy lock copy surface failed: %s\n");
         size_t rowBytes = static_cast<size_t>(std::min(image->pitch, copy->pitch));
-        for (int y = 0; y < image->h; ++y) {
+        // A picture without pixels has no pixel memory at all: nothing to copy.
+        bool empty = rowBytes == 0 || image->pixels == nullptr || copy->pixels == nullptr;
+        for (int y = 0; y < image->h && !empty; ++y) {
             std::memcpy(static_cast<uint8_t*>(copy->pixels) + static_cast<ptrdiff_t>(y) * copy->pitch,
                         static_cast<const uint8_t*>(image->pixels) + static_cast<ptrdiff_t>(y) * image->pitch,
                         rowBytes);

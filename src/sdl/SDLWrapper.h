@@ -60,8 +60,10 @@ public:
     static SDL_Surface* createSurface8(int32_t width, int32_t height, bool useVRAM);
     static SDL_Surface* createSurface8(int32_t width, int32_t height, bool useVRAM, SDL_Surface* screen);
 
-    // Loads an image file (UTF-8 path) through SDL_image, converted to the
-    // display's layout with its own alpha channel and colour key when asked.
+    // Loads a PNG, JPEG or TGA file (UTF-8 path) through SDL_image, converted
+    // to the display's layout with its own alpha channel and colour key when
+    // asked. Other formats and pictures wider or higher than
+    // ImageHeader::MAX_SIDE are refused with the ERROR line before decoding.
     static SDL_Surface* loadImage(const std::string& name, bool useVRAM, bool convertToDisplayFormat);
     // The inner form: screen null loads without conversion.
     static SDL_Surface* loadImage(const std::string& name, bool hardware, SDL_Surface* screen);

@@ -200,6 +200,48 @@ TEST_F(BitmapTransformTest, MipChains) {
     EXPECT_EQ(*array->mipMaps[1]->pixels, std::vector<uint32_t>(4, 5));
 }
 
+// Pictures without pixels (SDL_image accepts an 18-byte TGA of 0 x 1 pixels)
+// pass every operation as empty pictures, whatever storage they have.
+TEST_F(BitmapTransformTest, EmptyPicturesStayEmptyThroughEveryOperation) {
+    testsupport::TempDir dir;
+    std::string tga(18, '\0');
+    tga[2] = 2, tga[14] = 1, tga[16] = 32, tga[17] = 0x28;
+    SDL_Surface* loaded = SDLWrapper::loadImage(dir.write("empty.tga", tga), false, true);
+    ASSERT_NE(loaded, nullptr);
+    struct Case {
+        std::shared_ptr<Bitmap> picture;
+        int mipLevels;
+    };
+    const Case cases[] = {
+        {std::make_shared<Bitmap>("tga", loaded), 1},
+        {surface(0, 5, {}), 3},
+        {surface(3, 0, {}), 2},
+        {argb(0, 3, {}), 2},
+        {argb(5, 0, {}), 3},
+        {argb(-1, 2, {}), 1},  // a negative side counts as none
+    };
+    for (const Case& c : cases) {
+        Bitmap& b = *c.picture;
+        const int w = b.width, h = b.height;
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        auto copy = b.getCopy();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->width, w);
+        EXPECT_EQ(copy->height, h);
+        auto halfWidth = b.halfWidth();
+        auto halfHeight = b.halfHeight();
+        auto scaled = b.scale(2, 2);
+        ASSERT_TRUE(halfWidth && halfHeight && scaled);
+        EXPECT_EQ(halfWidth->width, (w & 1) + (w >> 1));
+        EXPECT_EQ(halfHeight->height, (h & 1) + (h >> 1));
+        EXPECT_EQ(scaled->width, 2);
+        b.blend(*copy);
+        b.buildMipMaps();
+        EXPECT_EQ(static_cast<int>(b.mipMaps.size()), c.mipLevels);
+        for (auto* made : {copy.get(), halfWidth.get(), halfHeight.get(), scaled.get(), &b}) made->unload();
+    }
+}
+
 TEST_F(BitmapTransformTest, BlendMixesBySourceAlpha) {
     auto dst = surface(3, 1, {0xFF000000, 0x00102030, 0x00405060});
     auto src = surface(3, 1, {0x80FF0000, 0x00FFFFFF, 0xFF0A0B0C});

@@ -113,6 +113,27 @@ TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
               std::string::npos);
 }
 
+// A zero word cannot be stored as a drawn pixel (it reads back as a run), so
+// it joins the transparent runs whatever the mask, and the file stays valid.
+TEST_F(RLEImageTest, AZeroWordIsCodedAsTransparentUnderAnyMask) {
+    auto depth = argb(4, 1, {0, NO_DEPTH, 0x00420000, 0});
+    depth->doRLE(DEPTH_MASK, NO_DEPTH);
+    EXPECT_EQ(*depth->pixels, (std::vector<uint32_t>{0, 2, 0x00420000, 0, 1}));
+    ASSERT_TRUE(depth->writeRLE(dir.path() + "/z.rle"));
+    RLEImage* loaded = Bitmap::nativeLoadRLE(dir.path() + "/z.rle");
+    ASSERT_NE(loaded, nullptr);
+    Bitmap map(loaded);
+    EXPECT_EQ(map.getPixel(0, 0, 7), 7u);
+    EXPECT_EQ(map.getPixel(2, 0, 7), 0x00420000u);
+    map.unload();
+    auto colour = argb(4, 1, {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444});
+    colour->doRLE(*depth, 0xFF000000u);
+    EXPECT_EQ(*colour->pixels, (std::vector<uint32_t>{0, 2, 0xFF333333, 0, 1}));
+    auto anyMask = argb(2, 1, {0, 5});
+    anyMask->doRLE(0xFFFFFFFFu, 5);
+    EXPECT_EQ(*anyMask->pixels, (std::vector<uint32_t>{0, 2}));
+}
+
 TEST_F(RLEImageTest, IndexedCoderClosesRunsAt255) {
     auto palette = std::make_shared<std::vector<uint32_t>>(256, 0xFF000000u);
     std::vector<uint8_t> row(601, 0);
@@ -236,7 +257,7 @@ TEST_F(RLEImageTest, CorruptFilesAreRejected) {
         {"row ends with the data", rleFile(3, 1, 0, {0}, {0xFF000001, 0xFF000002}), false},
         {"zero word without count", rleFile(2, 1, 0, {0}, {0xFF000001, 0}), false},
         {"second row outside", rleFile(1, 2, 0, {0, 1}, {0xFF000001}), false},
-        {"no data for a wide image", rleFile(0xFFFF, 1, 0, {0}, {}), false},
+        {"no data for a wide image", rleFile(8192, 1, 0, {0}, {}), false},
         {"shadow short header", std::string("\0\1", 2), true},
         {"shadow row table cut short", be16(1) + be16(1) + std::string("\0\0", 2), true},
         {"shadow run 0", shadowFile(2, 1, {0}, {0, 2}), true},
@@ -252,6 +273,38 @@ TEST_F(RLEImageTest, CorruptFilesAreRejected) {
         EXPECT_NE(log.lines().find("ERROR: zun::kestavel::Model::nativeLoadRLE() failed: Corrupt file '" + path + "'"),
                   std::string::npos)
             << c.what;
+        Bitmap::nativeUnloadRLEImage(image);
+    }
+}
+
+// Rows may share one offset, so a few bytes can claim a picture of gigabytes
+// once unpacked; sides above 8192 are refused as for picture files.
+TEST_F(RLEImageTest, ImagesLargerThanTheCapAreRefused) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool shadow;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"8192 wide", rleFile(8192, 1, 0, {0}, {0, 8192}), false, true},
+        {"8193 wide", rleFile(8193, 1, 0, {0}, {0, 8193}), false, false},
+        {"65535 x 65535, one shared row", rleFile(65535, 65535, 0, std::vector<uint32_t>(65535, 0), {0, 65535}),
+         false, false},
+        {"shadow 8192 high", shadowFile(1, 8192, std::vector<uint32_t>(8192, 0), {1}), true, true},
+        {"shadow 8193 high", shadowFile(1, 8193, std::vector<uint32_t>(8193, 0), {1}), true, false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::string path = dir.write("big", c.bytes);
+        RLEImage* image = c.shadow ? Bitmap::nativeLoadShadowRLE(path) : Bitmap::nativeLoadRLE(path);
+        EXPECT_EQ(image != nullptr, c.loads) << c.what;
+        if (!c.loads) {
+            EXPECT_NE(log.lines().find("ERROR: zun::kestavel::Model::nativeLoadRLE() failed: Image too large '" +
+                                       path + "'"),
+                      std::string::npos)
+                << c.what << "\n" << log.lines();
+        }
         Bitmap::nativeUnloadRLEImage(image);
     }
 }

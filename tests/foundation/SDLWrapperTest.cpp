@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image/RLEImage.h"
@@ -221,6 +223,92 @@ TEST_F(SDLWrapperTest, MissingImageGivesNullAndErrorLine) {
               std::string::npos)
         << lines;
     EXPECT_EQ(lines.find("INFO:"), std::string::npos);
+}
+
+// An 18-byte TGA header of the given type, size and bits per pixel.
+std::string tgaHeader(uint8_t type, uint32_t w, uint32_t h, uint8_t bits) {
+    std::string out(18, '\0');
+    out[2] = static_cast<char>(type);
+    out[12] = static_cast<char>(w), out[13] = static_cast<char>(w >> 8);
+    out[14] = static_cast<char>(h), out[15] = static_cast<char>(h >> 8);
+    out[16] = static_cast<char>(bits);
+    out[17] = 0x28;
+    return out;
+}
+
+TEST_F(SDLWrapperTest, OversizedAndForeignPicturesAreRefusedBeforeDecoding) {
+    TempDir dir;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"wide.png", PngWriter::rgb(8193, 1, std::vector<uint32_t>(8193, 0xFF000000u), false),
+         "picture of 8193 x 1 pixels is larger than 8192 x 8192"},
+        {"high.png", PngWriter::rgb(1, 8193, std::vector<uint32_t>(8193, 0xFF000000u), false),
+         "picture of 1 x 8193 pixels is larger than 8192 x 8192"},
+        // 23 bytes that claim 16383 x 32767 pixels of 32 bits, run-length coded.
+        {"huge.tga", tgaHeader(10, 16383, 32767, 32) + std::string("\xFF\x01\x02\x03\x04", 5),
+         "picture of 16383 x 32767 pixels"},
+        {"huge.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x11\x08\x00\x0A\x23\x28", 11) + std::string(15, '\0'),
+         "picture of 9000 x 10 pixels"},
+        {"cut.tga", tgaHeader(2, 1, 1, 24).substr(0, 17), "TGA header cut short"},
+        {"tga-bytes.dat", tgaHeader(2, 1, 1, 24) + "abc", "no PNG, JPEG or TGA file"},
+        {"picture.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;", "no PNG, JPEG or TGA file"},
+        {"picture.bmp", "BM" + std::string(60, '\0'), "no PNG, JPEG or TGA file"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write(c.file, c.bytes);
+        LogCapture log;
+        SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+        EXPECT_EQ(image, nullptr) << c.file;
+        SDLWrapper::freeImage(image);
+        EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path + "\": " +
+                                   c.error),
+                  std::string::npos)
+            << c.file << "\n" << log.lines();
+    }
+}
+
+TEST_F(SDLWrapperTest, PicturesUpToTheCapLoadInEveryAcceptedFormat) {
+    TempDir dir;
+    std::string edge = dir.write("edge.png", PngWriter::rgb(8192, 1, std::vector<uint32_t>(8192, 0xFF123456u), false));
+    // A 2 x 1 uncompressed 24-bit TGA, origin at the top left, named in capitals.
+    std::string tga = dir.write("small.TGA", tgaHeader(2, 2, 1, 24) + std::string("\x33\x22\x11\x66\x55\x44", 6));
+    SDL_Surface* wide = SDLWrapper::loadImage(edge, false, true);
+    ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->w, 8192);
+    EXPECT_EQ(SDLWrapper::getImagePixel(wide, 8191, 0) & 0xFFFFFF, 0x123456u);
+    SDL_Surface* small = SDLWrapper::loadImage(tga, false, true);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(SDLWrapper::getImagePixel(small, 0, 0) & 0xFFFFFF, 0x112233u);
+    EXPECT_EQ(SDLWrapper::getImagePixel(small, 1, 0) & 0xFFFFFF, 0x445566u);
+    SDLWrapper::freeImage(wide);
+    SDLWrapper::freeImage(small);
+}
+
+// PNG files cut off inside a chunk (a tRNS chunk claiming 55295 bytes of a
+// 120-byte file, an IDAT chunk claiming gigabytes) once made the decoder read
+// on for ever. Each load runs in a child process that a watchdog thread ends,
+// so a hang fails the test.
+TEST_F(SDLWrapperTest, PicturesCutShortEndTheirLoad) {
+    for (const char* file : {"png-cut-inside-a-chunk.png", "png-idat-past-the-end.png"}) {
+        const std::string path = std::string(QUILMAR_SOURCE_DIR "/tests/data/malformed/") + file;
+        ASSERT_FALSE(testsupport::readFile(path).empty()) << file;
+        EXPECT_EXIT(
+            {
+                std::thread([] {
+                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                    std::_Exit(3);
+                }).detach();
+                testsupport::errorsToStandardError();
+                SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+                std::_Exit(image == nullptr ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "quilmar::sdl::SDLWrapper::loadImage\\(\\) failed: ")
+            << file;
+    }
 }
 
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {

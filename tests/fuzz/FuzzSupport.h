@@ -17,11 +17,11 @@ namespace fuzzsupport {
 // the object goes. With no folder to make it in, the first write aborts.
 class ScratchFile {
 public:
-    // Made as "<folder>/<name>-XXXXXX" in /dev/shm, else /tmp.
-    explicit ScratchFile(std::string_view name) {
+    // Made as "<folder>/<name>-XXXXXX<suffix>" in /dev/shm, else /tmp.
+    explicit ScratchFile(std::string_view name, std::string_view suffix = "") {
         for (const char* folder : {"/dev/shm", "/tmp"}) {
-            std::string pattern = std::string(folder) + "/" + std::string(name) + "-XXXXXX";
-            int fd = mkstemp(pattern.data());
+            std::string pattern = std::string(folder) + "/" + std::string(name) + "-XXXXXX" + std::string(suffix);
+            int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
             if (fd < 0) continue;
             close(fd);
             filePath = pattern;

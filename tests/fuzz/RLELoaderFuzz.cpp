@@ -23,11 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i >= image->nPixels) __builtin_trap();
         return fuzzsupport::Run{image->pixels[i++], fuzzsupport::BACKGROUND};
     });
-    // The decoder, where the picture is small enough to hold unpacked.
-    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 16)) {
-        auto unpacked = bitmap.unpack();
-        if (unpacked->pixels->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
-    }
+    // The decoder: the loader's size cap keeps every accepted picture small
+    // enough to hold unpacked.
+    auto unpacked = bitmap.unpack();
+    if (unpacked->pixels->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
     bitmap.unload();
     return 0;
 }

@@ -22,10 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t pixel = run > 0 ? zun::image::RLEImage::SHADOW_PIXEL : fuzzsupport::BACKGROUND;
         return fuzzsupport::Run{static_cast<uint64_t>(run < 0 ? -run : run), pixel};
     });
-    if (static_cast<uint64_t>(image->w) * image->h <= (1u << 16)) {
-        auto unpacked = bitmap.unpack();
-        if (unpacked->indices->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
-    }
+    // The decoder, on every accepted picture (the loader caps the size).
+    auto unpacked = bitmap.unpack();
+    if (unpacked->indices->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
     bitmap.unload();
     return 0;
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct SDL_RWops;
+
+namespace quilmar::sdl {
+
+// The format and size of a picture file, read from its first bytes without
+// decoding it, so that a file is refused before SDL_image allocates its
+// pixels. The game's pictures are PNG (theme, fonts, textures), JPEG (the
+// login background) and TGA; every other format is refused. PNG and JPEG are
+// known by their signatures; TGA has none and is taken by the file name's
+// ".tga" ending, as SDL_image does. A PNG file must also hold every chunk
+// up to IEND whole.
+class ImageHeader {
+public:
+    enum class Format { NONE, PNG, JPEG, TGA };
+
+    // Largest width and height of a picture; no picture of the game comes near.
+    static constexpr uint32_t MAX_SIDE = 8192;
+
+    // Reads the header from the current position of src and seeks back there.
+    // tgaName: the file's name ends with ".tga" (any case).
+    static ImageHeader read(SDL_RWops* src, bool tgaName);
+    // Whether a path names a TGA file by its ending.
+    static bool isTgaName(std::string_view path);
+
+    // True when the format is known and the size within MAX_SIDE.
+    bool accepted() const { return error.empty(); }
+
+    Format format = Format::NONE;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    // Why the file is refused; empty when accepted.
+    std::string error;
+
+private:
+    // Refuses a PNG stream starting at start whose chunks do not lie wholly
+    // inside it up to IEND: SDL_image's PNG reader ignores the end of the file
+    // and libpng would read on without end.
+    void checkPngChunks(SDL_RWops* src, int start);
+    // The frame size from the markers of a JPEG stream, src just past its SOI.
+    void readJpegFrame(SDL_RWops* src);
+};
+
+}  // namespace quilmar::sdl
