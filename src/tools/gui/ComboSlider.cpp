@@ -43,9 +43,10 @@ ComboSlider::ComboSlider(const std::string& labelText, int32_t min, int32_t max,
     slider.set_value(static_cast<double>(int64_t(value) - min));
     // Tick labels min, the middle and max, at 0, half the range and the range.
     int64_t half = range / 2;
-    slider.add_mark(0, Gtk::POS_BOTTOM, std::to_string(min));
-    if (half > 0) slider.add_mark(static_cast<double>(half), Gtk::POS_BOTTOM, std::to_string((int64_t(min) + max) / 2));
-    if (range > half) slider.add_mark(static_cast<double>(range), Gtk::POS_BOTTOM, std::to_string(max));
+    ticks.emplace_back(0, std::to_string(min));
+    if (half > 0) ticks.emplace_back(static_cast<double>(half), std::to_string((int64_t(min) + max) / 2));
+    if (range > half) ticks.emplace_back(static_cast<double>(range), std::to_string(max));
+    for (const auto& [position, text] : ticks) slider.add_mark(position, Gtk::POS_BOTTOM, text);
 
     pack_start(label, Gtk::PACK_SHRINK);
     pack_start(text, Gtk::PACK_SHRINK);

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
@@ -26,6 +28,8 @@ public:
     Gtk::Label& getLabel() { return label; }
     MinMaxTextField& getTextField() { return text; }
     Gtk::Scale& getSlider() { return slider; }
+    // The labelled ticks: slider position and text.
+    const std::vector<std::pair<double, std::string>>& getTickLabels() const { return ticks; }
 
     void addActionListener(ActionListener* listener) { actionListeners.add(listener); }
     void removeActionListener(ActionListener* listener) { actionListeners.remove(listener); }
@@ -43,6 +47,7 @@ private:
     sigc::connection sliderConnection;
     ActionListenerList actionListeners;
     ActionEvent ae;
+    std::vector<std::pair<double, std::string>> ticks;
     int32_t min;
     int32_t max;
 };
