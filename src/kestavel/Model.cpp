@@ -143,6 +143,8 @@ std::map<std::string, std::shared_ptr<Model>>& Model::MODEL_CACHE() {
 }
 
 void Model::resetForTests() {
+    // The native images are freed here, as the budget pass would.
+    for (auto& [file, model] : MODEL_CACHE()) model->unloadMaps();
     MODEL_CACHE().clear();
     size = sizeRLE = sizeShadow = 0;
     cachePolicy = LRU;

@@ -107,7 +107,7 @@ public:
     static void updateCache();
     // The model cache, keyed by model file path.
     static std::map<std::string, std::shared_ptr<Model>>& MODEL_CACHE();
-    // Cache, counters and policy back to their start (tests only).
+    // Cache (its maps unloaded), counters and policy back to their start (tests only).
     static void resetForTests();
 
     // ---- Construction -------------------------------------------------------
