@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 
 #include "core/TileStack.h"
 #include "core/constants/IOConstants.h"
@@ -490,6 +491,77 @@ void Model::loadRLEMaps() {
     Logger::println("Model.size: " + std::to_string(size) + ", Model.sizeRLE: " + std::to_string(sizeRLE));
     mapsLoaded = true;
     ScreenBuffer::setLoading(false);
+}
+
+namespace {
+
+uint32_t be16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
+uint32_t be32(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+// The bytes of a file and its row table: header bytes, then one 32-bit offset per row.
+std::vector<uint8_t> readHeader(const fs::path& file, size_t header, uint32_t& w, uint32_t& h,
+                                std::vector<int32_t>& offsets, size_t& dataStart) {
+    std::optional<std::vector<uint8_t>> bytes = IOTools::loadBytes(file);
+    if (!bytes) throw IOException(file.string() + " cannot be read");
+    if (bytes->size() < header) throw IOException(file.string() + ": EOF in the header");
+    w = be16(*bytes, 0);
+    h = be16(*bytes, 2);
+    dataStart = header + 4 * static_cast<size_t>(h);
+    if (bytes->size() < dataStart) throw IOException(file.string() + ": EOF in the row table");
+    offsets.resize(h);
+    for (uint32_t row = 0; row < h; ++row) offsets[row] = static_cast<int32_t>(be32(*bytes, header + 4 * row));
+    return std::move(*bytes);
+}
+
+}  // namespace
+
+Model::BitmapPtr Model::loadRLEMap(const fs::path& file) {
+    if (!isFile(file.string())) return nullptr;
+    try {
+        uint32_t w = 0, h = 0;
+        size_t start = 0;
+        auto offsets = std::make_shared<std::vector<int32_t>>();
+        std::vector<uint8_t> bytes = readHeader(file, 5, w, h, *offsets, start);
+        if ((bytes.size() - start) % 4 != 0)
+            zun::tools::Fatal::error("Model.loadRLEMap failed: RLE pixel data is not 4 byte aligned", -1);
+        auto words = std::make_shared<std::vector<uint32_t>>((bytes.size() - start) / 4);
+        for (size_t i = 0; i < words->size(); ++i) (*words)[i] = be32(bytes, start + 4 * i);
+        if (!RLEImage::checkStream(words->data(), words->size(), offsets->data(), h, w))
+            throw IOException(file.string() + ": corrupt run-length data");
+        auto bitmap = std::make_shared<Bitmap>(file.string(), static_cast<int32_t>(w), static_cast<int32_t>(h), words,
+                                               static_cast<int8_t>(bytes[4]));
+        bitmap->isRLE = true;
+        bitmap->lineOffsets = std::move(offsets);
+        return bitmap;
+    } catch (const std::exception& e) {
+        Logger::println(e);
+        return nullptr;
+    }
+}
+
+Model::BitmapPtr Model::loadShadowRLEMap(const fs::path& file) {
+    if (!isFile(file.string())) return nullptr;
+    try {
+        uint32_t w = 0, h = 0;
+        size_t start = 0;
+        auto offsets = std::make_shared<std::vector<int32_t>>();
+        std::vector<uint8_t> bytes = readHeader(file, 4, w, h, *offsets, start);
+        auto runs = std::make_shared<std::vector<uint8_t>>(bytes.begin() + static_cast<ptrdiff_t>(start), bytes.end());
+        if (!RLEImage::checkShadowStream(reinterpret_cast<const int8_t*>(runs->data()), runs->size(), offsets->data(),
+                                         h, w))
+            throw IOException(file.string() + ": corrupt shadow runs");
+        auto bitmap = std::make_shared<Bitmap>(file.string(), static_cast<int32_t>(w), static_cast<int32_t>(h), nullptr,
+                                               runs, Bitmap::TRANS_OPAQUE);
+        bitmap->isRLE = true;
+        bitmap->lineOffsets = std::move(offsets);
+        return bitmap;
+    } catch (const std::exception& e) {
+        Logger::println(e);
+        return nullptr;
+    }
 }
 
 void Model::unloadMaps() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -107,6 +108,13 @@ public:
     static void updateCache();
     // The model cache, keyed by model file path.
     static std::map<std::string, std::shared_ptr<Model>>& MODEL_CACHE();
+    // Read an RLE image file or a shadow RLE file into a plain run-length
+    // bitmap, for a drawing path without native images; null when the file
+    // does not exist, and after the logged trace when it cannot be read or is
+    // corrupt. An RLE image whose data is not a whole number of 32-bit words
+    // ends the process with -1.
+    static BitmapPtr loadRLEMap(const std::filesystem::path& file);
+    static BitmapPtr loadShadowRLEMap(const std::filesystem::path& file);
     // Cache (its maps unloaded), counters and policy back to their start (tests only).
     static void resetForTests();
 

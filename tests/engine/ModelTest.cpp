@@ -376,6 +376,34 @@ TEST_F(ModelFileTest, SavedModelReadsBack) {
     EXPECT_EQ(back->getShadowRLEName(0), "wall_shd_000.rle");
 }
 
+TEST_F(ModelFileTest, PortableReadersDecodeTheSameFiles) {
+    writeSprite("box");
+    auto plain = Model::loadRLEMap(std::filesystem::path(dir.path() + "/box.rle"));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->isRLE);
+    auto native = Model::loadModel(dir.path() + "/box.mdl")->getDiffuseMap(0);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) EXPECT_EQ(plain->getPixel(x, y, 7), native->getPixel(x, y, 7)) << x << "," << y;
+    std::vector<bool> mask(12, false);
+    mask[1] = mask[2] = mask[7] = true;
+    ASSERT_TRUE(Bitmap::encodeShadow(mask, 4, 3)->writeShadowRLE(dir.path() + "/s.rle"));
+    auto shadow = Model::loadShadowRLEMap(std::filesystem::path(dir.path() + "/s.rle"));
+    ASSERT_TRUE(shadow);
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(shadow->getPixel(i % 4, i / 4, 0) != 0, mask[i]) << i;
+
+    const std::string odd = write("odd.rle", std::string("\0\1\0\1\2\0\0\0\0\xFF\0\0", 12));
+    EXPECT_EXIT((testsupport::errorsToStandardError(), Model::loadRLEMap(std::filesystem::path(odd))),
+                ::testing::ExitedWithCode(255), "Model.loadRLEMap failed: RLE pixel data is not 4 byte aligned");
+
+    testsupport::LogCapture log;
+    EXPECT_FALSE(Model::loadRLEMap(std::filesystem::path(dir.path() + "/none.rle")));
+    EXPECT_EQ(log.lines(), "");
+    // One row of width 3 whose only run is too short.
+    write("short.rle", std::string("\0\3\0\1\2\0\0\0\0\0\0\0\0\0\0\0\1", 17));
+    EXPECT_FALSE(Model::loadRLEMap(std::filesystem::path(dir.path() + "/short.rle")));
+    EXPECT_TRUE(log.contains("ERROR"));
+}
+
 // A flat 2 x 2 source: the depth words follow the projection formula, the
 // translucent pixel moves to the alpha maps and the unshadowed floor pixel
 // becomes floor shadow.
