@@ -732,9 +732,10 @@ bool Model::convertSourceImages(int32_t frame, const Bitmap& diffuse, const Bitm
                     floorMask[i] = true;
                 }
             } else if ((normal >> 24) == 0) {
-                word = s | static_cast<uint32_t>(y - t) << FIXED_Z_SHIFT | noNormal;
+                word = s | (static_cast<uint32_t>(y) - static_cast<uint32_t>(t)) << FIXED_Z_SHIFT | noNormal;
             } else {
-                const int32_t diff = top - static_cast<int32_t>(depthColour & 0xFF);
+                // 64-bit products: a hostile grid size or footprint cannot overflow them.
+                const int64_t diff = static_cast<int64_t>(top) - static_cast<int64_t>(depthColour & 0xFF);
                 const float zf =
                     16.0f * (static_cast<float>(uy) *
                                  (static_cast<float>(x) - static_cast<float>(diff * vx) / g) / static_cast<float>(ux) +
@@ -785,7 +786,7 @@ void Model::splitDiffuseMap(std::vector<uint32_t>& diffuse, std::vector<uint32_t
     bool translucent = false;
     uint64_t red = 0, green = 0, blue = 0, counted = 0;
     for (int32_t y = 0; y < h; ++y) {
-        const uint32_t r = static_cast<uint32_t>(y - t);
+        const uint32_t r = static_cast<uint32_t>(y) - static_cast<uint32_t>(t);
         for (int32_t x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
             const uint32_t p = diffuse[i];
