@@ -1,5 +1,6 @@
 #include "kestavel/Model.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -826,6 +827,37 @@ void Model::splitDiffuseMap(std::vector<uint32_t>& diffuse, std::vector<uint32_t
                    static_cast<uint32_t>(green / counted) << 8 | static_cast<uint32_t>(blue / counted);
 }
 
+namespace {
+
+// A source image read from a file, as ARGB words whatever the surface's pixel
+// layout; an indexed surface keeps its transparency only as a colour key,
+// which becomes alpha 0 here.
+std::shared_ptr<Bitmap> sourcePixels(const std::shared_ptr<Bitmap>& image) {
+    if (!image || image->sdlImagePtr == nullptr) return image;
+    SDL_Surface* surface = image->sdlImagePtr;
+    const SDL_PixelFormat* format = surface->format;
+    auto pixels = std::make_shared<std::vector<uint32_t>>(*image->plainPixels());
+    if (format->BytesPerPixel != 1) {
+        for (uint32_t& p : *pixels) {
+            Uint8 r = 0, g = 0, b = 0, a = 0;
+            SDL_GetRGBA(p, surface->format, &r, &g, &b, &a);
+            p = static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+        }
+    } else if ((surface->flags & SDL_SRCCOLORKEY) != 0) {
+        if (SDL_LockSurface(surface) != 0) return nullptr;
+        for (int32_t y = 0; y < image->height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+            for (int32_t x = 0; x < image->width; ++x)
+                if (row[x] == format->colorkey)
+                    (*pixels)[static_cast<size_t>(y) * static_cast<size_t>(image->width) + static_cast<size_t>(x)] = 0;
+        }
+        SDL_UnlockSurface(surface);
+    }
+    return std::make_shared<Bitmap>(image->name, image->width, image->height, pixels, Bitmap::TRANS_ALPHA);
+}
+
+}  // namespace
+
 void Model::loadMaps(const TileView& view) {
     Logger::println("************ loading map: " + std::to_string(numberOfFrames));
     for (auto* maps : {&diffuseMaps, &alphaMaps, &alphaDepthMaps, &depthMaps, &floorShadows})
@@ -839,8 +871,10 @@ void Model::loadMaps(const TileView& view) {
         BitmapPtr depthSource = isFile(getDepthMapName(i)) ? IO::readImage(getDepthMapName(i), false, false) : nullptr;
         BitmapPtr shadow = isFile(getShadowMapName(i)) ? IO::readImage(getShadowMapName(i), false, false) : nullptr;
         BitmapPtr normals = isFile(getNormalMapName(i)) ? IO::readImage(getNormalMapName(i), false, false) : nullptr;
-        if (diffuse && depthSource && normals)
-            convertSourceImages(i, *diffuse, *depthSource, shadow.get(), *normals, view);
+        BitmapPtr diffusePixels = sourcePixels(diffuse), depthPixels = sourcePixels(depthSource);
+        BitmapPtr shadowPixels = sourcePixels(shadow), normalPixels = sourcePixels(normals);
+        if (diffusePixels && depthPixels && normalPixels)
+            convertSourceImages(i, *diffusePixels, *depthPixels, shadowPixels.get(), *normalPixels, view);
         else
             Logger::println("Model '" + name + "', frame " + std::to_string(i) + ": source images missing",
                             Logger::ERROR);

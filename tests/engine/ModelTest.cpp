@@ -21,6 +21,7 @@
 #include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/PngWriter.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
 
@@ -402,6 +403,57 @@ TEST_F(ModelFileTest, PortableReadersDecodeTheSameFiles) {
     write("short.rle", std::string("\0\3\0\1\2\0\0\0\0\0\0\0\0\0\0\0\1", 17));
     EXPECT_FALSE(Model::loadRLEMap(std::filesystem::path(dir.path() + "/short.rle")));
     EXPECT_TRUE(log.contains("ERROR"));
+}
+
+// The editor's path: source images in PNG files become run-length files next
+// to them, which a model file naming them loads as its maps.
+TEST_F(ModelFileTest, SourceImageFilesAreWrittenAsMaps) {
+    const int w = 6, h = 4;
+    std::vector<uint32_t> colour(w * h, 0), normal(w * h, 0);
+    std::vector<uint8_t> depthIndex(w * h, 255), shadowIndex(w * h, 0);
+    std::vector<uint32_t> depthPalette(256, 0), shadowPalette{0u, 0xFF000000u};
+    for (uint32_t i = 0; i < 255; ++i) depthPalette[i] = 0xFF000000u | i;
+    for (int i = 0; i < w * h; ++i) {
+        if (i % w < 3) {
+            colour[i] = i % w == 2 ? 0x80FF0000u : 0xFF00FF00u;
+            normal[i] = 0xFF8080FFu;
+            depthIndex[i] = static_cast<uint8_t>(40 + i);
+        } else if (i % w == 4) {
+            shadowIndex[i] = 1;
+        }
+    }
+    write("src.png", testsupport::PngWriter::rgb(w, h, colour, true));
+    write("src_nrm.png", testsupport::PngWriter::rgb(w, h, normal, true));
+    write("src_dep.png", testsupport::PngWriter::indexed(w, h, depthPalette, depthIndex));
+    write("src_shd.png", testsupport::PngWriter::indexed(w, h, shadowPalette, shadowIndex));
+    const std::string file = write(
+        "src.mdl", "Animation\n{\n frames = 1\n delays = 0\n}\nCollisionData\n{\n width = 1\n depth = 1\n"
+                   " shadowWidth = 1\n shadowDepth = 1\n}\nGraphics\n{\n thumb = 'src.png'\n diffuse = 'src.png'\n"
+                   " normals = 'src_nrm.png'\n depth = 'src_dep.png'\n shadow = 'src_shd.png'\n"
+                   " diffuseRLE = 'src.rle'\n depthRLE = 'src_dep.rle'\n alphaRLE = 'src_alpha.rle'\n"
+                   " alphaDepthRLE = 'src_dep_alpha.rle'\n shadowRLE = 'src_shd.rle'\n occData_0 = 'src_000.occ'\n}\n");
+    auto editor = Model::loadModel(file);
+    ASSERT_TRUE(editor);
+    Matrix matrix(0.5f, -0.25f, -0.25f, 0, -1, 0, 0.5f, 0.25f, 0.25f, 0, 0, 0);
+    const int64_t written = editor->saveRLEMaps(TileView(matrix, 80, 1));
+    OcclusionData::calcOcclusionData(*editor);
+    editor->saveOcclusionData();
+    int64_t onDisk = 0;
+    for (const char* name : {"src.rle", "src_dep.rle", "src_alpha.rle", "src_dep_alpha.rle", "src_shd.rle"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir.path() + "/" + name)) << name;
+        onDisk += static_cast<int64_t>(std::filesystem::file_size(dir.path() + "/" + name));
+    }
+    EXPECT_EQ(written, onDisk);
+    Model::resetForTests();
+    testsupport::LogCapture log;
+    auto game = Model::loadModel(file);
+    ASSERT_TRUE(game->getDiffuseMap(0));
+    EXPECT_EQ(game->getDiffuseMap(0)->getPixel(0, 0, 0), 0xFF00FF00u);
+    EXPECT_EQ(game->getAlphaMap(0)->getPixel(2, 1, 0), 0x80FF0000u);
+    EXPECT_TRUE(game->getFloorShadowMap(0));
+    EXPECT_TRUE(game->getOcclusionData(0));
+    EXPECT_FALSE(game->isBlockTransparent(0, 0, 0));
+    EXPECT_FALSE(log.contains("ERROR"));
 }
 
 // A flat 2 x 2 source: the depth words follow the projection formula, the
