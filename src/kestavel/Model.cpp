@@ -418,9 +418,14 @@ std::string Model::getNormalMapName(int32_t frame) const { return path + nameAt(
 
 // ---- Frame maps ---------------------------------------------------------------
 
-Model::BitmapPtr Model::requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps) {
+Model::BitmapPtr Model::requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps, const TileView* view) {
     lastFrame = ScreenBuffer::getFrameCnt();
-    if (!mapsLoaded) loadRLEMaps();
+    if (!mapsLoaded) {
+        if (view != nullptr)
+            loadMaps(*view);
+        else
+            loadRLEMaps();
+    }
     const std::vector<BitmapPtr>& list = this->*maps;
     return frame >= 0 && static_cast<size_t>(frame) < list.size() ? list[static_cast<size_t>(frame)] : nullptr;
 }
@@ -430,6 +435,21 @@ Model::BitmapPtr Model::getDepthMap(int32_t frame) { return requestMap(frame, &M
 Model::BitmapPtr Model::getAlphaMap(int32_t frame) { return requestMap(frame, &Model::alphaMaps); }
 Model::BitmapPtr Model::getAlphaDepthMap(int32_t frame) { return requestMap(frame, &Model::alphaDepthMaps); }
 Model::BitmapPtr Model::getFloorShadowMap(int32_t frame) { return requestMap(frame, &Model::floorShadows); }
+Model::BitmapPtr Model::getDiffuseMap(int32_t frame, const TileView& view) {
+    return requestMap(frame, &Model::diffuseMaps, &view);
+}
+Model::BitmapPtr Model::getDepthMap(int32_t frame, const TileView& view) {
+    return requestMap(frame, &Model::depthMaps, &view);
+}
+Model::BitmapPtr Model::getAlphaMap(int32_t frame, const TileView& view) {
+    return requestMap(frame, &Model::alphaMaps, &view);
+}
+Model::BitmapPtr Model::getAlphaDepthMap(int32_t frame, const TileView& view) {
+    return requestMap(frame, &Model::alphaDepthMaps, &view);
+}
+Model::BitmapPtr Model::getFloorShadowMap(int32_t frame, const TileView& view) {
+    return requestMap(frame, &Model::floorShadows, &view);
+}
 
 Model::FrameMaps Model::getLoadedMaps(int32_t frame) const {
     if (frame < 0) return {};

@@ -172,6 +172,13 @@ public:
     BitmapPtr getAlphaMap(int32_t frame);
     BitmapPtr getAlphaDepthMap(int32_t frame);
     BitmapPtr getFloorShadowMap(int32_t frame);
+    // Editor side: the same, converting the source image files first when the
+    // maps are not in memory.
+    BitmapPtr getDiffuseMap(int32_t frame, const TileView& view);
+    BitmapPtr getDepthMap(int32_t frame, const TileView& view);
+    BitmapPtr getAlphaMap(int32_t frame, const TileView& view);
+    BitmapPtr getAlphaDepthMap(int32_t frame, const TileView& view);
+    BitmapPtr getFloorShadowMap(int32_t frame, const TileView& view);
     // The maps of a frame as they are in memory; nothing is loaded.
     FrameMaps getLoadedMaps(int32_t frame) const;
     // The run-length file names as written in the model file ("" when absent).
@@ -240,7 +247,7 @@ private:
     void unloadMaps();
     void loadMaps(const TileView& view);
     // The map of a kind for a frame after a map request.
-    BitmapPtr requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps);
+    BitmapPtr requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps, const TileView* view = nullptr);
     // A run-length map file inside the model's folder; null when it does not
     // exist or cannot be read.
     BitmapPtr loadRLEMap(const std::string& fileName) const;

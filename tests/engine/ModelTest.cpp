@@ -435,6 +435,10 @@ TEST_F(ModelFileTest, SourceImageFilesAreWrittenAsMaps) {
     auto editor = Model::loadModel(file);
     ASSERT_TRUE(editor);
     Matrix matrix(0.5f, -0.25f, -0.25f, 0, -1, 0, 0.5f, 0.25f, 0.25f, 0, 0, 0);
+    // The editor's accessors convert the sources when the maps are not in memory.
+    auto converted = editor->getAlphaMap(0, TileView(matrix, 80, 1));
+    ASSERT_TRUE(converted);
+    EXPECT_EQ(converted->getPixel(2, 1, 0), 0x80FF0000u);
     const int64_t written = editor->saveRLEMaps(TileView(matrix, 80, 1));
     OcclusionData::calcOcclusionData(*editor);
     editor->saveOcclusionData();
