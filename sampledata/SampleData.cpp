@@ -12,6 +12,7 @@
 #include "PointerPictures.h"
 #include "ScrollBarPictures.h"
 #include "SpriteModelFile.h"
+#include "tools/INIParser.h"
 #include "tools/Logger.h"
 
 namespace quilmar::sampledata {
@@ -44,15 +45,52 @@ struct SheetSpec {
 };
 constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16}, {"Arial", 8, 16}, {"Arial", 10, 16}}};
 
+// The configuration keys the client reads, each at the default of its reader;
+// the server address has none and is the loopback address of the demo server.
+struct ConfigEntry {
+    const char* key;
+    const char* value;
+};
+constexpr std::array<ConfigEntry, 8> CONFIGURATION{{{"logging.level", "0"},
+                                                   {"server.ip", "127.0.0.1"},
+                                                   {"sdl.fullscreen", "false"},
+                                                   {"cache.maparchive", "256"},
+                                                   {"cache.models", "67108864"},
+                                                   {"gui.home", "gui"},
+                                                   {"gui.theme", "default"},
+                                                   {"Chat.maxLines", "1024"}}};
+
 }  // namespace
 
 SampleData::SampleData(std::filesystem::path root) : root(std::move(root)) {}
 
 std::filesystem::path SampleData::themePath() const { return root / "data" / "gui" / "default"; }
 
+std::filesystem::path SampleData::configurationPath() const { return root / "data" / "config" / "quilmar.ini"; }
+
+bool SampleData::writeConfiguration() {
+    using zun::tools::INIParser;
+    const std::filesystem::path file = configurationPath();
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+        std::cout << "kept " << file.string() << '\n';
+        return true;
+    }
+    if (!makeFolder(file.parent_path())) return false;
+    for (const ConfigEntry& entry : CONFIGURATION) INIParser::setValue(entry.key, entry.value);
+    INIParser::saveFile(file.string());
+    // Read back through the same store, so the file is known to give the values.
+    INIParser::loadFile(file.string());
+    for (const ConfigEntry& entry : CONFIGURATION)
+        if (INIParser::getValue(entry.key) != entry.value)
+            return fail(file.string() + ": " + entry.key + " does not read back as " + entry.value);
+    std::cout << "wrote " << file.string() << '\n';
+    return true;
+}
+
 bool SampleData::writeAll() {
-    return writeFonts() && writePointers() && writeScrollBars() && writeFloorTiles() && writeWalls() &&
-           writeScenery() && writeItems() && writeEditorModels();
+    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeFloorTiles() &&
+           writeWalls() && writeScenery() && writeItems() && writeEditorModels();
 }
 
 std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }

@@ -8,9 +8,11 @@ namespace quilmar::sampledata {
 
 struct SpriteSpec;
 
-// Writes the program's sample data below an output root: the interface theme
+// Writes the program's sample data below an output root: the configuration
+// file data/config/quilmar.ini (only when there is none), the interface theme
 // under data/gui/default/ (the folder the client reads with the default
-// configuration) and the demo world's sprite models under data/models/. One member per asset group; each returns false after
+// configuration) and the demo world's sprite models under data/models/. One
+// member per asset group; each returns false after
 // printing what failed to the error stream.
 class SampleData {
 public:
@@ -18,6 +20,12 @@ public:
 
     // Every asset group, in order; stops at the first that fails.
     bool writeAll();
+
+    // data/config/quilmar.ini with every key the client reads at its default
+    // (server.ip the loopback address of the demo server), written through the
+    // client's own configuration store and read back to check it. An existing
+    // file is left as it is.
+    bool writeConfiguration();
 
     // The glyph sheets fonts/Arial_6.png, Arial_8.png and Arial_10.png.
     bool writeFonts();
@@ -46,6 +54,7 @@ public:
     bool writeEditorModels();
 
     std::filesystem::path themePath() const;
+    std::filesystem::path configurationPath() const;
     std::filesystem::path modelsPath() const;
 
 private:

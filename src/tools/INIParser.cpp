@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "tools/Exception.h"
@@ -38,6 +39,21 @@ void put(Store& s, std::string_view key, std::string_view value) {
     }
 }
 
+// Replaces the store's pairs by the given ones in file order: sorted once
+// (stably), a key given more than once keeping its last value.
+void replaceAll(Store& s, std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    s.varNames.clear();
+    s.varValues.clear();
+    s.varNames.reserve(pairs.size());
+    s.varValues.reserve(pairs.size());
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i + 1 < pairs.size() && pairs[i + 1].first == pairs[i].first) continue;
+        s.varNames.push_back(std::move(pairs[i].first));
+        s.varValues.push_back(std::move(pairs[i].second));
+    }
+}
+
 void writeText(std::FILE* file, std::string_view text) {
     std::string bytes = Utf8::toLatin1(text);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw IOException("write error");
@@ -48,11 +64,11 @@ void writeText(std::FILE* file, std::string_view text) {
 void INIParser::loadFile(const std::string& path) {
     Store& s = store();
     s.fileName = path;
+    bool opened = false;
+    std::vector<std::pair<std::string, std::string>> pairs;
     try {
         io::TextReader reader(path);
-        s.present = true;
-        s.varNames.clear();
-        s.varValues.clear();
+        opened = true;
         std::string line;
         std::string section;
         bool inSection = false;
@@ -75,10 +91,15 @@ void INIParser::loadFile(const std::string& path) {
             std::string value(text.substr(equals + 1));
             std::replace(value.begin(), value.end(), '"', ' ');
             std::string key = inSection ? section + "." + name : name;
-            put(s, key, StringTools::trim(value));
+            pairs.emplace_back(std::move(key), StringTools::trim(value));
         }
     } catch (const std::exception& e) {
         Logger::println(e);
+    }
+    // A read error part-way keeps the pairs read before it.
+    if (opened) {
+        s.present = true;
+        replaceAll(s, pairs);
     }
 }
 
@@ -115,7 +136,8 @@ int32_t INIParser::getInt(std::string_view key, int32_t defaultValue) {
 float INIParser::getFloat(std::string_view key, float defaultValue) {
     auto text = getValue(key);
     if (!text) return defaultValue;
-    auto value = NumberParser::tryParseFloat(*text);
+    // Like the other number keys, a float takes a leading minus only.
+    auto value = !text->empty() && (*text)[0] == '+' ? std::nullopt : NumberParser::tryParseFloat(*text);
     if (!value) {
         Logger::println("INIParser.getFloat, Could not parse: " + std::string(key), Logger::WARNING);
         return defaultValue;

@@ -24,6 +24,7 @@ public:
     static std::optional<std::string> getValue(std::string_view key);
     static std::string getString(std::string_view key, std::string_view defaultValue);
     static int32_t getInt(std::string_view key, int32_t defaultValue);
+    // A decimal float with an optional leading minus; NaN and the infinities do not parse.
     static float getFloat(std::string_view key, float defaultValue);
     // True for "true" in any letter case, false for any other text.
     static bool getBoolean(std::string_view key, bool defaultValue);

@@ -34,15 +34,6 @@ std::string openFailure(const std::filesystem::path& path) {
     return path.string() + " (" + (error ? std::strerror(error) : "cannot be opened") + ")";
 }
 
-std::ifstream openForReading(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw IOException(path.string() + " (Is a directory)");
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw IOException(openFailure(path));
-    return in;
-}
-
 std::optional<std::string> extensionOf(std::string_view fileName) {
     size_t slash = fileName.rfind(IOTools::SEPARATOR);
     size_t dot = fileName.rfind('.');
@@ -51,6 +42,15 @@ std::optional<std::string> extensionOf(std::string_view fileName) {
 }
 
 }  // namespace
+
+std::ifstream IOTools::openForReading(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw IOException(path.string() + " (Is a directory)");
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw IOException(openFailure(path));
+    return in;
+}
 
 std::string IOTools::replaceFileSeparators(std::string_view path) {
     std::string out(path);

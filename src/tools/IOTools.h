@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -84,6 +85,9 @@ public:
     static std::optional<std::vector<uint8_t>> loadBytes(std::istream& in);
     // The whole file; nothing (logged) when it cannot be opened.
     static std::optional<std::vector<uint8_t>> loadBytes(const std::filesystem::path& path);
+    // The file opened for reading bytes; throws IOException "path (reason)" with
+    // the system's reason ("Is a directory" for a folder) when it cannot be opened.
+    static std::ifstream openForReading(const std::filesystem::path& path);
 
     // Copies source to target unless both are the same file; failures are logged.
     static void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);

@@ -43,7 +43,8 @@ const char* colourOf(int32_t level) {
     }
 }
 
-bool isControl(unsigned char b) { return (b < 0x20 && b != '\t') || b == 0x7F; }
+// Line feed and tab pass, so multi-line texts keep their layout; every other C0 control and DEL is escaped.
+bool isControl(unsigned char b) { return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7F; }
 
 void appendHex(std::string& out, unsigned char b) {
     static const char digits[] = "0123456789ABCDEF";

@@ -53,8 +53,8 @@ public:
     // The header name of a level; levels above ERROR read "OFF".
     static const char* getLevelName(int32_t level);
 
-    // Control characters other than tab (U+0000..U+001F, U+007F, U+0080..U+009F)
-    // become "\xNN", so logged text cannot drive the terminal.
+    // Control characters other than line feed and tab (U+0000..U+001F, U+007F,
+    // U+0080..U+009F) become "\xNN", so logged text cannot drive the terminal.
     static std::string escapeControls(std::string_view text);
 
     // Back to the start state over the current standard output (for tests).

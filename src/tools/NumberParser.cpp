@@ -1,5 +1,6 @@
 #include "tools/NumberParser.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -22,8 +23,6 @@ int digitValue(char c) {
 bool isDecimalFloat(std::string_view t) {
     size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
-    std::string_view rest = t.substr(i);
-    if (rest == "NaN" || rest == "Infinity") return true;
     size_t digits = 0;
     while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++digits;
     if (i < t.size() && t[i] == '.') {
@@ -82,13 +81,18 @@ std::optional<int32_t> NumberParser::tryParseInt(std::string_view text, int radi
 std::optional<float> NumberParser::tryParseFloat(std::string_view text) {
     if (!isDecimalFloat(text)) return std::nullopt;
     std::string copy(text);
-    return std::strtof(copy.c_str(), nullptr);
+    float value = std::strtof(copy.c_str(), nullptr);
+    // A number beyond the range would become an infinity.
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 std::optional<double> NumberParser::tryParseDouble(std::string_view text) {
     if (!isDecimalFloat(text)) return std::nullopt;
     std::string copy(text);
-    return std::strtod(copy.c_str(), nullptr);
+    double value = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
 }
 
 int8_t NumberParser::parseByte(std::string_view text) { return parseChecked<int8_t>(text); }

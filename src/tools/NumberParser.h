@@ -8,8 +8,9 @@ namespace zun::tools {
 
 // Strict number parsing of value texts. Integers: digits of the radix (letters
 // either case), an optional leading "-", no "+", no blanks, within the type's
-// range. Floats: an optional sign, digits with an optional point and an
-// optional exponent ("NaN" and "Infinity" are accepted too).
+// range. Floats: an optional sign ("+" or "-"), digits with an optional point
+// and an optional exponent; NaN, the infinities and numbers beyond the type's
+// range are refused.
 // The parse* forms throw NumberFormatException; the try* forms give nothing.
 class NumberParser {
 public:

@@ -66,13 +66,24 @@ TEST_F(ItemConditionTest, BagThenEachPouchFromTheBagsCount) {
     EXPECT_FALSE(five.isFulfilled(player));
 }
 
-TEST_F(ItemConditionTest, ContainersThatHoldThemselvesEnd) {
-    auto loop = std::make_shared<TestContainer>(50, 200, 1);
-    loop->slots[0] = loop;
-    testdoubles::putInto(*bag, 0, loop);
-    EXPECT_FALSE(ItemCondition(1, "d", true, STONE, 1).isFulfilled(player));
-    EXPECT_TRUE(log.contains("nested too deep"));
-    loop->slots[0] = nullptr;
+// A pouch that holds itself in two slots, beside one stone: the pouch is
+// searched once, so its stone counts once and the search ends.
+TEST_F(ItemConditionTest, APouchHoldingItselfIsSearchedOnce) {
+    auto pouch = std::make_shared<TestContainer>(50, 200, 3);
+    testdoubles::putInto(*bag, 0, pouch);
+    pouch->slots[0] = pouch;
+    pouch->slots[1] = pouch;
+    testdoubles::putInto(*pouch, 2, stones(51, 1));
+
+    const struct {
+        int16_t menge;
+        bool fulfilled;
+    } cases[] = {{1, true}, {5, false}, {300, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ItemCondition(1, "d", true, STONE, c.menge).isFulfilled(player), c.fulfilled) << c.menge;
+    }
+    EXPECT_TRUE(log.contains("WARNING: ItemCondition: container 50 met twice"));
+    pouch->slots.assign(3, nullptr);  // break the ownership loop
 }
 
 TEST_F(ItemConditionTest, PresentTakesFromTheBagThenFromPouches) {
@@ -93,6 +104,25 @@ TEST_F(ItemConditionTest, PresentTakesFromTheBagThenFromPouches) {
     Present(4, "ten", STONE, 10).giveIt(player);
     EXPECT_EQ(inPouch->menge, 2);
     EXPECT_EQ(inPouch->mengeAnnouncements, 1);
+}
+
+TEST_F(ItemConditionTest, PresentTakesFromAPouchHoldingItselfOnce) {
+    auto pouch = std::make_shared<TestContainer>(50, 200, 4);
+    testdoubles::putInto(*bag, 0, pouch);
+    pouch->slots[0] = pouch;
+    pouch->slots[1] = pouch;
+    auto inPouch = stones(51, 3);
+    testdoubles::putInto(*pouch, 2, inPouch);
+    auto inInner = stones(61, 2);
+    testdoubles::putInto(*pouch, 3, pouchWith(60, inInner));
+
+    Present(3, "Hand over five", STONE, 5).giveIt(player);
+    EXPECT_TRUE(inPouch->removed);
+    EXPECT_EQ(inPouch->menge, 3);
+    EXPECT_EQ(inPouch->mengeAnnouncements, 0);
+    EXPECT_TRUE(inInner->removed);
+    EXPECT_TRUE(log.contains("WARNING: Present: container 50 met twice"));
+    pouch->slots.assign(4, nullptr);  // break the ownership loop
 }
 
 }  // namespace

@@ -407,6 +407,67 @@ TEST_F(TextTest, OutlinedGlyphsBlackenTheirOutlineAndOverlapByOneColumn) {
     EXPECT_EQ(changed, 10);  // per glyph one ink pixel and four outline pixels
 }
 
+TEST_F(TextTest, CoverageIsTheRedOfThePaletteColourAndPureRedIsTheKeyWhateverItsBlue) {
+    // Glyph 'C': two white ink pixels fix its width (columns 2 to 7), the row
+    // below holds one pixel of each test colour.
+    const std::vector<uint32_t> palette = {0xFFFF00FF, 0xFFFFFFFF, 0xFF40C020, 0xFFFF0000,
+                                           0xFFFF00C8, 0xFFFF0100, 0xFF00FFFF, 0xFFFE00FF};
+    std::vector<uint8_t> indices(256 * 256, 0);
+    const int cellX = 'C' % 16 * 16, cellY = 'C' / 16 * 16;
+    indices[(cellY + 4) * 256 + cellX + 2] = 1;
+    indices[(cellY + 4) * 256 + cellX + 8] = 1;
+    for (uint8_t i = 2; i < palette.size(); ++i) indices[(cellY + 5) * 256 + cellX + i] = i;
+    testsupport::writeFile(testsupport::InSampleRoot::fontsFolder() + "Channels_10.png",
+                           testsupport::PngWriter::indexed(256, 256, palette, indices));
+    auto font = KWFont::getInstance("Channels", 10);
+    ASSERT_EQ(font->getWidth(U'C'), 8);
+
+    struct Case {
+        uint32_t paletteColour;
+        uint32_t coverageAtFullAlpha;  // 0: the pixel is left
+        uint32_t coverageAtHalfAlpha;
+    };
+    const Case cases[] = {
+        {0xFF40C020, 63, 32},  // red 0x40: (255 * 64) >> 8 and (128 * 64) >> 8, not green's or blue's
+        {0xFFFF0000, 0, 0},    // pure red, blue 0: the key
+        {0xFFFF00C8, 0, 0},    // pure red, blue 200: still the key
+        {0xFFFF0100, 254, 127},  // green 1 is no longer the key
+        {0xFF00FFFF, 0, 0},    // red 0 covers nothing, however bright green and blue are
+        {0xFFFE00FF, 253, 127},  // red 254 is not the key
+    };
+    for (uint32_t alpha : {0xFFu, 0x80u}) {
+        Plane plane(20, 16, 0xAAFFFFFF);
+        plane.fb.drawString(*font, "C", 1, 0, (alpha << 24) | 0x102030);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            const uint32_t k = alpha == 0xFF ? c.coverageAtFullAlpha : c.coverageAtHalfAlpha;
+            const uint32_t expected = k == 0 ? 0xAAFFFFFFu : 0xAA000000u | mixed(0x102030, 0xFFFFFF, k);
+            EXPECT_EQ(plane.at(static_cast<int>(i) + 1, 2), expected) << std::hex << c.paletteColour << " alpha " << alpha;
+        }
+    }
+}
+
+TEST_F(TextTest, OutlinesAtPartialAlphaDarkenByTheScaledAlpha) {
+    auto font = KWFont::getInstance("Text", 10, KWFont::OUTLINE);
+    struct Case {
+        uint32_t alpha;
+        uint32_t outline;  // each channel of the grey 0x80 after darkening by S = (A * 255) >> 8
+    };
+    const Case cases[] = {{0xFF, 0x00}, {0xC0, (0x80 * (255 - 191)) >> 8}, {0x80, (0x80 * (255 - 127)) >> 8},
+                          {0x02, (0x80 * (255 - 1)) >> 8}, {0x01, 0x80}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.alpha);
+        Plane plane(12, 16, 0xAA808080);
+        plane.fb.drawString(*font, "B", 0, 0, (c.alpha << 24) | 0x0000FF);
+        const uint32_t grey = c.outline * 0x010101u;
+        // Glyph B's outline pixels around its ink at (1, 4); the top byte is kept.
+        for (auto [x, y] : {std::pair{1, 3}, {1, 5}, {0, 4}, {2, 4}})
+            EXPECT_EQ(plane.at(x, y), 0xAA000000u | grey) << x << ", " << y;
+        const uint32_t k = (c.alpha * 255) >> 8;
+        EXPECT_EQ(plane.at(1, 4), k == 0 ? 0xAA808080u : 0xAA000000u | mixed(0x0000FF, 0x808080, k));
+    }
+}
+
 TEST_F(TextTest, GlyphRectanglesOutsideTheSheetAreCutToIt) {
     auto font = KWFont::getInstance("Text", 10);
     Plane plane(8, 8, 0xFFFFFFFF);

@@ -48,6 +48,39 @@ TEST_F(KWFlowLayoutManagerTest, ChildrenRunLeftToRightAndWrapWhenTheNextEndPasse
     EXPECT_EQ(container->getComponent(1)->getWidth(), 20) << "sizes are not changed";
 }
 
+TEST_F(KWFlowLayoutManagerTest, AChildThatFitsExactlyStaysOnTheLine) {
+    // Gaps 2: the second 20-wide child ends with its gap at 24 + 20 + 2 = 46.
+    struct Case {
+        int32_t width;
+        int32_t rightSpacer;  // -1: no border
+        std::pair<int, int> second;
+    };
+    const Case cases[] = {
+        {46, -1, {24, 2}},  // ends exactly at the width: stays
+        {45, -1, {2, 14}},  // one pixel short: wraps below the 10-high first row
+        {52, 6, {24, 2}},   // ends exactly where the right spacer begins
+        {51, 6, {2, 14}},
+    };
+    auto layout = KWFlowLayoutManager::getInstance(2, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        auto container = containerWith(c.width, {{20, 10}, {20, 10}});
+        if (c.rightSpacer >= 0)
+            container->setBorder(zun::gui::border::KWBorderFactory::createLineBorder(0xFF010203u, 1, 0, 0,
+                                                                                     c.rightSpacer, 0));
+        layout->doLayout(*container);
+        EXPECT_EQ(posOf(*container, 0), std::make_pair(2, 2));
+        EXPECT_EQ(posOf(*container, 1), c.second);
+    }
+    // A first child that fits exactly keeps the first row; one pixel less leaves it empty.
+    auto exact = containerWith(24, {{20, 10}});
+    layout->doLayout(*exact);
+    EXPECT_EQ(posOf(*exact, 0), std::make_pair(2, 2));
+    auto narrow = containerWith(23, {{20, 10}});
+    layout->doLayout(*narrow);
+    EXPECT_EQ(posOf(*narrow, 0), std::make_pair(2, 4));
+}
+
 TEST_F(KWFlowLayoutManagerTest, TheBordersSpacersAreKeptFreeExceptTheBottomOne) {
     auto layout = KWFlowLayoutManager::getInstance(1, 3);
     auto container = containerWith(40, {{10, 5}, {10, 5}, {10, 7}});

@@ -15,6 +15,7 @@
 #include "gui/KWContainer.h"
 #include "gui/KWPointer.h"
 #include "gui/KWScrollButton.h"
+#include "gui/KWSlot.h"
 #include "gui/event/KWEvent.h"
 #include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
@@ -381,6 +382,42 @@ TEST_F(KWScrollBarTest, TheScrollerFollowsADragAndAnyReleaseEndsIt) {
     drag(x, trackY + 40);
     EXPECT_EQ(bar->getValue(), 15) << "the drag has ended";
     EXPECT_EQ(journal.size(), 5u);
+}
+
+TEST_F(KWScrollBarTest, TheScrollerKeepsItsDragAcrossASlotWhichStartsNoDragAndDrop) {
+    auto bar = verticalBar(60, 0, 30);
+    mount(bar);
+    // A filled slot beside the track, neither focused nor a container.
+    auto item = std::make_shared<int>(42);
+    auto slot = std::make_shared<zun::gui::KWSlot>(item, testsupport::solidBitmap("item", 8, 8, 0xFF00FF00u), false);
+    slot->setBounds(barX + 40, 0, 60, 200);
+    root->add(slot);
+    std::vector<std::string> slotJournal;
+    widgetprobes::Recorder slotLog{"slot", slotJournal};
+    slot->addActionListener(&slotLog);
+    slot->addMouseMotionListener(&slotLog);
+
+    int32_t trackY = barY + bar->getTrack()->getY();
+    int32_t slotX = barX + 50;
+    press(barX + 3, trackY + 2);
+    ASSERT_EQ(KWComponent::getFocusOwner(), bar->getScroller().get());
+    drag(slotX, trackY + 12);
+    drag(slotX, trackY + 22);
+    EXPECT_EQ(bar->getPos(), 20) << "the scroller follows the pointer over the slot";
+    EXPECT_EQ(bar->getValue(), 10);
+    EXPECT_TRUE(slotJournal.empty()) << "the slot under the pointer hears nothing of the drag";
+    EXPECT_EQ(slot->getContent(), item);
+    EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+    release(slotX, trackY + 22);
+    EXPECT_FALSE(bar->getScroller()->isPressed());
+
+    // A drag that starts with a press on the slot does reach it and picks its content up.
+    press(slotX, trackY + 22);
+    drag(slotX, trackY + 30);
+    EXPECT_EQ(bar->getValue(), 10);
+    EXPECT_EQ(KWPointer::getInstance()->getContent(), item);
+    EXPECT_EQ(slot->getDndEvent(), zun::gui::KWSlot::DRAG_EVENT);
+    KWPointer::getInstance()->clear();
 }
 
 TEST_F(KWScrollBarTest, APaintShowsArrowsTiledTrackAndScroller) {

@@ -63,6 +63,10 @@ const GetterCase GETTER_CASES[] = {
     {"-2.5e3", NO, NO, NO, NO, -2500.0, false},
     {".5", NO, NO, NO, NO, 0.5, false},
     {"1e", NO, NO, NO, NO, NO, false},
+    {"NaN", NO, NO, NO, NO, NO, false},
+    {"Infinity", NO, NO, NO, NO, NO, false},
+    {"-Infinity", NO, NO, NO, NO, NO, false},
+    {"1e400", NO, NO, NO, NO, NO, false},
     {"x", NO, NO, NO, NO, NO, false},
     {"true", NO, NO, NO, NO, NO, true},
     {"TRUE", NO, NO, NO, NO, NO, true},
@@ -141,23 +145,30 @@ TEST(BlockEntry, TypedSettersStoreText) {
 }
 
 TEST(BlockEntry, FloatSettersReadBackTheSameValue) {
-    const float floats[] = {0.1f, -1.5f, 1e-45f, 3.4028235e38f, 16777217.0f, std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity()};
+    const float floats[] = {0.1f, -1.5f, 1e-45f, 3.4028235e38f, 16777217.0f};
     for (float f : floats) {
         BlockEntry entry("k", std::string());
         entry.setValue(f);
         EXPECT_EQ(entry.getFloatValue(), f) << entry.getString();
     }
-    const double doubles[] = {0.1, 1e308, 5e-324, -123456789.123456789, std::numeric_limits<double>::infinity()};
+    const double doubles[] = {0.1, 1e308, 5e-324, -123456789.123456789};
     for (double d : doubles) {
         BlockEntry entry("k", std::string());
         entry.setValue(d);
         EXPECT_EQ(entry.getDoubleValue(), d) << entry.getString();
     }
+    // NaN and the infinities are written, but no getter takes them as numbers.
     BlockEntry entry("k", std::string());
     entry.setValue(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(entry.getString(), "NaN");
-    EXPECT_TRUE(std::isnan(entry.getFloatValue()));
+    EXPECT_THROW(entry.getFloatValue(), NumberFormatException);
+    entry.setValue(-std::numeric_limits<double>::infinity());
+    EXPECT_EQ(entry.getString(), "-Infinity");
+    EXPECT_THROW(entry.getDoubleValue(), NumberFormatException);
+    // Beyond the float range is an infinity as a float only.
+    entry.setString("1e39");
+    EXPECT_THROW(entry.getFloatValue(), NumberFormatException);
+    EXPECT_EQ(entry.getDoubleValue(), 1e39);
 }
 
 TEST(BlockEntry, ObjectValuesAreStoredAsTheyAre) {

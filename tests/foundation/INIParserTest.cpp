@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/StubWindow.h"
@@ -86,7 +89,7 @@ TEST_F(INIParserTest, TypedGetters) {
     load("[t]\n"
          "yes = yes\nTRUE = TRUE\nfalse = false\n"
          "int = -2147483648\nbig = 2147483648\nplus = +5\nhashed = 1 # x\n"
-         "float = 2.5e1\nbadfloat = 2,5\n"
+         "float = 2.5e1\nbadfloat = 2,5\nplusfloat = +1.5\nnan = NaN\ninf = -Infinity\n"
          "color = FF00FF\nneg = -1a\nwide = FFFFFFFF\nmax = 7fffffff\n");
     EXPECT_FALSE(INIParser::getBoolean("t.yes", true));
     EXPECT_TRUE(INIParser::getBoolean("t.TRUE", false));
@@ -104,13 +107,42 @@ TEST_F(INIParserTest, TypedGetters) {
     EXPECT_EQ(INIParser::getInt("t.plus", 9), 9);
     EXPECT_EQ(INIParser::getInt("t.hashed", 9), 9);
     EXPECT_FLOAT_EQ(INIParser::getFloat("t.badfloat", 1.5f), 1.5f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.plusfloat", 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.nan", 3.0f), 3.0f);
+    EXPECT_FLOAT_EQ(INIParser::getFloat("t.inf", 3.0f), 3.0f);
     EXPECT_EQ(INIParser::getColor("t.wide", 4), 4);
     EXPECT_EQ(log.lines(),
               "WARNING: INIParser.getInt, Could not parse: t.big\n"
               "WARNING: INIParser.getInt, Could not parse: t.plus\n"
               "WARNING: INIParser.getInt, Could not parse: t.hashed\n"
               "WARNING: INIParser.getFloat, Could not parse: t.badfloat\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.plusfloat\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.nan\n"
+              "WARNING: INIParser.getFloat, Could not parse: t.inf\n"
               "WARNING: INIParser.getColor, Could not parse: t.wide\n");
+}
+
+// Keys in reverse order are the worst case for sorting as they come; the whole
+// file is sorted once, and a repeated key still keeps its later value.
+TEST_F(INIParserTest, ALargeFileInReverseOrderLoadsQuickly) {
+    std::string text = "[big]\n";
+    char key[32];
+    for (int i = 99999; i >= 0; --i) {
+        std::snprintf(key, sizeof key, "k%05d = %d\n", i, i);
+        text += key;
+    }
+    text += "k00007 = later\n[big]\nk00008 = last\n";
+    auto start = std::chrono::steady_clock::now();
+    load(text);
+    auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_EQ(INIParser::getValue("big.k00000"), "0");
+    EXPECT_EQ(INIParser::getValue("big.k99999"), "99999");
+    EXPECT_EQ(INIParser::getValue("big.k00007"), "later");
+    EXPECT_EQ(INIParser::getValue("big.k00008"), "last");
+    INIParser::setValue("big.k00009", "set");
+    EXPECT_EQ(INIParser::getValue("big.k00009"), "set");
+    EXPECT_EQ(log.lines(), "");
 }
 
 TEST_F(INIParserTest, RootAndName) {

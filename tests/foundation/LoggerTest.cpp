@@ -5,6 +5,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/SDLSupport.h"
 #include "support/StubWindow.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
@@ -128,6 +129,8 @@ TEST_F(LoggerTest, CausesAreTraced) {
         << trace;
 }
 
+// Line feed and tab stay, so the program's own multi-line texts read as written;
+// every other control character is written as \xNN.
 TEST_F(LoggerTest, ControlCharactersAreEscaped) {
     struct Case {
         const char* message;
@@ -136,7 +139,9 @@ TEST_F(LoggerTest, ControlCharactersAreEscaped) {
     const Case cases[] = {
         {"a\x1b[2Jb", "a\\x1B[2Jb"},
         {"tab\tstays", "tab\tstays"},
-        {"line\nbreak\r", "line\\x0Abreak\\x0D"},
+        {"line\nbreak\r", "line\nbreak\\x0D"},
+        {"\n\n\n\tcalling SDL_Init()\n\n", "\n\n\n\tcalling SDL_Init()\n\n"},
+        {"cr\r\nlf", "cr\\x0D\nlf"},
         {"del\x7f", "del\\x7F"},
         {"c1 \xc2\x9b end", "c1 \\x9B end"},
         {"latin \xc3\xa4 and \xc2\xa0 stay", "latin \xc3\xa4 and \xc2\xa0 stay"},
@@ -202,8 +207,9 @@ TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
 TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {
     testsupport::TempDir dir;
     std::string blocker = dir.write("file", "x");
-    EXPECT_EXIT(Logger::setLogFile(blocker + "/sub/log.txt"), ::testing::ExitedWithCode(255),
-                "");
+    // The ERROR line, then the failure's trace on the error stream.
+    EXPECT_EXIT((testsupport::logToStandardError(), Logger::setLogFile(blocker + "/sub/log.txt")),
+                ::testing::ExitedWithCode(255), "ERROR: Logger.setLogFile\\(\\) failed\n(.|\n)*filesystem_error");
 }
 
 }  // namespace

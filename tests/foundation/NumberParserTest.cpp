@@ -51,10 +51,15 @@ TEST(NumberParserTest, Floats) {
     const Case cases[] = {
         {"1", 1.0f}, {"-2.5", -2.5f}, {"+.5", 0.5f}, {"3.", 3.0f},  {"1e3", 1000.0f}, {"1.5E-1", 0.15f},
         {"", {}},    {".", {}},       {"1e", {}},    {"1,5", {}},   {" 1", {}},       {"0x10", {}},
+        // NaN and the infinities, written or reached by overflow, are no numbers.
+        {"NaN", {}}, {"-NaN", {}},    {"nan", {}},   {"Infinity", {}}, {"+Infinity", {}}, {"-inf", {}},
+        {"1e39", {}}, {"-1e39", {}},  {"1e-50", 0.0f},
     };
     for (const Case& c : cases) EXPECT_EQ(NumberParser::tryParseFloat(c.text), c.value) << c.text;
-    EXPECT_TRUE(std::isnan(*NumberParser::tryParseFloat("NaN")));
-    EXPECT_EQ(*NumberParser::tryParseDouble("-Infinity"), -INFINITY);
+    EXPECT_EQ(NumberParser::tryParseDouble("1e39"), 1e39);
+    EXPECT_EQ(NumberParser::tryParseDouble("-Infinity"), std::nullopt);
+    EXPECT_EQ(NumberParser::tryParseDouble("1e309"), std::nullopt);
+    EXPECT_THROW(NumberParser::parseDouble("NaN"), zun::tools::NumberFormatException);
     EXPECT_THROW(NumberParser::parseFloat("abc"), zun::tools::NumberFormatException);
 }
 

@@ -91,11 +91,23 @@ TEST(SDLWrapperStartTest, WithoutThePropertySDLStaysDown) {
         ::testing::ExitedWithCode(0), "");
 }
 
+TEST(SDLWrapperStartTest, AVideoDriverThatDoesNotExistEndsTheStartWithCode1) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            testsupport::logToStandardError();
+            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            zun::tools::SystemProperties::setProperty("SDL", "true");
+            SDLWrapper::start();
+        },
+        ::testing::ExitedWithCode(1), "ERROR: quilmar::sdl::SDLWrapper::init\\(\\) failed:  [A-Za-z]");
+}
+
 LogCapture* exitLog = nullptr;
 
 // Registered before the SDL start, so it runs after the shut-down hook.
 void reportExitLog() {
-    bool quitLogged = exitLog->lines().find("INFO: \\x0A\\x0A\\x0A\tcalling SDL_Quit()") != std::string::npos;
+    bool quitLogged = exitLog->lines().find("INFO: \n\n\n\tcalling SDL_Quit()") != std::string::npos;
     std::fprintf(stderr, "%s SDL video %s\n", quitLogged ? "quit logged" : "quit missing",
                  SDL_WasInit(SDL_INIT_VIDEO) ? "up" : "down");
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 #include <vector>
 
@@ -44,6 +47,32 @@ TEST(TextReaderTest, MissingFilesAndFoldersThrow) {
     std::string line;
     ASSERT_TRUE(reader.readLine(line));
     EXPECT_EQ(line, "x");
+}
+
+// The failure names the system's own reason, not always a missing file.
+TEST(TextReaderTest, OpenFailuresNameTheReason) {
+    testsupport::TempDir dir;
+    std::string loop = dir.path() + "/loop";
+    ASSERT_EQ(symlink("loop", loop.c_str()), 0);
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {dir.path() + "/absent", "No such file or directory"},
+        {dir.path(), "Is a directory"},
+        {loop, "Too many levels of symbolic links"},
+    };
+    // Root reads a file whatever its mode.
+    if (geteuid() != 0) {
+        std::string locked = dir.write("locked.txt", "x");
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        cases.emplace_back(locked, "Permission denied");
+    }
+    for (const auto& [path, reason] : cases) {
+        try {
+            TextReader reader(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const zun::tools::IOException& e) {
+            EXPECT_EQ(e.getMessage(), path + " (" + reason + ")");
+        }
+    }
 }
 
 TEST(FatalDeathTest, ErrorLogsThenExitsWithTheCode) {

@@ -1,9 +1,11 @@
 #include "support/Capture.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "tools/Logger.h"
 
@@ -50,16 +52,50 @@ std::string LogCapture::lines() const {
     }
 }
 
+namespace {
+
+// Scratch folders still present, each with the process that made it. A process
+// that ends inside a test (the child of a death test) skips the destructors of
+// its folders; this list, destroyed at exit, removes them. A forked child does
+// not remove what its parent made.
+class LiveFolders {
+public:
+    ~LiveFolders() {
+        for (const auto& [path, owner] : folders)
+            if (owner == getpid()) remove(path);
+    }
+    void add(const std::string& path) { folders[path] = getpid(); }
+    void drop(const std::string& path) {
+        auto it = folders.find(path);
+        if (it != folders.end() && it->second == getpid()) {
+            folders.erase(it);
+            remove(path);
+        }
+    }
+
+private:
+    static void remove(const std::string& path) {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::map<std::string, pid_t> folders;
+};
+
+LiveFolders& liveFolders() {
+    static LiveFolders folders;
+    return folders;
+}
+
+}  // namespace
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quilmar-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     dir = made ? made : pattern;
+    if (made) liveFolders().add(dir);
 }
 
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-}
+TempDir::~TempDir() { liveFolders().drop(dir); }
 
 std::string TempDir::write(const std::string& name, std::string_view bytes) const {
     std::filesystem::path file = std::filesystem::path(dir) / name;

@@ -15,4 +15,10 @@ bool startDisplay() {
 
 void errorsToStandardError() { zun::tools::Logger::setErrorPrinter(&zun::tools::PrintStream::standardError()); }
 
+void logToStandardError() {
+    static zun::tools::FilePrintStream toStderr(stderr, false, true);
+    zun::tools::PrintStream::setStandardOutput(&toStderr);
+    zun::tools::Logger::resetForTests();
+}
+
 }  // namespace testsupport

@@ -10,4 +10,8 @@ bool startDisplay();
 // death test can match the line a fatal exit logs.
 void errorsToStandardError();
 
+// Writes the log's lines (headers included) to the process error stream in
+// place of the standard output, so that a death test can match their level.
+void logToStandardError();
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 
 #include "core/interfaces/ContainerInterface.h"
 #include "core/interfaces/PlayerInterface.h"
+#include "core/util/VisitedContainers.h"
 #include "tools/Logger.h"
 
 namespace quilmar::core::quests {
@@ -18,27 +19,26 @@ bool ItemCondition::isFulfilled(const interfaces::PlayerInterface& player) const
 }
 
 bool ItemCondition::checkBag(const std::shared_ptr<interfaces::ContainerInterface>& bag, int64_t count) const {
-    return checkBag(bag.get(), count, 0);
+    if (bag == nullptr) return false;
+    util::VisitedContainers visited("ItemCondition");
+    return checkBag(*bag, count, visited, 0);
 }
 
-bool ItemCondition::checkBag(const interfaces::ContainerInterface* bag, int64_t count, int32_t depth) const {
-    if (bag == nullptr) return false;
-    if (depth >= MAX_DEPTH) {
-        zun::tools::Logger::println("ItemCondition.checkBag: containers nested too deep", zun::tools::Logger::WARNING);
-        return false;
-    }
-    const int32_t slots = bag->getMaxSlots();
+bool ItemCondition::checkBag(const interfaces::ContainerInterface& bag, int64_t count,
+                             util::VisitedContainers& visited, int32_t depth) const {
+    if (!visited.enter(bag, depth)) return false;
+    const int32_t slots = bag.getMaxSlots();
     for (int32_t slot = 0; slot < slots; ++slot) {
-        std::shared_ptr<interfaces::ItemInterface> item = bag->get(slot);
+        std::shared_ptr<interfaces::ItemInterface> item = bag.get(slot);
         if (item == nullptr || item->getType() != itemTyp) continue;
         count += item->getMenge();
         if (count >= menge) return true;
     }
     for (int32_t slot = 0; slot < slots; ++slot) {
-        std::shared_ptr<interfaces::ItemInterface> item = bag->get(slot);
+        std::shared_ptr<interfaces::ItemInterface> item = bag.get(slot);
         if (item == nullptr || !item->isContainer()) continue;
         auto* inner = dynamic_cast<const interfaces::ContainerInterface*>(item.get());
-        if (inner != nullptr && checkBag(inner, count, depth + 1)) return true;
+        if (inner != nullptr && checkBag(*inner, count, visited, depth + 1)) return true;
     }
     return false;
 }

@@ -10,6 +10,10 @@ namespace quilmar::core::interfaces {
 class ContainerInterface;
 }
 
+namespace quilmar::core::util {
+class VisitedContainers;
+}
+
 namespace quilmar::core::quests {
 
 // The player's bag holds at least menge items of type itemTyp.
@@ -26,14 +30,13 @@ public:
     // amounts of the bag's own items of the type are added first, true as soon
     // as menge is reached; then each container in the bag, in slot order, is
     // checked the same way starting from the count reached in the bag (not from
-    // the count of the containers before it). False without a bag.
+    // the count of the containers before it). False without a bag. Each
+    // container is searched once, so one that holds itself ends the search.
     bool checkBag(const std::shared_ptr<interfaces::ContainerInterface>& bag, int64_t count) const;
 
 protected:
-    // Containers nested deeper than this are not looked into (a loop guard).
-    static constexpr int32_t MAX_DEPTH = 256;
-
-    bool checkBag(const interfaces::ContainerInterface* bag, int64_t count, int32_t depth) const;
+    bool checkBag(const interfaces::ContainerInterface& bag, int64_t count, util::VisitedContainers& visited,
+                  int32_t depth) const;
 
     int16_t itemTyp;
     int16_t menge;

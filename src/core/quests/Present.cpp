@@ -6,6 +6,7 @@
 
 #include "core/interfaces/ContainerInterface.h"
 #include "core/interfaces/PlayerInterface.h"
+#include "core/util/VisitedContainers.h"
 
 namespace quilmar::core::quests {
 
@@ -15,11 +16,13 @@ Present::Present(int32_t conditionID, std::string description, int16_t itemTyp, 
 void Present::giveIt(const interfaces::PlayerInterface& player) const {
     std::shared_ptr<interfaces::ContainerInterface> bag = player.getBag();
     if (!checkBag(bag, 0)) return;
-    take(*bag, menge, 0);
+    util::VisitedContainers visited("Present");
+    take(*bag, menge, visited, 0);
 }
 
-int32_t Present::take(const interfaces::ContainerInterface& container, int32_t rest, int32_t depth) const {
-    if (depth >= MAX_DEPTH) return rest;
+int32_t Present::take(const interfaces::ContainerInterface& container, int32_t rest,
+                      util::VisitedContainers& visited, int32_t depth) const {
+    if (!visited.enter(container, depth)) return rest;
     const int32_t slots = container.getMaxSlots();
     for (int32_t slot = 0; slot < slots && rest > 0; ++slot) {
         std::shared_ptr<interfaces::ItemInterface> item = container.get(slot);
@@ -39,7 +42,7 @@ int32_t Present::take(const interfaces::ContainerInterface& container, int32_t r
         std::shared_ptr<interfaces::ItemInterface> item = container.get(slot);
         if (item == nullptr || !item->isContainer()) continue;
         if (auto* inner = dynamic_cast<const interfaces::ContainerInterface*>(item.get())) {
-            rest = take(*inner, rest, depth + 1);
+            rest = take(*inner, rest, visited, depth + 1);
         }
     }
     return rest;

@@ -14,12 +14,14 @@ public:
 
     // The rule shared with the server (no caller in the client): when the
     // player's bag fulfils the condition, menge items of the type are taken from
-    // it, the bag's own slots first, then each container in it in slot order.
+    // it, the bag's own slots first, then each container in it in slot order;
+    // each container is searched once.
     void giveIt(const interfaces::PlayerInterface& player) const;
 
 private:
     // Takes up to rest items from container and the containers in it; the rest still owed.
-    int32_t take(const interfaces::ContainerInterface& container, int32_t rest, int32_t depth) const;
+    int32_t take(const interfaces::ContainerInterface& container, int32_t rest, util::VisitedContainers& visited,
+                 int32_t depth) const;
 };
 
 }  // namespace quilmar::core::quests

@@ -65,7 +65,7 @@ public:
     const std::optional<std::string>& getName() const { return name; }
     const std::string& getFile() const { return file; }
     bool isQuestFullfilled() const { return isFullfilled; }
-    // The id padded to five digits, ": " and the name ("null" when absent).
+    // The id padded to four digits (getDigits(id, 10000): "0012"), ": " and the name ("null" when absent).
     std::string toString() const;
 
     // For tests: forgets every quest and condition and reads the quest files of

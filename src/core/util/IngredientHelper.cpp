@@ -11,6 +11,7 @@
 #include "core/interfaces/MapInterface.h"
 #include "core/interfaces/PlayerInterface.h"
 #include "core/util/Fields.h"
+#include "core/util/VisitedContainers.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
@@ -138,31 +139,16 @@ bool IngredientHelper::matches(const ItemInterface* item, const ItemInterface* s
     return item != nullptr && item != skip && checkTypes(item->getType());
 }
 
-bool IngredientHelper::enter(const ContainerInterface& container, Visited& visited, int32_t depth) {
-    if (depth >= ItemInterface::MAX_OWNER_DEPTH) {
-        Logger::println("IngredientHelper: containers nested deeper than " +
-                            std::to_string(ItemInterface::MAX_OWNER_DEPTH) + " are not searched",
-                        Logger::WARNING);
-        return false;
-    }
-    if (!visited.insert(&container).second) {
-        Logger::println("IngredientHelper: container " + std::to_string(container.getID()) + " met twice",
-                        Logger::WARNING);
-        return false;
-    }
-    return true;
-}
-
 int64_t IngredientHelper::countBag(const PlayerInterface& player, const ItemInterface* skip) const {
     std::shared_ptr<ContainerInterface> bag = player.getBag();
     if (!bag) return 0;
-    Visited visited;
+    VisitedContainers visited("IngredientHelper");
     return countContainer(*bag, 0, visited, 0, skip);
 }
 
-int64_t IngredientHelper::countContainer(const ContainerInterface& container, int64_t c, Visited& visited,
+int64_t IngredientHelper::countContainer(const ContainerInterface& container, int64_t c, VisitedContainers& visited,
                                          int32_t depth, const ItemInterface* skip) const {
-    if (!enter(container, visited, depth)) return c;
+    if (!visited.enter(container, depth)) return c;
     int32_t slots = container.getMaxSlots();
     for (int32_t i = 0; i < slots; ++i) {
         std::shared_ptr<ItemInterface> item = container.get(i);
@@ -247,13 +233,13 @@ int32_t IngredientHelper::wasteByLocation(const PlayerInterface& player, int32_t
 int32_t IngredientHelper::wasteBag(const PlayerInterface& player, int32_t rest, const ItemInterface* skip) {
     std::shared_ptr<ContainerInterface> bag = player.getBag();
     if (!bag || rest <= 0) return rest;
-    Visited visited;
+    VisitedContainers visited("IngredientHelper");
     return wasteContainer(*bag, rest, visited, 0, skip);
 }
 
-int32_t IngredientHelper::wasteContainer(const ContainerInterface& container, int32_t rest, Visited& visited,
+int32_t IngredientHelper::wasteContainer(const ContainerInterface& container, int32_t rest, VisitedContainers& visited,
                                          int32_t depth, const ItemInterface* skip) {
-    if (!enter(container, visited, depth)) return rest;
+    if (!visited.enter(container, depth)) return rest;
     int32_t slots = container.getMaxSlots();
     for (int32_t i = 0; i < slots && rest > 0; ++i) {
         std::shared_ptr<ItemInterface> item = container.get(i);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace quilmar::core {
@@ -19,6 +18,8 @@ class PlayerInterface;
 }  // namespace quilmar::core::interfaces
 
 namespace quilmar::core::util {
+
+class VisitedContainers;
 
 // One ingredient of a recipe or spell: an amount of any of some item types,
 // needed in a place (the map around the player, the inventory, or either), and
@@ -48,8 +49,9 @@ public:
     // "types:amount:wasted:location[:magic]", fields after the fifth ignored:
     // types as parseTypes, amount a 16-bit and location an 8-bit decimal, wasted
     // and magic true for "true" in any letter case. Throws
-    // IllegalArgumentException for fewer than four fields or no item type,
-    // NumberFormatException for a number that does not parse.
+    // IllegalArgumentException for fewer than four fields and
+    // NumberFormatException for a number that does not parse; a types field
+    // naming no item type ("|") gives an ingredient that accepts no item.
     static std::shared_ptr<IngredientHelper> parseIngredient(std::string_view text);
     // Item types separated by "|", each trimmed and a 16-bit decimal.
     static std::vector<int16_t> parseTypes(std::string_view text);
@@ -96,24 +98,20 @@ public:
     int32_t wasteItem(interfaces::ItemInterface& item, int32_t rest);
 
 private:
-    using Visited = std::unordered_set<const interfaces::ContainerInterface*>;
-
     // The clicked item is present, of an accepted type and where the location demands.
     bool countsItem(const interfaces::PlayerInterface& player, const interfaces::ItemInterface* item,
                     int32_t distance) const;
     bool matches(const interfaces::ItemInterface* item, const interfaces::ItemInterface* skip) const;
     int64_t countBag(const interfaces::PlayerInterface& player, const interfaces::ItemInterface* skip) const;
-    int64_t countContainer(const interfaces::ContainerInterface& container, int64_t c, Visited& visited,
+    int64_t countContainer(const interfaces::ContainerInterface& container, int64_t c, VisitedContainers& visited,
                            int32_t depth, const interfaces::ItemInterface* skip) const;
     int64_t countSurrounding(const interfaces::PlayerInterface& player, const interfaces::ItemInterface* skip) const;
     int64_t countTile(const interfaces::PlayerInterface& player, const TileStack& column,
                       const interfaces::ItemInterface* skip) const;
-    int32_t wasteContainer(const interfaces::ContainerInterface& container, int32_t rest, Visited& visited,
+    int32_t wasteContainer(const interfaces::ContainerInterface& container, int32_t rest, VisitedContainers& visited,
                            int32_t depth, const interfaces::ItemInterface* skip);
     int32_t wasteByLocation(const interfaces::PlayerInterface& player, int32_t rest,
                             const interfaces::ItemInterface* skip);
-    // Whether a container may be searched: not seen before and not nested too deep.
-    static bool enter(const interfaces::ContainerInterface& container, Visited& visited, int32_t depth);
 
     std::vector<int16_t> types;
     int16_t menge;

@@ -1,21 +1,15 @@
 #include "tools/io/TextReader.h"
 
-#include <filesystem>
-
 #include "tools/Exception.h"
+#include "tools/IOTools.h"
 #include "tools/Utf8.h"
 
 namespace zun::tools::io {
 
 TextReader::TextReader(std::istream& in) : in(&in) {}
 
-TextReader::TextReader(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw IOException(path + " (Is a directory)");
-    file = std::make_unique<std::ifstream>(path, std::ios::binary);
-    if (!*file) throw IOException(path + " (No such file or directory)");
-    in = file.get();
-}
+TextReader::TextReader(const std::string& path)
+    : file(std::make_unique<std::ifstream>(IOTools::openForReading(path))), in(file.get()) {}
 
 namespace {
 constexpr size_t BUFFER_SIZE = 1 << 16;

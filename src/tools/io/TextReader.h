@@ -13,7 +13,7 @@ class TextReader {
 public:
     // Reads from a stream that the caller keeps alive.
     explicit TextReader(std::istream& in);
-    // Opens a file; throws IOException when it cannot be opened.
+    // Opens a file; throws IOException naming the system's reason when it cannot be opened.
     explicit TextReader(const std::string& path);
 
     // The next line, false at the end; throws IOException on a read error.

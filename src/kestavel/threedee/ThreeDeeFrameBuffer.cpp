@@ -1,0 +1,657 @@
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+
+#include "core/math/FastMath.h"
+#include "core/math/Matrix.h"
+#include "image/Bitmap.h"
+#include "image/NormalMap.h"
+#include "kestavel/FrameBufferExt.h"
+#include "kestavel/Model.h"
+#include "kestavel/threedee/ClippedPolygon.h"
+#include "kestavel/threedee/Material.h"
+#include "tools/Convert.h"
+
+namespace zun::kestavel::threedee {
+
+using zun::image::Bitmap;
+using zun::tools::Convert;
+
+namespace {
+
+constexpr const char* CLASS_NAME = "zun::kestavel::threedee::ThreeDeeFrameBuffer";
+constexpr uint32_t DEPTH_MASK = zun::kestavel::Model::DEPTH_MASK;
+constexpr uint32_t PHONG_INDEX_MASK = 64 * 64 - 1;
+constexpr uint32_t PHONG_ROW_BITS = static_cast<uint32_t>(ThreeDeeFrameBuffer::PHONG_V_MASK);
+
+struct PhongMap {
+    std::array<uint16_t, 64 * 64> table{};
+    bool ready = false;
+};
+
+PhongMap& phong() {
+    static PhongMap map;
+    return map;
+}
+
+// Pixel memory of a colour and a depth buffer, each with its own row stride
+// in words, and the rectangle (right and bottom exclusive) the fill is held to.
+struct Target {
+    uint32_t* colour = nullptr;
+    ptrdiff_t colourStride = 0;
+    uint32_t* depth = nullptr;
+    ptrdiff_t depthStride = 0;
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+
+    bool empty() const { return colour == nullptr || depth == nullptr || right <= left || bottom <= top; }
+};
+
+bool isWordSurface(const SDL_Surface* s) {
+    return s != nullptr && s->pixels != nullptr && s->format != nullptr && s->format->BytesPerPixel == 4;
+}
+
+// The surfaces' memory, held to the colour surface's clip rectangle and to both surfaces.
+Target surfaceTarget(SDL_Surface* colour, SDL_Surface* depth) {
+    Target t;
+    if (!isWordSurface(colour) || !isWordSurface(depth)) return t;
+    t.colour = static_cast<uint32_t*>(colour->pixels);
+    t.colourStride = colour->pitch / 4;
+    t.depth = static_cast<uint32_t*>(depth->pixels);
+    t.depthStride = depth->pitch / 4;
+    const SDL_Rect& c = colour->clip_rect;
+    t.left = std::max<int32_t>(0, c.x);
+    t.top = std::max<int32_t>(0, c.y);
+    t.right = std::min({static_cast<int32_t>(c.x) + c.w, colour->w, depth->w});
+    t.bottom = std::min({static_cast<int32_t>(c.y) + c.h, colour->h, depth->h});
+    return t;
+}
+
+// Plain word arrays of lineSize words per row.
+Target arrayTarget(std::span<uint32_t> colour, std::span<uint32_t> depth, int32_t lineSize) {
+    Target t;
+    if (lineSize <= 0) return t;
+    const size_t rows = std::min(colour.size(), depth.size()) / static_cast<size_t>(lineSize);
+    t.colour = colour.data();
+    t.depth = depth.data();
+    t.colourStride = lineSize;
+    t.depthStride = lineSize;
+    t.right = lineSize;
+    t.bottom = static_cast<int32_t>(std::min<size_t>(rows, INT32_MAX));
+    return t;
+}
+
+// A plane's memory: its surface, or its pixel buffer, held to its clip fields.
+Target planeTarget(FrameBuffer& colour, FrameBuffer& depth) {
+    if (colour.sdlSurfacePtr != nullptr || depth.sdlSurfacePtr != nullptr) {
+        return surfaceTarget(colour.sdlSurfacePtr, depth.sdlSurfacePtr);
+    }
+    Target t = arrayTarget(colour.pixelBuffer, depth.pixelBuffer, colour.width);
+    if (depth.width != colour.width) return Target();
+    t.left = std::max(t.left, colour.clipLeft);
+    t.top = std::max(t.top, colour.clipTop);
+    t.right = std::min(t.right, colour.clipRight);
+    t.bottom = std::min(t.bottom, colour.clipBottom);
+    return t;
+}
+
+// A bitmap's 32-bit words and their row stride; null when it has none to draw into or read.
+struct Words {
+    uint32_t* data = nullptr;
+    ptrdiff_t stride = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+Words wordsOf(const Bitmap& bitmap) {
+    Words w;
+    if (bitmap.sdlImagePtr != nullptr) {
+        SDL_Surface* s = bitmap.sdlImagePtr;
+        if (!isWordSurface(s)) return w;
+        w.data = static_cast<uint32_t*>(s->pixels);
+        w.stride = s->pitch / 4;
+        w.width = s->w;
+        w.height = s->h;
+        return w;
+    }
+    if (bitmap.rleImagePtr != nullptr || bitmap.isRLE || !bitmap.pixels || bitmap.width <= 0 || bitmap.height <= 0)
+        return w;
+    if (bitmap.pixels->size() < static_cast<uint64_t>(bitmap.width) * static_cast<uint64_t>(bitmap.height)) return w;
+    w.data = bitmap.pixels->data();
+    w.stride = bitmap.width;
+    w.width = bitmap.width;
+    w.height = bitmap.height;
+    return w;
+}
+
+Target bitmapTarget(const Bitmap& colour, const Bitmap& depth) {
+    Target t;
+    Words c = wordsOf(colour);
+    Words d = wordsOf(depth);
+    if (c.data == nullptr || d.data == nullptr) return t;
+    t.colour = c.data;
+    t.colourStride = c.stride;
+    t.depth = d.data;
+    t.depthStride = d.stride;
+    t.right = std::min(c.width, d.width);
+    t.bottom = std::min(c.height, d.height);
+    if (colour.sdlImagePtr != nullptr) {
+        const SDL_Rect& r = colour.sdlImagePtr->clip_rect;
+        t.left = std::max<int32_t>(0, r.x);
+        t.top = std::max<int32_t>(0, r.y);
+        t.right = std::min<int32_t>(t.right, r.x + r.w);
+        t.bottom = std::min<int32_t>(t.bottom, r.y + r.h);
+    }
+    return t;
+}
+
+// One mip level as the textured fillers read it: W x H words, row stride W,
+// addressed through masks that keep every index below W x H.
+struct Texels {
+    const uint32_t* data = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint64_t vMask = 0;
+    uint64_t uMask = 0;
+};
+
+// The level's words when they are W x H packed rows; none otherwise.
+Texels texelsOf(const Bitmap& level) {
+    Texels t;
+    Words w = wordsOf(level);
+    if (w.data == nullptr || level.width <= 0 || level.height <= 0) return t;
+    if (w.stride != level.width || w.width < level.width || w.height < level.height) return t;
+    t.data = w.data;
+    t.width = level.width;
+    t.height = level.height;
+    t.vMask = (static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height - 1)) << 13;
+    t.uMask = static_cast<uint64_t>(t.width - 1) << 13;
+    return t;
+}
+
+// Round half away from zero on the exact sum; beyond the 32-bit range it saturates, NaN gives 0.
+inline int32_t rnd(float a) { return quilmar::core::math::FastMath::round(a); }
+
+inline int32_t ceilInt(float a) { return Convert::toInt(std::ceil(a)); }
+
+inline uint32_t u32(int32_t v) { return static_cast<uint32_t>(v); }
+
+// The mip level for a texel step S per pixel: the nearest power of two, splitting at 1.5 x 2^k.
+int32_t mipLevelFor(int32_t s) {
+    if (s <= 1) return 0;
+    int32_t k = 31 - __builtin_clz(static_cast<uint32_t>(s));
+    return (s >> (k - 1)) & 1 ? k + 1 : k;
+}
+
+enum class Fill { FLAT, TEXTURED, TINTED };
+
+// The per-triangle set-up and the edge walk of every filler. Quantities are
+// 13-bit fixed point carried in unsigned words, so their wrap is defined.
+template <Fill F, bool PHONG>
+void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex& v1, const Polygon::Vertex& v2,
+               const Polygon::VertexNormal& n0, const Polygon::VertexNormal& n1, const Polygon::VertexNormal& n2,
+               const Polygon::UVCoord* uv0, const Polygon::UVCoord* uv1, const Polygon::UVCoord* uv2,
+               const Bitmap* texture, uint32_t color, uint32_t mask, float pixelArea) {
+    constexpr bool MAPPED = F != Fill::FLAT;
+    if (t.empty()) return;
+
+    const float y0 = v0.sy;
+    const float y1 = v1.sy;
+    const float y2 = v2.sy;
+    const int32_t yi0 = ceilInt(y0);
+    const int32_t yi1 = ceilInt(y1);
+    const int32_t yi2 = ceilInt(y2);
+    const float castError0 = static_cast<float>(yi0) - y0;
+    const float castError1 = static_cast<float>(yi1) - y1;
+    const float castError2 = static_cast<float>(yi2) - y2;
+
+    const float invArea = 1.0f / pixelArea;
+    const float dy12 = y1 - y2;
+    const float dy02 = y0 - y2;
+    auto gradient = [&](float q0, float q1, float q2) { return (dy12 * (q0 - q2) - dy02 * (q1 - q2)) * invArea; };
+
+    const float x0 = v0.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+    const float x1 = v1.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+    const float x2 = v2.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+    constexpr float Z_FACTOR = zun::kestavel::Model::DEPTH_FACTOR;
+    constexpr float Z_STEPS = static_cast<float>(zun::kestavel::Model::FIXED_Z_FACTOR);
+    const float z0 = v0.sz * Z_FACTOR * Z_STEPS;
+    const float z1 = v1.sz * Z_FACTOR * Z_STEPS;
+    const float z2 = v2.sz * Z_FACTOR * Z_STEPS;
+    constexpr float PHONG_SCALE = 245760.0f;
+    constexpr float PHONG_CENTRE = 262144.0f;
+    const float nu0 = n0.x * PHONG_SCALE + PHONG_CENTRE;
+    const float nu1 = n1.x * PHONG_SCALE + PHONG_CENTRE;
+    const float nu2 = n2.x * PHONG_SCALE + PHONG_CENTRE;
+    const float nv0 = n0.y * PHONG_SCALE + PHONG_CENTRE;
+    const float nv1 = n1.y * PHONG_SCALE + PHONG_CENTRE;
+    const float nv2 = n2.y * PHONG_SCALE + PHONG_CENTRE;
+
+    const uint32_t dzdx = u32(rnd(gradient(z0, z1, z2)));
+    const uint32_t dnudx = u32(rnd(gradient(nu0, nu1, nu2)));
+    const uint32_t dnvdx = u32(rnd(gradient(nv0, nv1, nv2)));
+
+    // Texture: one mip level per triangle, by the texel step along the dominant axis.
+    Texels tex;
+    float u0 = 0, u1 = 0, u2 = 0, w0 = 0, w1 = 0, w2 = 0;
+    uint32_t dudx = 0, dvdx = 0, texW = 0;
+    if constexpr (MAPPED) {
+        const float dudxPlain = gradient(uv0->u, uv1->u, uv2->u);
+        const float dvdxPlain = gradient(uv0->v, uv1->v, uv2->v);
+        const float au = std::fabs(dudxPlain);
+        const float av = std::fabs(dvdxPlain);
+        const float side = static_cast<float>(au > av ? texture->width : texture->height);
+        const float step = std::max(au, av) * side;
+        const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
+        int32_t level = mipLevelFor(s);
+        level = std::min<int32_t>(level, texture->lastMipMapIndex);
+        level = std::min<int32_t>(level, static_cast<int32_t>(texture->mipMaps.size()) - 1);
+        const Bitmap* chosen = level > 0 ? texture->mipMaps[static_cast<size_t>(level)] : texture;
+        if (chosen == nullptr) return;
+        tex = texelsOf(*chosen);
+        if (tex.data == nullptr) return;
+        const float fw = static_cast<float>(tex.width);
+        const float fh = static_cast<float>(tex.height);
+        u0 = uv0->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        u1 = uv1->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        u2 = uv2->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        w0 = uv0->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        w1 = uv1->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        w2 = uv2->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+        dudx = u32(rnd(dudxPlain * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR));
+        dvdx = u32(rnd(dvdxPlain * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR));
+        texW = static_cast<uint32_t>(tex.width);
+    }
+
+    // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
+    uint32_t lxdy = 0, lzdy = 0, lnudy = 0, lnvdy = 0, ludy = 0, lvdy = 0;
+    if (y0 != y1) {
+        const float inv = 1.0f / (y1 - y0);
+        lxdy = u32(rnd((x1 - x0) * inv));
+        lzdy = u32(rnd((z1 - z0) * inv));
+        lnudy = u32(rnd((nu1 - nu0) * inv));
+        lnvdy = u32(rnd((nv1 - nv0) * inv));
+        if constexpr (MAPPED) {
+            ludy = u32(rnd((u1 - u0) * inv));
+            lvdy = u32(rnd((w1 - w0) * inv));
+        }
+    }
+    uint32_t rxdy = 0;
+    if (y0 != y2) rxdy = u32(rnd((x2 - x0) * (1.0f / (y2 - y0))));
+    uint32_t lrxdy = 0, lrzdy = 0, lrnudy = 0, lrnvdy = 0, lrudy = 0, lrvdy = 0;
+    if (y2 > y1) {
+        const float inv = 1.0f / (y2 - y1);
+        lrxdy = u32(rnd((x2 - x1) * inv));
+        lrzdy = u32(rnd((z2 - z1) * inv));
+        lrnudy = u32(rnd((nu2 - nu1) * inv));
+        lrnvdy = u32(rnd((nv2 - nv1) * inv));
+        if constexpr (MAPPED) {
+            lrudy = u32(rnd((u2 - u1) * inv));
+            lrvdy = u32(rnd((w2 - w1) * inv));
+        }
+    } else if (y2 < y1) {
+        lrxdy = u32(rnd((x2 - x1) * (1.0f / (y2 - y1))));
+    }
+
+    auto start = [](float q, float castError, uint32_t step) {
+        return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
+    };
+    uint32_t lx = start(x0, castError0, lxdy);
+    uint32_t rx = start(x0, castError0, rxdy);
+    uint32_t lz = start(z0, castError0, lzdy);
+    uint32_t lnu = start(nu0, castError0, lnudy);
+    uint32_t lnv = start(nv0, castError0, lnvdy);
+    uint32_t lu = 0, lv = 0;
+    if constexpr (MAPPED) {
+        lu = start(u0, castError0, ludy);
+        lv = start(w0, castError0, lvdy);
+    }
+
+    // Per-pixel corrections of the span start: 1/32 of the gradient per 1/64 pixel.
+    const uint32_t dzdxPre = u32(static_cast<int32_t>(dzdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
+    const uint32_t dnudxPre = u32(static_cast<int32_t>(dnudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
+    const uint32_t dnvdxPre = u32(static_cast<int32_t>(dnvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
+    const uint32_t dudxPre = u32(static_cast<int32_t>(dudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
+    const uint32_t dvdxPre = u32(static_cast<int32_t>(dvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
+    const uint32_t dnv6dx = dnvdx << 6;
+    const uint32_t dvWdx = texW * dvdx;
+    const uint16_t* phongTable = phong().table.data();
+    const uint32_t* texels = tex.data;
+    const uint64_t vMask = tex.vMask;
+    const uint64_t uMask = tex.uMask;
+
+    uint32_t lxStep = lxdy, lzStep = lzdy, lnuStep = lnudy, lnvStep = lnvdy, luStep = ludy, lvStep = lvdy;
+    uint32_t rxStep = rxdy;
+    int32_t y = yi0;
+    bool below = false;  // a row at or past the bottom was reached: nothing further can draw
+
+    // Rows y .. yEnd - 1 with the current edges; rows above the target are stepped over in one go.
+    auto walk = [&](int32_t yEnd) {
+        while (y < yEnd && !below) {
+            if (y < t.top) {
+                const int32_t target = std::min(yEnd, t.top);
+                const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(target) - y);
+                lx += k * lxStep;
+                rx += k * rxStep;
+                lz += k * lzStep;
+                lnu += k * lnuStep;
+                lnv += k * lnvStep;
+                lu += k * luStep;
+                lv += k * lvStep;
+                y = target;
+                continue;
+            }
+            if (y >= t.bottom) {
+                below = true;
+                return;
+            }
+            int32_t xs = static_cast<int32_t>(lx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+            int32_t xe = static_cast<int32_t>(rx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+            if (xs < xe) {
+                const uint32_t pre = u32(static_cast<int32_t>((lx & ~8191u) - lx) >>
+                                         ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_PRE_BITS);
+                uint32_t z = lz + pre * dzdxPre;
+                uint32_t nu = lnu + pre * dnudxPre;
+                uint32_t nv6 = (lnv + pre * dnvdxPre) << 6;
+                uint32_t u = 0, vW = 0;
+                if constexpr (MAPPED) {
+                    u = lu + pre * dudxPre;
+                    vW = texW * (lv + pre * dvdxPre);
+                }
+                if (xs < t.left) {
+                    const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(t.left) - xs);
+                    z += k * dzdx;
+                    nu += k * dnudx;
+                    nv6 += k * dnv6dx;
+                    if constexpr (MAPPED) {
+                        u += k * dudx;
+                        vW += k * dvWdx;
+                    }
+                    xs = t.left;
+                }
+                xe = std::min(xe, t.right);
+                uint32_t* colourRow = t.colour + static_cast<ptrdiff_t>(y) * t.colourStride;
+                uint32_t* depthRow = t.depth + static_cast<ptrdiff_t>(y) * t.depthStride;
+                for (int32_t x = xs; x < xe; ++x) {
+                    const uint32_t newDepth = z & DEPTH_MASK;
+                    if (static_cast<int32_t>(depthRow[x] & DEPTH_MASK) < static_cast<int32_t>(newDepth)) {
+                        if constexpr (F == Fill::FLAT) {
+                            colourRow[x] = color;
+                        } else {
+                            const uint32_t texel =
+                                texels[((static_cast<uint64_t>(vW) & vMask) + (static_cast<uint64_t>(u) & uMask)) >>
+                                       13];
+                            if constexpr (F == Fill::TINTED) {
+                                colourRow[x] = FrameBufferExt::blendRGBs(texel, mask);
+                            } else {
+                                colourRow[x] = texel;
+                            }
+                        }
+                        if constexpr (PHONG) {
+                            // The row wraps through the mask; the column is kept inside the table.
+                            const uint32_t entry = (((nv6 & PHONG_ROW_BITS) + nu) >> 13) & PHONG_INDEX_MASK;
+                            depthRow[x] = newDepth | phongTable[entry];
+                        } else {
+                            depthRow[x] = newDepth | static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
+                        }
+                    }
+                    z += dzdx;
+                    nu += dnudx;
+                    nv6 += dnv6dx;
+                    if constexpr (MAPPED) {
+                        u += dudx;
+                        vW += dvWdx;
+                    }
+                }
+            }
+            lx += lxStep;
+            rx += rxStep;
+            lz += lzStep;
+            lnu += lnuStep;
+            lnv += lnvStep;
+            lu += luStep;
+            lv += lvStep;
+            ++y;
+        }
+    };
+
+    walk(std::min(yi1, yi2));
+    if (yi1 < yi2) {
+        // v1 is the middle corner, on the left: the left edge restarts on v1 -> v2.
+        lx = start(x1, castError1, lrxdy);
+        lz = start(z1, castError1, lrzdy);
+        lnu = start(nu1, castError1, lrnudy);
+        lnv = start(nv1, castError1, lrnvdy);
+        if constexpr (MAPPED) {
+            lu = start(u1, castError1, lrudy);
+            lv = start(w1, castError1, lrvdy);
+        }
+        lxStep = lrxdy;
+        lzStep = lrzdy;
+        lnuStep = lrnudy;
+        lnvStep = lrnvdy;
+        luStep = lrudy;
+        lvStep = lrvdy;
+        walk(yi2);
+    } else if (yi1 > yi2) {
+        // v2 is the middle corner, on the right.
+        rx = start(x2, castError2, lrxdy);
+        rxStep = lrxdy;
+        walk(yi1);
+    }
+}
+
+const Polygon::VertexNormal& facing() {
+    static const Polygon::VertexNormal normal(0.0f, 0.0f, 1.0f);
+    return normal;
+}
+
+// Whether the textured fillers can read the texture's level 0.
+bool readable(const Bitmap* texture) { return texture != nullptr && texelsOf(*texture).data != nullptr; }
+
+// Clips (when planes are given), fans and fills one polygon: textured when a
+// texture is readable and every corner has texture coordinates, else flat in
+// the material's colour (nothing without a material).
+void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane, 4>* planes, bool reversed,
+                 uint32_t mask, const Bitmap* texture0) {
+    const Material* material = polygon.material.get();
+    const Polygon* shape = &polygon;
+    if (planes != nullptr) {
+        Plane::initClipping();
+        for (Plane& plane : *planes) {
+            shape = plane.clipPolygon(*shape, 0.0f);
+            if (shape == nullptr) return;
+        }
+    }
+    if (target.empty()) return;
+    const int32_t count = shape->getNumberOfVertices();
+    if (count < 3) return;
+    int32_t apex = 0;
+    const Polygon::Vertex* top = shape->getVertex(0);
+    if (top == nullptr) return;
+    for (int32_t k = 1; k < count; ++k) {
+        const Polygon::Vertex* v = shape->getVertex(k);
+        if (v == nullptr) return;
+        if (v->sy < top->sy) {
+            top = v;
+            apex = k;
+        }
+    }
+
+    bool textureLooked = false;
+    const Bitmap* texture = nullptr;
+    std::shared_ptr<Bitmap> materialTexture;  // keeps the cache's bitmap alive while drawing
+    for (int32_t j = 1; j <= count - 2; ++j) {
+        const int32_t i1 = reversed ? (apex - j + count) % count : (apex + j) % count;
+        const int32_t i2 = reversed ? (apex - j - 1 + count) % count : (apex + j + 1) % count;
+        const Polygon::Vertex* a = shape->getVertex(apex);
+        const Polygon::Vertex* b = shape->getVertex(i1);
+        const Polygon::Vertex* c = shape->getVertex(i2);
+        if (a == nullptr || b == nullptr || c == nullptr) return;
+        const float pixelArea = (b->sx - a->sx) * (c->sy - a->sy) - (b->sy - a->sy) * (c->sx - a->sx);
+        if (pixelArea == 0.0f) return;
+        if (!textureLooked) {
+            textureLooked = true;
+            if (texture0 != nullptr) {
+                texture = texture0;
+            } else if (material != nullptr) {
+                materialTexture = material->getTexture();
+                texture = materialTexture.get();
+            }
+            if (!readable(texture)) texture = nullptr;
+        }
+        const Polygon::VertexNormal* na = shape->getNormal(apex);
+        const Polygon::VertexNormal* nb = shape->getNormal(i1);
+        const Polygon::VertexNormal* nc = shape->getNormal(i2);
+        const Polygon::VertexNormal& n0 = na != nullptr ? *na : facing();
+        const Polygon::VertexNormal& n1 = nb != nullptr ? *nb : facing();
+        const Polygon::VertexNormal& n2 = nc != nullptr ? *nc : facing();
+        const Polygon::UVCoord* uva = shape->getUVCoord(apex);
+        const Polygon::UVCoord* uvb = shape->getUVCoord(i1);
+        const Polygon::UVCoord* uvc = shape->getUVCoord(i2);
+        if (texture != nullptr && uva != nullptr && uvb != nullptr && uvc != nullptr) {
+            if (mask == ThreeDeeFrameBuffer::NO_MASK) {
+                rasterise<Fill::TEXTURED, true>(target, *a, *b, *c, n0, n1, n2, uva, uvb, uvc, texture, 0, 0,
+                                                pixelArea);
+            } else {
+                rasterise<Fill::TINTED, true>(target, *a, *b, *c, n0, n1, n2, uva, uvb, uvc, texture, 0, mask,
+                                              pixelArea);
+            }
+        } else if (material != nullptr) {
+            rasterise<Fill::FLAT, true>(target, *a, *b, *c, n0, n1, n2, nullptr, nullptr, nullptr, nullptr,
+                                        material->getDiffuse(), 0, pixelArea);
+        }
+    }
+}
+
+}  // namespace
+
+ThreeDeeFrameBuffer::ThreeDeeFrameBuffer(int32_t width, int32_t height, int32_t depth)
+    : FrameBuffer(CLASS_NAME, width, height, depth),
+      clippingPlanes{Plane(-1.0f, 0.0f, 0.0f, 0.0f), Plane(1.0f, 0.0f, 0.0f, 0.0f), Plane(0.0f, -1.0f, 0.0f, 0.0f),
+                     Plane(0.0f, 1.0f, 0.0f, 0.0f)} {}
+
+void ThreeDeeFrameBuffer::drawTriangle(FrameBuffer& fbDepth, const Polygon& polygon, bool clipping, uint32_t mask,
+                                       const Bitmap* texture0) {
+    if (clipping) {
+        clippingPlanes[LEFT_PLANE].d = static_cast<float>(-clipLeft);
+        clippingPlanes[RIGHT_PLANE].d = static_cast<float>(clipRight);
+        clippingPlanes[TOP_PLANE].d = static_cast<float>(-clipTop);
+        clippingPlanes[BOTTOM_PLANE].d = static_cast<float>(clipBottom);
+    }
+    drawPolygon(planeTarget(*this, fbDepth), polygon, clipping ? &clippingPlanes : nullptr, false, mask, texture0);
+}
+
+void ThreeDeeFrameBuffer::drawBackFacingTriangle(FrameBuffer& fbDepth, const Polygon& polygon, bool clipping,
+                                                 uint32_t mask, const Bitmap* texture0) {
+    if (clipping) {
+        clippingPlanes[LEFT_PLANE].d = static_cast<float>(-clipLeft);
+        clippingPlanes[RIGHT_PLANE].d = static_cast<float>(clipRight);
+        clippingPlanes[TOP_PLANE].d = static_cast<float>(-clipTop);
+        clippingPlanes[BOTTOM_PLANE].d = static_cast<float>(clipBottom);
+    }
+    drawPolygon(planeTarget(*this, fbDepth), polygon, clipping ? &clippingPlanes : nullptr, true, mask, texture0);
+}
+
+void ThreeDeeFrameBuffer::drawTriangleToBitmap(Bitmap& bitmap, Bitmap& depth, const Polygon& polygon, uint32_t mask,
+                                               const Bitmap* texture0) {
+    drawPolygon(bitmapTarget(bitmap, depth), polygon, nullptr, false, mask, texture0);
+}
+
+void ThreeDeeFrameBuffer::drawBackFacingTriangleToBitmap(Bitmap& bitmap, Bitmap& depth, const Polygon& polygon,
+                                                         uint32_t mask, const Bitmap* texture0) {
+    drawPolygon(bitmapTarget(bitmap, depth), polygon, nullptr, true, mask, texture0);
+}
+
+void ThreeDeeFrameBuffer::calcPhongMap(const quilmar::core::math::Matrix& /*view*/) {
+    if (phong().ready) return;
+    nativeCalcPhongMap();
+    phong().ready = true;
+}
+
+void ThreeDeeFrameBuffer::nativeCalcPhongMap() {
+    // 64/67 as the nearest float: the map is built at 33.5 entries per unit
+    // normal while the fillers read it at 30, so rims stay inside the disc.
+    constexpr float SCALE = 0.95522386f;
+    std::array<uint16_t, 64 * 64>& table = phong().table;
+    for (int32_t r = 0; r < PHONG_MAP_HEIGHT; ++r) {
+        const float ny = (static_cast<float>(2 * r) * 0.015625f - 1.0f) * SCALE;
+        for (int32_t q = 0; q < PHONG_MAP_WIDTH; ++q) {
+            const float nx = (static_cast<float>(2 * q) * 0.015625f - 1.0f) * SCALE;
+            const float e = 1.0f - nx * nx - ny * ny;
+            table[static_cast<size_t>(r * PHONG_MAP_WIDTH + q)] =
+                e < 0.0f ? 0 : static_cast<uint16_t>(zun::image::NormalMap::packVector(nx, ny, std::sqrt(e)) & 0xFFFF);
+        }
+    }
+}
+
+const std::array<uint16_t, 64 * 64>& ThreeDeeFrameBuffer::PHONG_MAP() { return phong().table; }
+
+bool ThreeDeeFrameBuffer::phongMapReady() { return phong().ready; }
+
+void ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(SDL_Surface* diffuseBuffer, SDL_Surface* depthBuffer,
+                                                                const Vertex& v0, const Vertex& v1, const Vertex& v2,
+                                                                const VertexNormal& n0, const VertexNormal& n1,
+                                                                const VertexNormal& n2, uint32_t color,
+                                                                float pixelArea) {
+    rasterise<Fill::FLAT, true>(surfaceTarget(diffuseBuffer, depthBuffer), v0, v1, v2, n0, n1, n2, nullptr, nullptr,
+                                nullptr, nullptr, color, 0, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(
+    SDL_Surface* diffuseBuffer, SDL_Surface* depthBuffer, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+    const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0, const UVCoord& uv1,
+    const UVCoord& uv2, const Bitmap& texture, float pixelArea) {
+    rasterise<Fill::TEXTURED, true>(surfaceTarget(diffuseBuffer, depthBuffer), v0, v1, v2, n0, n1, n2, &uv0, &uv1,
+                                    &uv2, &texture, 0, 0, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(
+    SDL_Surface* diffuseBuffer, SDL_Surface* depthBuffer, const Vertex& v0, const Vertex& v1, const Vertex& v2,
+    const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0, const UVCoord& uv1,
+    const UVCoord& uv2, const Bitmap& texture, float pixelArea, uint32_t mask) {
+    rasterise<Fill::TINTED, true>(surfaceTarget(diffuseBuffer, depthBuffer), v0, v1, v2, n0, n1, n2, &uv0, &uv1,
+                                  &uv2, &texture, 0, mask, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::drawShadedTriangleDepthBuffered(std::span<uint32_t> diffuse, std::span<uint32_t> depth,
+                                                          int32_t lineSize, const Vertex& v0, const Vertex& v1,
+                                                          const Vertex& v2, const VertexNormal& n0,
+                                                          const VertexNormal& n1, const VertexNormal& n2,
+                                                          uint32_t color, float pixelArea) {
+    rasterise<Fill::FLAT, true>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, n0, n1, n2, nullptr, nullptr,
+                                nullptr, nullptr, color, 0, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::drawShadedAndMappedTriangleDepthBuffered(
+    std::span<uint32_t> diffuse, std::span<uint32_t> depth, int32_t lineSize, const Vertex& v0, const Vertex& v1,
+    const Vertex& v2, const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0,
+    const UVCoord& uv1, const UVCoord& uv2, const Bitmap& texture, float pixelArea) {
+    rasterise<Fill::TEXTURED, true>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, n0, n1, n2, &uv0, &uv1, &uv2,
+                                    &texture, 0, 0, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::drawTriangleDepthBuffered(std::span<uint32_t> diffuse, std::span<uint32_t> depth,
+                                                    int32_t lineSize, const Vertex& v0, const Vertex& v1,
+                                                    const Vertex& v2, uint32_t color, float pixelArea) {
+    rasterise<Fill::FLAT, false>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, facing(), facing(), facing(),
+                                 nullptr, nullptr, nullptr, nullptr, color, 0, pixelArea);
+}
+
+void ThreeDeeFrameBuffer::drawMappedTriangleDepthBuffered(std::span<uint32_t> diffuse, std::span<uint32_t> depth,
+                                                          int32_t lineSize, const Vertex& v0, const Vertex& v1,
+                                                          const Vertex& v2, const UVCoord& uv0, const UVCoord& uv1,
+                                                          const UVCoord& uv2, const Bitmap& texture,
+                                                          float pixelArea) {
+    rasterise<Fill::TEXTURED, false>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, facing(), facing(),
+                                     facing(), &uv0, &uv1, &uv2, &texture, 0, 0, pixelArea);
+}
+
+}  // namespace zun::kestavel::threedee
