@@ -133,3 +133,18 @@ TEST(LightCellsTest, ScrollRotatesTheGrid) {
     p.cells.scrollLightCells(15, -1);  // below a cell along x; any negative delta is a step
     EXPECT_EQ(tags(), (std::vector<int64_t>{3, 4, 5, 6, 7, 8, 0, 1, 2}));
 }
+
+// A frame counter that has wrapped gives a negative pattern index: it is taken
+// modulo 5 into 0..4, so the sample table is never read outside its rows.
+TEST(LightCellsTest, NegativePatternIndexIsTakenModuloFive) {
+    Map::now = 100000;
+    Planes p(16, 16);
+    EXPECT_EQ(p.frame(41, INT32_MIN), 1);
+    Map::now += 10;
+    // Pattern -2 is pattern 3, which samples (0, 0): a change there alone relights.
+    p.colour.pixelBuffer[0] = 0x00000000u;
+    EXPECT_EQ(p.frame(41, -2), 1);
+    p.colour.pixelBuffer[17] = 0x00000000u;  // (1, 1): no pattern samples it
+    for (int32_t pattern : {-1, -5, -7, 4}) EXPECT_EQ(p.frame(41, pattern), 0) << pattern;
+    Map::now = 0;
+}
