@@ -39,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto effect = ParticleEffect::loadParticle(file);
     if (!effect) __builtin_trap();
     effect->setOrigin(1.5f, 20, -2.5f);
+    // Large pools only cost time per input; the clamp itself has its own test.
+    if (effect->getEmitter().getMaxParticles() > 256) effect->getEmitter().setMaxParticles(256);
     // Frames of a steady clock, then a gap and a step back.
     for (int frame = 0; frame < 12; ++frame) {
         Map::now += frame == 8 ? 1500 : (frame == 10 ? -40 : 33);
