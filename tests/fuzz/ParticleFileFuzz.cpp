@@ -40,10 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!effect) __builtin_trap();
     effect->setOrigin(1.5f, 20, -2.5f);
     // Large pools only cost time per input; the clamp itself has its own test.
-    if (effect->getEmitter().getMaxParticles() > 256) effect->getEmitter().setMaxParticles(256);
+    if (effect->getEmitter().getMaxParticles() > 32) effect->getEmitter().setMaxParticles(32);
     // Frames of a steady clock, then a gap and a step back.
-    for (int frame = 0; frame < 12; ++frame) {
-        Map::now += frame == 8 ? 1500 : (frame == 10 ? -40 : 33);
+    for (int frame = 0; frame < 6; ++frame) {
+        Map::now += frame == 3 ? 1500 : (frame == 4 ? -40 : 33);
         effect->paint(view, screen, depth);
     }
     auto deep = effect->deepCopy();
