@@ -261,6 +261,9 @@ TEST_F(ParticlePaintTest, SeededEffectPaintsAFixedImage) {
     Map::playerW = 0;
     auto effect = ParticleEffect::loadParticle(effectFile);
     ASSERT_TRUE(effect->getBitmap());
+    // Every instance shares the one sprite read for its path.
+    EXPECT_EQ(ParticleEffect::loadParticle(effectFile)->getBitmap(), effect->getBitmap());
+    EXPECT_EQ(effect->copy()->getBitmap(), effect->getBitmap());
     effect->setOrigin(0, 40, 0);
     const TileView tv = view();
     int32_t most = 0;
