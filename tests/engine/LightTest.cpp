@@ -49,6 +49,8 @@ TEST(LightTest, ColourWordsAndEntryPosition) {
     EXPECT_EQ(light.getColor(), 0x12AB34);
     EXPECT_EQ(light.getRadius(), 300);
     EXPECT_EQ(light.getY(), 5);
+    EXPECT_EQ(Light(0, 1e12f, 0, 0).getY(), INT32_MAX - 20);
+    EXPECT_EQ(Light(0, -1e12f, 0, 0).getY(), INT32_MIN);
     EXPECT_FLOAT_EQ(light.getU(), 2.5f);
     EXPECT_FLOAT_EQ(light.getV(), 3.5f);
     light.setDiffuse(0x00405060);

@@ -11,6 +11,7 @@
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
+#include "kestavel/Model.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "support/SDLSupport.h"
@@ -61,4 +62,8 @@ TEST(SampleParticlesTest, CatalogueAndEffectsLoadAndRun) {
     ParticleEffect::resetForTests();
     ParticleMap::resetForTests();
     Map::now = 0;
+    // The marker model lives for the process; its thumbnails' surfaces are freed here.
+    if (auto marker = ParticleEffect::PARTICLE_MODEL())
+        for (int32_t i = 0; i < zun::kestavel::Model::THUMBNAILS; ++i)
+            if (auto thumb = marker->getThumbNail(i)) thumb->unload();
 }

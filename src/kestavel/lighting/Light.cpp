@@ -1,5 +1,7 @@
 #include "kestavel/lighting/Light.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -72,7 +74,8 @@ Light::Light(float x, float y, float z, int32_t rgb, int16_t radius, int16_t dur
             static_cast<int16_t>(rgb & 0xFF), radius, duration) {}
 
 int32_t Light::getY() const {
-    return zun::tools::Convert::toInt(y) - EDITOR_Y_OFFSET;
+    // Held at the 32-bit range for heights far outside it.
+    return static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(zun::tools::Convert::toInt(y)) - EDITOR_Y_OFFSET, INT32_MIN));
 }
 
 int32_t Light::getDepth() const {

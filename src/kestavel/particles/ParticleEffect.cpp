@@ -121,6 +121,8 @@ ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emit
     start();
 }
 
+int32_t ParticleEffect::getY() const { return saturate(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
+
 int32_t ParticleEffect::getDepth() const {
     auto model = PARTICLE_MODEL();
     return model ? model->getDepth() : 0;

@@ -67,7 +67,8 @@ public:
     // ---- Map-entry operations ----------------------------------------------
     float getU() const override { return x - EDITOR_X_OFFSET; }
     float getV() const override { return z - EDITOR_Z_OFFSET; }
-    int32_t getY() const override { return y - EDITOR_Y_OFFSET(); }
+    // Held at the 32-bit range whatever height the marker model gives.
+    int32_t getY() const override;
     int32_t getDepth() const override;
     int32_t getShadowDepth() const override;
     // Resets the screen state so that the renderer draws the entry again.
