@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "CharacterModel.h"
 #include "GlyphSheet.h"
 #include "PngFile.h"
+#include "ParticleSprites.h"
 #include "PointerPictures.h"
 #include "ScrollBarPictures.h"
 #include "SpriteModelFile.h"
@@ -91,10 +96,96 @@ bool SampleData::writeConfiguration() {
 
 bool SampleData::writeAll() {
     return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters() &&
-           writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeEditorModels();
+           writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeEditorModels() &&
+           writeParticles();
 }
 
 std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }
+
+std::filesystem::path SampleData::particlesPath() const { return root / "data" / "particles"; }
+
+namespace {
+
+// A particle effect file: the sprite below data/particles/sprites/ and the
+// blocks' entries as they stand.
+std::string effectFile(const std::string& sprite, const std::string& emission, const std::string& position,
+                       const std::string& alpha, const std::string& size, const std::string& life) {
+    auto block = [](const char* name, const std::string& entries) {
+        return std::string(name) + "\n{\n" + entries + "}\n";
+    };
+    return block("Graphics", "    bitmap = data/particles/sprites/" + sprite + ".png\n") + block("Emission", emission) +
+           block("Position", position) + block("Rotation", "    velocity = 0 0 0\n    axel = 0 0 0\n") +
+           block("Alpha", alpha) + block("Size", size) + block("Life", life);
+}
+
+struct EffectSpec {
+    const char* file;
+    std::string text;
+};
+
+const std::vector<EffectSpec>& effectSpecs() {
+    static const std::vector<EffectSpec> specs{
+        {"fire/torch.ptl",
+         effectFile("flame",
+                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 0 0\n    noise = 4 0 4\n"
+                    "    rotation = 0 0 0\n",
+                    "    direction = 0 100 0\n    noise = 10 0 10\n    speed = 40\n    speedNoise = 20\n"
+                    "    axel = 0 0 0\n",
+                    "    start = 90\n    velocity = -70\n    axel = 0\n",
+                    "    start = 100\n    noise = 20\n    velocity = -50\n    axel = 0\n",
+                    "    time = 1200\n    noise = 20\n")},
+        {"playerLogin.ptl",
+         effectFile("spark",
+                    "    rate = 400\n    maxParticles = 80\n    loops = 1\n    origin = 0 10 0\n    noise = 20 0 20\n"
+                    "    rotation = 0 90 0\n",
+                    "    direction = 0 100 0\n    noise = 60 0 60\n    speed = 90\n    speedNoise = 30\n"
+                    "    axel = 0 -60 0\n",
+                    "    start = 100\n    velocity = -60\n    axel = 0\n",
+                    "    start = 100\n    noise = 30\n    velocity = 0\n    axel = 0\n",
+                    "    time = 1500\n    noise = 30\n")},
+        {"animalSpawn.ptl",
+         effectFile("spark",
+                    "    rate = 300\n    maxParticles = 40\n    loops = 1\n    origin = 0 5 0\n    noise = 15 0 15\n"
+                    "    rotation = 0 0 0\n",
+                    "    direction = 0 100 0\n    noise = 80 0 80\n    speed = 60\n    speedNoise = 30\n"
+                    "    axel = 0 -40 0\n",
+                    "    start = 100\n    velocity = -80\n    axel = 0\n",
+                    "    start = 80\n    noise = 20\n    velocity = 0\n    axel = 0\n",
+                    "    time = 1200\n    noise = 20\n")},
+        {"collision.ptl",
+         effectFile("smoke",
+                    "    rate = 500\n    maxParticles = 16\n    loops = 1\n    origin = 0 10 0\n    noise = 10 4 10\n"
+                    "    rotation = 0 0 0\n",
+                    "    direction = 0 40 0\n    noise = 100 0 100\n    speed = 30\n    speedNoise = 40\n"
+                    "    axel = 0 0 0\n    forceOneOrigin = false\n",
+                    "    start = 70\n    velocity = -90\n    axel = 0\n",
+                    "    start = 60\n    noise = 20\n    velocity = 80\n    axel = 0\n",
+                    "    time = 700\n    noise = 20\n")},
+    };
+    return specs;
+}
+
+}  // namespace
+
+bool SampleData::writeParticles() {
+    const std::filesystem::path sprites = particlesPath() / "sprites";
+    if (!makeFolder(sprites) || !makeFolder(particlesPath() / "fire")) return false;
+    for (const char* name : ParticleSprites::NAMES) {
+        std::filesystem::path file = sprites / (std::string(name) + ".png");
+        std::string error;
+        if (!PngFile::writeRgba(file, ParticleSprites::render(name), error)) return fail(file.string() + ": " + error);
+        std::cout << "wrote " << file.string() << '\n';
+    }
+    for (const EffectSpec& spec : effectSpecs()) {
+        std::filesystem::path file = particlesPath() / spec.file;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << spec.text;
+        out.close();
+        if (!out) return fail(file.string() + ": cannot be written");
+        std::cout << "wrote " << file.string() << '\n';
+    }
+    return true;
+}
 
 bool SampleData::writeFonts() {
     std::filesystem::path folder = themePath() / "fonts";

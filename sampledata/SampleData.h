@@ -58,8 +58,15 @@ public:
     // model test/dach8aKaminN.
     bool writeEditorModels();
 
+    // The particle effects below data/particles/: the sprites sprites/flame.png,
+    // spark.png and smoke.png, and the effect files fire/torch.ptl (an endless
+    // flame), playerLogin.ptl and animalSpawn.ptl (one burst of sparks) and
+    // collision.ptl (a puff of smoke).
+    bool writeParticles();
+
     std::filesystem::path themePath() const;
     std::filesystem::path configurationPath() const;
+    std::filesystem::path particlesPath() const;
     std::filesystem::path modelsPath() const;
 
 private:

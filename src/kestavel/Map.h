@@ -19,6 +19,11 @@ public:
     static inline int32_t restPlayerX = 0;
     static inline int32_t restPlayerY = 0;
     static inline int32_t restPlayerZ = 0;
+    // The local player's tile coordinates along map x and map z and its height,
+    // stored by the frame pipeline; particles are placed relative to them.
+    static inline float playerU = 0;
+    static inline float playerV = 0;
+    static inline int32_t playerW = 0;
 
     // The active particles of the particle effects queued for the current frame.
     static int32_t getNumParticles() { return numParticles; }

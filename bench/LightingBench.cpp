@@ -1,0 +1,141 @@
+// The deferred lighting pass over engine-sized planes (1088 x 720): a full
+// relight and the incremental relight of a walking frame, against a baseline
+// that reads the three planes and writes one.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Map.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/lighting/LightCells.h"
+#include "kestavel/lighting/Sun.h"
+#include "tools/Logger.h"
+
+using zun::kestavel::FrameBuffer;
+using zun::kestavel::Map;
+using zun::kestavel::lighting::Light;
+using zun::kestavel::lighting::LightCell;
+using zun::kestavel::lighting::LightCells;
+using zun::kestavel::lighting::Sun;
+
+namespace {
+
+constexpr int W = 1088;
+constexpr int H = 720;
+constexpr int64_t PIXELS = static_cast<int64_t>(W) * H;
+constexpr int32_t ONE = 32768;
+
+// Memory planes with a scene-like content: random colours, depths, normals
+// from a few hundred directions and shadowed patches; eight lights.
+struct Scene {
+    FrameBuffer colour{W, H, 32, nullptr};
+    FrameBuffer depth{W, H, 32, nullptr};
+    FrameBuffer out{W, H, 32, nullptr};
+    LightCells cells{&colour, &depth, &out};
+    Sun sun{0, 0, 0, 60, 60, 70, 200, 190, 170, 140, 255};
+    std::vector<std::unique_ptr<Light>> lights;
+
+    Scene() {
+        std::mt19937 rng(7);
+        for (size_t i = 0; i < colour.pixelBuffer.size(); ++i) {
+            colour.pixelBuffer[i] = rng() | 0xFF000000u;
+            const uint32_t normal = (rng() % 300) * 211 & 0xFFFFu;
+            const uint32_t shadow = ((i / W) % 64 < 20 && (i % W) % 96 < 30) ? 0x10000u : 0u;
+            depth.pixelBuffer[i] = ((rng() % 200) << 21) | shadow | normal;
+        }
+        sun.sx = 120, sun.sy = -180, sun.sz = 110;
+        for (int i = 0; i < 8; ++i) {
+            auto l = std::make_unique<Light>(0, 0, 0, int16_t(255), int16_t(200 - i * 10), int16_t(120), int16_t(180 + i * 10));
+            l->sx = 100 + i * 120, l->sy = 90 + (i % 3) * 220, l->sz = 60;
+            l->r = l->dr, l->g = l->dg, l->b = l->db;
+            lights.push_back(std::move(l));
+        }
+        fillCells();
+    }
+
+    // The world engine's rule: a light goes to every cell whose centre is in its reach.
+    void fillCells() {
+        for (int32_t r = 0; r < cells.getHeight(); ++r)
+            for (int32_t c = 0; c < cells.getWidth(); ++c) {
+                LightCell& cell = cells.getCells()[static_cast<size_t>(r * cells.getWidth() + c)];
+                cell.clearQueue();
+                for (auto& l : lights) {
+                    const int64_t dx = l->sx - (16 * c + 8), dy = l->sy - (16 * r + 8);
+                    const int64_t d2 = dx * dx + dy * dy;
+                    if (d2 <= Light::MAX_RANGE_SQUARED_CENTER() && ((d2 * l->rScale) >> 5) <= Light::MAX_RANGE_SQUARED_CENTER())
+                        cell.addLightToQueue(l.get());
+                }
+            }
+    }
+};
+
+// Baseline: one read of each of the three planes and one write per pixel.
+void BM_LightingBaseline_ReadThreeWriteOne(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    const uint32_t* a = s.colour.pixelBuffer.data();
+    const uint32_t* b = s.depth.pixelBuffer.data();
+    const uint32_t* c = s.out.pixelBuffer.data();
+    std::vector<uint32_t> dst(static_cast<size_t>(PIXELS));
+    for (auto _ : state) {
+        for (int64_t i = 0; i < PIXELS; ++i) dst[static_cast<size_t>(i)] = a[i] + (b[i] ^ c[i]);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(PIXELS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * PIXELS);
+}
+BENCHMARK(BM_LightingBaseline_ReadThreeWriteOne)->Unit(benchmark::kMillisecond);
+
+// Every cell dirty: the whole render plane relit; the argument 0 lights the
+// scene by the sun alone, 1 adds its eight local lights.
+void BM_LightCells_FullRelight(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    if (state.range(0) == 0) {
+        s.lights.clear();
+        s.fillCells();
+    }
+    for (auto _ : state) {
+        s.colour.markDirtyRegion(0, 0, W, H);
+        s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(PIXELS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * PIXELS);
+}
+BENCHMARK(BM_LightCells_FullRelight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A walking frame: the player's block and a moving carried light dirty about
+// a tenth of the cells; the rest is sample-checked with the rotating patterns.
+void BM_LightCells_WalkingFrame(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    Map::now = 1000000;
+    s.colour.markDirtyRegion(0, 0, W, H);
+    s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
+    s.colour.clearDirtyRegions();
+    int frame = 0;
+    int64_t relit = 0;
+    for (auto _ : state) {
+        Map::now += 16;
+        Light& carried = *s.lights[0];
+        carried.sx = 480 + (frame % 32);
+        s.fillCells();
+        s.colour.markDirtyRegion(448, 256, 192, 256);
+        FrameBuffer::cellUpdates = 0;
+        s.cells.render(s.sun, ONE, 0, 0, ONE, frame % 5);
+        relit += FrameBuffer::cellUpdates;
+        s.colour.clearDirtyRegions();
+        ++frame;
+        benchmark::ClobberMemory();
+    }
+    state.counters["cells relit/frame"] = static_cast<double>(relit) / static_cast<double>(state.iterations());
+    Map::now = 0;
+}
+BENCHMARK(BM_LightCells_WalkingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

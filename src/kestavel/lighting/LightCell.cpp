@@ -1,0 +1,159 @@
+#include "kestavel/lighting/LightCell.h"
+
+#include <algorithm>
+
+#include "image/NormalMap.h"
+#include "kestavel/Map.h"
+#include "kestavel/lighting/LightingKernel.h"
+#include "sdl/SurfaceLock.h"
+
+namespace zun::kestavel::lighting {
+
+namespace {
+
+int32_t threshold(int32_t v) { return std::max((287 - v) >> 5, 4); }
+
+}  // namespace
+
+const std::array<int32_t, 256>& LightCell::RED_THRESHOLDS() {
+    static const std::array<int32_t, 256> table = [] {
+        std::array<int32_t, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = threshold(v) << 16;
+        return t;
+    }();
+    return table;
+}
+
+const std::array<int16_t, 256>& LightCell::GREEN_THRESHOLDS() {
+    static const std::array<int16_t, 256> table = [] {
+        std::array<int16_t, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = static_cast<int16_t>(threshold(v) << 8);
+        return t;
+    }();
+    return table;
+}
+
+const std::array<int8_t, 256>& LightCell::BLUE_THRESHOLDS() {
+    static const std::array<int8_t, 256> table = [] {
+        std::array<int8_t, 256> t{};
+        for (int32_t v = 0; v < 256; ++v) t[static_cast<size_t>(v)] = static_cast<int8_t>(threshold(v));
+        return t;
+    }();
+    return table;
+}
+
+const std::array<kernel::NormalTerms, 65536>& kernel::normalTerms() {
+    static const std::array<NormalTerms, 65536> table = [] {
+        std::array<NormalTerms, 65536> t{};
+        const auto& decoded = zun::image::NormalMap::DECODED_NORMALS();
+        for (size_t i = 0; i < t.size(); ++i) {
+            const int32_t n = static_cast<int32_t>(decoded[i]);
+            t[i].nx = static_cast<int16_t>(((n >> 15) & 0x1FE) - 256);
+            t[i].ny = static_cast<int16_t>(((n >> 7) & 0x1FE) - 256);
+            t[i].nz = static_cast<int16_t>(((n << 1) & 0x1FE) - 256);
+            t[i].pad = 0;
+        }
+        return t;
+    }();
+    return table;
+}
+
+LightCell::LightCell(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth)
+    : lights(static_cast<size_t>(INITIAL_LIGHT_QUEUE_SIZE), nullptr), fbDepth(fbDepth), fbDiffuse(fbDiffuse) {}
+
+void LightCell::addLightToQueue(Light* light) {
+    if (lightQueueSize >= lightQueueCapacity) {
+        lightQueueCapacity += LIGHT_QUEUE_INCREASE;
+        lights.resize(static_cast<size_t>(lightQueueCapacity), nullptr);
+    }
+    lights[static_cast<size_t>(lightQueueSize++)] = light;
+}
+
+void LightCell::getMostImportantLights(int32_t x, int32_t y, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
+    numLights = 0;
+    if (lightQueueSize == 0) return;
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
+    uint32_t w = 0;
+    if (depth.base != nullptr && x + 8 >= 0 && y + 8 >= 0 && x + 8 < depth.w && y + 8 < depth.h)
+        w = depth.row(y + 8)[x + 8];
+    const int64_t z = static_cast<int32_t>(w) >> 21;
+    for (int32_t i = 0; i < lightQueueSize; ++i) {
+        Light* light = lights[static_cast<size_t>(i)];
+        const int64_t dx = static_cast<int64_t>(light->sx) - x - 8;
+        const int64_t dz = light->sz - z;
+        const int64_t a = kernel::asr15(static_cast<uint64_t>(vy) * static_cast<uint64_t>(dx) -
+                                        static_cast<uint64_t>(vx) * static_cast<uint64_t>(dz));
+        const int64_t c = kernel::asr15(static_cast<uint64_t>(dz) * static_cast<uint64_t>(ux) -
+                                        static_cast<uint64_t>(dx) * static_cast<uint64_t>(uy));
+        const int64_t b = static_cast<int64_t>(light->sy) - y - dz - 8;
+        // Squares summed in unsigned 64 bits and held at the 32-bit limit.
+        const uint64_t cost = static_cast<uint64_t>(a) * static_cast<uint64_t>(a) +
+                              static_cast<uint64_t>(b) * static_cast<uint64_t>(b) +
+                              static_cast<uint64_t>(c) * static_cast<uint64_t>(c);
+        const bool huge = a > 0x7FFFFFFF || a < -0x7FFFFFFF || b > 0x7FFFFFFF || b < -0x7FFFFFFF || c > 0x7FFFFFFF ||
+                          c < -0x7FFFFFFF;
+        light->idleCosts = (huge || cost > 0x7FFFFFFFu) ? 0x7FFFFFFF : static_cast<int32_t>(cost);
+    }
+    numLights = std::min(lightQueueSize, MAX_LIGHTS_PER_CELL);
+    // Insertion sort: lights of equal cost keep their queue order.
+    for (int32_t i = 1; i < lightQueueSize; ++i) {
+        Light* moving = lights[static_cast<size_t>(i)];
+        int32_t j = i;
+        while (j > 0 && lights[static_cast<size_t>(j - 1)]->idleCosts > moving->idleCosts) {
+            lights[static_cast<size_t>(j)] = lights[static_cast<size_t>(j - 1)];
+            --j;
+        }
+        lights[static_cast<size_t>(j)] = moving;
+    }
+}
+
+bool LightCell::checkSamples(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                             int32_t patternIndex) {
+    return nativeCheckSamples(x0, y0, sun, ux, uy, vx, vy, patternIndex);
+}
+
+bool LightCell::nativeCheckSamples(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx,
+                                   int32_t vy, int32_t patternIndex) {
+    const int32_t pattern = ((patternIndex % NUM_PATTERNS) + NUM_PATTERNS) % NUM_PATTERNS;
+    quilmar::sdl::SurfaceLock diffuseLock(
+        fbDiffuse ? fbDiffuse->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeCheckSamples lock diffuse surface failed: %s\n");
+    quilmar::sdl::SurfaceLock depthLock(
+        fbDepth ? fbDepth->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeCheckSamples lock sdlDepth surface failed: %s\n");
+    const kernel::Plane colour = kernel::planeOf(fbDiffuse);
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
+    if (colour.base == nullptr || depth.base == nullptr) return false;
+
+    const kernel::SunTerms sunTerms(sun);
+    const kernel::ViewFactors view{ux, uy, vx, vy};
+    kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
+    const int32_t n = kernel::prepareCell(*this, cellLights);
+    const auto* normals = kernel::normalTerms().data();
+    const int32_t* norms = Light::NORMS().data();
+    const auto& red = RED_THRESHOLDS();
+    const auto& green = GREEN_THRESHOLDS();
+    const auto& blue = BLUE_THRESHOLDS();
+
+    for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+        const int32_t x = x0 + SAMPLE_POS[pattern][i].x;
+        const int32_t y = y0 + SAMPLE_POS[pattern][i].y;
+        if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
+        const uint32_t lit =
+            kernel::litWord(n, colour.row(y)[x], depth.row(y)[x], x, y, sunTerms, view, cellLights, normals, norms);
+        const uint32_t stored = static_cast<uint32_t>(samples[pattern][i]);
+        const int32_t nr = static_cast<int32_t>(lit & 0xFF0000u), sr = static_cast<int32_t>(stored & 0xFF0000u);
+        const int32_t ng = static_cast<int32_t>(lit & 0xFF00u), sg = static_cast<int32_t>(stored & 0xFF00u);
+        const int32_t nb = static_cast<int32_t>(lit & 0xFFu), sb = static_cast<int32_t>(stored & 0xFFu);
+        if (nr == sr && ng == sg && nb == sb) continue;
+        if (zun::kestavel::Map::now - lastUpdate > TIME_THRESHOLD) return true;
+        if (nr > sr ? nr - sr > red[static_cast<size_t>(nr >> 16)] : sr - nr > red[static_cast<size_t>(sr >> 16)])
+            return true;
+        if (ng > sg ? ng - sg > green[static_cast<size_t>(ng >> 8)] : sg - ng > green[static_cast<size_t>(sg >> 8)])
+            return true;
+        if (nb > sb ? nb - sb > blue[static_cast<size_t>(nb)] : sb - nb > blue[static_cast<size_t>(sb)]) return true;
+    }
+    return false;
+}
+
+}  // namespace zun::kestavel::lighting

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace zun::kestavel {
+class FrameBuffer;
+}
+
+namespace zun::kestavel::lighting {
+
+class Light;
+class Sun;
+
+// A position inside a light cell.
+struct SampleCoord {
+    int32_t x;
+    int32_t y;
+};
+
+// One 16 x 16 cell of the render plane: the lights queued for it this frame,
+// the two it applies, and the render plane's words at the sample points after
+// it was last lit, from which the pass decides whether to relight it.
+class LightCell {
+public:
+    static constexpr int32_t BASE = 4;
+    static constexpr int32_t SIZE = 16;
+    static constexpr int32_t MASK = 15;
+    static constexpr int32_t DISTANCE_TO_CENTER = 12;
+    static constexpr int32_t INITIAL_LIGHT_QUEUE_SIZE = 4;
+    static constexpr int32_t LIGHT_QUEUE_INCREASE = 2;
+    static constexpr int32_t MAX_LIGHTS_PER_CELL = 2;
+    static constexpr int32_t LOCAL_LIGHT_SHIFT = 15;
+    static constexpr float LOCAL_LIGHT_FACTOR = 32768.0f;
+    static constexpr int64_t TIME_THRESHOLD = 250;
+    static constexpr int32_t NUMBER_OF_SAMPLES = 3;
+    static constexpr int32_t NUM_PATTERNS = 5;
+
+    // The largest change of a channel, in place in a colour word, that does not
+    // relight a cell, by channel value.
+    static const std::array<int32_t, 256>& RED_THRESHOLDS();
+    static const std::array<int16_t, 256>& GREEN_THRESHOLDS();
+    static const std::array<int8_t, 256>& BLUE_THRESHOLDS();
+    static constexpr SampleCoord SAMPLE_POS[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {
+        {{4, 4}, {4, 12}, {8, 8}},   {{12, 4}, {12, 12}, {8, 4}}, {{4, 8}, {8, 8}, {12, 8}},
+        {{8, 12}, {0, 0}, {15, 0}}, {{8, 8}, {0, 15}, {15, 15}}};
+
+    // Empty queue of capacity 4, samples 0, never lit.
+    LightCell(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth);
+
+    void clearQueue() { lightQueueSize = 0; }
+    // Appends a light (not owned), growing the queue by 2 when full.
+    void addLightToQueue(Light* light);
+    // Sorts the queue by distance from the cell's centre (x + 8, y + 8) and
+    // applies the two nearest.
+    void getMostImportantLights(int32_t x, int32_t y, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
+    // Whether the cell at (x0, y0) must be relit: a sample of the pattern moved
+    // by more than its threshold, or changed at all 250 ms after the last lighting.
+    bool checkSamples(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                      int32_t patternIndex);
+    bool nativeCheckSamples(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                            int32_t patternIndex);
+
+    int32_t getNumLights() const { return numLights; }
+    int32_t getLightQueueSize() const { return lightQueueSize; }
+    int32_t getLightQueueCapacity() const { return lightQueueCapacity; }
+    Light* getLight(int32_t index) const { return lights[static_cast<size_t>(index)]; }
+
+    std::vector<Light*> lights;
+    int32_t numLights = 0;
+    int32_t lightQueueSize = 0;
+    int32_t lightQueueCapacity = INITIAL_LIGHT_QUEUE_SIZE;
+    FrameBuffer* fbDepth = nullptr;
+    FrameBuffer* fbDiffuse = nullptr;
+    int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
+    int64_t lastUpdate = 0;
+};
+
+}  // namespace zun::kestavel::lighting

@@ -1,0 +1,174 @@
+#include "kestavel/lighting/LightCells.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Map.h"
+#include "kestavel/lighting/LightingKernel.h"
+#include "sdl/SurfaceLock.h"
+
+namespace zun::kestavel::lighting {
+
+namespace {
+
+int32_t cellsFor(int32_t pixels) { return pixels <= 0 ? 0 : ((pixels - 1) >> LightCell::BASE) + 1; }
+
+}  // namespace
+
+LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer* fbDst)
+    : fbDst(fbDst), fbDiffuse(fbDiffuse), fbDepth(fbDepth) {
+    width = cellsFor(fbDst ? fbDst->width : 0);
+    height = cellsFor(fbDst ? fbDst->height : 0);
+    cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
+    tmpHorLightCells.assign(static_cast<size_t>(width), LightCell(fbDiffuse, fbDepth));
+    tmpVerLightCells.assign(static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
+}
+
+void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
+    auto steps = [](int32_t delta) { return delta >= 16 ? delta >> 4 : (delta < 0 ? -(delta >> 4) : 0); };
+    // A grid is back where it started after a whole turn; more steps change nothing further.
+    const int32_t stepsX = width > 0 ? steps(deltaX) % width : 0;
+    const int32_t stepsY = height > 0 ? steps(deltaY) % height : 0;
+    for (int32_t i = 0; i < stepsX; ++i) scrollLightCellsOneStep(deltaX > 0 ? 1 : -1, 0);
+    for (int32_t i = 0; i < stepsY; ++i) scrollLightCellsOneStep(0, deltaY > 0 ? 1 : -1);
+}
+
+void LightCells::scrollLightCellsOneStep(int32_t dx, int32_t dy) {
+    if (width == 0 || height == 0) return;
+    const size_t w = static_cast<size_t>(width);
+    const size_t h = static_cast<size_t>(height);
+    auto at = [&](size_t col, size_t row) -> LightCell& { return cells[row * w + col]; };
+    if (dx > 0) {
+        for (size_t r = 0; r < h; ++r) tmpVerLightCells[r] = std::move(at(w - 1, r));
+        for (size_t r = 0; r < h; ++r)
+            for (size_t c = w - 1; c > 0; --c) at(c, r) = std::move(at(c - 1, r));
+        for (size_t r = 0; r < h; ++r) at(0, r) = std::move(tmpVerLightCells[r]);
+    } else if (dx < 0) {
+        for (size_t r = 0; r < h; ++r) tmpVerLightCells[r] = std::move(at(0, r));
+        for (size_t r = 0; r < h; ++r)
+            for (size_t c = 0; c + 1 < w; ++c) at(c, r) = std::move(at(c + 1, r));
+        for (size_t r = 0; r < h; ++r) at(w - 1, r) = std::move(tmpVerLightCells[r]);
+    } else if (dy > 0) {
+        for (size_t c = 0; c < w; ++c) tmpHorLightCells[c] = std::move(at(c, h - 1));
+        for (size_t r = h - 1; r > 0; --r)
+            for (size_t c = 0; c < w; ++c) at(c, r) = std::move(at(c, r - 1));
+        for (size_t c = 0; c < w; ++c) at(c, 0) = std::move(tmpHorLightCells[c]);
+    } else if (dy < 0) {
+        for (size_t c = 0; c < w; ++c) tmpHorLightCells[c] = std::move(at(c, 0));
+        for (size_t r = 0; r + 1 < h; ++r)
+            for (size_t c = 0; c < w; ++c) at(c, r) = std::move(at(c, r + 1));
+        for (size_t c = 0; c < w; ++c) at(c, h - 1) = std::move(tmpHorLightCells[c]);
+    }
+}
+
+void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern) {
+    if (fbDst == nullptr) return;
+    const int32_t p = ((pattern % LightCell::NUM_PATTERNS) + LightCell::NUM_PATTERNS) % LightCell::NUM_PATTERNS;
+    for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
+        updateSamples(y, sun, ux, uy, vx, vy, p);
+}
+
+void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                               int32_t pattern) {
+    int32_t run = 0;
+    const int32_t lightRow = width * (y >> LightCell::BASE);
+    const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
+    for (int32_t x = 0; x < planeWidth; x += LightCell::SIZE) {
+        LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
+        cell.getMostImportantLights(x, y, ux, uy, vx, vy);
+        const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
+        if (dirty || cell.checkSamples(x, y, sun, ux, uy, vx, vy, pattern)) {
+            ++run;
+        } else if (run > 0) {
+            relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+            run = 0;
+        }
+    }
+    if (run > 0) relightRun(planeWidth - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+}
+
+void LightCells::relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                            int32_t run, int32_t lightRow) {
+    nativeRenderCells(x0, y, sun, ux, uy, vx, vy, LightCell::SIZE * run, lightRow);
+    updateSamples(x0, y, LightCell::SIZE * run, lightRow);
+    FrameBuffer::cellUpdates += run;
+}
+
+void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx,
+                                   int32_t vy, int32_t runWidth, int32_t lightRow) {
+    quilmar::sdl::SurfaceLock diffuseLock(
+        fbDiffuse ? fbDiffuse->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeRenderCell lock fbDiffuse surface failed: %s\n");
+    quilmar::sdl::SurfaceLock depthLock(
+        fbDepth ? fbDepth->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeRenderCell lock fbDepth surface failed: %s\n");
+    quilmar::sdl::SurfaceLock dstLock(
+        fbDst ? fbDst->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeRenderCell lock fbDst surface failed: %s\n");
+    const kernel::Plane colour = kernel::planeOf(fbDiffuse);
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
+    const kernel::Plane dst = kernel::planeOf(fbDst);
+    if (colour.base == nullptr || depth.base == nullptr || dst.base == nullptr) return;
+    // Only pixels that all three planes hold are lit.
+    const int32_t right = std::min({dst.w, colour.w, depth.w});
+    const int32_t bottom = std::min({dst.h, colour.h, depth.h});
+    const int32_t rowEnd = std::min(y0 + LightCell::SIZE, bottom);
+    const int32_t rowStart = std::max(y0, 0);
+
+    const kernel::SunTerms sunTerms(sun);
+    const kernel::ViewFactors view{ux, uy, vx, vy};
+    const auto* normals = kernel::normalTerms().data();
+    const int32_t* norms = Light::NORMS().data();
+    const int64_t now = zun::kestavel::Map::now;
+
+    for (int32_t cx = std::max(x0, 0) & ~LightCell::MASK; cx < x0 + runWidth; cx += LightCell::SIZE) {
+        const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
+        if (index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
+        LightCell& cell = cells[static_cast<size_t>(index)];
+        cell.lastUpdate = now;
+        kernel::CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
+        const int32_t n = kernel::prepareCell(cell, lights);
+        const int32_t xs = std::max(cx, x0);
+        const int32_t xe = std::min({cx + LightCell::SIZE, x0 + runWidth, right});
+        if (xs >= xe) continue;
+        for (int32_t y = rowStart; y < rowEnd; ++y) {
+            const uint32_t* c = colour.row(y);
+            const uint32_t* w = depth.row(y);
+            uint32_t* out = dst.row(y);
+            switch (n) {
+                case 0:
+                    for (int32_t x = xs; x < xe; ++x)
+                        out[x] = kernel::litWord<0>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
+                    break;
+                case 1:
+                    for (int32_t x = xs; x < xe; ++x)
+                        out[x] = kernel::litWord<1>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
+                    break;
+                default:
+                    for (int32_t x = xs; x < xe; ++x)
+                        out[x] = kernel::litWord<2>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
+                    break;
+            }
+        }
+    }
+}
+
+void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow) {
+    const kernel::Plane dst = kernel::planeOf(fbDst);
+    if (dst.base == nullptr) return;
+    for (int32_t cx = x0; cx < x0 + runWidth; cx += LightCell::SIZE) {
+        const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
+        if (cx < 0 || index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
+        LightCell& cell = cells[static_cast<size_t>(index)];
+        for (int32_t p = 0; p < LightCell::NUM_PATTERNS; ++p)
+            for (int32_t i = 0; i < LightCell::NUMBER_OF_SAMPLES; ++i) {
+                const int32_t sx = cx + LightCell::SAMPLE_POS[p][i].x;
+                const int32_t sy = y + LightCell::SAMPLE_POS[p][i].y;
+                const bool inside = sx >= 0 && sy >= 0 && sx < dst.w && sy < dst.h;
+                cell.samples[p][i] = inside ? static_cast<int32_t>(dst.row(sy)[sx]) : 0;
+            }
+    }
+}
+
+}  // namespace zun::kestavel::lighting

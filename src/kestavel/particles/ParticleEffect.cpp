@@ -1,0 +1,344 @@
+#include "kestavel/particles/ParticleEffect.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <string_view>
+
+#include "core/constants/IOConstants.h"
+#include "core/math/TileView.h"
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/IO.h"
+#include "kestavel/Map.h"
+#include "kestavel/Model.h"
+#include "kestavel/particles/ParticleMap.h"
+#include "tools/Convert.h"
+#include "tools/Exception.h"
+#include "tools/Logger.h"
+#include "tools/NumberParser.h"
+#include "tools/parser/Block.h"
+#include "tools/parser/BlockParser.h"
+
+namespace zun::kestavel::particles {
+
+using quilmar::core::constants::IOConstants;
+using quilmar::core::math::Vector3D;
+using zun::tools::Convert;
+using zun::tools::Logger;
+using zun::tools::parser::Block;
+using zun::tools::parser::BlockEntry;
+
+namespace {
+
+constexpr float DEG_PER_SEC = 0.000017453292f;       // pi / 180000
+constexpr float DEG_PER_SEC_SQUARED = 0.000000017453292f;  // pi / (180 * 10^6)
+
+int64_t modificationTime(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return 0;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
+const BlockEntry& required(const Block& block, const char* key) {
+    const BlockEntry* entry = block.getEntry(key);
+    if (entry == nullptr)
+        throw zun::tools::IllegalArgumentException(std::string("key '") + key + "' missing in block '" +
+                                                   block.getName() + "'");
+    return *entry;
+}
+
+int32_t intOf(const Block& block, const char* key) { return required(block, key).getIntValue(); }
+
+int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+}  // namespace
+
+std::shared_ptr<zun::kestavel::Model> ParticleEffect::PARTICLE_MODEL() {
+    static const std::shared_ptr<zun::kestavel::Model> model = zun::kestavel::Model::loadModel(
+        IOConstants::MODELS_PATH() + "editor" + std::string(IOConstants::SEPARATOR) + "particle.mdl");
+    return model;
+}
+
+int32_t ParticleEffect::EDITOR_Y_OFFSET() {
+    static const int32_t value = [] {
+        auto model = PARTICLE_MODEL();
+        return model ? model->getHeight() : 0;
+    }();
+    return value;
+}
+
+std::unordered_map<std::string, std::shared_ptr<ParticleEffect>>& ParticleEffect::CACHE() {
+    static std::unordered_map<std::string, std::shared_ptr<ParticleEffect>> cache;
+    return cache;
+}
+
+std::unordered_map<std::string, std::shared_ptr<zun::image::Bitmap>>& ParticleEffect::SPRITES() {
+    static std::unordered_map<std::string, std::shared_ptr<Bitmap>> sprites;
+    return sprites;
+}
+
+void ParticleEffect::resetForTests() {
+    CACHE().clear();
+    for (auto& [path, sprite] : SPRITES())
+        if (sprite) sprite->unload();
+    SPRITES().clear();
+}
+
+std::shared_ptr<ParticleEffect> ParticleEffect::loadParticle(const std::string& file) {
+    if (file.empty()) return nullptr;
+    const int64_t modified = modificationTime(file);
+    auto& cache = CACHE();
+    auto cached = cache.find(file);
+    if (cached != cache.end() && cached->second->lastModified == modified) return cached->second->copy();
+    auto prototype = std::make_shared<ParticleEffect>();
+    prototype->type = ParticleMap::getCrc(file);
+    prototype->lastModified = modified;
+    zun::tools::parser::BlockParser parser(file);
+    parser.addBlockListener(prototype.get());
+    parser.parse();
+    cache[file] = prototype;
+    return prototype->copy();
+}
+
+ParticleEffect::ParticleEffect() : emitter(Emitter::DEFAULT().copy()) {}
+
+ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emitter> emitter,
+                               const std::string& bitmapName, bool forceOneOrigin)
+    : ParticleEffect(x, z, y, std::move(emitter), bitmapName, forceOneOrigin, true) {}
+
+ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emitter> emitter,
+                               const std::string& bitmapName, bool forceOneOrigin, bool isPermanent)
+    : x(x + EDITOR_X_OFFSET),
+      y(saturate(static_cast<int64_t>(y) + EDITOR_Y_OFFSET())),
+      z(z + EDITOR_Z_OFFSET),
+      emitter(emitter ? std::move(emitter) : Emitter::DEFAULT().copy()),
+      permanent(isPermanent),
+      forceOneOrigin(forceOneOrigin) {
+    setBitmap(bitmapName);
+    start();
+}
+
+int32_t ParticleEffect::getY() const { return saturate(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
+
+int32_t ParticleEffect::getDepth() const {
+    auto model = PARTICLE_MODEL();
+    return model ? model->getDepth() : 0;
+}
+
+int32_t ParticleEffect::getShadowDepth() const {
+    auto model = PARTICLE_MODEL();
+    return model ? model->getShadowDepth() : 0;
+}
+
+void ParticleEffect::forceRedraw() { resetScreenState(); }
+
+const std::vector<int16_t>* ParticleEffect::getGroupIDs() const {
+    return groupIDs ? &groupIDs->values() : nullptr;
+}
+
+bool ParticleEffect::isPartOfGroup(int16_t groupID) const { return groupIDs && groupIDs->contains(groupID); }
+
+void ParticleEffect::setGroupIDs(const std::vector<int16_t>* ids) {
+    if (ids == nullptr) return;
+    for (int16_t id : *ids) addGroup(id);
+}
+
+void ParticleEffect::addGroup(int16_t groupID) {
+    if (!groupIDs) groupIDs = std::make_unique<quilmar::core::lists::SortedShortArray>(0);
+    groupIDs->add(groupID);
+}
+
+void ParticleEffect::start() {
+    emitter->start();
+    active = true;
+}
+
+void ParticleEffect::setBitmap(const std::string& name) {
+    bitmapName = name;
+    if (name.empty()) {
+        bitmap.reset();
+        return;
+    }
+    auto& sprites = SPRITES();
+    auto found = sprites.find(name);
+    if (found == sprites.end()) found = sprites.emplace(name, zun::kestavel::IO::readImage(name, false)).first;
+    bitmap = found->second;
+}
+
+void ParticleEffect::setOrigin(float nx, float ny, float nz) {
+    ox = nx;
+    oy = ny;
+    oz = nz;
+}
+
+std::shared_ptr<ParticleEffect> ParticleEffect::copy() const {
+    auto result = std::make_shared<ParticleEffect>(getU(), getV(), getY(), emitter->copy(), bitmapName,
+                                                   forceOneOrigin, permanent);
+    result->type = type;
+    return result;
+}
+
+std::shared_ptr<ParticleEffect> ParticleEffect::deepCopy() const {
+    auto result = std::make_shared<ParticleEffect>(getU(), getV(), getY(), emitter->deepCopy(), bitmapName,
+                                                   forceOneOrigin, permanent);
+    result->type = type;
+    return result;
+}
+
+void ParticleEffect::move(float dx, float dy, float dz) {
+    x += dx;
+    y = Convert::toInt(static_cast<double>(static_cast<float>(y) + dy));
+    z += dz;
+}
+
+void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& fbDepth) {
+    if (!active) return;
+    const int64_t now = zun::kestavel::Map::now;
+    const float nu = view.getNormU();
+    const float nv = view.getNormV();
+    const float fu = 1.0f / nu;
+    const float fv = 1.0f / nv;
+    const float ax = static_cast<float>(view.getUx()) * fu;
+    const float ay = static_cast<float>(view.getUy()) * fu;
+    const float bx = static_cast<float>(view.getVx()) * fv;
+    const float by = static_cast<float>(view.getVy()) * fv;
+
+    const int32_t due = emitter->getMaxNewParticles(now);
+    int32_t emitted = 0;
+    activeParticles = 0;
+    const int64_t cx = (fbDepth.width >> 1) - 32;
+    const int64_t cy = (fbDepth.height >> 1) - 32;
+    const int32_t depthX = saturate(static_cast<int64_t>(zun::kestavel::Map::restPlayerX) + 32);
+    const int32_t depthY = saturate(static_cast<int64_t>(zun::kestavel::Map::restPlayerY) + 32);
+    const float playerU = zun::kestavel::Map::playerU;
+    const float playerV = zun::kestavel::Map::playerV;
+    const float playerW = static_cast<float>(zun::kestavel::Map::playerW);
+    const Bitmap* sprite = bitmap.get();
+    const float spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
+    const float spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
+
+    std::vector<Particle>& pool = emitter->getParticles();
+    for (size_t slot = 0; slot < pool.size(); ++slot) {
+        Particle& p = pool[slot];
+        const float t = static_cast<float>(now - p.birth);
+        if (t <= static_cast<float>(p.life)) {
+            ++activeParticles;
+            const float t2 = t * t;
+            const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
+            const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
+            const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
+            matrix.deriveEulerMatrix(p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x,
+                                     p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y,
+                                     p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z);
+            const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
+            const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
+            const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
+            const float originX = forceOneOrigin ? ox : p.ox;
+            const float originY = forceOneOrigin ? oy : p.oy;
+            const float originZ = forceOneOrigin ? oz : p.oz;
+            const float m = nu * (originX - playerU) + qx;
+            const float n = nv * (originZ - playerV) + qz;
+            const float h = (originY - playerW) + qy;
+            const float sx = m * ax + n * bx;
+            const float s = m * ay + n * by;
+            const int32_t X = Convert::toInt(sx);
+            const int32_t Y = Convert::toInt(s - h);
+            const int32_t Z = Convert::toInt(s);
+            if (sprite == nullptr) continue;
+            const int32_t depth = saturate(static_cast<int64_t>(Z) + zun::kestavel::Map::restPlayerZ);
+            const float size = p.size + t * p.sizeVelocity + t2 * p.sizeAcceleration;
+            const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
+            const int32_t w = Convert::toInt(size * spriteW + 0.5f);
+            const int32_t hh = Convert::toInt(size * spriteH + 0.5f);
+            fb.blitScaledBitmapDepthBuffered(fbDepth, saturate(cx + X - (w >> 1)), saturate(cy + Y - (hh >> 1)),
+                                             depth, *sprite, w, hh, alpha, depthX, depthY);
+        } else if (emitted < due) {
+            emitter->emmitParticle(static_cast<int32_t>(slot), now, ox, oy, oz);
+            ++emitted;
+        }
+    }
+    active = emitter->isActive() || activeParticles >= 1;
+}
+
+void ParticleEffect::newBlock(std::shared_ptr<Block> block) {
+    if (!block) return;
+    const std::string& name = block->getName();
+    if (name == "Graphics") parseGraphics(*block);
+    else if (name == "Emission") parseEmission(*block);
+    else if (name == "Position") parsePosition(*block);
+    else if (name == "Rotation") parseRotation(*block);
+    else if (name == "Alpha") parseAlpha(*block);
+    else if (name == "Size") parseSize(*block);
+    else if (name == "Life") parseLife(*block);
+}
+
+void ParticleEffect::updateVector3D(const std::string& input, Vector3D& vector, float scale) {
+    int32_t values[3];
+    size_t at = 0;
+    for (int i = 0; i < 3; ++i) {
+        while (at < input.size() && (input[at] == ' ' || input[at] == '\t')) ++at;
+        size_t end = at;
+        while (end < input.size() && input[end] != ' ' && input[end] != '\t') ++end;
+        values[i] = zun::tools::NumberParser::parseInt(std::string_view(input).substr(at, end - at));
+        at = end;
+    }
+    vector.setData(static_cast<float>(values[0]) * scale, static_cast<float>(values[1]) * scale,
+                   static_cast<float>(values[2]) * scale);
+}
+
+void ParticleEffect::parseGraphics(const Block& block) { bitmapName = required(block, "bitmap").getString(); }
+
+void ParticleEffect::parseEmission(const Block& block) {
+    emitter->setRate(static_cast<float>(intOf(block, "rate")) / SEC);
+    const int32_t pool = intOf(block, "maxParticles");
+    if (pool < 0 || pool > Emitter::MAX_POOL_SIZE)
+        Logger::println(block.getName() + ": maxParticles " + std::to_string(pool) + " clamped to 0.." +
+                            std::to_string(Emitter::MAX_POOL_SIZE),
+                        Logger::WARNING);
+    emitter->setMaxParticles(std::clamp(pool, 0, Emitter::MAX_POOL_SIZE));
+    emitter->setLoops(intOf(block, "loops"));
+    updateVector3D(required(block, "origin").getString(), emitter->getOrigin(), 1.0f);
+    updateVector3D(required(block, "noise").getString(), emitter->getNoise(), 1.0f);
+    updateVector3D(required(block, "rotation").getString(), emitter->getRotation(), DEG_PER_SEC);
+}
+
+void ParticleEffect::parsePosition(const Block& block) {
+    updateVector3D(required(block, "direction").getString(), emitter->getParticlePositionVelocity(), 1.0f);
+    updateVector3D(required(block, "noise").getString(), emitter->getParticlePositionVelNoise(), 1.0f);
+    emitter->setParticlePositionVelAmount(static_cast<float>(intOf(block, "speed")) / SEC);
+    const BlockEntry* speedNoise = block.getEntry("speedNoise");
+    emitter->setParticlePositionVelAmountNoise(
+        speedNoise ? static_cast<float>(speedNoise->getIntValue()) * 0.01f : 0.0f);
+    updateVector3D(required(block, "axel").getString(), emitter->getParticlePositionAxel(), 0.000001f);
+    const BlockEntry* oneOrigin = block.getEntry("forceOneOrigin");
+    forceOneOrigin = oneOrigin ? oneOrigin->getBooleanValue() : true;
+}
+
+void ParticleEffect::parseRotation(const Block& block) {
+    updateVector3D(required(block, "velocity").getString(), emitter->getParticleRotationVelocity(), DEG_PER_SEC);
+    updateVector3D(required(block, "axel").getString(), emitter->getParticleRotationAxel(), DEG_PER_SEC_SQUARED);
+}
+
+void ParticleEffect::parseAlpha(const Block& block) {
+    emitter->setParticleAlphaStart(static_cast<float>(intOf(block, "start")) * 0.01f);
+    emitter->setParticleAlphaVelocity(static_cast<float>(intOf(block, "velocity")) * 0.01f / SEC);
+    emitter->setParticleAlphaAxel(static_cast<float>(intOf(block, "axel")) * 0.01f / SEC_SQUARED);
+}
+
+void ParticleEffect::parseSize(const Block& block) {
+    emitter->setParticleSizeStart(static_cast<float>(intOf(block, "start")) * 0.01f);
+    const BlockEntry* noise = block.getEntry("noise");
+    emitter->setParticleSizeNoise(noise ? static_cast<float>(noise->getIntValue()) * 0.01f : 0.0f);
+    emitter->setParticleSizeVelocity(static_cast<float>(intOf(block, "velocity")) * 0.01f / SEC);
+    emitter->setParticleSizeAxel(static_cast<float>(intOf(block, "axel")) * 0.01f / SEC_SQUARED);
+}
+
+void ParticleEffect::parseLife(const Block& block) {
+    emitter->setLifeTime(intOf(block, "time"));
+    emitter->setLifeNoise(static_cast<float>(intOf(block, "noise")) * 0.01f);
+}
+
+}  // namespace zun::kestavel::particles
