@@ -18,6 +18,9 @@
 #include "image/RLEImage.h"
 #include "kestavel/IO.h"
 #include "kestavel/OcclusionData.h"
+#include "kestavel/threedee/Mesh.h"
+#include "kestavel/threedee/MeshReader.h"
+#include "kestavel/threedee/Skeleton.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/modelentries/CollisionData.h"
 #include "tools/Convert.h"
@@ -1019,6 +1022,22 @@ void Model::saveOcclusionData() const {
         if (auto occ = getOcclusionData(i)) occ->save(frameFile(base, "", i, ".occ"));
         if (auto alpha = getAlphaOcclusionData(i)) alpha->save(frameFile(base, "", i, "_alpha.occ"));
     }
+}
+
+std::shared_ptr<threedee::Mesh> Model::getMesh() {
+    if (meshName.empty() || meshRead) return mesh;
+    meshRead = true;
+    threedee::MeshReader::AnimationNames names;
+    for (size_t kind = 0; kind < names.size() && kind < meshAnimNames.size(); ++kind) {
+        if (!meshAnimNames[kind].empty()) names[kind] = meshAnimNames[kind];
+    }
+    mesh = threedee::MeshReader::read(path, meshName, names);
+    return mesh;
+}
+
+bool Model::hasAnimation(int32_t kind) {
+    std::shared_ptr<threedee::Mesh> m = getMesh();
+    return m != nullptr && m->getSkeleton() != nullptr && m->getSkeleton()->getAnimation(kind) != nullptr;
 }
 
 }  // namespace zun::kestavel

@@ -24,6 +24,10 @@ class TileView;
 
 namespace zun::kestavel {
 
+namespace threedee {
+class Mesh;
+}
+
 class FrameBuffer;
 class OcclusionData;
 
@@ -157,6 +161,12 @@ public:
     int32_t getAnimationIndex(int32_t index) const { return index; }
     const std::string& getMeshName() const { return meshName; }
     const std::array<std::string, ANIMATION_KINDS>& getMeshAnimNames() const { return meshAnimNames; }
+    // The mesh of a 3D model, read on the first call from the model's folder
+    // with its animations and kept (a failed read is not tried again); null
+    // for a sprite model.
+    std::shared_ptr<threedee::Mesh> getMesh();
+    // Whether the mesh's skeleton has an animation of the kind.
+    bool hasAnimation(int32_t kind);
     float getWalkTimeScale() const { return walkTimeScale; }
     void setWalkTimeScale(float scale) { walkTimeScale = scale; }
     int32_t getLastFrame() const { return lastFrame; }
@@ -278,6 +288,8 @@ private:
     std::vector<std::shared_ptr<OcclusionData>> occlusionData, occlusionDataAlpha;
     std::string meshName;
     std::array<std::string, ANIMATION_KINDS> meshAnimNames;
+    std::shared_ptr<threedee::Mesh> mesh;
+    bool meshRead = false;
     std::array<BitmapPtr, THUMBNAILS> thumbNails;
     int32_t lastFrame = 0;
     int64_t mapsSize = 0;

@@ -18,6 +18,8 @@
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/OcclusionData.h"
+#include "kestavel/threedee/Mesh.h"
+#include "core/anim/Animation.h"
 #include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
 #include "support/Files.h"
@@ -180,6 +182,37 @@ TEST_F(ModelFileTest, EmptyFootprintAndThreeDeeModel) {
     EXPECT_EQ(model->getMeshAnimNames(), anims);
     EXPECT_FALSE(model->getOcclusionData(0));
     EXPECT_FALSE(model->getDiffuseMap(0));
+}
+
+TEST_F(ModelFileTest, ThreeDeeModelsReadTheirMeshOnceFromTheirFolder) {
+    const std::string file = write(
+        "knight.mdl",
+        "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\nAnimation\n{\n"
+        " frames = 1\n delays = 0\n}\nGraphics\n{\n thumb = 'k.png'\n 3DModel = 'knight.mesh'\n"
+        " 3DModel_walk = 'knight_walk.anim'\n 3DModel_die = 'missing.anim'\n}\n");
+    write("knight.mesh",
+          "Materials\nnumberOfMaterials = 1\nFF8000\nHeader\nbBox = 0 0 0 1 1 1\nBones\nnumberOfBones = 1\n0, -1, 0 0 0 0 0 0\n"
+          "Vertices\nnumberOfVertices = 3\n1 0 0 0 0\n1 1 0 0 0\n1 0 1 0 0\n"
+          "Model\nsmoothingLimit = 0\nnumberOfFaces = 1\ntwoSided = false\n0 0 1 2\n");
+    write("knight_walk.anim", "Header\nfps = 12\nBones\nnumberOfBones = 1\n-1, 1, 0 0 0 0 0 0\n"
+                              "Frame\nbBox = 0 0 0 1 1 1\n5\n");
+    testsupport::LogCapture log;
+    auto model = Model::loadModel(file);
+    ASSERT_TRUE(model);
+    auto mesh = model->getMesh();
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(model->getMesh(), mesh);
+    EXPECT_EQ(mesh->getVertices().size(), 3u);
+    EXPECT_TRUE(model->hasAnimation(quilmar::core::anim::Animation::WALK));
+    EXPECT_FALSE(model->hasAnimation(quilmar::core::anim::Animation::DIE));
+
+    // A sprite model has no mesh.
+    const std::string sprite = write(
+        "box.mdl", "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\n");
+    auto box = Model::loadModel(sprite);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->getMesh());
+    EXPECT_FALSE(box->hasAnimation(quilmar::core::anim::Animation::IDLE));
 }
 
 TEST_F(ModelFileTest, FailuresEndTheFileAndKeepWhatWasRead) {
