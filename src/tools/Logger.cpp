@@ -106,6 +106,8 @@ void Logger::println(std::string_view message, int32_t level) {
 
 void Logger::println(const std::exception& exception) {
     State& s = state();
+    // Naming the frames is costly; it is done only when someone receives the trace.
+    if (s.logLevel > ERROR && !s.errorPrinter) return;
     std::string trace = Exception::stackTraceOf(exception, &Logger::escapeControls);
     if (s.logLevel <= ERROR) {
         bool colour = toStandardOutput(s);
