@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "GlyphSheet.h"
+#include <zip.h>
+
+#include "DemoMap.h"
 #include "PngFile.h"
 #include "PointerPictures.h"
 #include "ScrollBarPictures.h"
@@ -70,7 +73,7 @@ std::filesystem::path SampleData::configurationPath() const { return root / "dat
 
 bool SampleData::writeAll() {
     return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeFloorTiles() &&
-           writeWalls() && writeScenery() && writeItems() && writeEditorModels();
+           writeWalls() && writeScenery() && writeItems() && writeEditorModels() && writeDemoMap();
 }
 
 bool SampleData::writeConfiguration() {
@@ -272,6 +275,30 @@ bool SampleData::writeEditorModels() {
         SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},
         SpriteSpec{"test", "dach8aKaminN", 1, 1, 1, 70, {"0,50,50"}, {roof, chimney}},
     });
+}
+
+bool SampleData::writeDemoMap() {
+    std::string error;
+    if (!DemoMap::write(root, error)) return fail(error);
+    std::cout << "wrote " << (root / "data" / "maps" / DemoMap::MAP_FILE).string() << '\n';
+    const std::filesystem::path zipFile = root / "data.zip";
+    int code = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (archive == nullptr) return fail("cannot create " + zipFile.string());
+    for (const char* name : {"data/quilmar.wld", "data/maps/demo.map"}) {
+        zip_source_t* source = zip_source_file(archive, (root / name).c_str(), 0, -1);
+        if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
+            if (source != nullptr) zip_source_free(source);
+            zip_discard(archive);
+            return fail("cannot add " + std::string(name) + " to " + zipFile.string());
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return fail("cannot write " + zipFile.string());
+    }
+    std::cout << "wrote " << zipFile.string() << '\n';
+    return true;
 }
 
 bool SampleData::fail(const std::string& what) const {

@@ -53,6 +53,10 @@ public:
     // model test/dach8aKaminN.
     bool writeEditorModels();
 
+    // The world list, the demo map file and its cell archive (see DemoMap),
+    // and data.zip indexing the world list and map file (written with libzip).
+    bool writeDemoMap();
+
     std::filesystem::path themePath() const;
     std::filesystem::path configurationPath() const;
     std::filesystem::path modelsPath() const;
