@@ -16,6 +16,7 @@
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/SDLSupport.h"
 #include "tools/INIParser.h"
 #include "tools/io/BigEndianCursor.h"
 
@@ -277,6 +278,14 @@ TEST_F(MapArchiveTest, TheCacheEvictsByDistanceAroundAMovingPlayer) {
     player[0] = 0, player[1] = 0;
     EXPECT_EQ(archive.getEntry(64, 64)->getModels().size(), 1);
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
+}
+
+TEST_F(MapArchiveTest, AnArchiveThatCannotBeReadEndsTheProcess) {
+    Bytes toc;
+    toc.i32(0).i32(0);
+    MapArchive archive(dir.path() + "/missing.map", dir.write("m.toc", toc.data), 32, 32, 7);
+    EXPECT_EXIT((testsupport::errorsToStandardError(), archive.getEntry(0, 0)), ::testing::ExitedWithCode(255),
+                "IOException: cannot open '.*missing.map'");
 }
 
 }  // namespace
