@@ -36,7 +36,8 @@ const BlockEntry& required(const Block& block, std::string_view key) {
 
 // Three floats separated by blanks or tabs.
 std::array<float, 3> readTriple(const Block& block, std::string_view key) {
-    auto parts = quilmar::core::util::TextTokens::split(required(block, key).getString(), " \t");
+    const std::string text = required(block, key).getString();
+    auto parts = quilmar::core::util::TextTokens::split(text, " \t");
     std::vector<std::string_view> numbers;
     for (auto part : parts)
         if (!part.empty()) numbers.push_back(part);
