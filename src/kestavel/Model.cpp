@@ -145,8 +145,15 @@ std::map<std::string, std::shared_ptr<Model>>& Model::MODEL_CACHE() {
 }
 
 void Model::resetForTests() {
-    // The native images are freed here, as the budget pass would.
-    for (auto& [file, model] : MODEL_CACHE()) model->unloadMaps();
+    // The native images and thumbnail surfaces are freed here; in the game
+    // models and their thumbnails live as long as the process.
+    for (auto& [file, model] : MODEL_CACHE()) {
+        model->unloadMaps();
+        for (BitmapPtr& thumb : model->thumbNails) {
+            if (thumb) thumb->unload();
+            thumb.reset();
+        }
+    }
     MODEL_CACHE().clear();
     size = sizeRLE = sizeShadow = 0;
     cachePolicy = LRU;

@@ -378,6 +378,10 @@ TEST_F(ModelFileTest, SavedModelReadsBack) {
 }
 
 TEST_F(ModelFileTest, PortableReadersDecodeTheSameFiles) {
+    // First, while the process holds no native images the child would leave behind.
+    const std::string odd = write("odd.rle", std::string("\0\1\0\1\2\0\0\0\0\xFF\0\0", 12));
+    EXPECT_EXIT((testsupport::errorsToStandardError(), Model::loadRLEMap(std::filesystem::path(odd))),
+                ::testing::ExitedWithCode(255), "Model.loadRLEMap failed: RLE pixel data is not 4 byte aligned");
     writeSprite("box");
     auto plain = Model::loadRLEMap(std::filesystem::path(dir.path() + "/box.rle"));
     ASSERT_TRUE(plain);
@@ -392,9 +396,6 @@ TEST_F(ModelFileTest, PortableReadersDecodeTheSameFiles) {
     ASSERT_TRUE(shadow);
     for (int i = 0; i < 12; ++i) EXPECT_EQ(shadow->getPixel(i % 4, i / 4, 0) != 0, mask[i]) << i;
 
-    const std::string odd = write("odd.rle", std::string("\0\1\0\1\2\0\0\0\0\xFF\0\0", 12));
-    EXPECT_EXIT((testsupport::errorsToStandardError(), Model::loadRLEMap(std::filesystem::path(odd))),
-                ::testing::ExitedWithCode(255), "Model.loadRLEMap failed: RLE pixel data is not 4 byte aligned");
 
     testsupport::LogCapture log;
     EXPECT_FALSE(Model::loadRLEMap(std::filesystem::path(dir.path() + "/none.rle")));
