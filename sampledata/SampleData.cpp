@@ -13,6 +13,9 @@
 
 #include "CharacterModel.h"
 #include "GlyphSheet.h"
+#include <zip.h>
+
+#include "DemoMap.h"
 #include "PngFile.h"
 #include "ParticleSprites.h"
 #include "PointerPictures.h"
@@ -97,7 +100,7 @@ bool SampleData::writeConfiguration() {
 bool SampleData::writeAll() {
     return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters() &&
            writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeEditorModels() &&
-           writeParticles();
+           writeParticles() && writeDemoMap();
 }
 
 std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }
@@ -377,6 +380,30 @@ bool SampleData::writeEditorModels() {
         SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},
         SpriteSpec{"test", "dach8aKaminN", 1, 1, 1, 70, {"0,50,50"}, {roof, chimney}},
     });
+}
+
+bool SampleData::writeDemoMap() {
+    std::string error;
+    if (!DemoMap::write(root, error)) return fail(error);
+    std::cout << "wrote " << (root / "data" / "maps" / DemoMap::MAP_FILE).string() << '\n';
+    const std::filesystem::path zipFile = root / "data.zip";
+    int code = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (archive == nullptr) return fail("cannot create " + zipFile.string());
+    for (const char* name : {"data/quilmar.wld", "data/maps/demo.map"}) {
+        zip_source_t* source = zip_source_file(archive, (root / name).c_str(), 0, -1);
+        if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
+            if (source != nullptr) zip_source_free(source);
+            zip_discard(archive);
+            return fail("cannot add " + std::string(name) + " to " + zipFile.string());
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return fail("cannot write " + zipFile.string());
+    }
+    std::cout << "wrote " << zipFile.string() << '\n';
+    return true;
 }
 
 bool SampleData::fail(const std::string& what) const {

@@ -64,6 +64,10 @@ public:
     // collision.ptl (a puff of smoke).
     bool writeParticles();
 
+    // The world list, the demo map file and its cell archive (see DemoMap),
+    // and data.zip indexing the world list and map file (written with libzip).
+    bool writeDemoMap();
+
     std::filesystem::path themePath() const;
     std::filesystem::path configurationPath() const;
     std::filesystem::path particlesPath() const;
