@@ -1,15 +1,23 @@
 #include "SampleData.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <iostream>
 #include <system_error>
 
 #include "CharacterModel.h"
 #include "GlyphSheet.h"
+#include <zip.h>
+
+#include "DemoMap.h"
 #include "PngFile.h"
 #include "PointerPictures.h"
 #include "ScrollBarPictures.h"
+#include "SpriteModelFile.h"
 #include "tools/INIParser.h"
+#include "tools/Logger.h"
 
 namespace quilmar::sampledata {
 
@@ -65,7 +73,8 @@ std::filesystem::path SampleData::themePath() const { return root / "data" / "gu
 std::filesystem::path SampleData::configurationPath() const { return root / "data" / "config" / "quilmar.ini"; }
 
 bool SampleData::writeAll() {
-    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters();
+    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters() &&
+           writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeEditorModels() && writeDemoMap();
 }
 
 bool SampleData::writeConfiguration() {
@@ -87,6 +96,8 @@ bool SampleData::writeConfiguration() {
     std::cout << "wrote " << file.string() << '\n';
     return true;
 }
+
+std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }
 
 bool SampleData::writeFonts() {
     std::filesystem::path folder = themePath() / "fonts";
@@ -141,6 +152,166 @@ bool SampleData::writeCharacters() {
     std::cout << "wrote " << human.string() << "/human.mesh, human_idle.anim, human_walk.anim, human.png\n";
     if (!CharacterModel::writeHelmet(helmet, error)) return fail(helmet.string() + ": " + error);
     std::cout << "wrote " << (helmet / "helmet.mesh").string() << '\n';
+    return true;
+}
+
+namespace {
+
+// Colour helpers of the demo sprites: a colour varied by noise over cells of
+// the surface, so that flat solids do not look flat.
+uint32_t rgb(int r, int g, int b) {
+    auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+std::function<uint32_t(const SurfacePoint&)> speckled(int r, int g, int b, int amount, double cell) {
+    return [=](const SurfacePoint& p) {
+        int n = static_cast<int>((noise(static_cast<int>(std::floor(p.u * 80 / cell)),
+                                        static_cast<int>(std::floor(p.v * 80 / cell)),
+                                        static_cast<int>(std::floor(p.h / cell))) -
+                                  0.5) *
+                                 2 * amount);
+        return rgb(r + n, g + n, b + n / 2);
+    };
+}
+
+// Bricks 12 units high and 0.25 tiles long, every other row shifted by half a brick.
+std::function<uint32_t(const SurfacePoint&)> bricks(int r, int g, int b) {
+    return [=](const SurfacePoint& p) {
+        const int row = static_cast<int>(std::floor(p.h / 12));
+        const double along = (std::fabs(p.normal.x) > 0.5 ? p.v : p.u) * 4 + (row % 2) * 0.5;
+        const double inRow = p.h / 12 - row;
+        if (inRow < 0.12 || along - std::floor(along) < 0.06) return rgb(150, 145, 135);
+        int n = static_cast<int>((noise(row, static_cast<int>(std::floor(along)), 7) - 0.5) * 40);
+        return rgb(r + n, g + n, b + n);
+    };
+}
+
+Solid quiet(Solid s) {
+    s.castsShadow = false;
+    return s;
+}
+
+}  // namespace
+
+bool SampleData::writeModels(const std::vector<SpriteSpec>& specs) {
+    // The engine's converters log every coding step; the generator reports only failures.
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    for (const SpriteSpec& spec : specs) {
+        std::string error;
+        if (!SpriteModelFile::write(modelsPath(), spec, error)) return fail(error);
+        std::cout << "wrote " << (modelsPath() / spec.folder / (spec.base + ".mdl")).string() << '\n';
+    }
+    return true;
+}
+
+bool SampleData::writeFloorTiles() {
+    auto tile = [](const char* base, std::function<uint32_t(const SurfacePoint&)> colour) {
+        Solid slab = Solid::box(0, 1, 0, 1, 0, 2, 0);
+        slab.colour = std::move(colour);
+        return SpriteSpec{"floor", base, 1, 1, 0, 2, {"0,2,2"}, {slab}};
+    };
+    auto stone = [](const SurfacePoint& p) {
+        const double a = p.u * 2 - std::floor(p.u * 2), b = p.v * 2 - std::floor(p.v * 2);
+        if (a < 0.04 || b < 0.04 || p.normal.y < 0.5) return rgb(85, 85, 90);
+        int n = static_cast<int>((noise(static_cast<int>(p.u * 2), static_cast<int>(p.v * 2), 3) - 0.5) * 30);
+        return rgb(140 + n, 138 + n, 132 + n);
+    };
+    return writeModels({tile("grass", speckled(70, 135, 55, 30, 3)), tile("stone", stone),
+                        tile("sand", speckled(205, 185, 135, 18, 2))});
+}
+
+bool SampleData::writeWalls() {
+    Solid alongX = Solid::box(0, 1, 0, 0.2, 0, 100, 0);
+    alongX.colour = bricks(150, 75, 55);
+    Solid alongZ = Solid::box(0, 0.2, 0, 1, 0, 100, 0);
+    alongZ.colour = bricks(150, 75, 55);
+    Solid post = Solid::box(0, 0.2, 0, 0.2, 0, 100, 0);
+    post.colour = bricks(150, 75, 55);
+    return writeModels({SpriteSpec{"walls", "wall_x", 1, 1, 2, 100, {"0,100,100"}, {alongX}},
+                        SpriteSpec{"walls", "wall_z", 1, 1, 2, 100, {"0,100,100"}, {alongZ}},
+                        SpriteSpec{"walls", "wall_corner", 1, 1, 2, 100, {"0,100,100"}, {alongX, alongZ, post}}});
+}
+
+bool SampleData::writeScenery() {
+    // A tree: trunk and a crown with a soft edge, so its silhouette goes to the alpha maps.
+    Solid trunk = Solid::cylinder(0.5, 0.5, 0.08, 0, 70, rgb(95, 65, 40));
+    Solid crown = Solid::sphere(0.5, 0.5, 95, 0.42, 0);
+    crown.colour = speckled(50, 115, 45, 40, 4);
+    crown.softEdge = 3;
+    // A house of 2 x 2 tiles: plastered walls with a door and windows, a cone roof.
+    Solid walls = Solid::box(0.15, 1.85, 0.15, 1.85, 0, 80, 0);
+    walls.colour = [](const SurfacePoint& p) {
+        if (p.normal.z > 0.5 && std::fabs(p.u - 1) < 0.16 && p.h < 48) return rgb(90, 55, 30);
+        if (p.normal.x < -0.5 && p.h > 35 && p.h < 60 && std::fabs(std::fabs(p.v - 1) - 0.45) < 0.14)
+            return rgb(60, 80, 110);
+        return rgb(225 + static_cast<int>(noise(static_cast<int>(p.u * 40), static_cast<int>(p.v * 40),
+                                                static_cast<int>(p.h / 2)) * 12),
+                   215, 190);
+    };
+    Solid roof = Solid::cone(1, 1, 1.3, 80, 150, 0);
+    roof.colour = [](const SurfacePoint& p) {
+        return (static_cast<int>(std::floor(p.h / 7)) % 2) != 0 ? rgb(160, 55, 40) : rgb(140, 45, 35);
+    };
+    return writeModels({SpriteSpec{"scenery", "tree", 1, 1, 2, 130, {"0,120,120"}, {trunk, crown}},
+                        SpriteSpec{"scenery", "house", 2, 2, 3, 160,
+                                   {"0,150,150", "0,150,150", "0,150,150", "0,150,150"}, {walls, roof}}});
+}
+
+bool SampleData::writeItems() {
+    Solid chest = Solid::box(0.3, 0.7, 0.35, 0.65, 0, 22, 0);
+    chest.colour = [](const SurfacePoint& p) {
+        if (p.h > 13 && p.h < 16) return rgb(60, 50, 40);
+        if (p.normal.z > 0.5 && std::fabs(p.u - 0.5) < 0.04 && p.h > 8 && p.h < 15) return rgb(200, 170, 60);
+        return rgb(135, 85, 45 + static_cast<int>(noise(static_cast<int>(p.u * 30), 0, static_cast<int>(p.h)) * 20));
+    };
+    Solid pole = Solid::cylinder(0.5, 0.5, 0.03, 0, 40, rgb(80, 55, 35));
+    Solid flame = quiet(Solid::sphere(0.5, 0.5, 46, 0.07, rgb(255, 190, 60)));
+    flame.softEdge = 1.5;
+    return writeModels({SpriteSpec{"items", "chest", 1, 1, 1, 22, {"0,22,22"}, {chest}},
+                        SpriteSpec{"items", "torch", 1, 1, 1, 55, {"0,46,46"}, {pole, flame}}});
+}
+
+bool SampleData::writeEditorModels() {
+    const uint32_t marker = rgb(255, 220, 40);
+    std::vector<Solid> frame{quiet(Solid::box(0, 1, 0, 0.06, 0, 1, marker)), quiet(Solid::box(0, 1, 0.94, 1, 0, 1, marker)),
+                             quiet(Solid::box(0, 0.06, 0, 1, 0, 1, marker)), quiet(Solid::box(0.94, 1, 0, 1, 0, 1, marker))};
+    Solid roof = Solid::cone(0.5, 0.5, 0.5, 0, 50, rgb(170, 60, 45));
+    Solid chimney = Solid::box(0.55, 0.7, 0.3, 0.45, 20, 65, 0);
+    chimney.colour = bricks(120, 60, 50);
+    return writeModels({
+        SpriteSpec{"editor", "empty", 1, 1, 0, 0, {}, {}},
+        SpriteSpec{"editor", "light", 1, 1, 0, 40, {}, {quiet(Solid::sphere(0.5, 0.5, 30, 0.12, rgb(255, 240, 120)))}},
+        SpriteSpec{"editor", "particle", 1, 1, 0, 50,
+                   {},
+                   {quiet(Solid::cone(0.5, 0.5, 0.12, 15, 40, rgb(60, 200, 230))),
+                    quiet(Solid::sphere(0.5, 0.5, 43, 0.06, rgb(200, 240, 255)))}},
+        SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},
+        SpriteSpec{"test", "dach8aKaminN", 1, 1, 1, 70, {"0,50,50"}, {roof, chimney}},
+    });
+}
+
+bool SampleData::writeDemoMap() {
+    std::string error;
+    if (!DemoMap::write(root, error)) return fail(error);
+    std::cout << "wrote " << (root / "data" / "maps" / DemoMap::MAP_FILE).string() << '\n';
+    const std::filesystem::path zipFile = root / "data.zip";
+    int code = 0;
+    zip_t* archive = zip_open(zipFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (archive == nullptr) return fail("cannot create " + zipFile.string());
+    for (const char* name : {"data/quilmar.wld", "data/maps/demo.map"}) {
+        zip_source_t* source = zip_source_file(archive, (root / name).c_str(), 0, -1);
+        if (source == nullptr || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
+            if (source != nullptr) zip_source_free(source);
+            zip_discard(archive);
+            return fail("cannot add " + std::string(name) + " to " + zipFile.string());
+        }
+    }
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return fail("cannot write " + zipFile.string());
+    }
+    std::cout << "wrote " << zipFile.string() << '\n';
     return true;
 }
 

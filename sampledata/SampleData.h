@@ -2,14 +2,18 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace quilmar::sampledata {
+
+struct SpriteSpec;
 
 // Writes the program's sample data below an output root: the configuration
 // file data/config/quilmar.ini (only when there is none), the interface theme
 // under data/gui/default/ (the folder the client reads with the default
-// configuration) and the sample character under data/models/. One member per
-// asset group; each returns false after printing what failed to the error stream.
+// configuration), the sample character and the demo world's sprite models
+// under data/models/. One member per asset group; each returns false after
+// printing what failed to the error stream.
 class SampleData {
 public:
     explicit SampleData(std::filesystem::path root);
@@ -39,10 +43,31 @@ public:
     // models/items/helmet/helmet.mesh, below data/.
     bool writeCharacters();
 
+    // The demo world's sprite models below data/models/, each with its maps,
+    // occlusion data and thumbnail (see SpriteRenderer for the view they are
+    // rendered in): floor/grass, stone and sand tiles.
+    bool writeFloorTiles();
+    // walls/wall_x, wall_z and wall_corner.
+    bool writeWalls();
+    // scenery/tree (with a soft crown) and the 2 x 2 scenery/house.
+    bool writeScenery();
+    // items/chest and items/torch.
+    bool writeItems();
+    // The models the engine loads by path: editor/empty, editor/light,
+    // editor/particle, the tile marker crosshairs/mark and the fallback
+    // model test/dach8aKaminN.
+    bool writeEditorModels();
+
+    // The world list, the demo map file and its cell archive (see DemoMap),
+    // and data.zip indexing the world list and map file (written with libzip).
+    bool writeDemoMap();
+
     std::filesystem::path themePath() const;
     std::filesystem::path configurationPath() const;
+    std::filesystem::path modelsPath() const;
 
 private:
+    bool writeModels(const std::vector<SpriteSpec>& specs);
     bool fail(const std::string& what) const;
     // Makes the folder; false after the error line when it cannot be made.
     bool makeFolder(const std::filesystem::path& folder) const;

@@ -1,0 +1,193 @@
+#include "DemoMap.h"
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <vector>
+
+namespace quilmar::sampledata {
+
+namespace {
+
+constexpr int32_t SHAPE_SHIFTER = 1, WATER = 2, INDOOR_TRIGGER = 4, HAS_GROUPS = 8;
+constexpr int32_t RECORD_VERSION = 7;
+// Floor tiles are 2 units high; everything else stands on them.
+constexpr int32_t ON_FLOOR = 2;
+
+struct Out {
+    std::string bytes;
+    void i32(int32_t v) {
+        for (int s = 24; s >= 0; s -= 8) bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
+    }
+    void i16(int32_t v) {
+        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+        bytes.push_back(static_cast<char>(v & 0xFF));
+    }
+    void f32(float v) { i32(std::bit_cast<int32_t>(v)); }
+    void text(const std::string& t) {
+        i16(static_cast<int32_t>(t.size()));
+        bytes += t;
+    }
+};
+
+std::string model(const char* folder, const char* base) { return std::string("data/models/") + folder + "/" + base + ".mdl"; }
+
+struct Placed {
+    float u, v;
+    int32_t y, flags;
+    std::string model, alternate;
+    int32_t group = 0;
+    std::vector<int16_t> groups;
+};
+
+// Deterministic scatter from a tile position.
+uint32_t hash(int x, int z) {
+    uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return h ^ (h >> 15);
+}
+
+// Everything placed on the 32 x 32 tiles of cell (cx, cz).
+std::vector<Placed> cellContent(int cx, int cz, int16_t& nextGroup) {
+    std::vector<Placed> placed;
+    const int x0 = cx * 32, z0 = cz * 32;
+    for (int z = z0; z < z0 + 32; ++z)
+        for (int x = x0; x < x0 + 32; ++x) {
+            const uint32_t h = hash(x, z);
+            const char* floor = (x % 16 == 8 || z % 16 == 8) ? "stone" : (h % 7 == 0 ? "sand" : "grass");
+            placed.push_back({float(x), float(z), 0, 0, model("floor", floor), "", 0, {}});
+        }
+    // A walled yard with two houses; each house has an indoor trigger at its door.
+    for (int i = 2; i < 30; ++i) {
+        placed.push_back({float(x0 + i), float(z0 + 2), ON_FLOOR, 0, model("walls", "wall_x"), "", 0, {}});
+        if (i > 2) placed.push_back({float(x0 + 2), float(z0 + i), ON_FLOOR, 0, model("walls", "wall_z"), "", 0, {}});
+    }
+    placed.push_back({float(x0 + 2), float(z0 + 2), ON_FLOOR + 100, 0, model("walls", "wall_corner"), "", 0, {}});
+    for (int house = 0; house < 2; ++house) {
+        const int hx = x0 + 6 + house * 12, hz = z0 + 6;
+        const int16_t group = nextGroup++;
+        placed.push_back({float(hx), float(hz), ON_FLOOR, HAS_GROUPS, model("scenery", "house"), "", 0, {group}});
+        placed.push_back({float(hx), float(hz + 2), ON_FLOOR, INDOOR_TRIGGER, model("items", "chest"), "", group, {}});
+    }
+    // Trees, and chests that change into torches (shape shifters).
+    for (int z = z0 + 12; z < z0 + 31; z += 3)
+        for (int x = x0 + 4; x < x0 + 31; x += 3) {
+            const uint32_t h = hash(x * 3, z * 5);
+            if (h % 3 == 0) {
+                placed.push_back({float(x), float(z), ON_FLOOR, 0, model("scenery", "tree"), "", 0, {}});
+            } else if (h % 3 == 1) {
+                placed.push_back({float(x), float(z), ON_FLOOR, SHAPE_SHIFTER, model("items", "chest"),
+                                  model("items", "torch"), 0, {}});
+            } else {
+                placed.push_back({float(x), float(z), ON_FLOOR, 0, model("items", "torch"), "", 0, {}});
+            }
+        }
+    // A pond of water tiles.
+    for (int z = z0 + 25; z < z0 + 27; ++z)
+        for (int x = x0 + 26; x < x0 + 28; ++x)
+            placed.push_back({float(x), float(z), ON_FLOOR, WATER, model("floor", "stone"), "", 0, {}});
+    return placed;
+}
+
+std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
+    Out out;
+    out.i32(RECORD_VERSION);
+    const std::vector<Placed> placed = cellContent(cx, cz, nextGroup);
+    out.i16(static_cast<int32_t>(placed.size()));
+    for (const Placed& p : placed) {
+        out.f32(p.u);
+        out.f32(p.v);
+        out.i32(p.y);
+        out.i32(p.flags);
+        out.text(p.model);
+        if (p.flags & SHAPE_SHIFTER) out.text(p.alternate);
+        else if (p.flags & INDOOR_TRIGGER) out.i32(p.group);
+        if (p.flags & HAS_GROUPS) {
+            out.i16(static_cast<int32_t>(p.groups.size()));
+            for (int16_t g : p.groups) out.i32(g);
+        }
+    }
+    // Lights: four per cell, warm and cool.
+    out.i16(4);
+    for (int i = 0; i < 4; ++i) {
+        out.f32(float(cx * 32 + 8 + (i % 2) * 16));
+        out.f32(60.0f);
+        out.f32(float(cz * 32 + 8 + (i / 2) * 16));
+        out.i16(i % 2 ? 255 : 120);
+        out.i16(200);
+        out.i16(i % 2 ? 120 : 255);
+        out.i16(180);
+    }
+    // Emitters: two chimneys of sparks per cell.
+    out.i16(2);
+    for (int i = 0; i < 2; ++i) {
+        out.i16(1);
+        out.i16(static_cast<int32_t>(nextGroup - 1));
+        out.f32(float(cx * 32 + 7 + i * 12));
+        out.i32(160);
+        out.f32(float(cz * 32 + 7));
+        out.text("spark.png");
+        out.f32(0.05f);
+        out.i16(0);
+        out.i16(64);
+        const float vectors[5][3] = {{0, 0, 0}, {2, 2, 2}, {0, 0, 0}, {0, 1, 0}, {0.2f, 0.2f, 0.2f}};
+        for (const auto& v : vectors)
+            for (float c : v) out.f32(c);
+        out.f32(0.05f);  // velocity length
+        out.f32(0.01f);  // its noise
+        for (int k = 0; k < 9; ++k) out.f32(0);
+        out.f32(1);
+        out.f32(-0.0005f);
+        out.f32(0);
+        out.f32(6);
+        out.f32(2);
+        out.f32(0);
+        out.f32(0);
+        out.i32(2000);
+        out.f32(0.2f);
+    }
+    return out.bytes;
+}
+
+bool writeFile(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DemoMap::write(const std::filesystem::path& root, std::string& error) {
+    const std::filesystem::path data = root / "data";
+    const int cells = SIZE / 32;
+    std::string archive;
+    Out toc;
+    int16_t nextGroup = 1;
+    for (int cz = 0; cz < cells; ++cz)
+        for (int cx = 0; cx < cells; ++cx) {
+            std::string record = cellRecord(cx, cz, nextGroup);
+            toc.i32(static_cast<int32_t>(archive.size()));
+            toc.i32(static_cast<int32_t>(record.size()));
+            archive += record;
+        }
+    const std::string mapText =
+        "Header\n{\n  version = v_7\n  width = " + std::to_string(SIZE) + "\n  depth = " + std::to_string(SIZE) +
+        "\n}\n"
+        "DemoView\n{\n  gridSize = 80.0\n  zoom = 1.0\n  x = 0.5 -0.25 -0.25\n  y = 0.0\t-1.0 0.0\n  z = 0.5 0.25 0.25\n}\n"
+        "DemoArchive\n{\n  archive = 'data/maps/demo.arc'\n  TOC = 'data/maps/demo.toc'\n}\n"
+        "DemoSun\n{\n  x = -0.6\n  y = 0.75\n  z = 0.28\n  ar = 90\n  ag = 90\n  ab = 110\n  dr = 255\n  dg = 240\n"
+        "  db = 210\n  shadow = 120\n  localFactor = 200\n}\n"
+        "DemoItems\n{\n}\nDemoGroups\n{\n}\n";
+    return writeFile(data / "maps" / "demo.arc", archive, error) && writeFile(data / "maps" / "demo.toc", toc.bytes, error) &&
+           writeFile(data / "maps" / MAP_FILE, mapText, error) &&
+           writeFile(data / "quilmar.wld", "0 : " + std::string(MAP_FILE) + "\n", error);
+}
+
+}  // namespace quilmar::sampledata

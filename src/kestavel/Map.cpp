@@ -1,0 +1,197 @@
+#include "kestavel/Map.h"
+
+#include <cmath>
+
+#include "core/KarmaParser.h"
+#include "core/MapEntryCore.h"
+#include "core/World.h"
+#include "core/math/Matrix.h"
+#include "core/util/TextTokens.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/Model.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "tools/Convert.h"
+#include "tools/Exception.h"
+#include "tools/IOTools.h"
+#include "tools/Logger.h"
+#include "tools/NumberParser.h"
+#include "tools/parser/Block.h"
+#include "tools/parser/BlockParser.h"
+
+namespace zun::kestavel {
+
+using zun::tools::IllegalArgumentException;
+using zun::tools::NumberParser;
+using zun::tools::parser::Block;
+using zun::tools::parser::BlockEntry;
+
+namespace {
+
+const BlockEntry& required(const Block& block, std::string_view key) {
+    const BlockEntry* entry = block.getEntry(key);
+    if (entry == nullptr)
+        throw IllegalArgumentException(block.getName() + ": missing entry \"" + std::string(key) + "\"");
+    return *entry;
+}
+
+// Three floats separated by blanks or tabs.
+std::array<float, 3> readTriple(const Block& block, std::string_view key) {
+    auto parts = quilmar::core::util::TextTokens::split(required(block, key).getString(), " \t");
+    std::vector<std::string_view> numbers;
+    for (auto part : parts)
+        if (!part.empty()) numbers.push_back(part);
+    if (numbers.size() != 3)
+        throw zun::tools::NumberFormatException(block.getName() + ": \"" + std::string(key) + "\" needs three numbers");
+    return {NumberParser::parseFloat(numbers[0]), NumberParser::parseFloat(numbers[1]),
+            NumberParser::parseFloat(numbers[2])};
+}
+
+bool endsWith(const std::string& text, std::string_view end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::shared_ptr<Map> Map::readMap(int16_t index, const std::string& path) {
+    zun::tools::Logger::println("zun.kestavel.Map.readMap(" + path + ")", zun::tools::Logger::INFO);
+    auto map = std::make_shared<Map>(index, path);
+    quilmar::core::World::getWorld().add(map);
+    zun::tools::parser::BlockParser parser(path);
+    parser.addBlockListener(map.get());
+    parser.parse();
+    return map;
+}
+
+Map::Map(int16_t index, std::string path) : name(std::move(path)), mapIndex(index) {}
+
+void Map::newBlock(std::shared_ptr<Block> block) {
+    if (!block) return;
+    const std::string& blockName = block->getName();
+    if (parseOnlyGroups) {
+        if (endsWith(blockName, "Groups")) parseGroups(*block);
+        return;
+    }
+    if (blockName == "Header") {
+        parseHeader(*block);
+    } else if (endsWith(blockName, "View")) {
+        parseView(*block);
+    } else if (endsWith(blockName, "Archive")) {
+        parseArchive(*block);
+    } else if (endsWith(blockName, "Sun")) {
+        parseSun(*block);
+    } else if (endsWith(blockName, "Items")) {
+        parseItems(*block);
+    } else if (endsWith(blockName, "Karma")) {
+        parseKarma(*block);
+    } else if (endsWith(blockName, "Groups")) {
+        parseGroups(*block);
+    }
+}
+
+int32_t Map::getVersion(const std::string& text) {
+    if (text.size() < 2) throw zun::tools::NumberFormatException("version \"" + text + "\" is too short");
+    return NumberParser::parseInt(std::string_view(text).substr(2));
+}
+
+void Map::parseHeader(const Block& block) {
+    const int32_t v = getVersion(required(block, "version").getString());
+    const int32_t w = required(block, "width").getIntValue();
+    const int32_t d = required(block, "depth").getIntValue();
+    version = v;
+    width = w;
+    depth = d;
+}
+
+void Map::parseView(const Block& block) {
+    const float gridSize = required(block, "gridSize").getFloatValue();
+    const float zoom = required(block, "zoom").getFloatValue();
+    const auto x = readTriple(block, "x");
+    const auto y = readTriple(block, "y");
+    const auto z = readTriple(block, "z");
+    quilmar::core::math::Matrix view(x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], 0.0f, 0.0f, 0.0f);
+    tileView.emplace(view, gridSize, zoom);
+    threedee::ThreeDeeFrameBuffer::calcPhongMap(tileView->getView());
+}
+
+void Map::parseArchive(const Block& block) {
+    const std::string archiveName = zun::tools::IOTools::removeQuotes(required(block, "archive").getString());
+    const std::string tocName = zun::tools::IOTools::removeQuotes(required(block, "TOC").getString());
+    archive = std::make_shared<MapArchive>(archiveName, tocName, width, depth, version);
+}
+
+void Map::parseSun(const Block& block) {
+    SunRecord s;
+    s.x = required(block, "x").getFloatValue();
+    s.y = required(block, "y").getFloatValue();
+    s.z = required(block, "z").getFloatValue();
+    s.ar = required(block, "ar").getShortValue();
+    s.ag = required(block, "ag").getShortValue();
+    s.ab = required(block, "ab").getShortValue();
+    s.dr = required(block, "dr").getShortValue();
+    s.dg = required(block, "dg").getShortValue();
+    s.db = required(block, "db").getShortValue();
+    s.shadow = required(block, "shadow").getShortValue();
+    if (const BlockEntry* local = block.getEntry("localFactor")) s.localFactor = local->getShortValue();
+    sun = s;
+}
+
+void Map::parseKarma(const Block& block) {
+    const std::string file = zun::tools::IOTools::removeQuotes(required(block, "karma").getString());
+    quilmar::core::KarmaParser parser(file, karmastones);
+}
+
+float Map::getTileSize() const { return tileView ? tileView->getZoomFactor() * tileView->getGridSize() : 0.0f; }
+int32_t Map::getUx() const { return tileView ? tileView->getUx() : 0; }
+int32_t Map::getUy() const { return tileView ? tileView->getUy() : 0; }
+int32_t Map::getVx() const { return tileView ? tileView->getVx() : 0; }
+int32_t Map::getVy() const { return tileView ? tileView->getVy() : 0; }
+float Map::getNormU() const { return tileView ? tileView->getNormU() : 0.0f; }
+float Map::getNormV() const { return tileView ? tileView->getNormV() : 0.0f; }
+float Map::getNormVInv() const { return tileView ? tileView->getNormVInv() : 0.0f; }
+float Map::getScreenDet() const { return tileView ? tileView->getScreenDet() : 0.0f; }
+int32_t Map::getTileWidth() const { return tileView ? tileView->getTileWidth() : 0; }
+int32_t Map::getTileHeight() const { return tileView ? tileView->getTileHeight() : 0; }
+
+std::array<float, 2> Map::screenToMap(float x, float y) const {
+    return tileView ? tileView->screenToMap(x, y) : std::array<float, 2>{0.0f, 0.0f};
+}
+
+std::array<float, 2> Map::mapToScreen(float u, float v) const {
+    return tileView ? tileView->mapToScreen(u, v) : std::array<float, 2>{0.0f, 0.0f};
+}
+
+std::shared_ptr<quilmar::core::TileStack> Map::getFloors(int16_t x, int16_t z) {
+    return archive ? archive->getFloors(x, z) : nullptr;
+}
+
+bool Map::isPointInsideMap(int16_t x, int16_t z) const { return x >= 0 && x < width && z >= 0 && z < depth; }
+
+void Map::forceRedraw() {
+    // The engine view's planes mark themselves dirty through the renderer's entries.
+    if (!archive) return;
+    for (const auto& [index, cell] : archive->getCache())
+        for (const auto& entry : cell->getModels().elements()) entry->forceRedraw();
+}
+
+int32_t Map::getMaxKarmaValue(int16_t x, int16_t z) const {
+    int32_t best = 0;
+    for (const auto& stone : karmastones) best = std::max(best, stone.getValue(x, z));
+    return best;
+}
+
+int32_t Map::round(float x) {
+    if (std::isnan(x)) return 0;
+    return zun::tools::Convert::toInt(x >= 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5);
+}
+
+int32_t Map::getMinAlpha(const quilmar::core::MapEntryCore& entry) { return entry.isItem() ? 63 : 137; }
+
+bool Map::isCompleteleyOutside(const Model& model, int32_t x, int32_t z) const {
+    const int64_t left = std::max<int64_t>(x, 0);
+    const int64_t right = std::min<int64_t>(int64_t{x} + model.getWidth(), width);
+    const int64_t top = std::max<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth(), 0);
+    const int64_t bottom = std::min<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth() + model.getDepth(), depth);
+    return right - left <= 0 || bottom - top <= 0;
+}
+
+}  // namespace zun::kestavel

@@ -1,0 +1,78 @@
+#include "kestavel/TileIndex.h"
+
+#include <cmath>
+
+#include "core/math/FastMath.h"
+#include "image/Bitmap.h"
+#include "kestavel/IO.h"
+#include "kestavel/Map.h"
+#include "kestavel/Model.h"
+
+namespace zun::kestavel {
+
+namespace {
+struct Marker {
+    bool gfxLoaded = false, modelLoaded = false;
+    std::shared_ptr<zun::image::Bitmap> gfx;
+    std::shared_ptr<Model> model;
+};
+Marker& marker() {
+    static Marker state;
+    return state;
+}
+}  // namespace
+
+const std::shared_ptr<zun::image::Bitmap>& TileIndex::POINTER_GFX() {
+    Marker& s = marker();
+    if (!s.gfxLoaded) {
+        s.gfxLoaded = true;
+        s.gfx = IO::readImage(IO::GUI_THEME_PATH() + "pointers" + std::string(IO::SEPARATOR) + "crosshair.png", true);
+    }
+    return s.gfx;
+}
+
+const std::shared_ptr<Model>& TileIndex::MODEL() {
+    Marker& s = marker();
+    if (!s.modelLoaded) {
+        s.modelLoaded = true;
+        s.model = Model::loadModel(IO::MODELS_PATH() + "crosshairs" + std::string(IO::SEPARATOR) + "mark.mdl");
+    }
+    return s.model;
+}
+
+void TileIndex::resetForTests() {
+    Marker& s = marker();
+    if (s.gfx) s.gfx->unload();
+    s = Marker();
+}
+
+void TileIndex::setData(int16_t nm, int16_t nx, int16_t nz, int32_t ny, int32_t navgY,
+                        quilmar::core::MapEntryCore* entry) {
+    forceRedraw();
+    m = nm, x = nx, z = nz, y = ny, avgY = navgY, mapEntry = entry;
+}
+
+void TileIndex::setData(const TileIndex& other) { setData(other.m, other.x, other.z, other.y, other.avgY, other.mapEntry); }
+
+void TileIndex::clear() {
+    forceRedraw();
+    mapEntry = nullptr;
+    m = x = z = INT16_MIN;
+    y = INT32_MIN;
+}
+
+int32_t TileIndex::bob(int64_t now) {
+    const int64_t phase = ((now % 1500) + 1500) % 1500;
+    const float angle = 2.0f * quilmar::core::math::FastMath::PI * static_cast<float>(phase) / 1500.0f;
+    return quilmar::core::math::FastMath::round(std::sin(angle) * 10.0f + 10.0f);
+}
+
+int32_t TileIndex::getY() const {
+    return static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(bob(Map::now)));
+}
+
+int32_t TileIndex::getDepth() const { return MODEL() ? MODEL()->getDepth() : 0; }
+
+int32_t TileIndex::getShadowDepth() const { return MODEL() ? MODEL()->getShadowDepth() : 0; }
+
+}  // namespace zun::kestavel

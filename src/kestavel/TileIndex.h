@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/MapEntryCore.h"
+
+namespace zun::image {
+class Bitmap;
+}
+
+namespace zun::kestavel {
+
+class Model;
+
+// A reference to a tile: map index, tile x and z, the top height there, the
+// height at which an item is put down, and the map entry drawn on it. The
+// result of picking and, drawn as the tile marker, the marked tile.
+class TileIndex : public quilmar::core::MapEntryCore {
+public:
+    // The marker's image ("crosshair.png" in the theme's pointer folder) and
+    // model ("mark.mdl" in the models' crosshairs folder), loaded on first use.
+    static const std::shared_ptr<zun::image::Bitmap>& POINTER_GFX();
+    static const std::shared_ptr<Model>& MODEL();
+    // Forgets the loaded image and model (tests only).
+    static void resetForTests();
+
+    TileIndex() = default;
+
+    // Redraws the old marked area, then stores the six values.
+    void setData(int16_t m, int16_t x, int16_t z, int32_t y, int32_t avgY, quilmar::core::MapEntryCore* entry);
+    void setData(const TileIndex& other);
+    // Redraws the old marked area; then no entry, the off-map position and the lowest height.
+    void clear();
+
+    int16_t getMapIndex() const { return m; }
+    int16_t getXIndex() const { return x; }
+    int16_t getZIndex() const { return z; }
+    int32_t getYPos() const { return y; }
+    int32_t getAvgYPos() const { return avgY; }
+    quilmar::core::MapEntryCore* getMapEntry() const { return mapEntry; }
+
+    // The marked tile.
+    float getU() const override { return static_cast<float>(x); }
+    float getV() const override { return static_cast<float>(z); }
+    // The stored height plus the marker's bob: 0 to 20 units over 1,500 ms of the engine clock.
+    int32_t getY() const override;
+    static int32_t bob(int64_t now);
+    int32_t getDepth() const override;
+    int32_t getShadowDepth() const override;
+    void forceRedraw() override { resetScreenState(); }
+    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
+    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
+    int32_t getFlags() const override { return 0; }
+    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
+    bool isPartOfGroup(int16_t) const override { return false; }
+    std::shared_ptr<Model> getModel() const override { return MODEL(); }
+    bool isItem() const override { return false; }
+    bool isLight() const override { return false; }
+    bool isTile() const override { return false; }
+    bool isParticle() const override { return false; }
+    bool isPointer() const override { return true; }
+
+private:
+    int16_t m = 0;
+    int16_t x = 0;
+    int16_t z = 0;
+    int32_t y = 0;
+    int32_t avgY = 0;
+    quilmar::core::MapEntryCore* mapEntry = nullptr;
+};
+
+}  // namespace zun::kestavel

@@ -1,0 +1,148 @@
+#include "kestavel/Map.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "core/TileStack.h"
+#include "core/World.h"
+#include "core/constants/IOConstants.h"
+#include "core/constants/MapEntryConstants.h"
+#include "engine/SampleTheme.h"
+#include "kestavel/IO.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Model.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+
+using quilmar::core::World;
+using zun::kestavel::IO;
+using zun::kestavel::Map;
+using zun::kestavel::MapArchiveEntry;
+using zun::kestavel::Model;
+
+namespace {
+
+class MapTest : public ::testing::Test {
+protected:
+    MapTest() { reset(); }
+    ~MapTest() override { reset(); }
+    static void reset() {
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        quilmar::core::constants::IOConstants::resetForTests();
+    }
+    testsupport::TempDir dir;
+};
+
+TEST_F(MapTest, MapFileBlocks) {
+    testsupport::LogCapture log;
+    std::string file = dir.write(
+        "town.map",
+        "Header\n{\n version = a 7\n width = 100\n depth = 50\n}\n"
+        "SomeArchiveView\n{\n gridSize = 17\n zoom = 3\n x = 0.5 -0.25\t-0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
+        "TownSun\n{\n x = 1\n y = 2\n z = 3\n ar = 10\n ag = 20\n ab = 30\n dr = 40\n dg = 50\n db = 60\n shadow = 70\n}\n"
+        "TownItems\n{\n whatever = 1\n}\nTownGroups\n{\n g = 2\n}\nSomethingElse\n{\n x = y\n}\n");
+    auto map = Map::readMap(3, file);
+    EXPECT_EQ(World::getWorld().getMap(3), map);
+    EXPECT_TRUE(log.contains("zun.kestavel.Map.readMap(" + file + ")"));
+    EXPECT_EQ(map->getVersion(), 7);
+    EXPECT_EQ(map->getWidth(), 100);
+    ASSERT_NE(map->getTileView(), nullptr);  // a name ending in "Archive" and "View" is a view
+    EXPECT_EQ(map->getArchive(), nullptr);
+    EXPECT_FLOAT_EQ(map->getTileSize(), 51.0f);
+    EXPECT_EQ(map->getUx(), map->getTileView()->getUx());
+    EXPECT_EQ(map->getWy(), 1);
+    ASSERT_TRUE(map->getSun());
+    EXPECT_EQ(map->getSun()->localFactor, 255);
+    EXPECT_EQ(map->getSun()->shadow, 70);
+    EXPECT_TRUE(map->isPointInsideMap(99, 49));
+    EXPECT_FALSE(map->isPointInsideMap(100, 0));
+    EXPECT_FALSE(map->isPointInsideMap(-1, 0));
+    EXPECT_EQ(map->getFloors(0, 0), nullptr);
+    EXPECT_EQ(Map::getVersion("v_12"), 12);
+}
+
+TEST_F(MapTest, ABrokenBlockKeepsWhatWasReadBefore) {
+    testsupport::LogCapture log;
+    std::string file = dir.write("bad.map", "Header\n{\n version = v 2\n width = 64\n depth = 64\n}\n"
+                                            "ASun\n{\n x = 1\n}\nAView\n{\n gridSize = 1\n zoom = 1\n}\n");
+    auto map = Map::readMap(0, file);
+    EXPECT_EQ(map->getWidth(), 64);
+    EXPECT_FALSE(map->getSun());
+    EXPECT_EQ(map->getTileView(), nullptr);
+    EXPECT_EQ(World::getWorld().getMap(0), map);
+}
+
+TEST_F(MapTest, Rounding) {
+    struct Case {
+        float in;
+        int32_t out;
+    };
+    for (Case c : {Case{2.5f, 3}, Case{-2.5f, -3}, Case{-0.4f, 0}, Case{1e20f, std::numeric_limits<int32_t>::max()},
+                   Case{-1e20f, std::numeric_limits<int32_t>::min()},
+                   Case{std::numeric_limits<float>::quiet_NaN(), 0}})
+        EXPECT_EQ(Map::round(c.in), c.out) << c.in;
+}
+
+TEST_F(MapTest, WorldListLinesAndTheFirstError) {
+    testsupport::LogCapture log;
+    testsupport::WorkingFolder here(dir.path());
+    const std::string map = "Header\n{\n version = v 1\n width = 32\n depth = 32\n}\n";
+    dir.write("data/maps/town.map", map);
+    dir.write("data/maps/a:b", map);
+    dir.write("data/quilmar.wld", "  7 :  town.map  \r\nno colon here\n\n8:a:b\nx9 : town.map\n10 : town.map\n");
+    IO::loadWorld();
+    ASSERT_NE(World::getWorld().getMap(7), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<Map>(World::getWorld().getMap(7))->getName(), "data/maps/town.map");
+    ASSERT_NE(World::getWorld().getMap(8), nullptr);
+    EXPECT_EQ(std::dynamic_pointer_cast<Map>(World::getWorld().getMap(8))->getName(), "data/maps/a:b");
+    EXPECT_EQ(World::getWorld().getMap(10), nullptr) << "reading stopped at the bad index";
+    EXPECT_TRUE(log.contains("ERROR"));
+}
+
+TEST_F(MapTest, TheDemoWorldLoadsWithItsProjectionSunAndCells) {
+    testsupport::LogCapture log;
+    testsupport::WorkingFolder here(testsupport::sampleRoot().path());
+    IO::loadWorld();
+    auto map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(0));
+    ASSERT_NE(map, nullptr) << log.lines();
+    EXPECT_GE(map->getWidth(), 128);
+    EXPECT_GE(map->getDepth(), 128);
+    ASSERT_NE(map->getTileView(), nullptr);
+    EXPECT_EQ(map->getUx(), 40);
+    EXPECT_EQ(map->getUy(), -20);
+    EXPECT_EQ(map->getVx(), 40);
+    EXPECT_EQ(map->getVy(), 20);
+    ASSERT_TRUE(map->getSun());
+    EXPECT_EQ(map->getSun()->localFactor, 200);
+    ASSERT_NE(map->getArchive(), nullptr);
+    int triggers = 0, shifters = 0, water = 0;
+    for (int16_t z = 0; z < map->getDepth(); z += 32)
+        for (int16_t x = 0; x < map->getWidth(); x += 32) {
+            auto cell = map->getArchive()->getEntry(x, z);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_GT(cell->getModels().size(), 1100);
+            EXPECT_FALSE(cell->getLights().empty());
+            EXPECT_FALSE(cell->getParticles().empty());
+            for (const auto& e : cell->getModels().elements()) {
+                ASSERT_NE(e->getModel(), nullptr);
+                triggers += e->getFlags() == quilmar::core::constants::MapEntryConstants::INDOOR_TRIGGER;
+                shifters += e->getFlags() == quilmar::core::constants::MapEntryConstants::SHAPE_SHIFTER;
+                water += e->getFlags() == quilmar::core::constants::MapEntryConstants::WATER;
+            }
+        }
+    EXPECT_GT(triggers, 0);
+    EXPECT_GT(shifters, 0);
+    EXPECT_GT(water, 0);
+    // Every tile has a floor to stand on.
+    for (int16_t z = 0; z < 128; z += 7)
+        for (int16_t x = 0; x < 128; x += 5) EXPECT_GT(map->getFloors(x, z)->size(), 0) << x << "/" << z;
+    EXPECT_FALSE(log.contains("ERROR")) << log.lines();
+    EXPECT_FALSE(log.contains("bereits belegt")) << log.lines();
+}
+
+}  // namespace
