@@ -5,6 +5,10 @@
 namespace zun::kestavel {
 
 // A living being of the world.
-class Character : public Item {};
+class Character : public Item {
+public:
+    using Item::Item;
+    Character() = default;
+};
 
 }  // namespace zun::kestavel

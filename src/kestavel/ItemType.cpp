@@ -1,0 +1,147 @@
+#include "kestavel/ItemType.h"
+
+#include <exception>
+
+#include "core/constants/ItemConstants.h"
+#include "kestavel/Character.h"
+#include "kestavel/IO.h"
+#include "kestavel/Item.h"
+#include "tools/Exception.h"
+#include "tools/Logger.h"
+#include "tools/NumberParser.h"
+
+namespace zun::kestavel {
+
+using quilmar::core::constants::ItemConstants;
+using zun::tools::Logger;
+
+namespace {
+
+struct State {
+    std::shared_ptr<ItemType::TypeList> types;
+    std::unique_ptr<ItemType::ItemList> items = std::make_unique<ItemType::ItemList>();
+    int64_t editorId = ItemConstants::EDITOR_ID;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+std::map<std::string, ItemType::Constructor>& ItemType::classes() {
+    static std::map<std::string, Constructor> table = [] {
+        std::map<std::string, Constructor> t;
+        t["zun.kestavel.Item"] = [](int64_t id, int16_t type) { return std::make_shared<Item>(id, type); };
+        t["zun.kestavel.Character"] = [](int64_t id, int16_t type) {
+            return std::static_pointer_cast<Item>(std::make_shared<Character>(id, type));
+        };
+        return t;
+    }();
+    return table;
+}
+
+void ItemType::registerClass(const std::string& qualifiedName, Constructor constructor) {
+    classes()[qualifiedName] = std::move(constructor);
+}
+
+ItemType::TypeList& ItemType::getTypes() {
+    State& s = state();
+    if (!s.types) s.types = IO::parseTypeFiles(IO::ITEMTYPES_PATH(), IO::ITP_FILTER());
+    if (!s.types) s.types = std::make_shared<TypeList>();
+    return *s.types;
+}
+
+std::shared_ptr<quilmar::core::util::TypeEntry> ItemType::getTypeEntry(int16_t type) {
+    return getTypes().getByType(type);
+}
+
+void ItemType::addType(std::shared_ptr<quilmar::core::util::TypeEntry> entry) { getTypes().add(std::move(entry)); }
+
+std::any ItemType::getTypeValue(int16_t type, std::string_view key) {
+    auto entry = getTypeEntry(type);
+    if (!entry) {
+        Logger::println(std::string("zun.kestavel.ItemType") +
+                            ".getTypeValue():  Could not find type entry for type: " + std::to_string(type),
+                        Logger::WARNING);
+        return {};
+    }
+    const auto* value = entry->getEntry(key);
+    return value ? value->getValue() : std::any();
+}
+
+std::optional<std::string> ItemType::getTypeText(int16_t type, std::string_view key) {
+    std::any value = getTypeValue(type, key);
+    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
+    return std::nullopt;
+}
+
+std::shared_ptr<Item> ItemType::getInstance(int64_t id, int16_t type) {
+    Logger::println("itemType: " + std::to_string(type), Logger::INFO);
+    std::optional<std::string> classText = getTypeText(type, "class");
+    if (!classText) return nullptr;
+    std::string c = *classText == "Player" ? std::string("Character") : *classText;
+
+    for (std::string_view prefix : PACKAGES) {
+        std::string name = std::string(prefix) + c;
+        auto found = classes().find(name);
+        if (found == classes().end()) {
+            Logger::println("class not found: " + name, Logger::WARNING);
+            continue;
+        }
+        try {
+            std::shared_ptr<Item> item = found->second(id, type);
+            if (item && id >= 0) getItems().add(item);
+            return item;
+        } catch (const std::exception& e) {
+            Logger::println(e);
+        }
+        break;
+    }
+    Logger::println("returning null, class not found: " + c, Logger::ERROR);
+    Logger::dumpStack();
+    return nullptr;
+}
+
+std::shared_ptr<Item> ItemType::createShopItem(int64_t id, int16_t type, int16_t menge) {
+    std::shared_ptr<Item> item = getInstance(id, type);
+    if (!item) return nullptr;
+    item->setMenge(menge);
+    if (!item->isUnique()) return item;
+    std::optional<std::string> points = getTypeText(type, "structurepoints");
+    try {
+        if (points) {
+            item->setStructurePoints(zun::tools::NumberParser::parseShort(*points));
+            return item;
+        }
+    } catch (const std::exception& e) {
+        Logger::println(e);
+    }
+    Logger::println("ITP-File for \"" + item->getTypeName().value_or("null") + "[" +
+                        item->getClassName().value_or("null") + "]\", typeID: " + std::to_string(type) +
+                        " is corrupt: structurepoints are missing",
+                    Logger::ERROR);
+    return item;
+}
+
+int64_t ItemType::getNextEditorId() { return state().editorId++; }
+
+ItemType::ItemList& ItemType::getItems() { return *state().items; }
+
+std::shared_ptr<Item> ItemType::getItem(int64_t id) { return getItems().getByID(id); }
+
+std::shared_ptr<Item> ItemType::removeItem(const std::shared_ptr<Item>& item) {
+    if (!item) return nullptr;
+    item->reset();
+    return getItems().remove(*item) ? item : nullptr;
+}
+
+void ItemType::resetForTests() {
+    State& s = state();
+    s.types.reset();
+    s.items = std::make_unique<ItemList>();
+    s.editorId = ItemConstants::EDITOR_ID;
+}
+
+}  // namespace zun::kestavel
