@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,27 +14,13 @@
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
+#include "sampledata/RecordBytes.h"
 #include "tools/Logger.h"
 
+using quilmar::sampledata::RecordBytes;
 using zun::kestavel::MapArchive;
 
 namespace {
-
-struct Out {
-    std::string bytes;
-    void i32(int32_t v) {
-        for (int s = 24; s >= 0; s -= 8) bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
-    }
-    void i16(int32_t v) {
-        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-        bytes.push_back(static_cast<char>(v & 0xFF));
-    }
-    void f32(float v) { i32(std::bit_cast<int32_t>(v)); }
-    void text(const std::string& t) {
-        i16(static_cast<int32_t>(t.size()));
-        bytes += t;
-    }
-};
 
 // A cell like those of the demo map: a floor on every tile, walls, trees,
 // grouped houses with their triggers, shape shifters, four lights and two emitters.
@@ -50,7 +35,7 @@ public:
         model("wall", 1, "0,100,100");
         model("tree", 1, "0,120,120");
         model("house", 2, "0,150,150");
-        Out out;
+        RecordBytes out;
         out.i32(7);
         std::vector<std::pair<std::string, float>> none;
         int count = 32 * 32 + 2 * 28 + 2 * 2 + 9 * 9;
@@ -96,7 +81,7 @@ public:
         }
         record = out.bytes;
         write("cell.map", record);
-        Out toc;
+        RecordBytes toc;
         toc.i32(0), toc.i32(static_cast<int32_t>(record.size()));
         write("cell.toc", toc.bytes);
     }

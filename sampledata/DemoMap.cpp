@@ -1,9 +1,10 @@
 #include "DemoMap.h"
 
-#include <bit>
 #include <cstdint>
 #include <fstream>
 #include <vector>
+
+#include "RecordBytes.h"
 
 namespace quilmar::sampledata {
 
@@ -13,22 +14,6 @@ constexpr int32_t SHAPE_SHIFTER = 1, WATER = 2, INDOOR_TRIGGER = 4, HAS_GROUPS =
 constexpr int32_t RECORD_VERSION = 7;
 // Floor tiles are 2 units high; everything else stands on them.
 constexpr int32_t ON_FLOOR = 2;
-
-struct Out {
-    std::string bytes;
-    void i32(int32_t v) {
-        for (int s = 24; s >= 0; s -= 8) bytes.push_back(static_cast<char>((static_cast<uint32_t>(v) >> s) & 0xFF));
-    }
-    void i16(int32_t v) {
-        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-        bytes.push_back(static_cast<char>(v & 0xFF));
-    }
-    void f32(float v) { i32(std::bit_cast<int32_t>(v)); }
-    void text(const std::string& t) {
-        i16(static_cast<int32_t>(t.size()));
-        bytes += t;
-    }
-};
 
 std::string model(const char* folder, const char* base) { return std::string("data/models/") + folder + "/" + base + ".mdl"; }
 
@@ -91,7 +76,7 @@ std::vector<Placed> cellContent(int cx, int cz, int16_t& nextGroup) {
 }
 
 std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
-    Out out;
+    RecordBytes out;
     out.i32(RECORD_VERSION);
     const std::vector<Placed> placed = cellContent(cx, cz, nextGroup);
     out.i16(static_cast<int32_t>(placed.size()));
@@ -168,7 +153,7 @@ bool DemoMap::write(const std::filesystem::path& root, std::string& error) {
     const std::filesystem::path data = root / "data";
     const int cells = SIZE / 32;
     std::string archive;
-    Out toc;
+    RecordBytes toc;
     int16_t nextGroup = 1;
     for (int cz = 0; cz < cells; ++cz)
         for (int cx = 0; cx < cells; ++cx) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "sdl/SDLWrapper.h"
+#include "tools/SystemProperties.h"
+
 namespace fuzzsupport {
 
 // A file of this process that each input is written to, made in a memory file
@@ -48,5 +51,14 @@ public:
 private:
     std::string filePath;
 };
+
+// Starts the SDL layer on the dummy video driver (unless the environment names
+// another); true when a display surface is there to draw on.
+inline bool startDummyDisplay() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    zun::tools::SystemProperties::setProperty("SDL", "true");
+    quilmar::sdl::SDLWrapper::start();
+    return quilmar::sdl::SDLWrapper::display() != nullptr;
+}
 
 }  // namespace fuzzsupport

@@ -17,9 +17,7 @@
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/IO.h"
-#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 #include "tools/Utf8.h"
 
 namespace {
@@ -82,12 +80,7 @@ void drawAll(zun::kestavel::FrameBuffer& plane, const KWFont& font) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const ScratchRoot scratch;
-    static const bool started = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
-        return quilmar::sdl::SDLWrapper::display() != nullptr;
-    }();
+    static const bool started = fuzzsupport::startDummyDisplay();
     if (!started) std::abort();
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
     {

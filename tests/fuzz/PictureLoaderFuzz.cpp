@@ -16,9 +16,7 @@
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/IO.h"
 #include "sdl/ImageHeader.h"
-#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 
 namespace {
 
@@ -56,12 +54,7 @@ void transform(FrameBuffer& plane, Bitmap& picture) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzzsupport::ScratchFile scratch("picture-fuzz", ".tga");
-    static const bool started = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
-        return quilmar::sdl::SDLWrapper::display() != nullptr;
-    }();
+    static const bool started = fuzzsupport::startDummyDisplay();
     if (!started) std::abort();
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
     // Pictures above 2^18 pixels take the paths of small ones, only hundreds of

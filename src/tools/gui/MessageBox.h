@@ -6,6 +6,7 @@
 
 #include <gtkmm/button.h>
 
+#include "tools/DesktopDialogs.h"
 #include "tools/DesktopWindow.h"
 #include "tools/gui/JDialogESC.h"
 #include "tools/gui/ToolDialog.h"
@@ -16,14 +17,15 @@ namespace zun::tools::gui {
 // (QUESTION) or OK, Rename and Cancel (RENAME).
 class MessageBox : public ToolDialog {
 public:
-    static constexpr int INFO = 0;
-    static constexpr int ALERT = 1;
-    static constexpr int ERROR = 2;
-    static constexpr int QUESTION = 3;
-    static constexpr int RENAME = 4;
-    static constexpr int MSG_CANCEL = 0;
-    static constexpr int MSG_OK = 1;
-    static constexpr int MSG_RENAME = 2;
+    // Types and results are those of the foundation's dialog hooks.
+    static constexpr int INFO = DesktopDialogs::INFO;
+    static constexpr int ALERT = DesktopDialogs::ALERT;
+    static constexpr int ERROR = DesktopDialogs::ERROR;
+    static constexpr int QUESTION = DesktopDialogs::QUESTION;
+    static constexpr int RENAME = DesktopDialogs::RENAME;
+    static constexpr int MSG_CANCEL = DesktopDialogs::MSG_CANCEL;
+    static constexpr int MSG_OK = DesktopDialogs::MSG_OK;
+    static constexpr int MSG_RENAME = DesktopDialogs::MSG_RENAME;
     static constexpr int HGAP = 10;
     static constexpr int VGAP = 10;
     static constexpr int width = 400;
