@@ -13,6 +13,7 @@
 #include "engine/SampleTheme.h"
 #include "kestavel/IO.h"
 #include "kestavel/MapArchive.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "support/Capture.h"
@@ -34,6 +35,7 @@ protected:
         World::getWorld().clear();
         Model::resetForTests();
         MapArchiveEntry::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
         quilmar::core::constants::IOConstants::resetForTests();
     }
     testsupport::TempDir dir;
