@@ -112,7 +112,7 @@ std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
         out.f32(float(cx * 32 + 7 + i * 12));
         out.i32(160);
         out.f32(float(cz * 32 + 7));
-        out.text("spark.png");
+        out.text("data/particles/sprites/spark.png");
         out.f32(0.05f);
         out.i16(0);
         out.i16(64);

@@ -121,19 +121,19 @@ void Map::parseArchive(const Block& block) {
 }
 
 void Map::parseSun(const Block& block) {
-    SunRecord s;
-    s.x = required(block, "x").getFloatValue();
-    s.y = required(block, "y").getFloatValue();
-    s.z = required(block, "z").getFloatValue();
-    s.ar = required(block, "ar").getShortValue();
-    s.ag = required(block, "ag").getShortValue();
-    s.ab = required(block, "ab").getShortValue();
-    s.dr = required(block, "dr").getShortValue();
-    s.dg = required(block, "dg").getShortValue();
-    s.db = required(block, "db").getShortValue();
-    s.shadow = required(block, "shadow").getShortValue();
-    if (const BlockEntry* local = block.getEntry("localFactor")) s.localFactor = local->getShortValue();
-    sun = s;
+    const float x = required(block, "x").getFloatValue();
+    const float y = required(block, "y").getFloatValue();
+    const float z = required(block, "z").getFloatValue();
+    const int16_t ar = required(block, "ar").getShortValue();
+    const int16_t ag = required(block, "ag").getShortValue();
+    const int16_t ab = required(block, "ab").getShortValue();
+    const int16_t dr = required(block, "dr").getShortValue();
+    const int16_t dg = required(block, "dg").getShortValue();
+    const int16_t db = required(block, "db").getShortValue();
+    const int16_t shadow = required(block, "shadow").getShortValue();
+    const BlockEntry* local = block.getEntry("localFactor");
+    const int16_t localFactor = local ? local->getShortValue() : 255;
+    sun = std::make_shared<lighting::Sun>(x, y, z, ar, ag, ab, dr, dg, db, shadow, localFactor);
 }
 
 void Map::parseKarma(const Block& block) {

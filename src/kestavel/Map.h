@@ -10,6 +10,7 @@
 #include "core/Karmastone.h"
 #include "core/interfaces/MapInterface.h"
 #include "core/math/TileView.h"
+#include "kestavel/lighting/Sun.h"
 #include "tools/parser/BlockListener.h"
 
 namespace quilmar::core {
@@ -29,15 +30,6 @@ class Map : public quilmar::core::interfaces::MapInterface,
             public zun::tools::parser::BlockListener,
             public std::enable_shared_from_this<Map> {
 public:
-    // The map's directional light as its sun block gives it.
-    struct SunRecord {
-        float x = 0, y = 0, z = 0;
-        int16_t ar = 0, ag = 0, ab = 0;
-        int16_t dr = 0, dg = 0, db = 0;
-        int16_t shadow = 0;
-        int16_t localFactor = 255;
-    };
-
     static constexpr int32_t DEFAULT_UX = 44;
     static constexpr int32_t DEFAULT_UY = -12;
     static constexpr int32_t DEFAULT_VX = 24;
@@ -105,7 +97,7 @@ public:
     const std::shared_ptr<MapArchive>& getArchive() const { return archive; }
     // The projection; null until the view block was read.
     const quilmar::core::math::TileView* getTileView() const { return tileView ? &*tileView : nullptr; }
-    const std::optional<SunRecord>& getSun() const { return sun; }
+    const std::shared_ptr<lighting::Sun>& getSun() const { return sun; }
     const std::vector<quilmar::core::Karmastone>& getKarmastones() const { return karmastones; }
 
     // Zoom x grid size of the projection (0 without one).
@@ -148,7 +140,7 @@ private:
     int32_t width = 0;
     int32_t depth = 0;
     std::optional<quilmar::core::math::TileView> tileView;
-    std::optional<SunRecord> sun;
+    std::shared_ptr<lighting::Sun> sun;
     std::shared_ptr<MapArchive> archive;
     int16_t mapIndex;
     std::vector<quilmar::core::Karmastone> karmastones;

@@ -34,6 +34,10 @@ using quilmar::core::constants::MapEntryConstants;
 using quilmar::core::util::MapCoords2D;
 using quilmar::core::util::MapCoords3D;
 using modelentries::ModelEntry;
+using lighting::Light;
+using particles::Emitter;
+using particles::ParticleEffect;
+using quilmar::core::math::Vector3D;
 using zun::tools::IOException;
 using zun::tools::Logger;
 using zun::tools::io::BigEndianCursor;
@@ -328,75 +332,93 @@ void MapArchive::readModelEntryList(BigEndianCursor& in, int32_t version, const 
     }
 }
 
-void MapArchive::readLights(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::LightRecord>& out) {
+void MapArchive::readLights(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::LightPtr>& out) {
     if (version < WITH_LIGHTS_VERSION) return;
     const int16_t count = in.readShort();
     in.require(count, LIGHT_RECORD);
     out.reserve(out.size() + static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
-        MapArchiveEntry::LightRecord light;
-        light.x = in.readFloat();
-        light.y = in.readFloat();
-        light.z = in.readFloat();
-        light.dr = in.readShort();
-        light.dg = in.readShort();
-        light.db = in.readShort();
+        const float x = in.readFloat();
+        const float y = in.readFloat();
+        const float z = in.readFloat();
+        const int16_t dr = in.readShort();
+        const int16_t dg = in.readShort();
+        const int16_t db = in.readShort();
         const int16_t radius = in.readShort();
-        light.radius = version >= WITH_LIGHT_RADIUS ? radius : DEFAULT_LIGHT_RADIUS;
-        out.push_back(light);
+        out.push_back(std::make_shared<Light>(x, y, z, dr, dg, db,
+                                              version >= WITH_LIGHT_RADIUS ? radius : DEFAULT_LIGHT_RADIUS));
     }
 }
 
-MapArchiveEntry::Vector MapArchive::readVector3D(BigEndianCursor& in) {
-    MapArchiveEntry::Vector v;
-    v.x = in.readFloat();
-    v.y = in.readFloat();
-    v.z = in.readFloat();
-    return v;
+Vector3D MapArchive::readVector3D(BigEndianCursor& in) {
+    const float x = in.readFloat();
+    const float y = in.readFloat();
+    const float z = in.readFloat();
+    return Vector3D(x, y, z);
 }
 
-void MapArchive::readParticles(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::EmitterRecord>& out) {
+void MapArchive::readParticles(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::ParticlePtr>& out) {
     if (version < WITH_PARTICLES_VERSION) return;
     const int16_t count = in.readShort();
     in.require(count, MIN_EMITTER_RECORD);
     out.reserve(out.size() + static_cast<size_t>(count));
     for (int32_t n = 0; n < count; ++n) {
-        MapArchiveEntry::EmitterRecord e;
+        std::vector<int16_t> groupIDs;
         if (version >= WITH_PARTICLE_GROUPS) {
             const int16_t groups = in.readShort();
             if (groups > 0) {
                 in.require(groups, 2);
-                e.groupIDs.reserve(static_cast<size_t>(groups));
-                for (int32_t i = 0; i < groups; ++i) e.groupIDs.push_back(in.readShort());
+                groupIDs.reserve(static_cast<size_t>(groups));
+                for (int32_t i = 0; i < groups; ++i) groupIDs.push_back(in.readShort());
             }
         }
-        e.x = in.readFloat();
-        e.y = in.readInt();
-        e.z = in.readFloat();
-        e.bitmapName = in.readText();
-        e.rate = in.readFloat();
-        e.loops = in.readShort();
-        e.maxParticles = in.readShort();
-        e.origin = readVector3D(in);
-        e.noise = readVector3D(in);
-        e.rotation = readVector3D(in);
-        e.velocity = readVector3D(in);
-        e.velocityNoise = readVector3D(in);
-        e.velocityLength = in.readFloat();
-        e.velocityLengthNoise = version >= WITH_PART_SPEED_NOISE ? in.readFloat() : 0.0f;
-        e.acceleration = readVector3D(in);
-        e.rotationVelocity = readVector3D(in);
-        e.rotationAcceleration = readVector3D(in);
-        e.alphaStart = in.readFloat();
-        e.alphaVelocity = in.readFloat();
-        e.alphaAcceleration = in.readFloat();
-        e.sizeStart = in.readFloat();
-        e.sizeNoise = version >= WITH_PART_SIZE_NOISE ? in.readFloat() : 0.0f;
-        e.sizeVelocity = in.readFloat();
-        e.sizeAcceleration = in.readFloat();
-        e.lifeTime = in.readInt();
-        e.lifeNoise = in.readFloat();
-        out.push_back(std::move(e));
+        const float x = in.readFloat();
+        const int32_t y = in.readInt();
+        const float z = in.readFloat();
+        const std::string bitmapName = in.readText();
+        const float rate = in.readFloat();
+        const int16_t loops = in.readShort();
+        const int16_t maxParticles = in.readShort();
+        const Vector3D origin = readVector3D(in);
+        const Vector3D noise = readVector3D(in);
+        const Vector3D rotation = readVector3D(in);
+        const Vector3D velocity = readVector3D(in);
+        const Vector3D velocityNoise = readVector3D(in);
+        const float velocityLength = in.readFloat();
+        const float velocityLengthNoise = version >= WITH_PART_SPEED_NOISE ? in.readFloat() : 0.0f;
+        const Vector3D acceleration = readVector3D(in);
+        const Vector3D rotationVelocity = readVector3D(in);
+        const Vector3D rotationAcceleration = readVector3D(in);
+        const float alphaStart = in.readFloat();
+        const float alphaVelocity = in.readFloat();
+        const float alphaAcceleration = in.readFloat();
+        const float sizeStart = in.readFloat();
+        const float sizeNoise = version >= WITH_PART_SIZE_NOISE ? in.readFloat() : 0.0f;
+        const float sizeVelocity = in.readFloat();
+        const float sizeAcceleration = in.readFloat();
+        const int32_t lifeTime = in.readInt();
+        const float lifeNoise = in.readFloat();
+
+        // The whole record is read before anything is built, so a short record throws without side effects.
+        auto emitter = std::make_unique<Emitter>(origin, noise, rotation, rate, maxParticles, loops);
+        emitter->setParticlePositionVelocity(velocity.x, velocity.y, velocity.z, velocityLength,
+                                             velocityLengthNoise);
+        emitter->setParticlePositionVelNoise(velocityNoise.x, velocityNoise.y, velocityNoise.z);
+        emitter->setParticlePositionAxel(acceleration.x, acceleration.y, acceleration.z);
+        emitter->setParticleRotationVelocity(rotationVelocity.x, rotationVelocity.y, rotationVelocity.z);
+        emitter->setParticleRotationAxel(rotationAcceleration.x, rotationAcceleration.y, rotationAcceleration.z);
+        emitter->setParticleAlphaStart(alphaStart);
+        emitter->setParticleAlphaVelocity(alphaVelocity);
+        emitter->setParticleAlphaAxel(alphaAcceleration);
+        emitter->setParticleSizeStart(sizeStart);
+        emitter->setParticleSizeNoise(sizeNoise);
+        emitter->setParticleSizeVelocity(sizeVelocity);
+        emitter->setParticleSizeAxel(sizeAcceleration);
+        emitter->setLifeTime(lifeTime);
+        emitter->setLifeNoise(lifeNoise);
+        auto effect = std::make_shared<ParticleEffect>(x, z, y, std::move(emitter), bitmapName, true);
+        effect->setGroupIDs(&groupIDs);
+        out.push_back(std::move(effect));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/math/Vector3D.h"
 #include "core/util/MapCoords2D.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/ModelEntryList.h"
@@ -52,8 +53,8 @@ public:
     // The decoded content of one cell record.
     struct CellRecord {
         std::vector<ModelEntryList::Entry> models;
-        std::vector<MapArchiveEntry::LightRecord> lights;
-        std::vector<MapArchiveEntry::EmitterRecord> particles;
+        std::vector<MapArchiveEntry::LightPtr> lights;
+        std::vector<MapArchiveEntry::ParticlePtr> particles;
     };
     using ModelLoader = std::function<std::shared_ptr<Model>(const std::string& path)>;
 
@@ -81,10 +82,10 @@ public:
     static void readModelEntryList(zun::tools::io::BigEndianCursor& in, int32_t version, const ModelLoader& loader,
                                    std::vector<ModelEntryList::Entry>& out);
     static void readLights(zun::tools::io::BigEndianCursor& in, int32_t version,
-                           std::vector<MapArchiveEntry::LightRecord>& out);
+                           std::vector<MapArchiveEntry::LightPtr>& out);
     static void readParticles(zun::tools::io::BigEndianCursor& in, int32_t version,
-                              std::vector<MapArchiveEntry::EmitterRecord>& out);
-    static MapArchiveEntry::Vector readVector3D(zun::tools::io::BigEndianCursor& in);
+                              std::vector<MapArchiveEntry::ParticlePtr>& out);
+    static quilmar::core::math::Vector3D readVector3D(zun::tools::io::BigEndianCursor& in);
 
     // Drops every cached cell more than 32 tiles from the player, then the model entries no cell uses.
     void clearCache();

@@ -50,7 +50,7 @@ MapArchiveEntry::MapArchiveEntry(int16_t x, int16_t z, int32_t mapWidth, int32_t
 }
 
 MapArchiveEntry::MapArchiveEntry(int16_t x, int16_t z, int32_t index, ModelEntryList models,
-                                 std::vector<LightRecord> lights, std::vector<EmitterRecord> particles)
+                                 std::vector<LightPtr> lights, std::vector<ParticlePtr> particles)
     : index(index),
       x(static_cast<int16_t>(x & ~GRID_MASK)),
       z(static_cast<int16_t>(z & ~GRID_MASK)),

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/TileStack.h"
@@ -82,10 +83,10 @@ protected:
     static void emitter(Bytes& b, int version) {
         if (version >= 7) b.i16(2).i16(5).i16(9);
         b.f32(3).i32(40).f32(4).text("spark.png").f32(1.5f).i16(2).i16(50);
-        for (int i = 0; i < 5; ++i) b.vec(1, 1, 1);
+        for (int i = 0; i < 5; ++i) b.vec(3 * i + 1, 3 * i + 2, 3 * i + 3);  // origin, noise, rotation, velocity, its noise
         b.f32(2.0f);
         if (version >= 4) b.f32(0.25f);
-        for (int i = 0; i < 3; ++i) b.vec(0, 0, 0);
+        for (int i = 5; i < 8; ++i) b.vec(3 * i + 1, 3 * i + 2, 3 * i + 3);  // acceleration, rotation speed and acceleration
         b.f32(1).f32(-0.1f).f32(0);
         b.f32(8);
         if (version >= 5) b.f32(0.5f);
@@ -194,15 +195,46 @@ TEST_F(MapArchiveTest, RecordsOfEveryVersionAndFlag) {
         ASSERT_EQ(record.lights.size(), version >= 2 ? 1u : 0u);
         ASSERT_EQ(record.particles.size(), version >= 2 ? 1u : 0u);
         if (version >= 2) {
-            EXPECT_EQ(record.lights[0].radius, version >= 6 ? 77 : 300);
-            EXPECT_EQ(record.lights[0].db, 30);
-            const auto& p = record.particles[0];
-            EXPECT_EQ(p.bitmapName, "spark.png");
-            EXPECT_EQ(p.velocityLengthNoise, version >= 4 ? 0.25f : 0.0f);
-            EXPECT_EQ(p.sizeNoise, version >= 5 ? 0.5f : 0.0f);
-            EXPECT_EQ(p.groupIDs, version >= 7 ? (std::vector<int16_t>{5, 9}) : std::vector<int16_t>{});
-            EXPECT_EQ(p.lifeTime, 900);
-            EXPECT_EQ(p.maxParticles, 50);
+            const auto& l = *record.lights[0];
+            EXPECT_EQ(std::make_tuple(l.x, l.y, l.z, l.dr, l.dg, l.db), std::make_tuple(1.0f, 2.0f, 3.0f, 10, 20, 30));
+            EXPECT_EQ(l.getRadius(), version >= 6 ? 77 : 300);
+            EXPECT_EQ(l.rScale, version >= 6 ? 125 : 32);
+            auto& p = *record.particles[0];
+            EXPECT_FLOAT_EQ(p.getU(), 3.0f);
+            EXPECT_FLOAT_EQ(p.getV(), 4.0f);
+            EXPECT_EQ(p.getY(), 40);
+            EXPECT_EQ(p.getBitmapName(), "spark.png");
+            EXPECT_TRUE(p.isOneOriginForced());
+            EXPECT_TRUE(p.isPermanent());
+            EXPECT_TRUE(p.isActive());
+            if (version >= 7) {
+                ASSERT_NE(p.getGroupIDs(), nullptr);
+                EXPECT_EQ(*p.getGroupIDs(), (std::vector<int16_t>{5, 9}));
+            } else {
+                EXPECT_EQ(p.getGroupIDs(), nullptr);
+            }
+            auto& e = p.getEmitter();
+            auto vec = [](quilmar::core::math::Vector3D& v) { return std::make_tuple(v.x, v.y, v.z); };
+            EXPECT_EQ(e.getRate(), 1.5f);
+            EXPECT_EQ(e.getLoops(), 2);
+            EXPECT_EQ(e.getMaxParticles(), 50);
+            EXPECT_EQ(e.getParticles().size(), 50u);
+            EXPECT_EQ(vec(e.getOrigin()), std::make_tuple(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(vec(e.getNoise()), std::make_tuple(4.0f, 5.0f, 6.0f));
+            EXPECT_EQ(vec(e.getRotation()), std::make_tuple(7.0f, 8.0f, 9.0f));
+            EXPECT_EQ(vec(e.getParticlePositionVelocity()), std::make_tuple(10.0f, 11.0f, 12.0f));
+            EXPECT_EQ(vec(e.getParticlePositionVelNoise()), std::make_tuple(13.0f, 14.0f, 15.0f));
+            EXPECT_EQ(e.getParticlePositionVelLength(), 2.0f);
+            EXPECT_EQ(e.getParticlePositionVelLengthNoise(), version >= 4 ? 0.25f : 0.0f);
+            EXPECT_EQ(vec(e.getParticlePositionAxel()), std::make_tuple(16.0f, 17.0f, 18.0f));
+            EXPECT_EQ(vec(e.getParticleRotationVelocity()), std::make_tuple(19.0f, 20.0f, 21.0f));
+            EXPECT_EQ(vec(e.getParticleRotationAxel()), std::make_tuple(22.0f, 23.0f, 24.0f));
+            EXPECT_EQ(std::make_tuple(e.getParticleAlphaStart(), e.getParticleAlphaVelocity(), e.getParticleAlphaAxel()),
+                      std::make_tuple(1.0f, -0.1f, 0.0f));
+            EXPECT_EQ(e.getParticleSizeStart(), 8.0f);
+            EXPECT_EQ(e.getParticleSizeNoise(), version >= 5 ? 0.5f : 0.0f);
+            EXPECT_EQ(e.getLifeTime(), 900);
+            EXPECT_EQ(e.getLifeNoise(), 0.1f);
         }
     }
 }

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <tuple>
 
 #include "core/TileStack.h"
 #include "core/World.h"
@@ -12,6 +13,7 @@
 #include "engine/SampleTheme.h"
 #include "kestavel/IO.h"
 #include "kestavel/MapArchive.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "support/Capture.h"
@@ -33,6 +35,7 @@ protected:
         World::getWorld().clear();
         Model::resetForTests();
         MapArchiveEntry::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
         quilmar::core::constants::IOConstants::resetForTests();
     }
     testsupport::TempDir dir;
@@ -57,8 +60,11 @@ TEST_F(MapTest, MapFileBlocks) {
     EXPECT_EQ(map->getUx(), map->getTileView()->getUx());
     EXPECT_EQ(map->getWy(), 1);
     ASSERT_TRUE(map->getSun());
-    EXPECT_EQ(map->getSun()->localFactor, 255);
-    EXPECT_EQ(map->getSun()->shadow, 70);
+    const auto& sun = *map->getSun();
+    EXPECT_EQ(std::make_tuple(sun.x, sun.y, sun.z), std::make_tuple(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(std::make_tuple(sun.ar, sun.ag, sun.ab, sun.dr, sun.dg, sun.db), std::make_tuple(10, 20, 30, 40, 50, 60));
+    EXPECT_EQ(sun.shadow, 70);
+    EXPECT_EQ(sun.getLocalFactor(), 255);
     EXPECT_TRUE(map->isPointInsideMap(99, 49));
     EXPECT_FALSE(map->isPointInsideMap(100, 0));
     EXPECT_FALSE(map->isPointInsideMap(-1, 0));

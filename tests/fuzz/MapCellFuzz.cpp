@@ -12,6 +12,7 @@
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "kestavel/modelentries/CollisionData.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "tools/Logger.h"
 
 using zun::kestavel::MapArchive;
@@ -46,5 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     archive.clearEntryList();
+    // Emitter records name arbitrary sprites; forget them so the cache does not grow across inputs.
+    zun::kestavel::particles::ParticleEffect::resetForTests();
     return 0;
 }
