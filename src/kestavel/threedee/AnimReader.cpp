@@ -26,11 +26,7 @@ std::shared_ptr<AnimReader::Animation> AnimReader::read(const std::string& path,
     const std::string file = path + fileName;
     AnimReader anim(0);
     try {
-        std::error_code ec;
-        const uintmax_t size = std::filesystem::file_size(file, ec);
-        if (ec) throw IOException(file + " (" + ec.message() + ")");
-        if (size > MeshReader::MAX_FILE_SIZE) throw IOException(file + " is too large");
-        anim.fileSize = static_cast<uint64_t>(size);
+        anim.fileSize = MeshReader::checkedSize(file);
         TextReader reader(file);
         std::string line;
         while (reader.readLine(line)) {

@@ -29,8 +29,13 @@ using zun::tools::io::TextReader;
 
 namespace {
 
-// The size of the file, which must exist and stay below the cap.
-uint64_t checkedSize(const std::string& file) {
+bool finite(const Weight& w) {
+    return std::isfinite(w.weight) && std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z);
+}
+
+}  // namespace
+
+uint64_t MeshReader::checkedSize(const std::string& file) {
     std::error_code ec;
     const uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec) throw IOException(file + " (" + ec.message() + ")");
@@ -39,12 +44,6 @@ uint64_t checkedSize(const std::string& file) {
     }
     return static_cast<uint64_t>(size);
 }
-
-bool finite(const Weight& w) {
-    return std::isfinite(w.weight) && std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.z);
-}
-
-}  // namespace
 
 std::string MeshReader::nextLine(TextReader& reader, std::string_view section) {
     std::string line;

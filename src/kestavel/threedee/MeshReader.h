@@ -53,6 +53,9 @@ public:
     static float parseFinite(std::string_view text);
     // Six blank-separated finite floats.
     static std::array<float, 6> parseBBox(std::string_view value);
+    // The size of a mesh or animation file, which must exist and stay below
+    // MAX_FILE_SIZE; throws otherwise.
+    static uint64_t checkedSize(const std::string& file);
     // The next line of a data section; throws at the end of the file.
     static std::string nextLine(zun::tools::io::TextReader& reader, std::string_view section);
 
