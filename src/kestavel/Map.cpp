@@ -9,6 +9,7 @@
 #include "core/util/TextTokens.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/Model.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "tools/Convert.h"
 #include "tools/Exception.h"
@@ -193,6 +194,14 @@ bool Map::isCompleteleyOutside(const Model& model, int32_t x, int32_t z) const {
     const int64_t top = std::max<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth(), 0);
     const int64_t bottom = std::min<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth() + model.getDepth(), depth);
     return right - left <= 0 || bottom - top <= 0;
+}
+
+int32_t Map::getNumParticles() {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < numParticles; ++i) {
+        if (particles[i]) sum += particles[i]->getActiveParticles();
+    }
+    return sum;
 }
 
 }  // namespace zun::kestavel

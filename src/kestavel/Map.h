@@ -10,17 +10,49 @@
 #include "core/Karmastone.h"
 #include "core/interfaces/MapInterface.h"
 #include "core/math/TileView.h"
+#include "kestavel/AlphaEntry.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/parser/BlockListener.h"
 
 namespace quilmar::core {
 class MapEntryCore;
+namespace lists {
+template <class T>
+class IDSortedList;
+}
+}  // namespace quilmar::core
+
+namespace quilmar::core::math {
+class Vector3D;
+}
+namespace quilmar::core::interfaces {
+class ItemInterface;
 }
 
 namespace zun::kestavel {
 
+class Character;
+class FrameBuffer;
+class Item;
 class MapArchive;
+class MapArchiveEntry;
 class Model;
+class TileIndex;
+namespace lighting {
+class Light;
+class LightCells;
+}  // namespace lighting
+namespace particles {
+class ParticleEffect;
+}
+namespace modelentries {
+class IndoorTriggerModelEntry;
+class ShapeShifterModelEntry;
+}  // namespace modelentries
+namespace threedee {
+struct Bone;
+class ThreeDeeFrameBuffer;
+}  // namespace threedee
 
 // One map of the world, read from its map file (a block file): size and
 // version, projection, sun, karma stones and the archive with its cells.
@@ -64,11 +96,33 @@ public:
     static inline bool softScroll = true;
     static inline bool isServerMap = false;
 
-    // The active particles of the particle effects queued for the current frame.
-    static int32_t getNumParticles() { return numParticles; }
-
-    // Kept by the frame pipeline as it queues the frame's particle effects.
+    // --- frame render state shared by the whole program (one map drawn per frame)
+    static constexpr int32_t MAX_LIGHTS = 256;
+    static constexpr int32_t MAX_PARTICLES = 256;
+    static constexpr int32_t INITIAL_MODEL_QUEUE_SIZE = 1024;
+    static constexpr int32_t INITIAL_SHADOW_QUEUE_SIZE = 768;
+    static constexpr int32_t INITIAL_ITEM3D_QUEUE_SIZE = 32;
+    static constexpr int32_t INITIAL_SHINY_ITEMS_QUEUE_SIZE = 32;
+    static constexpr int32_t ALPHA_QUEUE_SIZE = 1024;
+    static constexpr uint32_t SELECTION_MASK = 0xFFD05050u;
+    static constexpr int32_t SHINY_ALPHA_VALUE = 110;
+    // The lights and particle effects of this frame; the first numLights and
+    // numParticles slots are valid.
+    static inline std::array<std::shared_ptr<lighting::Light>, MAX_LIGHTS> lights{};
+    static inline int32_t numLights = 0;
+    static inline std::array<std::shared_ptr<particles::ParticleEffect>, MAX_PARTICLES> particles{};
     static inline int32_t numParticles = 0;
+
+    // The sum of the active particles of the effects queued for this frame.
+    static int32_t getNumParticles();
+
+    // --- class-wide operations used from outside the renderer
+    static void addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y,
+                                std::shared_ptr<particles::ParticleEffect> effect);
+    static void addLight(int16_t mapIndex, std::shared_ptr<lighting::Light> light);
+    static void addBullet(const std::shared_ptr<Item>& source, int16_t type, int16_t x, int16_t z, int32_t y);
+    static void preserveParticles(Item& item);
+    static void copyParticlesToMap(Item& item);
 
     // Logs "zun.kestavel.Map.readMap(path)", makes the map, registers it in
     // the World registry (replacing a map of the same index) and parses the
@@ -133,6 +187,69 @@ public:
 
     bool parseOnlyGroups = false;
     bool clearBackgrounds = false;
+
+    // --- the frame (draw, queues, transform and scrolling, drawing dirty entries)
+    using ItemList = quilmar::core::lists::IDSortedList<Item>;
+    using IndoorTrigger = modelentries::IndoorTriggerModelEntry;
+    using ShapeShifter = modelentries::ShapeShifterModelEntry;
+
+    // Draws one frame of this map around the local player.
+    void draw(ItemList& items);
+    // Marks the entry's old and new screen rectangles dirty if it must be redrawn.
+    void markModelEntry(quilmar::core::MapEntryCore& me, FrameBuffer& fbDiffuse, const IndoorTrigger* trigger);
+    bool drawLightHelpers() const { return false; }
+    bool drawParticleHelpers() const { return false; }
+
+    // --- occlusion, x-ray view and picking (points are view coordinates)
+    bool isVisible(const quilmar::core::interfaces::ItemInterface& item, const IndoorTrigger* trigger);
+    // Sets the occlusion code of every queued entry; true when the player is hidden.
+    bool checkXRayOcclusion(const IndoorTrigger* trigger);
+    bool isOccluded(Character& character, const IndoorTrigger* trigger);
+    quilmar::core::MapEntryCore* getModel(int32_t x, int32_t y);
+    quilmar::core::MapEntryCore* getAlphaModel(int32_t x, int32_t y);
+    Character* getOccludedCharacter(ItemList& items, int32_t x, int32_t y);
+    Item* getItem(ItemList& items, int32_t x, int32_t y);
+    // Fills dst with the tile under the point; null when there is none.
+    TileIndex* calcDst(int32_t x, int32_t y, TileIndex* dst);
+
+    // --- lights, particles and bullets of the frame
+    void addLight(quilmar::core::MapEntryCore* owner, const std::shared_ptr<lighting::Light>& light);
+    void addLight(Item& holder, const threedee::Bone& bone, const std::shared_ptr<lighting::Light>& light);
+    void addParticles(Item* item, std::vector<std::shared_ptr<particles::ParticleEffect>>& effects);
+    void addParticle(Item* item, const std::shared_ptr<particles::ParticleEffect>& effect,
+                     const IndoorTrigger* trigger);
+    void addParticles(Item& holder, const threedee::Bone& bone,
+                      std::vector<std::shared_ptr<particles::ParticleEffect>>& effects,
+                      const quilmar::core::math::Vector3D& partPos);
+    void addParticle(Item& holder, const threedee::Bone& bone,
+                     const std::shared_ptr<particles::ParticleEffect>& effect,
+                     const quilmar::core::math::Vector3D& partPos);
+    void fillLightCells(lighting::LightCells& cells);
+    void renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered);
+    // Marks the x-ray cells whose plane cells are dirty in fbDiffuse.
+    void copyDirtyRegions(FrameBuffer& fbDiffuse);
+
+    // --- per-map render state, reused from frame to frame. The queues hold
+    // raw pointers: their entries live in the nine cells around the player,
+    // which the frame keeps loaded, or in the item registry.
+    std::vector<quilmar::core::MapEntryCore*> modelQueue;  // capacity = size()
+    int32_t modelQueueSize = 0;
+    std::vector<quilmar::core::MapEntryCore*> shadowQueue;
+    int32_t shadowQueueSize = 0;
+    std::vector<Item*> characters3DQueue;
+    int32_t characters3DQueueSize = 0;
+    std::vector<Character*> shinyCharactersQueue;
+    int32_t shinyCharactersQueueSize = 0;
+    // Bullets in flight on this map.
+    std::vector<std::shared_ptr<Item>> bullets3DQueue;
+    std::vector<std::unique_ptr<AlphaEntry>> alphaQueue;
+    int32_t alphaQueueSize = 0;
+    ShapeShifter* lastSsme = nullptr;
+    const IndoorTrigger* lastItme = nullptr;
+    // The player's absolute screen position this frame, and the one at which
+    // the planes' content is aligned.
+    int32_t playerSX = 0, playerSY = 0, playerSZ = 0;
+    int32_t lastPlayerSX = 0, lastPlayerSY = 0, lastPlayerSZ = 0;
 
 private:
     int32_t version = 0;

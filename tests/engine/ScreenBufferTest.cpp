@@ -15,6 +15,7 @@
 #include "gui/KWPointer.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
@@ -87,6 +88,7 @@ protected:
         zun::tools::Clock::setSourceForTests(nullptr);
         Map::isPlayerOccluded = false;
         Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = Map::clickedZ = Map::numParticles = 0;
+        Map::particles = {};
         FrameBuffer::cellUpdates = 0;
     }
 
@@ -136,7 +138,15 @@ TEST_F(ScreenBufferTest, AFrameIsOverlayThenLoadingTextThenPointerAndThePointerG
     Map::restPlayerY = 4;
     Map::restPlayerZ = -5;
     Map::clickedZ = 96;
-    Map::numParticles = 12;
+    // Two queued effects with 5 and 7 live particles.
+    struct Counted : zun::kestavel::particles::ParticleEffect {
+        explicit Counted(int32_t n) : count(n) {}
+        int32_t getActiveParticles() const override { return count; }
+        int32_t count;
+    };
+    Map::particles[0] = std::make_shared<Counted>(5);
+    Map::particles[1] = std::make_shared<Counted>(7);
+    Map::numParticles = 2;
     ScreenBuffer::setDrawInfo(true);
     ScreenBuffer::isLoading = true;
 
