@@ -100,10 +100,9 @@ void Character::drawScrollValues(FrameBuffer& plane, const zun::gui::KWFont& fon
             scrollValues.erase(scrollValues.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        int64_t alpha = 255;
-        if (age > ScrollValue::MAX_OPAQUE_TIME) alpha = 255 - ((age * 255 - 510000) / 1000);
-        const uint32_t color = (value.getColor() & 0xFFFFFFu) | (static_cast<uint32_t>(alpha & 0xFF) << 24);
-        const auto rise = static_cast<int32_t>(age * ScrollValue::MAX_DY / ScrollValue::MAX_LIFE_TIME);
+        const auto alpha = static_cast<uint32_t>(ScrollValue::getAlpha(age));
+        const uint32_t color = (value.getColor() & 0xFFFFFFu) | ((alpha & 0xFFu) << 24);
+        const int32_t rise = ScrollValue::getRise(age);
         const int32_t width = font.getWidth(value.getValue());
         plane.drawString(font, value.getValue(), sx - (width >> 1), sy - h - rise - 10, color);
         ++i;

@@ -71,6 +71,11 @@ void Item::setAngle(float newAngle) {
     startAngle = endAngle;
     endAngle = newAngle;
     startTime = walkTime = Map::now;
+    // Sprites are not posed frame by frame: like a step, the turn is immediate.
+    if (!skeleton) {
+        angle = endAngle;
+        lastAnim = anim;
+    }
 }
 
 void Item::forceAngle(float newAngle) { angle = endAngle = startAngle = newAngle; }

@@ -19,6 +19,14 @@ public:
     ScrollValue(int64_t birthdate, int64_t number, uint32_t color)
         : ScrollValue(birthdate, std::to_string(number), color) {}
 
+    // The opacity at an age: 255 until MAX_OPAQUE_TIME, then falling to 0 at MAX_LIFE_TIME.
+    static constexpr int32_t getAlpha(int64_t age) {
+        if (age <= MAX_OPAQUE_TIME) return 255;
+        return static_cast<int32_t>(255 - ((age * 255 - 510000) / 1000));
+    }
+    // Pixels risen at an age.
+    static constexpr int32_t getRise(int64_t age) { return static_cast<int32_t>(age * MAX_DY / MAX_LIFE_TIME); }
+
     const std::string& getValue() const { return value; }
     int64_t getBirthdate() const { return birthdate; }
     uint32_t getColor() const { return color; }
