@@ -123,7 +123,7 @@ void Item::forceRedraw() {
     // object carries no mesh, so only an object on a map redraws itself.
     if (getOwnerItem()) return;
     resetScreenState();
-    if (auto map = World::getWorld().getMap(wIndex)) map->forceRedraw();
+    Map::markEntryOnMap(wIndex, *this);
 }
 
 quilmar::core::interfaces::ItemInterface* Item::getOwner() const { return owner.lock().get(); }
