@@ -73,7 +73,7 @@ public:
     // collision.ptl (a puff of smoke).
     bool writeParticles();
 
-    // The world list, the demo map file and its cell archive (see DemoMap),
+    // The world list, the demo map file, its cell archive and overview image (see DemoMap),
     // and data.zip indexing the world list and map file (written with libzip).
     bool writeDemoMap();
 
