@@ -118,8 +118,6 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
 
     const kernel::SunTerms sunTerms(sun);
     const kernel::ViewFactors view{ux, uy, vx, vy};
-    const auto* normals = kernel::normalTerms().data();
-    const int32_t* norms = Light::NORMS().data();
     const int64_t now = zun::kestavel::Map::now;
 
     for (int32_t cx = std::max(x0, 0) & ~LightCell::MASK; cx < x0 + runWidth; cx += LightCell::SIZE) {
@@ -131,26 +129,7 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
         const int32_t n = kernel::prepareCell(cell, lights);
         const int32_t xs = std::max(cx, x0);
         const int32_t xe = std::min({cx + LightCell::SIZE, x0 + runWidth, right});
-        if (xs >= xe) continue;
-        for (int32_t y = rowStart; y < rowEnd; ++y) {
-            const uint32_t* c = colour.row(y);
-            const uint32_t* w = depth.row(y);
-            uint32_t* out = dst.row(y);
-            switch (n) {
-                case 0:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<0>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-                case 1:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<1>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-                default:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<2>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-            }
-        }
+        kernel::relightBlock(colour, depth, dst, xs, xe, rowStart, rowEnd, sunTerms, view, lights, n);
     }
 }
 

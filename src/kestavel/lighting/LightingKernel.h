@@ -167,6 +167,19 @@ inline uint32_t litWord(int32_t numLights, uint32_t c, uint32_t w, int32_t x, in
     }
 }
 
+// Lights pixels xs .. xe - 1 of rows y0 .. y1 - 1 of dst from the colour and
+// depth planes (all three holding them), with the prepared lights of one cell.
+// Every word equals litWord's; four pixels a step in 32-bit vector arithmetic
+// when the sun's and each light's values are proven to fit, litWord otherwise;
+// returns whether the vector form lit the block.
+bool relightBlock(const Plane& colour, const Plane& depth, const Plane& dst, int32_t xs, int32_t xe, int32_t y0,
+                  int32_t y1, const SunTerms& sun, const ViewFactors& view, const CellLight* lights,
+                  int32_t numLights);
+
+// Whether the attenuation table keeps every product d x NORMS[k] of a light of
+// rScale >= 32 below 2^24, which the vector path relies on.
+bool attenuationFitsVectorPath();
+
 // The applied lights of a cell copied for the kernel; returns how many.
 inline int32_t prepareCell(const LightCell& cell, CellLight* out) {
     int32_t n = 0;
