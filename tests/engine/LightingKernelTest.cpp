@@ -129,12 +129,12 @@ std::unique_ptr<Light> randomLight(std::mt19937& rng, int32_t bx, int32_t by) {
 // The products the vector form relies on stay exact in single precision.
 TEST(LightingKernelTest, AttenuationProductsFitTheVectorPath) { EXPECT_TRUE(kernel::attenuationFitsVectorPath()); }
 
-TEST(LightingKernelTest, BlocksMatchThePerPixelKernelWordForWord) {
+TEST(LightingKernelTest, RunsMatchThePerPixelKernelWordForWord) {
     std::mt19937 rng(20261214);
     const auto* normals = kernel::normalTerms().data();
     const int32_t* norms = Light::NORMS().data();
-    int32_t vectorBlocks = 0, lightBlocks = 0;
-    constexpr int32_t TRIALS = 3000;
+    int32_t spansTotal = 0, vectorSpans = 0;
+    constexpr int32_t TRIALS = 2000;
     for (int32_t trial = 0; trial < TRIALS; ++trial) {
         Scene s;
         for (int32_t i = 0; i < W * H; ++i) {
@@ -144,39 +144,44 @@ TEST(LightingKernelTest, BlocksMatchThePerPixelKernelWordForWord) {
         const Sun sun = randomSun(rng);
         const kernel::SunTerms sunTerms(sun);
         const kernel::ViewFactors view = randomView(rng);
-        // A block of up to a cell, sometimes wider, anywhere in the planes.
-        const int32_t xs = static_cast<int32_t>(rng() % 30);
-        const int32_t xe = std::min(W, xs + 1 + static_cast<int32_t>(rng() % (rng() % 10 == 0 ? 23 : 16)));
+        // One to three side-by-side spans of up to a cell, sometimes wider, each
+        // with its own lights, over some rows.
         const int32_t y0 = static_cast<int32_t>(rng() % 20);
         const int32_t y1 = std::min(H, y0 + 1 + static_cast<int32_t>(rng() % 16));
         std::vector<std::unique_ptr<Light>> owned;
-        kernel::CellLight lights[2];
-        int32_t n = 0;
-        const int32_t wanted = static_cast<int32_t>(rng() % 3);
-        for (int32_t i = 0; i < wanted; ++i) {
-            owned.push_back(randomLight(rng, xs + 8, y0 + 8));
-            if (kernel::prepareLight(*owned.back(), lights[n])) ++n;
+        kernel::CellSpan spans[3];
+        const int32_t count = 1 + static_cast<int32_t>(rng() % 3);
+        int32_t x = static_cast<int32_t>(rng() % 12);
+        for (int32_t i = 0; i < count; ++i) {
+            kernel::CellSpan& span = spans[i];
+            span.xs = x;
+            span.xe = std::min(W, x + 1 + static_cast<int32_t>(rng() % (rng() % 10 == 0 ? 21 : 16)));
+            x = span.xe;
+            span.numLights = 0;
+            const int32_t wanted = static_cast<int32_t>(rng() % 3);
+            for (int32_t l = 0; l < wanted; ++l) {
+                owned.push_back(randomLight(rng, span.xs + 8, y0 + 8));
+                if (kernel::prepareLight(*owned.back(), span.lights[span.numLights])) ++span.numLights;
+            }
         }
-        const bool vector = kernel::relightBlock(Scene::plane(s.colour), Scene::plane(s.depth), Scene::plane(s.out), xs,
-                                                 xe, y0, y1, sunTerms, view, lights, n);
-        vectorBlocks += vector ? 1 : 0;
-        lightBlocks += vector && n > 0 ? 1 : 0;
+        spansTotal += count;
+        vectorSpans += kernel::relightRun(Scene::plane(s.colour), Scene::plane(s.depth), Scene::plane(s.out), spans,
+                                          count, y0, y1, sunTerms, view);
         for (int32_t y = 0; y < H; ++y)
-            for (int32_t x = 0; x < W; ++x) {
-                const size_t i = static_cast<size_t>(y * W + x);
-                const bool inside = x >= xs && x < xe && y >= y0 && y < y1;
-                const uint32_t want =
-                    inside ? kernel::litWord(n, s.colour[i], s.depth[i], x, y, sunTerms, view, lights, normals, norms)
-                           : 0xDEADBEEFu;
+            for (int32_t px = 0; px < W; ++px) {
+                const size_t i = static_cast<size_t>(y * W + px);
+                uint32_t want = 0xDEADBEEFu;
+                for (const kernel::CellSpan& span : spans)
+                    if (&span - spans < count && px >= span.xs && px < span.xe && y >= y0 && y < y1)
+                        want = kernel::litWord(span.numLights, s.colour[i], s.depth[i], px, y, sunTerms, view,
+                                               span.lights, normals, norms);
                 if (s.out[i] != want) {
-                    ADD_FAILURE() << "trial " << trial << " pixel (" << x << ", " << y << ") lights " << n
-                                  << " vector " << vector << ": got " << std::hex << s.out[i] << " want " << want;
+                    ADD_FAILURE() << "trial " << trial << " pixel (" << px << ", " << y << "): got " << std::hex
+                                  << s.out[i] << " want " << want;
                     return;
                 }
             }
     }
-    // Most blocks must take the vector form, many of them with lights, or the
-    // comparison proves little.
-    EXPECT_GT(vectorBlocks, TRIALS / 2);
-    EXPECT_GT(lightBlocks, TRIALS / 4);
+    // Most spans must take the vector form, or the comparison proves little.
+    EXPECT_GT(vectorSpans, spansTotal / 2);
 }

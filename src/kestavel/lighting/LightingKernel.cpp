@@ -161,10 +161,10 @@ inline __m128i lightFactor(const VectorLight& L, int32_t g, __m128i bRow, __m128
     const __m128i a = _mm_srai_epi32(_mm_add_epi32(L.baseA[g], vxz), 15);
     const __m128i c = _mm_srai_epi32(_mm_sub_epi32(L.baseC[g], uxz), 15);
     const __m128i b = _mm_add_epi32(bRow, z);
-    // Saturated 16-bit terms: a value that saturates is far out of reach, and
-    // -32768 is avoided so that no multiply-add of squares wraps.
+    // Saturated 16-bit terms: a value that saturates is far out of reach. a is
+    // kept above -32768, so that a^2 + b^2 stays below 2^31.
     const __m128i ac = _mm_max_epi16(_mm_packs_epi32(a, c), floor16);
-    const __m128i bb = _mm_max_epi16(_mm_packs_epi32(b, b), floor16);
+    const __m128i bb = _mm_packs_epi32(b, b);
     const __m128i ab = _mm_unpacklo_epi16(ac, bb);
     const __m128i c0 = _mm_unpackhi_epi16(ac, zero);
     const __m128 sum = _mm_add_ps(_mm_cvtepi32_ps(_mm_madd_epi16(ab, ab)), _mm_cvtepi32_ps(_mm_madd_epi16(c0, c0)));
@@ -172,6 +172,7 @@ inline __m128i lightFactor(const VectorLight& L, int32_t g, __m128i bRow, __m128
     const __m128i d = _mm_add_epi32(_mm_madd_epi16(ab, nab), _mm_madd_epi16(c0, nc));
     const __m128i valid =
         _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(scaled, _mm_set1_ps(K_LIMIT))), _mm_cmpgt_epi32(d, zero));
+    if (_mm_movemask_epi8(valid) == 0) return zero;
     alignas(16) int32_t k[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(k), _mm_and_si128(_mm_srai_epi32(_mm_cvttps_epi32(scaled), 5), valid));
     const __m128i att = _mm_setr_epi32(norms[k[0]], norms[k[1]], norms[k[2]], norms[k[3]]);
@@ -179,95 +180,123 @@ inline __m128i lightFactor(const VectorLight& L, int32_t g, __m128i bRow, __m128
     return _mm_srai_epi32(_mm_cvttps_epi32(prod), 15);
 }
 
+// The view's vx and ux as h x 2^15 + l with l in 0 .. 32767, so that v x z
+// comes from two 16-bit multiply-adds; they must lie within +-2^30.
+struct ViewTerms {
+    __m128i vxl, vxh, uxl, uxh;
+};
+
+bool prepareView(const ViewFactors& view, ViewTerms& out) {
+    constexpr int64_t LIMIT = int64_t{1} << 30;
+    if (view.vx < -LIMIT || view.vx >= LIMIT || view.ux < -LIMIT || view.ux >= LIMIT) return false;
+    out.vxl = _mm_set1_epi32(static_cast<int32_t>(view.vx & 0x7FFF));
+    out.vxh = _mm_set1_epi32(static_cast<int32_t>((view.vx >> 15) & 0xFFFF));
+    out.uxl = _mm_set1_epi32(static_cast<int32_t>(view.ux & 0x7FFF));
+    out.uxh = _mm_set1_epi32(static_cast<int32_t>((view.ux >> 15) & 0xFFFF));
+    return true;
+}
+
+// How one span is lit: the vector form with its lights out of reach dropped,
+// or the per-pixel kernel with all of them.
+struct SpanPlan {
+    int32_t xs = 0, xe = 0;
+    int32_t n = 0;
+    bool vector = false;
+    CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
+    VectorLight vl[LightCell::MAX_LIGHTS_PER_CELL];
+    __m128i pairR, pairG, pairB;  // (light 0, light 1) colour channels
+};
+
+void planSpan(const CellSpan& span, bool sunFits, const ViewFactors& view, int32_t y0, int32_t y1, SpanPlan& plan) {
+    plan.xs = span.xs;
+    plan.xe = span.xe;
+    const int32_t count = std::clamp(span.numLights, 0, LightCell::MAX_LIGHTS_PER_CELL);
+    plan.vector = sunFits && span.xe - span.xs <= LightCell::SIZE;
+    plan.n = 0;
+    for (int32_t i = 0; i < count && plan.vector; ++i) {
+        const Fit fit = prepareLight(span.lights[i], view, span.xs, span.xe, y0, y1, plan.vl[plan.n]);
+        if (fit == Fit::SCALAR) plan.vector = false;
+        if (fit == Fit::VECTOR) plan.lights[plan.n++] = span.lights[i];
+    }
+    if (!plan.vector) {
+        plan.n = count;
+        for (int32_t i = 0; i < count; ++i) plan.lights[i] = span.lights[i];
+        return;
+    }
+    const auto channel = [&](int64_t CellLight::*c) {
+        return pair16(plan.n > 0 ? static_cast<int32_t>(plan.lights[0].*c) : 0,
+                      plan.n > 1 ? static_cast<int32_t>(plan.lights[1].*c) : 0);
+    };
+    plan.pairR = channel(&CellLight::r);
+    plan.pairG = channel(&CellLight::g);
+    plan.pairB = channel(&CellLight::b);
+}
+
 template <int N>
-void vectorBlock(const Plane& colour, const Plane& depth, const Plane& dst, int32_t xs, int32_t xe, int32_t y0,
-                 int32_t y1, const VectorSun& vs, const VectorLight* vl, const CellLight* lights, const SunTerms& sun,
-                 const ViewFactors& view) {
-    const auto* normals = normalTerms().data();
-    const int32_t* norms = Light::NORMS().data();
+inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanPlan& p,
+                      const VectorSun& vs, const ViewTerms& vt, const SunTerms& sun, const ViewFactors& view,
+                      const NormalTerms* normals, const int32_t* norms) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i k256 = _mm_set1_epi32(256);
     const __m128i k256hi = _mm_set1_epi32(256 << 16);
     const __m128i k255 = _mm_set1_epi16(255);
-    // (vx, ux) = h x 2^15 + l with l in 0 .. 32767: v x z from two 16-bit multiply-adds.
-    const __m128i vxl = _mm_set1_epi32(static_cast<int32_t>(view.vx & 0x7FFF));
-    const __m128i vxh = _mm_set1_epi32(static_cast<int32_t>((view.vx >> 15) & 0xFFFF));
-    const __m128i uxl = _mm_set1_epi32(static_cast<int32_t>(view.ux & 0x7FFF));
-    const __m128i uxh = _mm_set1_epi32(static_cast<int32_t>((view.ux >> 15) & 0xFFFF));
-    __m128i pairR = zero, pairG = zero, pairB = zero;
-    if constexpr (N > 0) {
-        const int32_t r1 = N > 1 ? static_cast<int32_t>(lights[1].r) : 0;
-        const int32_t g1 = N > 1 ? static_cast<int32_t>(lights[1].g) : 0;
-        const int32_t b1 = N > 1 ? static_cast<int32_t>(lights[1].b) : 0;
-        pairR = pair16(static_cast<int32_t>(lights[0].r), r1);
-        pairG = pair16(static_cast<int32_t>(lights[0].g), g1);
-        pairB = pair16(static_cast<int32_t>(lights[0].b), b1);
-    }
-    for (int32_t y = y0; y < y1; ++y) {
-        const uint32_t* crow = colour.row(y);
-        const uint32_t* wrow = depth.row(y);
-        uint32_t* orow = dst.row(y);
-        __m128i bRow[N > 0 ? N : 1];
-        for (int i = 0; i < N; ++i) bRow[i] = _mm_set1_epi32(static_cast<int32_t>(vl[i].baseB - static_cast<uint32_t>(y)));
-        int32_t x = xs;
-        for (int32_t g = 0; x + 4 <= xe; x += 4, ++g) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crow + x));
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wrow + x));
-            __m128i nab, nc;
-            loadNormals(w, normals, nab, nc);
-            const __m128i s = _mm_add_epi32(_mm_madd_epi16(nab, vs.sunXY), _mm_madd_epi16(nc, vs.sunZ));
-            __m128i s8 = _mm_srai_epi32(s, 8);
-            s8 = _mm_or_si128(_mm_and_si128(s8, _mm_cmpgt_epi32(s8, zero)), k256hi);
-            __m128i R = _mm_madd_epi16(s8, vs.difAmbR);
-            __m128i G = _mm_madd_epi16(s8, vs.difAmbG);
-            __m128i B = _mm_madd_epi16(s8, vs.difAmbB);
-            const __m128i shadowed = _mm_srai_epi32(_mm_slli_epi32(w, 15), 31);
-            if (_mm_movemask_epi8(shadowed) != 0) {
-                const __m128i scale = _mm_add_epi32(k256, _mm_and_si128(shadowed, vs.shadowDelta));
-                R = _mm_srai_epi32(mullo32(R, scale), 8);
-                G = _mm_srai_epi32(mullo32(G, scale), 8);
-                B = _mm_srai_epi32(mullo32(B, scale), 8);
-            }
-            if constexpr (N > 0) {
-                const __m128i z = _mm_srai_epi32(w, 21);
-                const __m128i vxz = _mm_add_epi32(_mm_madd_epi16(z, vxl), _mm_slli_epi32(_mm_madd_epi16(z, vxh), 15));
-                const __m128i uxz = _mm_add_epi32(_mm_madd_epi16(z, uxl), _mm_slli_epi32(_mm_madd_epi16(z, uxh), 15));
-                __m128i f = lightFactor(vl[0], g, bRow[0], z, vxz, uxz, nab, nc, norms);
-                if constexpr (N > 1)
-                    f = _mm_or_si128(f, _mm_slli_epi32(lightFactor(vl[1], g, bRow[1], z, vxz, uxz, nab, nc, norms), 16));
-                R = _mm_add_epi32(R, _mm_madd_epi16(f, pairR));
-                G = _mm_add_epi32(G, _mm_madd_epi16(f, pairG));
-                B = _mm_add_epi32(B, _mm_madd_epi16(f, pairB));
-            }
-            // Factors min(max(acc >> 8, 0), 255) as (b, g, r, 0) words, then each
-            // colour byte times its factor >> 8; alpha becomes 0.
-            const __m128i bg = _mm_min_epi16(
-                _mm_max_epi16(_mm_packs_epi32(_mm_srai_epi32(B, 8), _mm_srai_epi32(G, 8)), zero), k255);
-            const __m128i rz = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(_mm_srai_epi32(R, 8), zero), zero), k255);
-            const __m128i t1 = _mm_unpacklo_epi16(bg, _mm_unpackhi_epi64(bg, bg));
-            const __m128i t2 = _mm_unpacklo_epi16(rz, zero);
-            const __m128i f01 = _mm_unpacklo_epi32(t1, t2);
-            const __m128i f23 = _mm_unpackhi_epi32(t1, t2);
-            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), f01), 8);
-            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), f23), 8);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(orow + x), _mm_packus_epi16(lo, hi));
+    __m128i bRow[N > 0 ? N : 1];
+    for (int i = 0; i < N; ++i) bRow[i] = _mm_set1_epi32(static_cast<int32_t>(p.vl[i].baseB - static_cast<uint32_t>(y)));
+    int32_t x = p.xs;
+    for (int32_t g = 0; x + 4 <= p.xe; x += 4, ++g) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crow + x));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wrow + x));
+        __m128i nab, nc;
+        loadNormals(w, normals, nab, nc);
+        const __m128i s = _mm_add_epi32(_mm_madd_epi16(nab, vs.sunXY), _mm_madd_epi16(nc, vs.sunZ));
+        __m128i s8 = _mm_srai_epi32(s, 8);
+        s8 = _mm_or_si128(_mm_and_si128(s8, _mm_cmpgt_epi32(s8, zero)), k256hi);
+        __m128i R = _mm_madd_epi16(s8, vs.difAmbR);
+        __m128i G = _mm_madd_epi16(s8, vs.difAmbG);
+        __m128i B = _mm_madd_epi16(s8, vs.difAmbB);
+        const __m128i shadowed = _mm_srai_epi32(_mm_slli_epi32(w, 15), 31);
+        if (_mm_movemask_epi8(shadowed) != 0) {
+            const __m128i scale = _mm_add_epi32(k256, _mm_and_si128(shadowed, vs.shadowDelta));
+            R = _mm_srai_epi32(mullo32(R, scale), 8);
+            G = _mm_srai_epi32(mullo32(G, scale), 8);
+            B = _mm_srai_epi32(mullo32(B, scale), 8);
         }
-        for (; x < xe; ++x) orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, lights, normals, norms);
+        if constexpr (N > 0) {
+            const __m128i z = _mm_srai_epi32(w, 21);
+            const __m128i vxz = _mm_add_epi32(_mm_madd_epi16(z, vt.vxl), _mm_slli_epi32(_mm_madd_epi16(z, vt.vxh), 15));
+            const __m128i uxz = _mm_add_epi32(_mm_madd_epi16(z, vt.uxl), _mm_slli_epi32(_mm_madd_epi16(z, vt.uxh), 15));
+            __m128i f = lightFactor(p.vl[0], g, bRow[0], z, vxz, uxz, nab, nc, norms);
+            if constexpr (N > 1)
+                f = _mm_or_si128(f, _mm_slli_epi32(lightFactor(p.vl[1], g, bRow[1], z, vxz, uxz, nab, nc, norms), 16));
+            R = _mm_add_epi32(R, _mm_madd_epi16(f, p.pairR));
+            G = _mm_add_epi32(G, _mm_madd_epi16(f, p.pairG));
+            B = _mm_add_epi32(B, _mm_madd_epi16(f, p.pairB));
+        }
+        // Factors min(max(acc >> 8, 0), 255) as (b, g, r, 0) words, then each
+        // colour byte times its factor >> 8; alpha becomes 0.
+        const __m128i bg =
+            _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(_mm_srai_epi32(B, 8), _mm_srai_epi32(G, 8)), zero), k255);
+        const __m128i rz = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(_mm_srai_epi32(R, 8), zero), zero), k255);
+        const __m128i t1 = _mm_unpacklo_epi16(bg, _mm_unpackhi_epi64(bg, bg));
+        const __m128i t2 = _mm_unpacklo_epi16(rz, zero);
+        const __m128i f01 = _mm_unpacklo_epi32(t1, t2);
+        const __m128i f23 = _mm_unpackhi_epi32(t1, t2);
+        const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c, zero), f01), 8);
+        const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), f23), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(orow + x), _mm_packus_epi16(lo, hi));
     }
+    for (; x < p.xe; ++x) orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, p.lights, normals, norms);
 }
 
 template <int N>
-void scalarBlock(const Plane& colour, const Plane& depth, const Plane& dst, int32_t xs, int32_t xe, int32_t y0,
-                 int32_t y1, const SunTerms& sun, const ViewFactors& view, const CellLight* lights) {
-    const auto* normals = normalTerms().data();
-    const int32_t* norms = Light::NORMS().data();
-    for (int32_t y = y0; y < y1; ++y) {
-        const uint32_t* c = colour.row(y);
-        const uint32_t* w = depth.row(y);
-        uint32_t* out = dst.row(y);
-        for (int32_t x = xs; x < xe; ++x) out[x] = litWord<N>(c[x], w[x], x, y, sun, view, lights, normals, norms);
-    }
+inline void scalarRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanPlan& p,
+                      const SunTerms& sun, const ViewFactors& view, const NormalTerms* normals, const int32_t* norms) {
+    for (int32_t x = p.xs; x < p.xe; ++x)
+        orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, p.lights, normals, norms);
 }
+
+// Spans planned at a time: their light terms stay in the first-level cache.
+constexpr int32_t PLAN_CHUNK = 16;
 
 }  // namespace
 
@@ -284,51 +313,54 @@ bool attenuationFitsVectorPath() {
     return fits;
 }
 
-bool relightBlock(const Plane& colour, const Plane& depth, const Plane& dst, int32_t xs, int32_t xe, int32_t y0,
-                  int32_t y1, const SunTerms& sun, const ViewFactors& view, const CellLight* lights,
-                  int32_t numLights) {
-    if (xs >= xe || y0 >= y1) return false;
-    numLights = std::clamp(numLights, 0, LightCell::MAX_LIGHTS_PER_CELL);
-    // The 15-bit split of vx and ux needs them within +-2^30; a block wider than
-    // a cell has more groups than the light terms hold.
-    const bool viewFits = view.vx >= -(int64_t{1} << 30) && view.vx < (int64_t{1} << 30) &&
-                          view.ux >= -(int64_t{1} << 30) && view.ux < (int64_t{1} << 30);
+int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
+                   int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view) {
+    if (count <= 0 || y0 >= y1) return 0;
+    const auto* normals = normalTerms().data();
+    const int32_t* norms = Light::NORMS().data();
     VectorSun vs;
-    bool vector = viewFits && xe - xs <= LightCell::SIZE && prepareSun(sun, vs);
-    CellLight kept[LightCell::MAX_LIGHTS_PER_CELL];
-    VectorLight vl[LightCell::MAX_LIGHTS_PER_CELL];
-    int32_t n = 0;
-    if (vector) {
-        for (int32_t i = 0; i < numLights && vector; ++i) {
-            const Fit fit = prepareLight(lights[i], view, xs, xe, y0, y1, vl[n]);
-            if (fit == Fit::SCALAR) vector = false;
-            if (fit == Fit::VECTOR) kept[n++] = lights[i];
+    ViewTerms vt;
+    const bool sunFits = prepareView(view, vt) && prepareSun(sun, vs);
+    int32_t vectorSpans = 0;
+    SpanPlan plans[PLAN_CHUNK];
+    for (int32_t first = 0; first < count; first += PLAN_CHUNK) {
+        const int32_t chunk = std::min(PLAN_CHUNK, count - first);
+        for (int32_t i = 0; i < chunk; ++i) {
+            planSpan(spans[first + i], sunFits, view, y0, y1, plans[i]);
+            vectorSpans += plans[i].vector ? 1 : 0;
+        }
+        // Row by row across the spans, so that each plane is read in long streaks.
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint32_t* crow = colour.row(y);
+            const uint32_t* wrow = depth.row(y);
+            uint32_t* orow = dst.row(y);
+            for (int32_t i = 0; i < chunk; ++i) {
+                const SpanPlan& p = plans[i];
+                if (p.xs >= p.xe) continue;
+                switch ((p.vector ? 3 : 0) + p.n) {
+                    case 0:
+                        scalarRow<0>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                        break;
+                    case 1:
+                        scalarRow<1>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                        break;
+                    case 2:
+                        scalarRow<2>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                        break;
+                    case 3:
+                        vectorRow<0>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
+                        break;
+                    case 4:
+                        vectorRow<1>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
+                        break;
+                    default:
+                        vectorRow<2>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
+                        break;
+                }
+            }
         }
     }
-    if (vector) {
-        switch (n) {
-            case 0:
-                vectorBlock<0>(colour, depth, dst, xs, xe, y0, y1, vs, vl, kept, sun, view);
-                return true;
-            case 1:
-                vectorBlock<1>(colour, depth, dst, xs, xe, y0, y1, vs, vl, kept, sun, view);
-                return true;
-            default:
-                vectorBlock<2>(colour, depth, dst, xs, xe, y0, y1, vs, vl, kept, sun, view);
-                return true;
-        }
-    }
-    switch (numLights) {
-        case 0:
-            scalarBlock<0>(colour, depth, dst, xs, xe, y0, y1, sun, view, lights);
-            return false;
-        case 1:
-            scalarBlock<1>(colour, depth, dst, xs, xe, y0, y1, sun, view, lights);
-            return false;
-        default:
-            scalarBlock<2>(colour, depth, dst, xs, xe, y0, y1, sun, view, lights);
-            return false;
-    }
+    return vectorSpans;
 }
 
 }  // namespace zun::kestavel::lighting::kernel

@@ -167,14 +167,21 @@ inline uint32_t litWord(int32_t numLights, uint32_t c, uint32_t w, int32_t x, in
     }
 }
 
-// Lights pixels xs .. xe - 1 of rows y0 .. y1 - 1 of dst from the colour and
-// depth planes (all three holding them), with the prepared lights of one cell.
-// Every word equals litWord's; four pixels a step in 32-bit vector arithmetic
-// when the sun's and each light's values are proven to fit, litWord otherwise;
-// returns whether the vector form lit the block.
-bool relightBlock(const Plane& colour, const Plane& depth, const Plane& dst, int32_t xs, int32_t xe, int32_t y0,
-                  int32_t y1, const SunTerms& sun, const ViewFactors& view, const CellLight* lights,
-                  int32_t numLights);
+// One cell's share of a run: pixels xs .. xe - 1 with the cell's prepared lights.
+struct CellSpan {
+    int32_t xs = 0;
+    int32_t xe = 0;
+    int32_t numLights = 0;
+    CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
+};
+
+// Lights rows y0 .. y1 - 1 of the spans into dst from the colour and depth
+// planes (all three holding those pixels), row by row across the run. Every
+// word equals litWord's; a span of at most a cell takes four pixels a step in
+// 32-bit vector arithmetic when the sun's and its lights' values are proven to
+// fit, litWord otherwise. Returns how many spans took the vector form.
+int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
+                   int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view);
 
 // Whether the attenuation table keeps every product d x NORMS[k] of a light of
 // rScale >= 32 below 2^24, which the vector path relies on.
