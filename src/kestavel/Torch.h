@@ -34,6 +34,7 @@ public:
     // Sets the burning time and puts the torch out.
     virtual void extinguish(int32_t seconds);
 
+    using Weapon::getOffense;
     // Fire damage only while burning.
     float getOffense(int32_t kind) const override;
     // The flames only while burning.
