@@ -293,6 +293,23 @@ Item* Map::getItem(ItemList& items, int32_t x, int32_t y) {
     return checkItems3DQueue(z);
 }
 
+Character* Map::getOccludedCharacter(ItemList& items, int32_t x, int32_t y) {
+    int32_t best = std::numeric_limits<int32_t>::min();
+    const int32_t ex = x + BORDER, ey = y + BORDER;
+    for (int32_t i = 0; i < items.size(); ++i) {
+        std::shared_ptr<Item> item = items.get(i);
+        if (!item || item->getWIndex() != mapIndex || !item->isCharacter() || item->getOwner() != nullptr) continue;
+        auto* character = dynamic_cast<Character*>(item.get());
+        if (character == nullptr || !character->isOccluded() || character->getSz() <= best) continue;
+        std::shared_ptr<zun::image::Bitmap> image = character->getBitmapBuffer();
+        if (inside(*character, ex, ey) && image &&
+            !image->checkAlpha(ex - character->getSx(), ey - character->getSy(), 127))
+            return character;
+        best = character->getSz();
+    }
+    return nullptr;
+}
+
 TileIndex* Map::calcDst(int32_t x, int32_t y, TileIndex* dst) {
     if (dst == nullptr) return nullptr;
     MapEntryCore* e = getModel(x, y);

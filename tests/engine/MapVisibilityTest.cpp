@@ -164,9 +164,22 @@ int32_t depthAt(Model& m, int32_t x, int32_t y) {
     return static_cast<int32_t>(m.getDepthMap(0)->getPixel(x, y, 0x80000000u)) >> 21;
 }
 
+// The middle of the local player: its height plus half its model's (the
+// engine's player may have been made with or without a model).
+int32_t playerHalf() {
+    auto p = Kestavel::getEngine()->getPlayer();
+    return (p->getModel() ? p->getModel()->getHeight() : 0) >> 1;
+}
+int32_t playerMiddle() { return Kestavel::getEngine()->getPlayer()->getY() + playerHalf(); }
+
 // The player box lies at entry (566, 240), 60 x 120 (planes of 1088 x 720).
 TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
     auto tall = load("test/tall"), low = load("test/low"), tall3 = load("test/tall3");
+    const int32_t mid = playerMiddle(), top = mid + playerHalf();
+    // Standing on the footprint of tall3 (rows 0 .. 2, each 0 .. 100 high), the
+    // player is hidden only when the row in front of him rises through his
+    // upper half.
+    const bool throughUpperHalf = (mid < 0 && 0 < top) || (mid < 100 && 100 < top);
     IndoorTriggerModelEntry trigger(low, 0, 0, 0, std::nullopt, 5);
     TileIndex marker;
     marker.setState(540, 200, 0, 540, 200, 100, 200);
@@ -181,10 +194,10 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
         {"right of the window", entry(tall, 9, 11, 0, 817, 200, 0), 0},
         {"left of the window", entry(tall, 9, 11, 0, 267, 200, 0), 0},
         {"below the window", entry(tall, 9, 11, 0, 540, 417, 0), 0},
-        {"not above the player's middle", entry(low, 9, 11, -10, 540, 200, 0), 2},
+        {"not above the player's middle", entry(low, 9, 11, mid - 10, 540, 200, 0), 2},
         {"behind the player along x", entry(tall, 11, 11, 0, 540, 200, 0), 2},
         {"not reaching in front", entry(tall, 9, 9, 0, 540, 200, 0), 2},
-        {"the player on its footprint, nothing in front rises through him", entry(tall3, 10, 9, 0, 540, 200, 0), 2},
+        {"the player on its footprint", entry(tall3, 10, 9, 0, 540, 200, 0), int8_t(throughUpperHalf ? 1 : 2)},
         {"in the window but beside the player box", entry(tall, 9, 11, 0, 700, 200, 0), 2},
         {"above the player box", entry(tall, 9, 11, 0, 540, 0, 0), 2},
     };
@@ -198,7 +211,7 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
 
 TEST_F(MapVisibilityTest, TheXRayViewOpensWhenThePlayerWalksBehindAWall) {
     auto wall = entry(load("test/tall"), 9, 11, 0, 540, 200, 0);
-    auto fence = entry(load("test/low"), 9, 11, -10, 540, 200, 0);  // top at the player's middle
+    auto fence = entry(load("test/low"), 9, 11, playerMiddle() - 10, 540, 200, 0);  // top at the player's middle
     queue({fence.get(), wall.get()});
     player()->forcePos(2, 10, 12, 0);  // in front of the wall
     EXPECT_FALSE(map->checkXRayOcclusion(nullptr));
@@ -212,7 +225,8 @@ TEST_F(MapVisibilityTest, TheXRayViewOpensWhenThePlayerWalksBehindAWall) {
 
 TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
     auto tall = load("test/tall");
-    Character character;
+    auto hidden = zun::kestavel::Player::createUntyped(5, "hidden");
+    Character& character = *hidden;
     character.forcePos(2, 10, 10, 0);
     character.setState(560, 250, 0, 560, 250, 40, 80);
     IndoorTriggerModelEntry trigger(tall, 0, 0, 0, std::nullopt, 5);
@@ -230,10 +244,10 @@ TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
         queue({c.e.get()});
         EXPECT_EQ(map->isOccluded(character, &trigger), c.hidden) << c.what;
     }
-    Character other;
-    other.forcePos(2, 9, 11, 0);
-    other.setState(540, 200, 0, 540, 200, 100, 200);
-    queue({&other});
+    auto other = zun::kestavel::Player::createUntyped(6, "other");
+    other->forcePos(2, 9, 11, 0);
+    other->setState(540, 200, 0, 540, 200, 100, 200);
+    queue({other.get()});
     EXPECT_FALSE(map->isOccluded(character, nullptr)) << "items never hide characters";
 }
 
