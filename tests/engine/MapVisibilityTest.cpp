@@ -379,6 +379,25 @@ TEST_F(MapVisibilityTest, PickingAnItemOfTheMap) {
     EXPECT_EQ(map->getItem(items, 500 + lx - 32, 300 + ly - 32), nullptr);
 }
 
+TEST_F(MapVisibilityTest, ACharacterShiningThroughSceneryIsPickedOnItsImage) {
+    auto make = [](int64_t id, int16_t w, bool occluded, int32_t sz) {
+        auto c = zun::kestavel::Player::createUntyped(id, "c");
+        c->forcePos(w, 10, 10, 0);
+        c->setOccluded(occluded);
+        c->setState(100, 100, sz, 100, 100, 20, 20);
+        auto image = c->getBitmapBuffer(20, 20);
+        image->fill(20, 20, 0xFF336699u);
+        return c;
+    };
+    auto shown = make(1, 2, false, 30), otherMap = make(2, 3, true, 30), hidden = make(3, 2, true, 10);
+    zun::kestavel::Map::ItemList items;
+    for (const auto& c : {shown, otherMap, hidden}) items.add(c);
+    EXPECT_EQ(map->getOccludedCharacter(items, 105 - 32, 105 - 32), hidden.get());
+    EXPECT_EQ(map->getOccludedCharacter(items, 125 - 32, 105 - 32), nullptr) << "outside its rectangle";
+    hidden->getBitmapBuffer()->fill(20, 20, 0x40336699u);  // a faint image is not hit
+    EXPECT_EQ(map->getOccludedCharacter(items, 105 - 32, 105 - 32), nullptr);
+}
+
 TEST_F(MapVisibilityTest, ATileIsPickedInsideTheFootprintOfTheEntryHit) {
     auto house = load("scenery/house");
     auto e = entry(house, 20, 30, 0, 300, 100, 0);
