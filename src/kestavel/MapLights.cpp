@@ -12,9 +12,12 @@
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
+#include "kestavel/Kestavel.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
+#include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/TileIndex.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -34,9 +37,8 @@ namespace {
 
 // One tile per 17 model units.
 constexpr float MODEL_TO_TILE = 0.05882353f;
-// The x-ray planes' top-left in the view planes.
-constexpr int32_t XRAY_X0 = 336;
-constexpr int32_t XRAY_Y0 = 160;
+constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0;
+constexpr int32_t XRAY_Y0 = Kestavel::XRAY_Y0;
 
 std::shared_ptr<Map> mapOf(int32_t mapIndex) {
     return std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(mapIndex));
@@ -302,6 +304,14 @@ void Map::copyParticlesToMap(Item& item) {
         copy->setPermanent(false);
         cell->getParticles().push_back(std::move(copy));
     }
+}
+
+void Map::drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy) {
+    const std::shared_ptr<zun::image::Bitmap>& pointer = TileIndex::POINTER_GFX();
+    if (!pointer) return;
+    const int64_t x = int64_t{cx} - (pointer->width >> 1);
+    const int64_t y = int64_t{cy} - pointer->height - TileIndex::bob(now);
+    fb.blitBitmap(clampToInt(x), clampToInt(y), *pointer, 255);
 }
 
 void Map::fillLightCells(lighting::LightCells& cells) {
