@@ -12,6 +12,7 @@
 
 #include "SampleTheme.h"
 #include "core/TileStack.h"
+#include "core/collision/CollisionInterface.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/lists/IDSortedList.h"
@@ -428,6 +429,68 @@ TEST_F(MapVisibilityTest, ATileIsPickedInsideTheFootprintOfTheEntryHit) {
     EXPECT_GT(picked, 20);
     EXPECT_EQ(map->calcDst(300 - 40, 100, &dst), nullptr) << "nothing under the point";
     EXPECT_EQ(map->calcDst(300, 100, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo world drawn through the frame pipeline into the engine view's
+// planes (no screen buffer): its yard is fenced along z = 2 by walls 100 high;
+// at x = 28 no house or tree stands near enough to hide the player.
+class MapFrameXRayTest : public ::testing::Test {
+protected:
+    MapFrameXRayTest() {
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        zun::kestavel::IO::loadWorld();
+        map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(0));
+        Kestavel::getEngine()->setScreenSize(1024, 650);
+    }
+    ~MapFrameXRayTest() override {
+        Kestavel::getEngine()->getPlayer()->forcePos(Item::OFF_MAP, Item::OFF_MAP, Item::OFF_MAP, 0);
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
+        Map::isPlayerOccluded = false;
+        Map::currentMapIndex = 0;
+        Map::now = 0;
+    }
+    // Puts the player on tile (x, z) at floor height and draws a frame.
+    void drawWithPlayerAt(int16_t x, int16_t z) {
+        auto player = Kestavel::getEngine()->getPlayer();
+        player->forcePos(0, x, z, 0);
+        const int32_t floor = player->checkCollision(x, z);
+        player->setStartPos(0, x, z, floor == quilmar::core::collision::CollisionInterface::COLLISION ? 2 : floor);
+        Map::ItemList items;
+        map->draw(items);
+    }
+
+    testsupport::InSampleRoot inRoot;
+    testsupport::LogCapture quiet;
+    std::shared_ptr<Map> map;
+};
+
+TEST_F(MapFrameXRayTest, TheXRayViewTurnsOnBehindTheYardWallAndOffInFrontOfIt) {
+    ASSERT_TRUE(map);
+    drawWithPlayerAt(28, 3);
+    EXPECT_FALSE(Map::isPlayerOccluded) << "in front of the wall";
+    drawWithPlayerAt(28, 1);
+    EXPECT_TRUE(Map::isPlayerOccluded) << "behind the wall";
+    int occluders = 0;
+    for (int32_t i = 0; i < map->modelQueueSize; ++i) {
+        MapEntryCore* e = map->modelQueue[static_cast<size_t>(i)];
+        if (!e->isOccluder()) continue;
+        ++occluders;
+        const std::string name = e->getModel()->getPath() + e->getModel()->getName();
+        EXPECT_NE(name.find("wall"), std::string::npos) << name;
+        EXPECT_EQ(e->getV(), 2.0f);
+    }
+    EXPECT_GT(occluders, 0);
+    drawWithPlayerAt(28, 3);
+    EXPECT_FALSE(Map::isPlayerOccluded) << "back in front";
 }
 
 }  // namespace
