@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/World.h"
+#include "ItemWorld.h"
+#include "core/CharacterSlots.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchive.h"
@@ -468,6 +470,46 @@ TEST_F(MapLightsTest, WithTheXRayViewOnTheXRayPlanesAreRelitWhereTheViewChanged)
     EXPECT_EQ(xCells.cellAt(264, 140).getLightQueueSize(), 1);
     EXPECT_NE(xOut.pixelBuffer[static_cast<size_t>(20 * 512 + 20)], 0u) << "the dirty x-ray cell was lit";
     EXPECT_FALSE(xColour.isRegionDirty(16, 16)) << "the x-ray plane's dirty grid is cleared after lighting";
+}
+
+// A player character (the sample human) wearing a part on its head, on map 2.
+class WornPartTest : public testsupport::ItemWorld {
+protected:
+    WornPartTest() {
+        humanModels();
+        itemType(30, "Character", "sprite = characters/human/human.mdl\n");
+        itemType(31, "Item", "sprite = flat.mdl\nleft3DModel = items/helmet/helmet.mdl\n");
+        dir.write("data/models/editor/empty.mdl",
+                  "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\n");
+        testsupport::LogCapture quiet;
+        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        MapArchiveEntry::resetForTests();
+    }
+    ~WornPartTest() override { MapArchiveEntry::resetForTests(); }
+    std::shared_ptr<Map> map;
+};
+
+TEST_F(WornPartTest, APutOutPartLeavesItsEffectsAtTheBoneCarryingIt) {
+    auto human = zun::kestavel::ItemType::getInstance(1, 30);
+    auto part = zun::kestavel::ItemType::getInstance(2, 31);
+    ASSERT_TRUE(human && part && human->isPlayer());
+    human->setStartPos(2, 20, 20, 40);
+    const int16_t head = quilmar::core::CharacterSlots::HEAD;
+    ASSERT_TRUE(part->setPos(human, head));
+    Bone* bone = part->getSomeBone(*human, head);
+    ASSERT_NE(bone, nullptr);
+    bone->loc.setData(17, 10, 34);
+    auto smoke = effect(0, 0, 0, true);
+    part->addParticle(smoke);
+    Map::copyParticlesToMap(*part);
+    auto left = map->getArchive()->getEntry(20, 20)->getParticles();
+    ASSERT_EQ(left.size(), 1u);
+    // One tile along x, two along z; the view's row 2 (-0.25, -1, 0.25) puts
+    // the bone 5.75 units up, cut to 5.
+    EXPECT_NEAR(left[0]->x, 21.0f, 1e-5);
+    EXPECT_EQ(left[0]->y, 45);
+    EXPECT_NEAR(left[0]->z, 22.0f, 1e-5);
+    EXPECT_FALSE(left[0]->isPermanent());
 }
 
 }  // namespace
