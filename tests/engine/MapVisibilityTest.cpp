@@ -141,6 +141,8 @@ protected:
         dir.write("data/itemtypes/t" + std::to_string(type) + ".itp",
                   "type = " + std::to_string(type) + "\nclass = Item\nsprite = " + sprite +
                       "\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+        // The table is read on first use (the engine's player may have read it already).
+        ItemType::resetForTests();
     }
 
     testsupport::TempDir dir;
