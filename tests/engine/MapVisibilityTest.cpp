@@ -210,6 +210,13 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
         EXPECT_EQ(c.e->getOcclusion(), c.code) << c.what;
         EXPECT_EQ(marker.getOcclusion(), 2) << "the tile marker is always an occludee";
     }
+    // Characters are always occludees, however they stand.
+    auto figure = zun::kestavel::Player::createUntyped(8, "figure");
+    figure->forcePos(2, 9, 11, 0);
+    figure->setState(540, 200, 0, 540, 200, 100, 200);
+    queue({figure.get()});
+    EXPECT_FALSE(map->checkXRayOcclusion(nullptr));
+    EXPECT_EQ(figure->getOcclusion(), 2);
 }
 
 TEST_F(MapVisibilityTest, TheXRayViewOpensWhenThePlayerWalksBehindAWall) {
