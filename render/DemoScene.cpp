@@ -27,8 +27,7 @@ namespace {
 // A walking figure drawn with a sprite model of the demo world.
 class Figure : public zun::kestavel::Character {
 public:
-    Figure(int64_t figureId, std::shared_ptr<zun::kestavel::Model> sprite) {
-        id = figureId;
+    Figure(int64_t figureId, std::shared_ptr<zun::kestavel::Model> sprite) : Character(figureId) {
         model = std::move(sprite);
         movable = true;
     }

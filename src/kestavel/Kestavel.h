@@ -95,6 +95,8 @@ public:
     // Whether (x, y) lies on a visible, not fully transparent direct child.
     bool isInsideComponent(int32_t x, int32_t y) const;
 
+    // Whether the dragged item may be dropped at (x, y): ctrl (KWEvent::CTRL_MASK) pushes.
+    bool isDropTarget(int32_t x, int32_t y, int32_t mods) override;
     BitmapPtr getDragPointer() override { return dragPointer; }
     void setDragPointer(BitmapPtr bitmap) { dragPointer = std::move(bitmap); }
 
@@ -108,6 +110,8 @@ public:
 
 private:
     Kestavel();
+    // PUTABLE, the height a pushed item reaches, or COLLISION.
+    int32_t isDropTarget(int32_t x, int32_t y, bool ctrl);
 
     std::shared_ptr<Player> player;
     BitmapPtr dragPointer;

@@ -54,7 +54,7 @@ public:
     const ModelEntryList& getModels() const { return models; }
     const std::vector<LightPtr>& getLights() const { return lights; }
     const std::vector<ParticlePtr>& getParticles() const { return particles; }
-    // The frame drops expired lights and effects from these.
+    // The cell's own lists: the renderer drops expired entries, the server adds temporary ones.
     std::vector<LightPtr>& getLights() { return lights; }
     std::vector<ParticlePtr>& getParticles() { return particles; }
     int32_t getIndex() const { return index; }

@@ -16,6 +16,9 @@
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/TileIndex.h"
+#include "image/Bitmap.h"
+#include "core/math/Vector3D.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
@@ -232,11 +235,50 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
     for (int32_t i = 0; i < count; ++i) {
         std::shared_ptr<Item> q = items.get(i);
         if (!q) continue;
-        if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger))
+        if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger)) {
+            addLight(q.get(), q->getLight());
+            if (Item::EffectList* effects = q->getParticles()) addParticles(q.get(), *effects);
             addModelToQueue(q.get());
+            continue;
+        }
+        // An item held by a player character lights and smokes at its holder.
+        std::shared_ptr<Item> holder = q->getOwnerItem();
+        if (!holder || !holder->isPlayer()) continue;
+        if (threedee::Bone* bone = q->getSomeBone(*holder, q->getSlotIndex())) {
+            addLight(*holder, *bone, q->getLight());
+            if (Item::EffectList* effects = q->getParticles())
+                addParticles(*holder, *bone, *effects, q->getParticlesPos().value_or(quilmar::core::math::Vector3D()));
+        } else {
+            addLight(holder.get(), q->getLight());
+            if (Item::EffectList* effects = q->getParticles()) addParticles(holder.get(), *effects);
+        }
+    }
+
+    for (size_t i = 0; i < bullets3DQueue.size();) {
+        std::shared_ptr<Item> bullet = bullets3DQueue[i];
+        if (bullet && !bullet->isMoveFinished()) {
+            addLight(bullet.get(), bullet->getLight());
+            if (Item::EffectList* effects = bullet->getParticles()) addParticles(bullet.get(), *effects);
+            addModelToQueue(bullet.get());
+            ++i;
+            continue;
+        }
+        if (bullet) {
+            preserveParticles(*bullet);
+            bullet->forceRedraw();
+        }
+        bullets3DQueue.erase(bullets3DQueue.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     addModelToQueue(player.get());
+    addLight(player.get(), player->getLight());
+    if (Item::EffectList* effects = player->getParticles()) addParticles(player.get(), *effects);
+
+    TileIndex& marker = Player::markedTile();
+    if (MapEntryCore* marked = marker.getMapEntry()) {
+        const Item* markedItem = marked->isItem() ? dynamic_cast<const Item*>(marked) : nullptr;
+        if (markedItem == nullptr || markedItem->getOwner() == nullptr) addModelToQueue(&marker);
+    }
     sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
 }
 
@@ -252,7 +294,38 @@ void Map::markModelEntry(MapEntryCore& me, FrameBuffer& fb, const IndoorTrigger*
              me.getLastSw(), me.getLastSh());
     markRect(fb, int64_t{me.getSx()} + restPlayerX, int64_t{me.getSy()} + restPlayerY, me.getSw(), me.getSh());
     me.updateScreenState();
+    if (!me.isItem()) return;
+    auto* character = dynamic_cast<Character*>(&me);
+    if (character != nullptr && character->isPlayer()) markEquipmentEntries(*character, fb);
 }
+
+void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
+    for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+        std::shared_ptr<Item> worn = character.getSlot(slot);
+        if (!worn || !worn->getRealTimeModel(slot)) continue;
+        markRect(fb, int64_t{worn->getLastAbsSx()} - playerSX + restPlayerX,
+                 int64_t{worn->getLastAbsSy()} - playerSY + restPlayerY, worn->getLastSw(), worn->getLastSh());
+        markRect(fb, int64_t{worn->getSx()} + restPlayerX, int64_t{worn->getSy()} + restPlayerY, worn->getSw(),
+                 worn->getSh());
+        worn->updateScreenState();
+    }
+}
+
+Map::ViewPlanes Map::enginePlanes() {
+    auto engine = Kestavel::getEngine();
+    ViewPlanes planes;
+    planes.diffuse = engine->getDiffuseBuffer();
+    planes.depth = engine->getDepthBuffer();
+    planes.lightCells = engine->getLightCells();
+    if (planes.diffuse != nullptr) {
+        planes.xRayMap = &Kestavel::XRAY_MAP();
+        planes.xRayDepthMap = &Kestavel::XRAY_DEPTH_MAP();
+        planes.xRayLightCells = &Kestavel::XRAY_LIGHT_CELLS();
+    }
+    return planes;
+}
+
+FrameBuffer* Item::engineDiffusePlane() { return Kestavel::getEngine()->getDiffuseBuffer(); }
 
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();
@@ -314,6 +387,14 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     fbDepth.resetClipRect();
     for (int32_t i = alphaQueueSize; i-- > 0;) drawDirtyAlphaEntry(fbDiffuse, fbDepth, *alphaQueue[static_cast<size_t>(i)]);
     fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+    // Characters hidden behind scenery shine through it.
+    for (int32_t i = 0; i < shinyCharactersQueueSize; ++i) {
+        Character& c = *shinyCharactersQueue[static_cast<size_t>(i)];
+        std::shared_ptr<zun::image::Bitmap> image = c.getBitmapBuffer();
+        if (!image) continue;
+        fbDiffuse.blitBitmap(c.getSx() + restPlayerX - c.getScreenXOffset(), c.getSy() + restPlayerY - c.getScreenYOffset(),
+                             *image, SHINY_ALPHA_VALUE);
+    }
 }
 
 }  // namespace zun::kestavel

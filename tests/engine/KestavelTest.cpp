@@ -90,6 +90,7 @@ TEST(KestavelTest, MMXMaskHoldsTheOddColumnOfEachPairInThreeBytes) {
 #include "gui/KWPointer.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
@@ -194,8 +195,8 @@ TEST_F(KestavelViewTest, InsideComponentCountsOnlyVisibleOpaqueChildrenAndExclud
 
 TEST_F(KestavelViewTest, MovingTheDraggedItemEndsTheDragAndOnlyThat) {
     const auto& pointer = zun::gui::KWPointer::getInstance();
-    auto dragged = std::make_shared<zun::kestavel::Player>();
-    auto other = std::make_shared<zun::kestavel::Player>();
+    auto dragged = zun::kestavel::Player::createUntyped(zun::kestavel::ItemType::getNextEditorId(), "");
+    auto other = zun::kestavel::Player::createUntyped(zun::kestavel::ItemType::getNextEditorId(), "");
     auto picture = std::make_shared<zun::image::Bitmap>(4, 4, static_cast<int8_t>(0));
     pointer->setContent(dragged);
     pointer->setBgBitmap(picture);
