@@ -85,7 +85,12 @@ FrameBuffer& Kestavel::XRAY_DEPTH_MAP() { return xRayPlanes().depth; }
 FrameBuffer& Kestavel::XRAY_RENDER_MAP() { return xRayPlanes().render; }
 lighting::LightCells& Kestavel::XRAY_LIGHT_CELLS() { return xRayPlanes().cells; }
 
-Kestavel::Kestavel() : dragPointer(zun::gui::KWPointer::DEFAULT_POINTER()) {}
+Kestavel::Kestavel() = default;
+
+Kestavel::BitmapPtr Kestavel::getDragPointer() {
+    if (!dragPointer) dragPointer = zun::gui::KWPointer::DEFAULT_POINTER();
+    return *dragPointer;
+}
 
 std::shared_ptr<Kestavel> Kestavel::getEngine() {
     static const std::shared_ptr<Kestavel> engine(new Kestavel());
@@ -217,7 +222,7 @@ void Kestavel::resetForTests() {
     fbDiffuse.reset();
     fbDepth.reset();
     fbRendered.reset();
-    dragPointer = zun::gui::KWPointer::DEFAULT_POINTER();
+    dragPointer.reset();
 }
 
 }  // namespace zun::kestavel

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gui/KWContainer.h"
@@ -97,7 +98,9 @@ public:
 
     // Whether the dragged item may be dropped at (x, y): ctrl (KWEvent::CTRL_MASK) pushes.
     bool isDropTarget(int32_t x, int32_t y, int32_t mods) override;
-    BitmapPtr getDragPointer() override { return dragPointer; }
+    // KWPointer::DEFAULT_POINTER until set; read on first use, so making the
+    // engine view loads no pointer picture.
+    BitmapPtr getDragPointer() override;
     void setDragPointer(BitmapPtr bitmap) { dragPointer = std::move(bitmap); }
 
     void start();
@@ -114,7 +117,7 @@ private:
     int32_t isDropTarget(int32_t x, int32_t y, bool ctrl);
 
     std::shared_ptr<Player> player;
-    BitmapPtr dragPointer;
+    std::optional<BitmapPtr> dragPointer;
     std::unique_ptr<ThreeDeeFrameBuffer> fbDiffuse;
     std::unique_ptr<ThreeDeeFrameBuffer> fbDepth;
     std::unique_ptr<ThreeDeeFrameBuffer> fbRendered;

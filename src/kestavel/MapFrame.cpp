@@ -311,21 +311,6 @@ void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
     }
 }
 
-Map::ViewPlanes Map::enginePlanes() {
-    auto engine = Kestavel::getEngine();
-    ViewPlanes planes;
-    planes.diffuse = engine->getDiffuseBuffer();
-    planes.depth = engine->getDepthBuffer();
-    planes.lightCells = engine->getLightCells();
-    if (planes.diffuse != nullptr) {
-        planes.xRayMap = &Kestavel::XRAY_MAP();
-        planes.xRayDepthMap = &Kestavel::XRAY_DEPTH_MAP();
-        planes.xRayLightCells = &Kestavel::XRAY_LIGHT_CELLS();
-    }
-    return planes;
-}
-
-FrameBuffer* Item::engineDiffusePlane() { return Kestavel::getEngine()->getDiffuseBuffer(); }
 
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();

@@ -1,11 +1,10 @@
-// Weak stand-ins for map operations the frame calls before they land; each
-// goes when the real one lands (the real definition wins at link).
+// Weak stand-in for the map's particle hand-over the frame calls before it
+// lands (the real definition wins at link); this file goes then.
 #include "kestavel/Item.h"
 #include "kestavel/Map.h"
 
 namespace zun::kestavel {
 
 __attribute__((weak)) void Map::preserveParticles(Item&) {}
-__attribute__((weak)) Character* Map::getOccludedCharacter(ItemList&, int32_t, int32_t) { return nullptr; }
 
 }  // namespace zun::kestavel

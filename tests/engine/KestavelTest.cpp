@@ -195,8 +195,8 @@ TEST_F(KestavelViewTest, InsideComponentCountsOnlyVisibleOpaqueChildrenAndExclud
 
 TEST_F(KestavelViewTest, MovingTheDraggedItemEndsTheDragAndOnlyThat) {
     const auto& pointer = zun::gui::KWPointer::getInstance();
-    auto dragged = zun::kestavel::Player::createUntyped(zun::kestavel::ItemType::getNextEditorId(), "");
-    auto other = zun::kestavel::Player::createUntyped(zun::kestavel::ItemType::getNextEditorId(), "");
+    auto dragged = zun::kestavel::Player::createUntyped(1, "");
+    auto other = zun::kestavel::Player::createUntyped(2, "");
     auto picture = std::make_shared<zun::image::Bitmap>(4, 4, static_cast<int8_t>(0));
     pointer->setContent(dragged);
     pointer->setBgBitmap(picture);
