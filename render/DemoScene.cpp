@@ -49,6 +49,8 @@ DemoScene::DemoScene(int32_t figureCount, uint32_t seed) {
     root = std::make_shared<zun::gui::KWContainer>(screen.get());
     root->setBounds(0, 0, 1024, 768);
     engine = zun::kestavel::Kestavel::getEngine();
+    engine->resetForTests();
+    Map::isPlayerOccluded = false;
     root->add(engine);
     engine->setBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
     auto player = engine->getPlayer();
@@ -66,6 +68,7 @@ DemoScene::DemoScene(int32_t figureCount, uint32_t seed) {
         figures.push_back(figure);
     }
     map = loaded;
+    map->forceRedraw();
 }
 
 DemoScene::~DemoScene() {

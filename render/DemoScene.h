@@ -41,6 +41,9 @@ public:
     bool ready() const { return map != nullptr; }
     zun::kestavel::Map& getMap() const { return *map; }
     zun::kestavel::ScreenBuffer& getScreen() const { return *screen; }
+    zun::kestavel::Kestavel& getEngine() const { return *engine; }
+    const std::vector<std::shared_ptr<zun::kestavel::Character>>& getFigures() const { return figures; }
+    int64_t getTime() const { return time; }
 
     // Advances the clock one step and paints the engine view into the screen buffer.
     void frame();

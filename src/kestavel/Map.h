@@ -302,6 +302,9 @@ public:
     std::array<std::shared_ptr<MapArchiveEntry>, 9> heldCells{};
     std::array<std::shared_ptr<MapArchiveEntry>, 9> previousCells{};
     std::vector<quilmar::core::MapEntryCore*> sortScratch;
+    // Figures of the last frame: the cells redrawn and the dirty grid they came from.
+    int32_t redrawnCells = 0;
+    std::vector<uint32_t> frameDirtyRegions;
 
     // --- mapfx: helpers of the occlusion, picking and lighting steps
     // Scratch vector for the particle positions at a bone.

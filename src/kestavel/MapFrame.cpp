@@ -315,6 +315,8 @@ void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();
     fbDiffuse.resetClipRect();
+    frameDirtyRegions = fbDiffuse.dirtyRegions;
+    redrawnCells = 0;
     // Runs of dirty cells along a row are cleared with one fill each.
     for (int32_t y = 0; y < fbDiffuse.height; y += FrameBuffer::GRID_SIZE) {
         int32_t x = 0;
@@ -325,6 +327,7 @@ void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbD
             }
             int32_t end = x + FrameBuffer::GRID_SIZE;
             while (end < fbDiffuse.width && fbDiffuse.isRegionDirty(end, y)) end += FrameBuffer::GRID_SIZE;
+            redrawnCells += (end - x) / FrameBuffer::GRID_SIZE;
             fbDepth.clear(x, y, end - x, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
             if (clearBackgrounds) fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0xFFFF00FFu);
             x = end;
