@@ -14,6 +14,7 @@
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/lighting/Light.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Clock.h"
@@ -108,6 +109,25 @@ void DemoScene::addLights(int32_t n) {
         cell->getLights().push_back(std::make_shared<zun::kestavel::lighting::Light>(
             x, 40.0f, z, static_cast<int16_t>(255), static_cast<int16_t>(128 + i % 128), static_cast<int16_t>(64),
             static_cast<int16_t>(120)));
+    }
+}
+
+void DemoScene::addEffects(int32_t n) {
+    auto cell = map->getArchive()->getEntry(PLAYER_X, PLAYER_Z);
+    if (!cell) return;
+    std::vector<std::shared_ptr<zun::kestavel::particles::ParticleEffect>> originals;
+    for (int16_t z = 0; z < map->getDepth() && originals.empty(); z += 32)
+        for (int16_t x = 0; x < map->getWidth(); x += 32)
+            if (auto other = map->getArchive()->getEntry(x, z))
+                for (const auto& effect : other->getParticles())
+                    if (effect) originals.push_back(effect);
+    if (originals.empty()) return;
+    for (int32_t i = 0; i < n; ++i) {
+        auto effect = originals[static_cast<size_t>(i) % originals.size()]->deepCopy();
+        if (!effect) continue;
+        effect->x = static_cast<float>(PLAYER_X - 12 + (i % 16) * 1.5);
+        effect->z = static_cast<float>(PLAYER_Z - 12 + (i / 16) * 1.5);
+        cell->getParticles().push_back(effect);
     }
 }
 

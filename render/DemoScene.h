@@ -55,6 +55,8 @@ public:
     void stepFigures();
     // Adds n lights to the cells around the player, spread over the view.
     void addLights(int32_t n);
+    // Adds n copies of the demo cells' particle effects around the player.
+    void addEffects(int32_t n);
     // Marks the whole view dirty, as a new map or a resized view does.
     void forceFullRedraw();
     // FNV-1a over the view's pixels in the screen buffer.

@@ -302,7 +302,19 @@ public:
     std::array<std::shared_ptr<MapArchiveEntry>, 9> heldCells{};
     std::array<std::shared_ptr<MapArchiveEntry>, 9> previousCells{};
     std::vector<quilmar::core::MapEntryCore*> sortScratch;
-    // Figures of the last frame: the cells redrawn and the dirty grid they came from.
+    // The last sort's input and result, and the draw-order keys of the
+    // entries that are not map-cell entries (whose placement never changes
+    // while they are queued): the same input with the same keys sorts the same.
+    std::vector<quilmar::core::MapEntryCore*> lastUnsorted;
+    std::vector<quilmar::core::MapEntryCore*> lastSorted;
+    std::vector<float> lastMovableKeys;
+    std::vector<float> movableKeys;
+    // Figures of the last frame: nanoseconds per phase of draw, the cells
+    // redrawn and the dirty grid they came from.
+    struct FrameTimes {
+        int64_t fill = 0, sort = 0, transform = 0, render = 0, light = 0, present = 0;
+    };
+    FrameTimes frameTimes;
     int32_t redrawnCells = 0;
     std::vector<uint32_t> frameDirtyRegions;
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "core/MapEntryCore.h"
@@ -35,6 +36,11 @@ using quilmar::core::constants::MapEntryConstants;
 namespace {
 
 constexpr int32_t INSERTION_RUN = 7;
+
+int64_t nanoTime() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Marks a rectangle given in 64-bit plane coordinates; nothing for an empty one.
 void markRect(FrameBuffer& fb, int64_t x, int64_t y, int32_t w, int32_t h) {
@@ -121,9 +127,12 @@ void Map::draw(ItemList& items) {
     FrameBuffer* fbRendered = engine->getRenderBuffer();
     if (fbDiffuse == nullptr || !archive || !tileView) return;
 
+    int64_t t0 = nanoTime();
     ShapeShifter* shifter = getShapeShifterModelEntry();
     const IndoorTrigger* trigger = shifter != nullptr ? nullptr : getIndoorTriggerModelEntry();
     fillQueues(items, trigger);
+    int64_t t1 = nanoTime();
+    frameTimes.fill = t1 - t0 - frameTimes.sort;
     transformQueues();
     updateShapeShifterModelEntry(shifter);
 
@@ -132,10 +141,16 @@ void Map::draw(ItemList& items) {
         fbDiffuse->markDirtyRegion(Kestavel::XRAY_X0, Kestavel::XRAY_Y0, Kestavel::XRAY_PLANE_WIDTH,
                                    Kestavel::XRAY_PLANE_HEIGHT);
     isPlayerOccluded = occluded;
+    int64_t t2 = nanoTime();
+    frameTimes.transform = t2 - t1;
 
     renderQueues(trigger);
     lastItme = trigger;
+    int64_t t3 = nanoTime();
+    frameTimes.render = t3 - t2;
     renderWithLights(*fbDiffuse, *fbRendered);
+    int64_t t4 = nanoTime();
+    frameTimes.light = t4 - t3;
 
     if (ScreenBuffer* screen = engine->getScreenBuffer()) {
         screen->setClipRect(*engine);
@@ -148,6 +163,7 @@ void Map::draw(ItemList& items) {
             if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*tileView, *screen, *fbDepth);
     }
     fbDiffuse->clearDirtyRegions();
+    frameTimes.present = nanoTime() - t4;
 }
 
 Map::ShapeShifter* Map::getShapeShifterModelEntry() {
@@ -230,6 +246,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         }
     }
 
+    const int32_t cellEntries = modelQueueSize;
     World& world = World::getWorld();
     const int32_t count = items.size();
     for (int32_t i = 0; i < count; ++i) {
@@ -279,7 +296,24 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         const Item* markedItem = marked->isItem() ? dynamic_cast<const Item*>(marked) : nullptr;
         if (markedItem == nullptr || markedItem->getOwner() == nullptr) addModelToQueue(&marker);
     }
-    sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
+    const int64_t sortStart = nanoTime();
+    movableKeys.clear();
+    for (int32_t i = cellEntries; i < modelQueueSize; ++i) {
+        const MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+        movableKeys.insert(movableKeys.end(), {static_cast<float>(e.getY()), e.getV(), static_cast<float>(e.getDepth()), e.getU()});
+    }
+    const auto n = static_cast<size_t>(modelQueueSize);
+    if (n == lastUnsorted.size() && std::equal(modelQueue.begin(), modelQueue.begin() + modelQueueSize, lastUnsorted.begin()) &&
+        std::equal(movableKeys.begin(), movableKeys.end(), lastMovableKeys.begin(), lastMovableKeys.end(),
+                   [](float a, float b) { return a == b || (a != a && b != b); })) {
+        std::copy(lastSorted.begin(), lastSorted.end(), modelQueue.begin());
+    } else {
+        lastUnsorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
+        sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
+        lastSorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
+        lastMovableKeys.swap(movableKeys);
+    }
+    frameTimes.sort = nanoTime() - sortStart;
 }
 
 void Map::markModelEntry(MapEntryCore& me, FrameBuffer& fb, const IndoorTrigger* trigger) {
