@@ -9,6 +9,7 @@
 #include <string>
 
 #include "SampleTheme.h"
+#include "core/World.h"
 #include "core/doubles/WorldDoubles.h"
 #include "core/quests/Quest.h"
 #include "kestavel/Ammo.h"
@@ -28,6 +29,8 @@
 #include "kestavel/ItemType.h"
 #include "kestavel/LootContainer.h"
 #include "kestavel/Map.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "kestavel/Money.h"
 #include "kestavel/Monster.h"
@@ -49,6 +52,7 @@ protected:
     DemoTypesTest() { reset(); }
     ~DemoTypesTest() override { reset(); }
     static void reset() {
+        quilmar::core::World::getWorld().clear();
         ItemType::resetForTests();
         SkillType::resetForTests();
         UseEntries::resetForTests();
@@ -161,8 +165,16 @@ TEST_F(DemoTypesTest, TheBowTakesTheArrowsAndTheShopShowsTheTypeValues) {
     torch->setLight(torch->getRefLight()->copy());
     ASSERT_NE(torch->getParticles(), nullptr);
     EXPECT_EQ(torch->getParticles()->size(), 1u);
+    // Put out on the demo map, it leaves its flames to die out on the map cell.
+    IO::loadWorld();
+    auto map = std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(0));
+    ASSERT_NE(map, nullptr);
+    torch->forcePos(0, 30, 40, 0);
+    const size_t before = map->getArchive()->getEntry(30, 40)->getParticles().size();
     torch->extinguish(590);
     EXPECT_EQ(torch->getParticles(), nullptr);
+    EXPECT_EQ(torch->getBurningTime(), 590);
+    EXPECT_EQ(map->getArchive()->getEntry(30, 40)->getParticles().size(), before + 1);
 }
 
 TEST_F(DemoTypesTest, SkillsRecipesAndTheQuestReadBack) {
