@@ -1,0 +1,37 @@
+// Builds an item from an arbitrary item type file: construction either fails
+// (no object) or gives an object whose carried light, particles and 3D parts
+// answer for every character slot.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+
+#include "FuzzSupport.h"
+#include "core/math/Vector3D.h"
+#include "kestavel/IO.h"
+#include "kestavel/Item.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/lighting/Light.h"
+#include "tools/Logger.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzsupport::ScratchFile scratch("itemtype-fuzz", ".itp");
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
+    auto entry = zun::kestavel::IO::readTypeFile(std::filesystem::path(scratch.write(data, size)));
+    if (!entry) return 0;
+    using zun::kestavel::ItemType;
+    ItemType::resetForTests();
+    const int16_t type = entry->getType();
+    ItemType::addType(entry);
+    auto item = ItemType::getInstance(-1, type);
+    if (!item) return 0;
+    if (const auto& light = item->getLight()) {
+        if (light->getRadius() < 30 || light->getRadius() > 300) __builtin_trap();
+    }
+    if (item->getParticles() && !item->getParticlesPos()) __builtin_trap();
+    for (int32_t slot = -1; slot <= 13; ++slot) {
+        (void)item->getRealTimeModel(slot);
+        (void)item->getInitialParticlePosition(slot);
+    }
+    item->cleanupParticles();
+    return 0;
+}
