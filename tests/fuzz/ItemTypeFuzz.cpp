@@ -3,7 +3,9 @@
 // answer for every character slot.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
+#include <memory>
 
 #include "FuzzSupport.h"
 #include "core/math/Vector3D.h"
@@ -22,8 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ItemType::resetForTests();
     const int16_t type = entry->getType();
     ItemType::addType(entry);
-    auto item = ItemType::getInstance(-1, type);
-    if (!item) return 0;
+    // Built directly, so a failed construction costs no factory stack dump.
+    std::shared_ptr<zun::kestavel::Item> item;
+    try {
+        item = std::make_shared<zun::kestavel::Item>(-1, type);
+    } catch (const std::exception&) {
+        return 0;
+    }
     if (const auto& light = item->getLight()) {
         if (light->getRadius() < 30 || light->getRadius() > 300) __builtin_trap();
     }
