@@ -12,7 +12,9 @@
 #include "kestavel/IO.h"
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
+#include "kestavel/Model.h"
 #include "kestavel/lighting/Light.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "tools/Logger.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -21,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto entry = zun::kestavel::IO::readTypeFile(std::filesystem::path(scratch.write(data, size)));
     if (!entry) return 0;
     using zun::kestavel::ItemType;
+    // Each input starts from empty tables and caches, so memory stays flat.
     ItemType::resetForTests();
+    zun::kestavel::Model::resetForTests();
+    zun::kestavel::particles::ParticleEffect::resetForTests();
     const int16_t type = entry->getType();
     ItemType::addType(entry);
     // Built directly, so a failed construction costs no factory stack dump.
