@@ -1,5 +1,7 @@
 #include "DemoSpells.h"
 
+#include "DemoTypes.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,9 +36,11 @@ struct SpellSpec {
     const char* extra;  // the class's own keys
 };
 
-// Item types of the demo world the spells use: 14 the torch (the fireball's
+// Item types of the demo world the spells name: 14 the torch (the fireball's
 // projectile), 31 the potion, 32 bread, 33 grain, 34 coins; skill 3 is
 // baking, 5 fire magic.
+static_assert(DemoTypes::TORCH == 14 && DemoTypes::POTION == 31 && DemoTypes::BREAD == 32 &&
+              DemoTypes::GRAIN == 33 && DemoTypes::COINS == 34);
 const std::array<SpellSpec, 10> SPELLS{{
     {"fight/fireball", DemoSpells::FIREBALL, "Fight", "Fireball", "Hurls a ball of fire at a foe", "fireball.png", 12,
      3000, 2, false, true, true, 6, 0, 3, 2, "5:1", "",

@@ -19,6 +19,7 @@
 #include "kestavel/magic/MagicLight.h"
 #include "kestavel/magic/MagicType.h"
 #include "kestavel/magic/Production.h"
+#include "support/SDLSupport.h"
 
 namespace {
 
@@ -71,8 +72,16 @@ protected:
     static constexpr int64_t NOW = 100000;
 
     MagicTypeTest() {
+        // Spells load their icons through SDL; the wrapper starts once per process, over the display.
+        EXPECT_TRUE(testsupport::startDisplay());
         itemType(1, "Player", "sprite = flat.mdl\nweight = 7\n");
         itemType(33, "Item", "sprite = flat.mdl\nname = Grain\nis_moveable = true\n");
+        itemType(50, "Npc", "sprite = flat.mdl\n");
+        const std::string hitPoints =
+            "hitpointshead = 5\nhitpointsbody = 9\nhitpointsarmleft = 3\nhitpointsarmright = 3\n"
+            "hitpointslegleft = 4\nhitpointslegright = 4\n";
+        itemType(60, "Animal", "sprite = flat.mdl\n" + hitPoints + "isAttackable = false\n");
+        itemType(61, "Monster", "sprite = flat.mdl\n" + hitPoints + "isAttackable = TRUE\n");
         player = ItemType::createDefaultPlayer();
         player->setPos(false, 0, 4, 5, 0);
         Map::now = NOW;
@@ -184,7 +193,7 @@ TEST_F(MagicTypeTest, AMissingKeyOrABadValueFailsTheConstruction) {
 
 // Which spell, which target and what the player has.
 enum class Kind { ALL, SELF_ONLY, ITEM_ONLY, MAP_ONLY, FIGHT, PRODUCTION, BONUS };
-enum class Target { SELF, NEAR_ITEM, FAR_ITEM, NEAR_TILE, FAR_TILE, NPC, TAME_ANIMAL };
+enum class Target { SELF, NEAR_ITEM, FAR_ITEM, NEAR_TILE, FAR_TILE, NPC, TAME_ANIMAL, MONSTER };
 
 struct CheckCase {
     const char* what;
@@ -218,11 +227,10 @@ TEST_F(MagicTypeTest, TheChecksAnswerInTheirOrder) {
 
     auto nearItem = placed(2, 10, 5, 5);
     auto farItem = placed(3, 10, 9, 9);
-    struct NpcDouble : Item {
-        using Item::Item;
-        bool isNPC() const override { return true; }
-    };
-    auto npc = std::make_shared<NpcDouble>(4, 10);
+    auto npc = placed(4, 50, 4, 4);
+    auto tame = placed(5, 60, 3, 4);
+    auto monster = placed(6, 61, 5, 4);
+    ASSERT_TRUE(npc->isNPC() && tame->isAnimal() && monster->isMonster());
 
     const int32_t OK = MagicType::SPELL_OK;
     const CheckCase cases[] = {
@@ -245,6 +253,11 @@ TEST_F(MagicTypeTest, TheChecksAnswerInTheirOrder) {
         {"map only: not on items", Kind::MAP_ONLY, Target::FAR_ITEM, 0, 1, false, Messages::NO_SPELL_ON_ITEM},
         {"fight on an item", Kind::FIGHT, Target::NEAR_ITEM, 10, 0, true, OK},
         {"fight on an NPC, even without mana", Kind::FIGHT, Target::NPC, 0, 1, false, Messages::NO_FIGHT_ON_NPC},
+        {"fight on a creature that may not be attacked", Kind::FIGHT, Target::TAME_ANIMAL, 10, 0, true,
+         Messages::ANIMAL_NOT_ATTACKABLE},
+        {"not attackable before mana", Kind::FIGHT, Target::TAME_ANIMAL, 0, 0, true, Messages::ANIMAL_NOT_ATTACKABLE},
+        {"fight on an attackable monster", Kind::FIGHT, Target::MONSTER, 10, 0, true, OK},
+        {"other spells on that creature", Kind::ALL, Target::TAME_ANIMAL, 10, 0, true, OK},
         {"fight out of reach", Kind::FIGHT, Target::FAR_ITEM, 10, 0, true, Messages::TARGET_OUT_OF_REACH},
         {"production never on items", Kind::PRODUCTION, Target::NEAR_ITEM, 10, 0, true, Messages::NO_SPELL_ON_ITEM},
         {"production on the player", Kind::PRODUCTION, Target::SELF, 10, 0, true, OK},
@@ -267,7 +280,8 @@ TEST_F(MagicTypeTest, TheChecksAnswerInTheirOrder) {
             case Target::NEAR_TILE: result = s.conjure(*player, 0, 5, 6, 0); break;
             case Target::FAR_TILE: result = s.conjure(*player, 0, 8, 5, 0); break;
             case Target::NPC: result = s.conjure(*player, *npc); break;
-            case Target::TAME_ANIMAL: break;
+            case Target::TAME_ANIMAL: result = s.conjure(*player, *tame); break;
+            case Target::MONSTER: result = s.conjure(*player, *monster); break;
         }
         EXPECT_EQ(result, c.expected);
         if (grain) grain->removeFromMap();

@@ -2,10 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/util/TypeEntry.h"
-#if __has_include("kestavel/Animal.h")  // goes when the creature classes land
 #include "kestavel/Animal.h"
-#define QUILMAR_HAS_ANIMAL 1
-#endif
 #include "kestavel/Item.h"
 
 namespace zun::kestavel::magic {
@@ -27,12 +24,8 @@ int32_t Fight::conjure(const Player& player, const Item& item) const {
     if (item.isAnimal()) {
         // Monsters are animals too; anything that answers as an animal without
         // being one cannot be judged attackable.
-#ifdef QUILMAR_HAS_ANIMAL
         const auto* animal = dynamic_cast<const Animal*>(&item);
         if (animal == nullptr || !animal->isAttackable()) return Messages::ANIMAL_NOT_ATTACKABLE;
-#else
-        return Messages::ANIMAL_NOT_ATTACKABLE;
-#endif
     }
     return MagicType::conjure(player, item);
 }
