@@ -119,7 +119,8 @@ bool inside(Shape shape, double x, double y) {
         case Shape::FLASK: return std::hypot(x, y - 0.25) < 0.55 || (std::fabs(x) < 0.18 && y > -0.8 && y < 0);
         case Shape::CRESCENT: return r < 0.75 && std::hypot(x - 0.35, y + 0.15) > 0.6;
         case Shape::RING: return r < 0.75 && r > 0.5;
-        case Shape::CROSS: return (std::fabs(x) < 0.18 && std::fabs(y) < 0.8) || (std::fabs(y + 0.2) < 0.18 && std::fabs(x) < 0.55);
+        case Shape::CROSS:
+            return (std::fabs(x) < 0.18 && std::fabs(y) < 0.8) || (std::fabs(y + 0.2) < 0.18 && std::fabs(x) < 0.55);
     }
     return false;
 }

@@ -106,7 +106,8 @@ protected:
 
 TEST_F(MagicTypeTest, EveryKeyLandsInItsField) {
     testsupport::LogCapture log;  // the missing icon is logged
-    auto fight = spell<Fight>(7, "Fight", {{"skills", " 5:2 , 3:1"}, {"ingredients", "33|34:2:true:1, 35:1:false:0:true"}});
+    auto fight =
+        spell<Fight>(7, "Fight", {{"skills", " 5:2 , 3:1"}, {"ingredients", "33|34:2:true:1, 35:1:false:0:true"}});
     EXPECT_EQ(fight->getMagicClass(), MagicType::FIGHT_MAGIC);
     EXPECT_EQ(fight->getName(), "Spark");
     EXPECT_EQ(fight->getComment(), "A test spell");
@@ -148,7 +149,8 @@ TEST_F(MagicTypeTest, EveryKeyLandsInItsField) {
 
 TEST_F(MagicTypeTest, TheClassTextDecidesTheSpellClassInAnyLetterCase) {
     const std::pair<const char*, int16_t> cases[] = {
-        {"fight", 1}, {"FIGHT", 1}, {"Production", 0}, {"bOnUs", 2}, {"magiclight", 3}, {"MagicLight", 3}, {"curse", 0}};
+        {"fight", 1},      {"FIGHT", 1},      {"Production", 0}, {"bOnUs", 2},
+        {"magiclight", 3}, {"MagicLight", 3}, {"curse", 0}};
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(spell<Bonus>(20, "Bonus", {{"class", text}})->getMagicClass(), expected) << text;
 }

@@ -60,7 +60,9 @@ auto typed(const TypeEntry& entry, std::string_view key, Get get) {
 
 }  // namespace
 
-const std::array<MagicType::BitmapPtr, MagicType::FLAVORS>& MagicType::MAGIC_FLAVORS_GFX() { return flavorImages(true); }
+const std::array<MagicType::BitmapPtr, MagicType::FLAVORS>& MagicType::MAGIC_FLAVORS_GFX() {
+    return flavorImages(true);
+}
 
 MagicType::BitmapPtr MagicType::getFlavorGfx(int32_t flavor) {
     if (flavor < 0 || flavor >= FLAVORS) return nullptr;
