@@ -183,6 +183,12 @@ struct CellSpan {
 int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
                    int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view);
 
+// The eight-pixel (AVX2) form is taken where the processor has it, unless
+// turned off; tests turn it off to check the four-pixel form, which gives the
+// same words.
+void setWideVectorsAllowed(bool allowed);
+bool wideVectorsActive();
+
 // Whether the attenuation table keeps every product d x NORMS[k] of a light of
 // rScale >= 32 below 2^24, which the vector path relies on.
 bool attenuationFitsVectorPath();
