@@ -17,6 +17,8 @@
 namespace zun::kestavel {
 
 class Item;
+class Player;
+class LootContainer;
 
 // The item type table, the factory that builds the object class a type names,
 // and the item registry of every world object known by id. Class-wide only;
@@ -48,6 +50,14 @@ public:
     static std::shared_ptr<Item> getInstance(int64_t id, int16_t type);
     // A shop item (never registered) with its quantity and, when unique, its structure points.
     static std::shared_ptr<Item> createShopItem(int64_t id, int16_t type, int16_t menge);
+    // The local player: item type 1, the next editor id, named "default" when
+    // no name is given; not registered. Null (logged) when type 1 cannot build it.
+    static std::shared_ptr<Player> createDefaultPlayer(std::optional<std::string> name = std::nullopt);
+    // The registered loot container of that id with the new winner and delay,
+    // or a new one, registered whatever the sign of its id; null (logged) when
+    // the type cannot build a container.
+    static std::shared_ptr<LootContainer> createLootContainer(int64_t id, int16_t type, int64_t winnerId,
+                                                              int32_t delay);
     // Answers editorId and counts it up.
     static int64_t getNextEditorId();
     // Registers a constructor under a qualified class name ("zun.kestavel.Item").

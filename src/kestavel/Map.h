@@ -10,6 +10,7 @@
 #include "core/Karmastone.h"
 #include "core/interfaces/MapInterface.h"
 #include "core/math/TileView.h"
+#include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/parser/BlockListener.h"
@@ -22,9 +23,6 @@ class IDSortedList;
 }
 }  // namespace quilmar::core
 
-namespace quilmar::core::math {
-class Vector3D;
-}
 namespace quilmar::core::interfaces {
 class ItemInterface;
 }
@@ -250,6 +248,100 @@ public:
     // the planes' content is aligned.
     int32_t playerSX = 0, playerSY = 0, playerSZ = 0;
     int32_t lastPlayerSX = 0, lastPlayerSY = 0, lastPlayerSZ = 0;
+
+    // Has the map of that index (the local player's map for -1) mark the
+    // entry's screen area dirty in the engine view's colour plane; nothing
+    // when that map or the plane does not exist. Entries' forceRedraw use it.
+    static void markEntryOnMap(int32_t mapIndex, quilmar::core::MapEntryCore& entry);
+
+    // --- frame pipeline helpers (engine view frame): steps of draw, the queue
+    // growth, the sort, and the drawing of dirty entries.
+    // Sorts entries[0 .. n) into draw order: a stable top-down merge sort that
+    // sorts runs shorter than 7 by insertion and keeps two sorted halves as
+    // they are when the last of the first compares <= 0 to the first of the second.
+    static void sortDrawOrder(quilmar::core::MapEntryCore** entries, int32_t n,
+                              std::vector<quilmar::core::MapEntryCore*>& scratch);
+    // The tint of an entry: SELECTION_MASK when selected, else -1 (none).
+    virtual int32_t getEntryMask(const quilmar::core::MapEntryCore& me) const;
+    void addModelToQueue(quilmar::core::MapEntryCore* me);
+    void addShadowToQueue(quilmar::core::MapEntryCore* me);
+    void add3DCharacterToQueue(Item* item);
+    void addShinyItemQueue(Character* character);
+    // The next alpha entry of the frame; the queue grows when it is full.
+    AlphaEntry& nextAlphaEntry();
+    ShapeShifter* getShapeShifterModelEntry();
+    IndoorTrigger* getIndoorTriggerModelEntry();
+    void updateShapeShifterModelEntry(ShapeShifter* shifter);
+    void fillQueues(ItemList& items, const IndoorTrigger* trigger);
+    void transformQueues();
+    void scroll();
+    void renderQueues(const IndoorTrigger* trigger);
+    void markEquipmentEntries(Character& character, FrameBuffer& fb);
+    void clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth);
+    void drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me,
+                             const IndoorTrigger* trigger);
+    void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                                     const IndoorTrigger* trigger);
+    void drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me);
+    void drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, AlphaEntry& ae);
+    // The model an entry is drawn with: the shape shifter's alternate while the player stands under it.
+    std::shared_ptr<Model> drawnModel(const quilmar::core::MapEntryCore& me) const;
+    // The nine cells around the player, held while their entries are queued
+    // as raw pointers; the previous frame's stay held until the next fill, so
+    // lastSsme and lastItme stay valid.
+    std::array<std::shared_ptr<MapArchiveEntry>, 9> heldCells{};
+    std::array<std::shared_ptr<MapArchiveEntry>, 9> previousCells{};
+    std::vector<quilmar::core::MapEntryCore*> sortScratch;
+
+    // --- mapfx: helpers of the occlusion, picking and lighting steps
+    // Scratch vector for the particle positions at a bone.
+    static inline quilmar::core::math::Vector3D PART_POS_HELPER{};
+
+    // The planes those steps read: the engine view's colour and depth planes
+    // and light cells, and the x-ray planes with their light cells. Any of
+    // them may be null (no view size yet); the steps then do nothing.
+    struct ViewPlanes {
+        FrameBuffer* diffuse = nullptr;
+        FrameBuffer* depth = nullptr;
+        lighting::LightCells* lightCells = nullptr;
+        FrameBuffer* xRayMap = nullptr;
+        FrameBuffer* xRayDepthMap = nullptr;
+        lighting::LightCells* xRayLightCells = nullptr;
+    };
+    // The engine view's planes, or viewPlanesForTests when a test set it.
+    static ViewPlanes getViewPlanes();
+    static inline std::optional<ViewPlanes> viewPlanesForTests;
+
+    // The position of an owner for this frame: interpolated for a moving item
+    // while softScroll is on, else getU(), getV(), getY().
+    struct OwnerPosition {
+        float u = 0.0f;
+        float v = 0.0f;
+        float height = 0.0f;
+        bool interpolated = false;
+        // The height as an int: truncated when interpolated.
+        int32_t intHeight() const;
+    };
+    static OwnerPosition ownerPosition(const quilmar::core::MapEntryCore& owner);
+
+private:
+    // The depth z (depth word >> 21) under a view point; see the x-ray rule.
+    int32_t calcZDst(int32_t x, int32_t y);
+    Item* checkItems3DQueue(int32_t z);
+    // Points in entry coordinates.
+    quilmar::core::MapEntryCore* checkMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y, int32_t z);
+    Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
+    quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
+                                                    int32_t z);
+    // Appends an item with a 3D model to characters3DQueue while picking.
+    void queue3DItem(Item& item);
+    // The occlusion code of one queued entry for the player box at (cx, cy).
+    int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
+                             int32_t cx, int32_t cy, const IndoorTrigger* trigger);
+    // The engine-view planes before the engine view has them (see PendingMapfx.cpp).
+    static ViewPlanes enginePlanes();
+    // The view matrix's row-2 y element times the zoom factor (0 without a view).
+    float boneHeightScale() const;
 
 private:
     int32_t version = 0;
