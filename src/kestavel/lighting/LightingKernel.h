@@ -3,6 +3,8 @@
 // The per-pixel arithmetic of the lighting pass, shared by the sample check and
 // the relighting of runs. Integer only; every product that could pass 32 bits
 // is made in 64 bits, so hostile light, sun or view values never overflow.
+// relightRun gives the same words four or eight pixels a step in 32 bits where
+// the values are proven to fit, and falls back to litWord where they are not.
 #include <SDL.h>
 
 #include <array>
