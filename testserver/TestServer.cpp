@@ -94,7 +94,16 @@ void TestServer::readRequests(Session& session) {
         size_t pos = 0;
         try {
             while (auto message = WireCodec::decodeRequest(pending, pos)) {
-                if (message->name == "LOGIN_LLL" && message->values.size() == 2) message->values[1] = std::string("***");
+                if (message->name == "LOGIN_LLL" && message->values.size() == 2) {
+                    std::string expected;
+                    {
+                        std::lock_guard lock(mutex);
+                        expected = expectedDigest;
+                    }
+                    const std::string* sent = std::get_if<std::string>(&message->values[1]);
+                    if (expected.empty()) message->values[1] = std::string("***");
+                    else message->values[1] = std::string(sent != nullptr && *sent == expected ? "=digest" : "!=digest");
+                }
                 std::string line = message->toText();
                 if (record) record(line);
                 {
@@ -139,6 +148,11 @@ bool TestServer::play(Session& session) {
                 splitAt = step.number;
                 splitPause = step.pause;
                 break;
+            case Step::DIGEST: {
+                std::lock_guard lock(mutex);
+                expectedDigest = step.name;
+                break;
+            }
             case Step::SLEEP:
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.number));
                 break;

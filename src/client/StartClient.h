@@ -15,9 +15,10 @@ public:
         std::optional<std::string> password;
     };
 
-    // Loads the configuration file, sets the minimum log level and reads the
-    // login data from the arguments (the program name excluded).
-    static int main(const std::vector<std::string>& args);
+    // Loads the configuration file, sets the minimum log level, checks the
+    // theme, makes the application object, hands it the login data from the
+    // arguments (the program name excluded) and runs it; never returns.
+    [[noreturn]] static int main(const std::vector<std::string>& args);
 
     // Three arguments give address, user name and password; two give user name
     // and password with the address from "server.ip"; any other number gives

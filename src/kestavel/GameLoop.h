@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 namespace zun::tools {
 class DesktopWindow;
 }
@@ -8,10 +11,17 @@ namespace zun::gui::event {
 class KWEventQueue;
 }
 
+namespace zun::network::client {
+class NetworkClient;
+}
+
 namespace zun::kestavel {
 
-// The endless main loop of the program. For now it only sets up the toolkit:
-// the root's screen buffer background and the one input queue.
+class SubLoopInterface;
+
+// The endless main loop of the program: per iteration the toolkit's timers
+// and input, the network poll, the application's sub-loops and one painted
+// and presented frame, without ever sleeping.
 class GameLoop {
 public:
     // The root container must exist: its screen buffer's background becomes
@@ -22,8 +32,26 @@ public:
 
     zun::gui::event::KWEventQueue& getQueue() const { return *queue; }
 
+    // The connection polled by every later iteration.
+    void setClient(std::shared_ptr<zun::network::client::NetworkClient> networkClient);
+    const std::shared_ptr<zun::network::client::NetworkClient>& getClient() const { return client; }
+    // The next iteration repaints the whole root container first.
+    void updateUI() { updateUIRequested = true; }
+    // Appended; duplicates run once per registration. Not owned.
+    void addSubLoop(SubLoopInterface* loop);
+    // Removes the first registration of that loop.
+    void removeSubLoop(SubLoopInterface* loop);
+
+    // One iteration.
+    void update();
+    // update() for ever; an exception that escapes an iteration leaves it.
+    [[noreturn]] void go();
+
 private:
     zun::gui::event::KWEventQueue* queue;
+    std::shared_ptr<zun::network::client::NetworkClient> client;
+    bool updateUIRequested = false;
+    std::vector<SubLoopInterface*> subLoops;
 };
 
 }  // namespace zun::kestavel
