@@ -105,13 +105,16 @@ void TestServer::readRequests(Session& session) {
                     else message->values[1] = std::string(sent != nullptr && *sent == expected ? "=digest" : "!=digest");
                 }
                 std::string line = message->toText();
+                // Decided before the request is published: a script step that
+                // answers it and then starts serving must not see it answered twice.
+                const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
                 if (record) record(line);
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
                 }
                 changed.notify_all();
-                if (session.serving && message->name == "REQUEST_LOGOUT_L")
+                if (answerLogout)
                     sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
             }
         } catch (const WireError& e) {
