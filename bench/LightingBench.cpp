@@ -37,7 +37,7 @@ struct Scene {
     FrameBuffer out{W, H, 32, nullptr};
     LightCells cells{&colour, &depth, &out};
     Sun sun{0, 0, 0, 60, 60, 70, 200, 190, 170, 140, 255};
-    std::vector<std::unique_ptr<Light>> lights;
+    std::vector<std::shared_ptr<Light>> lights;
 
     Scene() {
         std::mt19937 rng(7);
@@ -49,7 +49,7 @@ struct Scene {
         }
         sun.sx = 120, sun.sy = -180, sun.sz = 110;
         for (int i = 0; i < 8; ++i) {
-            auto l = std::make_unique<Light>(0, 0, 0, int16_t(255), int16_t(200 - i * 10), int16_t(120), int16_t(180 + i * 10));
+            auto l = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(200 - i * 10), int16_t(120), int16_t(180 + i * 10));
             l->sx = 100 + i * 120, l->sy = 90 + (i % 3) * 220, l->sz = 60;
             l->r = l->dr, l->g = l->dg, l->b = l->db;
             lights.push_back(std::move(l));
@@ -57,20 +57,13 @@ struct Scene {
         fillCells();
     }
 
-    // The world engine's rule: a light goes to every cell whose centre is in its reach.
+    // The frame's light queue, assigned to the cells by the map's rule.
     void fillCells() {
-        for (int32_t r = 0; r < cells.getHeight(); ++r)
-            for (int32_t c = 0; c < cells.getWidth(); ++c) {
-                LightCell& cell = cells.getCells()[static_cast<size_t>(r * cells.getWidth() + c)];
-                cell.clearQueue();
-                for (auto& l : lights) {
-                    const int64_t dx = l->sx - (16 * c + 8), dy = l->sy - (16 * r + 8);
-                    const int64_t d2 = dx * dx + dy * dy;
-                    if (d2 <= Light::MAX_RANGE_SQUARED_CENTER() && ((d2 * l->rScale) >> 5) <= Light::MAX_RANGE_SQUARED_CENTER())
-                        cell.addLightToQueue(l.get());
-                }
-            }
+        Map::numLights = 0;
+        for (auto& l : lights) Map::lights[static_cast<size_t>(Map::numLights++)] = l;
+        map.fillLightCells(cells);
     }
+    Map map{0, "bench"};
 };
 
 // Baseline: one read of each of the three planes and one write per pixel.

@@ -9,11 +9,29 @@
 #include "core/World.h"
 #include "core/collision/CollisionInterface.h"
 #include "core/constants/ItemConstants.h"
+#include "core/anim/Animation.h"
+#include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
+#include "core/math/FastMath.h"
+#include "core/math/TileView.h"
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/IO.h"
+#include "kestavel/Character.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/Mesh.h"
+#include "kestavel/threedee/Skeleton.h"
+#include "core/threedee/Vertex.h"
+#include "core/threedee/Weight.h"
+#include "sdl/SDLWrapper.h"
+#include "tools/Convert.h"
 #include "tools/Exception.h"
+#include "tools/IOTools.h"
+#include "tools/StringTools.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 #include "tools/Utf8.h"
@@ -23,7 +41,10 @@ namespace zun::kestavel {
 using quilmar::core::CharacterSlots;
 using quilmar::core::World;
 using quilmar::core::collision::CollisionInterface;
+using quilmar::core::constants::IOConstants;
 using quilmar::core::constants::ItemConstants;
+using quilmar::core::math::FastMath;
+using quilmar::core::math::Vector3D;
 using zun::tools::Logger;
 using zun::tools::NumberParser;
 
@@ -39,18 +60,43 @@ std::string required(int16_t type, std::string_view key) {
     return *text;
 }
 
+// The bone index of the first weight of the mesh's first vertex; -1 when it has none.
+int32_t firstBoneIndex(const threedee::Mesh& mesh) {
+    const auto& vertices = mesh.getVertices();
+    if (vertices.empty() || !vertices.front()) return -1;
+    const auto& weighting = vertices.front()->weighting;
+    if (!weighting || weighting->empty()) return -1;
+    return weighting->front().boneIndex;
+}
+
 bool isTrue(const std::optional<std::string>& text) {
     return text && zun::tools::Utf8::equalsIgnoreCase(*text, "true");
 }
 
+// The mesh of a model file below the models folder; null when it has none.
+std::shared_ptr<threedee::Mesh> loadMesh(const std::string& name) {
+    auto loaded = Model::loadModel(IOConstants::MODELS_PATH() + zun::tools::IOTools::replaceFileSeparators(name));
+    return loaded ? loaded->getMesh() : nullptr;
+}
+
 }  // namespace
 
-Item::Item() : id(0), type(0), yAxis(quilmar::core::math::Quaternion::UNIT), collisionCheck(&CollisionInterface::DEFAULT_COL()) {}
+Item::Item(int64_t id)
+    : id(id), type(0), yAxis(quilmar::core::math::Quaternion::UNIT), collisionCheck(&CollisionInterface::DEFAULT_COL()) {}
+
+Item::~Item() {
+    for (const BitmapPtr& own : {bitmapBuffer, depthMapBuffer, leftTexture, rightTexture})
+        if (own) own->unload();
+}
 
 Item::Item(int64_t id, int16_t type)
     : id(id), type(type), yAxis(quilmar::core::math::Quaternion::UNIT), collisionCheck(&CollisionInterface::DEFAULT_COL()) {
     std::any sprite = ItemType::getTypeValue(type, "sprite");
     if (const auto* loaded = std::any_cast<std::shared_ptr<Model>>(&sprite)) model = *loaded;
+    if (model) {
+        std::shared_ptr<threedee::Mesh> mesh = model->getMesh();
+        if (mesh && mesh->hasSkeleton()) skeleton = mesh->getSkeleton()->copy();
+    }
     lowerTol = NumberParser::parseShort(required(type, "lowerTol"));
     upperTol = NumberParser::parseShort(required(type, "upperTol"));
     weight = NumberParser::parseInt(required(type, "weight"));
@@ -63,6 +109,10 @@ Item::Item(int64_t id, int16_t type)
     if (std::optional<std::string> slots = ItemType::getTypeText(type, "playerslot")) {
         playerSlots = CharacterSlots::parseSlots(*slots);
     }
+    if (std::optional<std::string> name = ItemType::getTypeText(type, "left3DModel")) left3DModel = loadMesh(*name);
+    if (std::optional<std::string> name = ItemType::getTypeText(type, "right3DModel")) right3DModel = loadMesh(*name);
+    leftTextureName = ItemType::getTypeText(type, "leftTexture");
+    rightTextureName = ItemType::getTypeText(type, "rightTexture");
     if (std::optional<std::string> checker = ItemType::getTypeText(type, "collisionChecker")) {
         int32_t index = NumberParser::parseInt(*checker);
         if (index < 0 || index >= static_cast<int32_t>(CollisionInterface::COL_CHECKERS().size())) {
@@ -71,10 +121,55 @@ Item::Item(int64_t id, int16_t type)
         }
         collisionCheck = CollisionInterface::COL_CHECKERS()[static_cast<size_t>(index)];
     }
+    if (std::optional<std::string> list = ItemType::getTypeText(type, "particles")) readParticles(*list);
+    if (std::optional<std::string> lightText = ItemType::getTypeText(type, "light")) readLight(*lightText);
     if (model) {
         thumbnail = model->getThumbNail(0);
         thumbnailSmall = model->getThumbNail(1);
     }
+}
+
+void Item::readParticles(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t comma = text.find(',', start);
+        parts.emplace_back(zun::tools::StringTools::trim(std::string_view(text).substr(start, comma - start)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    if (parts.size() < 6) {
+        throw zun::tools::IllegalArgumentException("item type " + std::to_string(type) +
+                                                   ": \"particles\" needs two positions");
+    }
+    float v[6];
+    for (size_t i = 0; i < 6; ++i) v[i] = NumberParser::parseFloat(parts[i]);
+    initialPartPosLeft = Vector3D(v[0], v[1], v[2]);
+    initialPartPosRight = Vector3D(v[3], v[4], v[5]);
+    partPos = Vector3D(v[3], v[4], v[5]);
+    for (size_t i = 6; i < parts.size(); ++i) {
+        std::string file = IOConstants::PARTICLES_PATH() + zun::tools::IOTools::replaceFileSeparators(parts[i]);
+        EffectPtr effect = particles::ParticleEffect::loadParticle(file);
+        if (!effect) {
+            Logger::println("item type " + std::to_string(type) + ": no particle effect " + file, Logger::WARNING);
+            continue;
+        }
+        effect->setPermanent(true);
+        addParticle(std::move(effect));
+    }
+}
+
+void Item::readLight(const std::string& text) {
+    std::string_view rest = zun::tools::StringTools::trim(text);
+    size_t blank = rest.find_first_of(" \t");
+    if (blank == std::string_view::npos) {
+        throw zun::tools::IllegalArgumentException("item type " + std::to_string(type) + ": \"light\" needs a radius");
+    }
+    int32_t rgb = NumberParser::parseInt(rest.substr(0, blank), 16);
+    int16_t radius = NumberParser::parseShort(zun::tools::StringTools::trim(rest.substr(blank)));
+    setLight(std::make_shared<lighting::Light>(0.0f, 0.0f, 0.0f, static_cast<int16_t>((rgb >> 16) & 0xFF),
+                                               static_cast<int16_t>((rgb >> 8) & 0xFF),
+                                               static_cast<int16_t>(rgb & 0xFF), radius));
 }
 
 std::optional<std::string> Item::getTypeName() const { return ItemType::getTypeText(type, "name"); }
@@ -119,11 +214,17 @@ int32_t Item::getShadowDepth() const {
 }
 
 void Item::forceRedraw() {
-    // Held objects are drawn only as part of a carrying player's mesh; this
-    // object carries no mesh, so only an object on a map redraws itself.
-    if (getOwnerItem()) return;
+    int16_t mapIndex = wIndex;
+    if (ItemPtr holder = getOwnerItem()) {
+        // A held object is seen only as a 3D part of a carrying player.
+        if (!holder->isPlayer() || !getRealTimeModel(slotIndex)) return;
+        mapIndex = holder->getWIndex();
+    }
     resetScreenState();
-    if (auto map = World::getWorld().getMap(wIndex)) map->forceRedraw();
+    if (!World::getWorld().isPointInsideWorld(mapIndex, 0, 0)) return;
+    auto map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(mapIndex));
+    FrameBuffer* plane = engineDiffusePlane();
+    if (map && plane) map->markModelEntry(*this, *plane, nullptr);
 }
 
 quilmar::core::interfaces::ItemInterface* Item::getOwner() const { return owner.lock().get(); }
@@ -162,7 +263,31 @@ bool Item::setPos(const ItemPtr& newOwner, int16_t slot) {
 }
 
 void Item::setOwner(const ItemPtr& newOwner, int16_t slot) {
-    // Items carry no mesh or texture yet, so a carrying player's look is unchanged.
+    ItemPtr current = getOwnerItem();
+    const bool changes = current != newOwner || slot != slotIndex;
+    if (changes && current && current->isPlayer()) {
+        if (getRealTimeModel(slotIndex)) forceRedraw();
+        if (getTexture(slotIndex)) {
+            if (auto* carrier = dynamic_cast<Character*>(current.get())) carrier->recalcTexture();
+        }
+    }
+    if (changes && newOwner && newOwner->isPlayer()) {
+        if (MeshPtr mesh = getRealTimeModel(slot)) {
+            std::shared_ptr<threedee::Mesh> carrierMesh = newOwner->model ? newOwner->model->getMesh() : nullptr;
+            std::shared_ptr<threedee::Skeleton> carrierBones = carrierMesh ? carrierMesh->getSkeleton() : nullptr;
+            if (partPos && carrierBones) {
+                int32_t bone = firstBoneIndex(*mesh);
+                if (bone >= 0) carrierBones->calcRelativePosition(getInitialParticlePosition(slot), *partPos, bone);
+            }
+            if (mesh->getSkeleton() && newOwner->skeleton) {
+                fitFactor = mesh->getSkeleton()->calcFitFactor(*newOwner->skeleton);
+            }
+            newOwner->forceRedraw();
+        }
+        if (getTexture(slot)) {
+            if (auto* carrier = dynamic_cast<Character*>(newOwner.get())) carrier->recalcTexture();
+        }
+    }
     owner = newOwner;
     slotIndex = slot;
 }
@@ -211,9 +336,11 @@ void Item::setPos(bool animate, int16_t w, int16_t x, int16_t z, int32_t newY) {
         startZ = z;
         startY = newY;
     }
-    // No object carries a skeleton yet: every turn is immediate.
-    angle = endAngle;
-    lastAnim = anim;
+    if (!skeleton) {
+        // Objects drawn as sprites turn at once.
+        angle = endAngle;
+        lastAnim = anim;
+    }
     addToMap(w, x, z, newY);
     Logger::println("++++ pos: " + std::to_string(x) + ", " + std::to_string(z) + ", newY: " + std::to_string(newY),
                     Logger::INFO);
@@ -313,5 +440,77 @@ Item::ItemPtr Item::copy() const {
     if (made) made->setMenge(menge);
     return made;
 }
+
+void Item::addParticle(EffectPtr effect) {
+    if (!particles) particles = std::make_unique<EffectList>();
+    particles->push_back(std::move(effect));
+}
+
+void Item::cleanupParticles() {
+    if (!particles) return;
+    std::erase_if(*particles, [](const EffectPtr& e) { return !e || !e->isPermanent(); });
+}
+
+Vector3D Item::getInitialParticlePosition(int32_t slot) const {
+    const int32_t side = CharacterSlots::getSide(slot);
+    if (side == CharacterSlots::LEFT) return initialPartPosLeft.value_or(Vector3D::ZERO);
+    if (side == CharacterSlots::RIGHT) return initialPartPosRight.value_or(Vector3D::ZERO);
+    return Vector3D::ZERO;
+}
+
+Item::MeshPtr Item::getRealTimeModel(int32_t slot) const {
+    switch (CharacterSlots::getSide(slot)) {
+        case CharacterSlots::LEFT:
+            return left3DModel;
+        case CharacterSlots::RIGHT:
+            return right3DModel;
+        default:
+            return left3DModel ? left3DModel : right3DModel;
+    }
+}
+
+Item::BitmapPtr Item::getTexture(int32_t slot) {
+    auto load = [](const std::optional<std::string>& name, BitmapPtr& texture) -> BitmapPtr {
+        if (!name) return nullptr;
+        if (!texture) texture = IO::readImage(IOConstants::MODELS_PATH() + *name, false);
+        return texture;
+    };
+    switch (CharacterSlots::getSide(slot)) {
+        case CharacterSlots::LEFT:
+            return load(leftTextureName, leftTexture);
+        case CharacterSlots::RIGHT:
+            return load(rightTextureName, rightTexture);
+        default:
+            if (leftTextureName) return load(leftTextureName, leftTexture);
+            return load(rightTextureName, rightTexture);
+    }
+}
+
+threedee::Bone* Item::getSomeBone(const Item& carrier, int32_t slot) const {
+    MeshPtr mesh = getRealTimeModel(slot);
+    if (!mesh || !carrier.skeleton) return nullptr;
+    int32_t index = firstBoneIndex(*mesh);
+    const auto& bones = carrier.skeleton->getBones();
+    if (index < 0 || static_cast<size_t>(index) >= bones.size()) return nullptr;
+    return bones[static_cast<size_t>(index)].get();
+}
+
+namespace {
+
+// A drawing buffer of w x h, made on first use, else resized in place.
+Item::BitmapPtr scratch(Item::BitmapPtr& buffer, int32_t w, int32_t h) {
+    if (!buffer) {
+        buffer = std::make_shared<zun::image::Bitmap>("", quilmar::sdl::SDLWrapper::createSurface32(w, h, false));
+    } else {
+        buffer->resizeCanvas(w, h);
+    }
+    return buffer;
+}
+
+}  // namespace
+
+Item::BitmapPtr Item::getBitmapBuffer(int32_t w, int32_t h) { return scratch(bitmapBuffer, w, h); }
+
+Item::BitmapPtr Item::getDepthMapBuffer(int32_t w, int32_t h) { return scratch(depthMapBuffer, w, h); }
 
 }  // namespace zun::kestavel

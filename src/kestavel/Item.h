@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/MapEntryCore.h"
+#include "core/anim/Frame.h"
 #include "core/collision/CollisionDataInterface.h"
 #include "core/interfaces/ItemInterface.h"
 #include "core/math/Quaternion.h"
@@ -23,7 +25,19 @@ class Bitmap;
 
 namespace zun::kestavel {
 
+class FrameBuffer;
 class Model;
+namespace lighting {
+class Light;
+}
+namespace particles {
+class ParticleEffect;
+}
+namespace threedee {
+class Bone;
+class Mesh;
+class Skeleton;
+}  // namespace threedee
 
 // A world object named by an object id: a thing on a map, in a container or a
 // character slot, or a character. It is a map entry of the renderer and a
@@ -35,6 +49,11 @@ class Item : public quilmar::core::MapEntryCore,
              public std::enable_shared_from_this<Item> {
 public:
     using ItemPtr = std::shared_ptr<Item>;
+    using BitmapPtr = std::shared_ptr<zun::image::Bitmap>;
+    using MeshPtr = std::shared_ptr<threedee::Mesh>;
+    using EffectPtr = std::shared_ptr<particles::ParticleEffect>;
+    using EffectList = std::vector<EffectPtr>;
+    using Corners = std::span<const quilmar::core::math::Vector3D>;
 
     // A move of one tile takes 1 / speed = 500 ms.
     static constexpr float DEFAULT_SPEED = 0.002f;
@@ -44,14 +63,21 @@ public:
     // The map index and tile of an object that is not on a map.
     static constexpr int16_t OFF_MAP = -32768;
     // Animation codes used by placement.
+    static constexpr int8_t IDLE = 0;
     static constexpr int8_t WALK = 1;
     static constexpr int8_t DIE = 9;
+    // A walk is over after 1.25 moves without a new step; other animations after one length.
+    static constexpr float WALK_END = 1.25f;
+    static constexpr float ANIM_END = 1.0f;
+    // A turn by more than this (radians) from rest is shown as steps.
+    static constexpr float LARGE_TURN = 0.7853982f;
 
     // Reads the type-dependent fields from the item type table; throws
     // IllegalArgumentException (or NumberFormatException) when a required key
     // is missing or a value does not parse.
     Item(int64_t id, int16_t type);
-    ~Item() override = default;
+    // Frees the drawing buffers and the textures this object loaded.
+    ~Item() override;
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
 
@@ -131,6 +157,67 @@ public:
     int64_t getMoveTime() const { return moveTime; }
     int64_t getWalkTime() const { return walkTime; }
     int8_t getAnim() const { return anim; }
+    int8_t getLastAnim() const { return lastAnim; }
+    int16_t getFrame() const { return frame; }
+    int16_t getLastFrame() const { return lastFrame; }
+    float getStartAngle() const { return startAngle; }
+    float getEndAngle() const { return endAngle; }
+    virtual const std::shared_ptr<threedee::Skeleton>& getSkeleton() const { return skeleton; }
+
+    // --- light and particles carried
+    virtual void setLight(std::shared_ptr<lighting::Light> newLight) { light = std::move(newLight); }
+    virtual const std::shared_ptr<lighting::Light>& getLight() const { return light; }
+    // Appends, making the list on first use.
+    virtual void addParticle(EffectPtr effect);
+    // The carried effects, or null when none was ever added.
+    virtual EffectList* getParticles() const { return particles.get(); }
+    // Where the particles sit on a carrier, relative to its bone; absent
+    // for a type without "particles".
+    virtual const std::optional<quilmar::core::math::Vector3D>& getParticlesPos() const { return partPos; }
+    // Drops every effect that is not permanent.
+    virtual void cleanupParticles();
+    quilmar::core::math::Vector3D getInitialParticlePosition(int32_t slot) const;
+
+    // --- 3D parts shown on a carrying character
+    // The mesh for a character slot: the left or right one by the slot's side,
+    // either (left first) for a slot of neither side; null when none.
+    virtual MeshPtr getRealTimeModel(int32_t slot) const;
+    // The texture for a character slot by the same rule, read on first use; null when none.
+    virtual BitmapPtr getTexture(int32_t slot);
+    // The skin of a character (characters override); null.
+    virtual BitmapPtr getCurrentTexture() const { return nullptr; }
+    // The carrier's bone that this item's mesh for slot hangs on; null when
+    // the item has no mesh for it or the carrier has no skeleton.
+    virtual threedee::Bone* getSomeBone(const Item& carrier, int32_t slot) const;
+
+    // --- drawing buffers
+    virtual BitmapPtr getBitmapBuffer() const { return bitmapBuffer; }
+    // The colour or depth scratch image, made on first use, later resized in place.
+    virtual BitmapPtr getBitmapBuffer(int32_t w, int32_t h);
+    virtual BitmapPtr getDepthMapBuffer(int32_t w, int32_t h);
+
+    // --- movement, facing and animation
+    virtual void setCurrentAnimation(int8_t newAnim);
+    // Starts newAnim at Map::now + delay; nothing on an object without a skeleton.
+    virtual void setCurrentAnimation(int8_t newAnim, int32_t delay);
+    // Turns toward another object's tile; nothing when that object is held.
+    virtual void setAngle(const Item& other);
+    virtual void setAngle(int16_t x, int16_t z);
+    // The facing from this object's tile toward tile (x, z).
+    virtual float calcAngle(int16_t x, int16_t z) const;
+    // Starts a turn to newAngle.
+    virtual void setAngle(float newAngle);
+    // Faces newAngle at once.
+    virtual void forceAngle(float newAngle);
+    bool needsRedraw() const override;
+    // The current walk cycle has covered one move.
+    virtual bool isMoveFinished() const;
+    // Projects corners, turned by the facing about origin, into the view; writes
+    // left, top, width, height, smallest depth and depth extent into dst.
+    virtual void calcBoundingBox(Corners corners, const quilmar::core::math::TileView& tv,
+                                 const quilmar::core::math::Vector3D& origin, std::vector<int32_t>& dst);
+    // The screen box of this object as a carried 3D part, written by the carrier.
+    std::vector<int32_t>& boundingBoxForCarrier() { return bBox; }
 
     // --- fixed answers and server-side duties that the client does not have
     int32_t compareTo(const MapEntryCore&) const override { return 0; }
@@ -154,10 +241,12 @@ public:
     int32_t getWidth(int8_t dir) const override;
     int32_t getDepth(int8_t dir) const override;
     int32_t getShadowDepth() const override;
-    // Resets the screen state; see the .cpp for which held objects take part.
+    // Resets the screen state and marks the old area dirty in the engine view;
+    // a held object only when a player carries it as a 3D part.
     void forceRedraw() override;
     const std::vector<int32_t>* getBoundingBox() const override { return &bBox; }
-    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
+    // Advances the animation to now and computes the screen box for tv.
+    void advanceFrame(int64_t now, bool softScroll, const quilmar::core::math::TileView& tv) override;
 
     // --- ownership
     ItemInterface* getOwner() const override;
@@ -195,9 +284,9 @@ public:
     virtual ItemPtr copy() const;
 
 protected:
-    // An object without a type entry (id 0, type 0, walking rules, no model):
-    // the engine's stand-in local player.
-    Item();
+    // An object without a type entry (type 0, walking rules, no model): the
+    // local player when item type 1 cannot build one.
+    explicit Item(int64_t id);
     // Stores item in this holder's slot (characters and containers override).
     virtual void holdInSlot(const ItemPtr& item, int16_t slot);
 
@@ -243,8 +332,26 @@ protected:
     std::optional<std::vector<int8_t>> playerSlots;
     std::vector<int32_t> bBox = std::vector<int32_t>(6, 0);
     bool inTradeSlot = false;
+    std::shared_ptr<lighting::Light> light;
+    std::unique_ptr<EffectList> particles;
+    std::optional<quilmar::core::math::Vector3D> initialPartPosLeft;
+    std::optional<quilmar::core::math::Vector3D> initialPartPosRight;
+    std::optional<quilmar::core::math::Vector3D> partPos;
+    MeshPtr left3DModel;
+    MeshPtr right3DModel;
+    std::optional<std::string> leftTextureName;
+    std::optional<std::string> rightTextureName;
+    BitmapPtr leftTexture;
+    BitmapPtr rightTexture;
+    std::shared_ptr<threedee::Skeleton> skeleton;
+    BitmapPtr bitmapBuffer;
+    BitmapPtr depthMapBuffer;
 
 private:
+    void readParticles(const std::string& text);
+    void readLight(const std::string& text);
+    // The colour plane of the engine view, null until the engine has one.
+    static FrameBuffer* engineDiffusePlane();
     // Every column of the footprint from (x, z) on map w, skipping tiles off the map.
     template <typename F>
     void forEachColumn(int16_t w, int16_t x, int16_t z, F&& f) const;

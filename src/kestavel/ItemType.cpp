@@ -6,6 +6,7 @@
 #include "kestavel/Character.h"
 #include "kestavel/IO.h"
 #include "kestavel/Item.h"
+#include "kestavel/Player.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
@@ -123,6 +124,16 @@ std::shared_ptr<Item> ItemType::createShopItem(int64_t id, int16_t type, int16_t
                         " is corrupt: structurepoints are missing",
                     Logger::ERROR);
     return item;
+}
+
+std::shared_ptr<Player> ItemType::createDefaultPlayer(std::optional<std::string> name) {
+    try {
+        return std::make_shared<Player>(getNextEditorId(), 1, name.value_or("default"));
+    } catch (const std::exception& e) {
+        Logger::println(e);
+        Logger::println("the local player cannot be built from item type 1", Logger::ERROR);
+        return nullptr;
+    }
 }
 
 int64_t ItemType::getNextEditorId() { return state().editorId++; }

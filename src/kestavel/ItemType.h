@@ -17,6 +17,7 @@
 namespace zun::kestavel {
 
 class Item;
+class Player;
 
 // The item type table, the factory that builds the object class a type names,
 // and the item registry of every world object known by id. Class-wide only;
@@ -48,6 +49,9 @@ public:
     static std::shared_ptr<Item> getInstance(int64_t id, int16_t type);
     // A shop item (never registered) with its quantity and, when unique, its structure points.
     static std::shared_ptr<Item> createShopItem(int64_t id, int16_t type, int16_t menge);
+    // The local player: item type 1, the next editor id, named "default" when
+    // no name is given; not registered. Null (logged) when type 1 cannot build it.
+    static std::shared_ptr<Player> createDefaultPlayer(std::optional<std::string> name = std::nullopt);
     // Answers editorId and counts it up.
     static int64_t getNextEditorId();
     // Registers a constructor under a qualified class name ("zun.kestavel.Item").

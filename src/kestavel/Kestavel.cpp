@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kestavel/ItemType.h"
 #include "kestavel/Player.h"
 
 namespace zun::kestavel {
@@ -49,7 +50,10 @@ std::shared_ptr<Kestavel> Kestavel::getEngine() {
 }
 
 std::shared_ptr<Player> Kestavel::getPlayer() {
-    if (!player) player = std::make_shared<Player>();
+    if (player) return player;
+    player = ItemType::createDefaultPlayer("");
+    // Without a usable item type 1 the player still exists, with no model.
+    if (!player) player = Player::createUntyped(ItemType::getNextEditorId(), "");
     return player;
 }
 

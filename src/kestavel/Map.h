@@ -10,6 +10,7 @@
 #include "core/Karmastone.h"
 #include "core/interfaces/MapInterface.h"
 #include "core/math/TileView.h"
+#include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/parser/BlockListener.h"
@@ -22,9 +23,6 @@ class IDSortedList;
 }
 }  // namespace quilmar::core
 
-namespace quilmar::core::math {
-class Vector3D;
-}
 namespace quilmar::core::interfaces {
 class ItemInterface;
 }
@@ -250,6 +248,56 @@ public:
     // the planes' content is aligned.
     int32_t playerSX = 0, playerSY = 0, playerSZ = 0;
     int32_t lastPlayerSX = 0, lastPlayerSY = 0, lastPlayerSZ = 0;
+
+    // --- mapfx: helpers of the occlusion, picking and lighting steps
+    // Scratch vector for the particle positions at a bone.
+    static inline quilmar::core::math::Vector3D PART_POS_HELPER{};
+
+    // The planes those steps read: the engine view's colour and depth planes
+    // and light cells, and the x-ray planes with their light cells. Any of
+    // them may be null (no view size yet); the steps then do nothing.
+    struct ViewPlanes {
+        FrameBuffer* diffuse = nullptr;
+        FrameBuffer* depth = nullptr;
+        lighting::LightCells* lightCells = nullptr;
+        FrameBuffer* xRayMap = nullptr;
+        FrameBuffer* xRayDepthMap = nullptr;
+        lighting::LightCells* xRayLightCells = nullptr;
+    };
+    // The engine view's planes, or viewPlanesForTests when a test set it.
+    static ViewPlanes getViewPlanes();
+    static inline std::optional<ViewPlanes> viewPlanesForTests;
+
+    // The position of an owner for this frame: interpolated for a moving item
+    // while softScroll is on, else getU(), getV(), getY().
+    struct OwnerPosition {
+        float u = 0.0f;
+        float v = 0.0f;
+        float height = 0.0f;
+        bool interpolated = false;
+        // The height as an int: truncated when interpolated.
+        int32_t intHeight() const;
+    };
+    static OwnerPosition ownerPosition(const quilmar::core::MapEntryCore& owner);
+
+private:
+    // The depth z (depth word >> 21) under a view point; see the x-ray rule.
+    int32_t calcZDst(int32_t x, int32_t y);
+    Item* checkItems3DQueue(int32_t z);
+    // Points in entry coordinates.
+    quilmar::core::MapEntryCore* checkMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y, int32_t z);
+    Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
+    quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
+                                                    int32_t z);
+    // Appends an item with a 3D model to characters3DQueue while picking.
+    void queue3DItem(Item& item);
+    // The occlusion code of one queued entry for the player box at (cx, cy).
+    int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
+                             int32_t cx, int32_t cy, const IndoorTrigger* trigger);
+    // The engine-view planes before the engine view has them (see PendingMapfx.cpp).
+    static ViewPlanes enginePlanes();
+    // The view matrix's row-2 y element times the zoom factor (0 without a view).
+    float boneHeightScale() const;
 
 private:
     int32_t version = 0;

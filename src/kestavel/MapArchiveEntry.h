@@ -54,6 +54,9 @@ public:
     const ModelEntryList& getModels() const { return models; }
     const std::vector<LightPtr>& getLights() const { return lights; }
     const std::vector<ParticlePtr>& getParticles() const { return particles; }
+    // The cell's own lists: the renderer drops expired entries, the server adds temporary ones.
+    std::vector<LightPtr>& getLights() { return lights; }
+    std::vector<ParticlePtr>& getParticles() { return particles; }
     int32_t getIndex() const { return index; }
     int32_t getType() const { return index; }
     int16_t getX() const { return x; }

@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <string>
 
+#include "ItemWorld.h"
+#include "core/CharacterSlots.h"
 #include "core/World.h"
+#include "core/anim/Animation.h"
 #include "core/collision/CollisionInterface.h"
 #include "core/constants/IOConstants.h"
 #include "core/doubles/WorldDoubles.h"
+#include "core/math/TileView.h"
+#include "image/Bitmap.h"
 #include "kestavel/Character.h"
 #include "kestavel/IO.h"
 #include "kestavel/Item.h"
@@ -15,8 +22,13 @@
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
 #include "kestavel/SkillType.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/Skeleton.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/PngWriter.h"
+#include "support/SDLSupport.h"
 
 namespace {
 
@@ -28,66 +40,14 @@ using zun::kestavel::Item;
 using zun::kestavel::ItemType;
 using zun::kestavel::SkillType;
 
-// Item and skill type files and sprite models below a scratch data folder,
-// read from inside it; map 0 is a 10 × 10 field with ground at 0.
-class ItemTest : public ::testing::Test {
+class ItemTest : public testsupport::ItemWorld {
 protected:
-    ItemTest() {
-        reset();
-        model("flat", 1, 1, 40, "");
-        model("long", 2, 1, 40, "");
-        model("long3d", 2, 1, 40, "Graphics\n{\n thumb = 'none.png'\n 3DModel = 'x.mesh'\n}\n");
-        itemType(10, "Item", "sprite = flat.mdl\nname = Stone\nis_moveable = TRUE\nis_unique = yes\n");
-        itemType(11, "Player", "sprite = flat.mdl\nweight = 7\n");
-        itemType(12, "Item", "sprite = long.mdl\nis_unique = true\nstructurepoints = 30\n");
-        itemType(13, "Item", "sprite = long3d.mdl\n");
-        itemType(14, "Item", "sprite = flat.mdl\nis_unique = true\n");
-        World::getWorld().add(map);
-        map->fill(-10, 10);
-    }
-    ~ItemTest() override {
-        World::getWorld().clear();
-        reset();
-    }
-    static void reset() {
-        ItemType::resetForTests();
-        SkillType::resetForTests();
-        zun::kestavel::Model::resetForTests();
-        quilmar::core::constants::IOConstants::resetForTests();
-        zun::kestavel::IO::resetForTests();
-        zun::kestavel::Map::now = 0;
-    }
-    void model(const std::string& name, int w, int d, int height, const std::string& extra) {
-        std::string stacks;
-        for (int x = 0; x < w; ++x)
-            for (int z = 0; z < d; ++z)
-                stacks += " stack" + std::to_string(x) + "x" + std::to_string(z) + " = 0," + std::to_string(height) +
-                          "," + std::to_string(height) + "\n";
-        dir.write("data/models/" + name + ".mdl", "CollisionData\n{\n width = " + std::to_string(w) +
-                                                      "\n depth = " + std::to_string(d) +
-                                                      "\n shadowWidth = 1\n shadowDepth = 3\n" + stacks + "}\n" + extra);
-    }
-    // A type with the required keys unless body replaces them.
-    void itemType(int type, const std::string& cls, const std::string& body, bool required = true) {
-        std::string text = "type = " + std::to_string(type) + "\nclass = " + cls + "\n" + body;
-        if (required && body.find("weight") == std::string::npos) text += "weight = 3\n";
-        if (required) text += "lowerTol = 20\nupperTol = 5\n";
-        dir.write("data/itemtypes/t" + std::to_string(type) + ".itp", text);
-    }
-    std::shared_ptr<Item> placed(int64_t id, int16_t type, int16_t x, int16_t z) {
-        auto item = ItemType::getInstance(id, type);
-        item->setPos(false, 0, x, z, 0);
-        return item;
-    }
     static int count(quilmar::core::TileStack& column, const Item& item) {
         int n = 0;
         for (int32_t i = 0; i < column.size(); ++i) n += column.elementAt(i).get() == &item;
         return n;
     }
 
-    testsupport::TempDir dir;
-    testsupport::WorkingFolder here{dir.path()};
-    std::shared_ptr<TestMap> map = std::make_shared<TestMap>(0, 10, 10);
 };
 
 TEST_F(ItemTest, ConstructionReadsTheTypeKeys) {
@@ -326,6 +286,254 @@ TEST_F(ItemTest, SkillTypesAnswerWithoutLogging) {
     EXPECT_FALSE(SkillType::getTypeValue(3, SkillType::LEVEL).has_value());
     EXPECT_FALSE(SkillType::getTypeValue(4, SkillType::NAME).has_value());
     EXPECT_EQ(log.lines(), "");
+}
+
+}  // namespace
+
+namespace {
+
+using quilmar::core::CharacterSlots;
+using quilmar::core::math::Matrix;
+using quilmar::core::math::TileView;
+using quilmar::core::math::Vector3D;
+
+constexpr float PI = 3.1415927f;
+// The isometric view of the renderer's tests.
+const Matrix VIEW(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
+
+// Items that carry light, particles and 3D parts: the sample character (type
+// 30) and a helmet worn on the left or on a slot of neither side (type 31).
+class CarriedItemTest : public testsupport::ItemWorld {
+protected:
+    CarriedItemTest() {
+        humanModels();
+        std::filesystem::copy(std::filesystem::path(testsupport::sampleRoot().path()) / "data/particles",
+                              std::filesystem::path(dir.path()) / "data/particles",
+                              std::filesystem::copy_options::recursive);
+        dir.write("data/models/items/red.png",
+                  testsupport::PngWriter::rgb(4, 4, std::vector<uint32_t>(16, 0xFFFF0000u), true));
+        itemType(30, "Character", "sprite = characters/human/human.mdl\n");
+        itemType(31, "Item",
+                 "sprite = flat.mdl\nleft3DModel = items/helmet/helmet.mdl\nrightTexture = items/red.png\n"
+                 "particles = 1, 2, 3 , 4,5,6, fire/torch.ptl\nlight = FF8010 120\n");
+    }
+};
+
+TEST_F(CarriedItemTest, LightAndParticlesComeFromTheType) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    auto helmet = ItemType::getInstance(1, 31);
+    ASSERT_NE(helmet, nullptr);
+    ASSERT_NE(helmet->getLight(), nullptr);
+    EXPECT_EQ(helmet->getLight()->dr, 0xFF);
+    EXPECT_EQ(helmet->getLight()->dg, 0x80);
+    EXPECT_EQ(helmet->getLight()->db, 0x10);
+    EXPECT_EQ(helmet->getLight()->getRadius(), 120);
+
+    ASSERT_NE(helmet->getParticles(), nullptr);
+    ASSERT_EQ(helmet->getParticles()->size(), 1u);
+    EXPECT_TRUE(helmet->getParticles()->front()->isPermanent());
+    ASSERT_TRUE(helmet->getParticlesPos().has_value());
+    EXPECT_EQ(helmet->getParticlesPos()->x, 4.0f);
+    EXPECT_EQ(helmet->getInitialParticlePosition(CharacterSlots::LEFTARM).z, 3.0f);
+    EXPECT_EQ(helmet->getInitialParticlePosition(CharacterSlots::SHIELD).z, 6.0f);
+    EXPECT_EQ(helmet->getInitialParticlePosition(CharacterSlots::HEAD).z, 0.0f);
+
+    // A temporary effect goes at the clean-up, the permanent one stays.
+    auto spark = helmet->getParticles()->front()->deepCopy();
+    spark->setPermanent(false);
+    helmet->addParticle(spark);
+    helmet->cleanupParticles();
+    EXPECT_EQ(helmet->getParticles()->size(), 1u);
+    auto stone = ItemType::getInstance(2, 10);
+    stone->cleanupParticles();
+    EXPECT_EQ(stone->getParticles(), nullptr);
+    EXPECT_FALSE(stone->getParticlesPos().has_value());
+    EXPECT_EQ(stone->getLight(), nullptr);
+
+    // Broken values build no object.
+    struct Case {
+        const char* body;
+    };
+    int type = 40;
+    testsupport::LogCapture log;
+    for (Case c : {Case{"particles = 1,2,3,4,5\n"}, Case{"particles = 1,2,3,4,5,x\n"}, Case{"light = FFG000 10\n"},
+                   Case{"light = FF0000\n"}, Case{"light = FF0000 99999\n"}}) {
+        itemType(type, "Item", std::string("sprite = flat.mdl\n") + c.body);
+        EXPECT_EQ(ItemType::getInstance(-1, static_cast<int16_t>(type)), nullptr) << c.body;
+        ++type;
+    }
+}
+
+TEST_F(CarriedItemTest, MeshesTexturesAndBonesFollowTheSlotSide) {
+    auto human = ItemType::getInstance(1, 30);
+    auto helmet = ItemType::getInstance(2, 31);
+    ASSERT_NE(human->getSkeleton(), nullptr);
+    ASSERT_NE(helmet->getRealTimeModel(CharacterSlots::LEFTARM), nullptr);
+    EXPECT_EQ(helmet->getRealTimeModel(CharacterSlots::RIGHTARM), nullptr);
+    EXPECT_EQ(helmet->getRealTimeModel(CharacterSlots::HEAD), helmet->getRealTimeModel(CharacterSlots::LEFTARM));
+    EXPECT_EQ(helmet->getTexture(CharacterSlots::LEFTARM), nullptr);
+    auto red = helmet->getTexture(CharacterSlots::HEAD);  // neither side: the right one, as no left one is named
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(helmet->getTexture(CharacterSlots::SHIELD), red);  // read once, kept
+
+    // The helmet hangs on one of the character's own bones; nothing without a mesh or skeleton.
+    zun::kestavel::threedee::Bone* bone = helmet->getSomeBone(*human, CharacterSlots::HEAD);
+    ASSERT_NE(bone, nullptr);
+    bool owned = false;
+    for (const auto& b : human->getSkeleton()->getBones()) owned |= b.get() == bone;
+    EXPECT_TRUE(owned);
+    EXPECT_EQ(helmet->getSomeBone(*human, CharacterSlots::RIGHTARM), nullptr);
+    EXPECT_EQ(helmet->getSomeBone(*ItemType::getInstance(3, 10), CharacterSlots::HEAD), nullptr);
+
+    // Worn by a player character, it is scaled to the wearer and its particles move to the bone.
+    EXPECT_TRUE(helmet->setPos(human, CharacterSlots::HEAD));
+    EXPECT_NEAR(helmet->getFitFactor(), 1.0f / 0.9f, 1e-5f);
+    EXPECT_NE(helmet->getParticlesPos()->x, 4.0f);
+    EXPECT_EQ(std::dynamic_pointer_cast<Character>(human)->getSlot(CharacterSlots::HEAD), helmet);
+}
+
+TEST_F(CarriedItemTest, HeldObjectsRedrawOnlyAsPartsOfAPlayer) {
+    auto human = placed(1, 30, 2, 2);
+    auto helmet = ItemType::getInstance(2, 31);
+    auto stone = ItemType::getInstance(3, 10);
+    helmet->setPos(human, CharacterSlots::HEAD);
+    stone->setPos(human, CharacterSlots::BAG);
+    for (auto* item : {helmet.get(), stone.get()}) {
+        item->setState(0, 0, 0, 5, 5, 10, 10);
+        item->updateScreenState();
+        item->forceRedraw();
+    }
+    EXPECT_EQ(helmet->getLastAbsSx(), INT32_MIN);  // a mesh in its slot: drawn anew
+    EXPECT_EQ(stone->getLastAbsSx(), 5);           // no mesh: nothing to redraw
+}
+
+TEST_F(CarriedItemTest, DrawingBuffersAreMadeOnceAndResized) {
+    auto stone = ItemType::getInstance(1, 10);
+    EXPECT_EQ(stone->getBitmapBuffer(), nullptr);
+    auto colour = stone->getBitmapBuffer(16, 8);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->width, 16);
+    EXPECT_EQ(stone->getBitmapBuffer(32, 4), colour);
+    EXPECT_EQ(colour->width, 32);
+    EXPECT_EQ(stone->getBitmapBuffer(), colour);
+    auto depth = stone->getDepthMapBuffer(16, 8);
+    EXPECT_NE(depth, colour);
+    EXPECT_EQ(stone->getDepthMapBuffer(2, 2), depth);
+}
+
+TEST_F(ItemTest, CalcAngleCoversEveryQuadrant) {
+    auto item = placed(1, 10, 5, 5);
+    struct Case {
+        int dx, dz;
+        float angle;
+    };
+    for (Case c : {Case{1, 1, PI / 4}, Case{1, -1, -PI / 4 + PI}, Case{1, 0, PI / 2}, Case{-1, 1, -PI / 4 + 2 * PI},
+                   Case{-1, -1, PI / 4 + PI}, Case{-1, 0, 3 * PI / 2}, Case{0, 1, 0.0f}, Case{0, -1, PI},
+                   Case{0, 0, 0.0f}, Case{2, 1, static_cast<float>(std::atan(2.0))}}) {
+        EXPECT_NEAR(item->calcAngle(static_cast<int16_t>(5 + c.dx), static_cast<int16_t>(5 + c.dz)), c.angle, 1e-6f)
+            << c.dx << "," << c.dz;
+    }
+}
+
+TEST_F(CarriedItemTest, TurnsAndAnimationsStartAtTheEngineClock) {
+    auto human = placed(1, 30, 5, 5);
+    zun::kestavel::Map::now = 2000;
+    human->forceAngle(0.0f);
+    ASSERT_EQ(human->getAnim(), Item::IDLE);
+    human->setAngle(PI / 8);  // a small turn stays idle
+    EXPECT_EQ(human->getAnim(), Item::IDLE);
+    EXPECT_EQ(human->getStartTime(), 2000);
+    EXPECT_EQ(human->getWalkTime(), 2000);
+    human->setAngle(PI / 8 + PI / 2);
+    EXPECT_EQ(human->getAnim(), Item::WALK);
+    EXPECT_FLOAT_EQ(human->getStartAngle(), PI / 8);
+    zun::kestavel::Map::now = 2100;
+    human->forceAngle(0.0f);
+    human->setAngle(2 * PI);  // the same facing: only the start moves
+    EXPECT_EQ(human->getStartAngle(), 2 * PI);
+    EXPECT_EQ(human->getEndAngle(), 0.0f);
+    EXPECT_EQ(human->getStartTime(), 2000);
+
+    human->setCurrentAnimation(quilmar::core::anim::Animation::HURT, 300);
+    EXPECT_EQ(human->getAnim(), quilmar::core::anim::Animation::HURT);
+    EXPECT_EQ(human->getStartTime(), 2400);
+
+    // Turning toward a held object changes nothing; an object drawn as a sprite
+    // neither animates nor keeps a turn open.
+    auto stone = ItemType::getInstance(2, 10);
+    stone->setPos(human, CharacterSlots::BAG);
+    human->setAngle(*stone);
+    EXPECT_EQ(human->getEndAngle(), 0.0f);
+    auto sprite = placed(3, 10, 2, 2);
+    sprite->setCurrentAnimation(quilmar::core::anim::Animation::HURT);
+    EXPECT_EQ(sprite->getAnim(), Item::IDLE);
+    sprite->updateScreenState();
+    sprite->setAngle(PI);
+    EXPECT_FLOAT_EQ(sprite->getAngle(), PI);
+    EXPECT_FALSE(sprite->needsRedraw());
+}
+
+TEST_F(CarriedItemTest, AWalkEndsAfterAQuarterMoreThanOneMove) {
+    auto human = placed(1, 30, 5, 5);
+    TileView view(VIEW, 17.0f, 3.0f);
+    zun::kestavel::Map::now = 10000;
+    human->forceAngle(0.0f);
+    human->setPos(true, 0, 6, 5, 0);  // a step right
+    ASSERT_EQ(human->getAnim(), Item::WALK);
+    const int32_t walkLength = human->getSkeleton()->getAnimLength(Item::WALK);
+
+    human->advanceFrame(10100, true, view);  // p = 0.2: half way through the turn
+    EXPECT_EQ(human->getFrame(), static_cast<int16_t>(0.2f * walkLength));
+    EXPECT_NEAR(human->getAngle(), PI / 4, 1e-5f);
+    EXPECT_GT(human->getBoundingBox()->at(2), 0);
+    EXPECT_GT(human->getBoundingBox()->at(3), 0);
+    EXPECT_TRUE(human->needsRedraw());
+
+    human->advanceFrame(10625, true, view);  // p = 1.25: still walking
+    EXPECT_EQ(human->getAnim(), Item::WALK);
+    EXPECT_FLOAT_EQ(human->getAngle(), PI / 2);
+    EXPECT_NE(human->getWalkTime(), 0);
+
+    human->advanceFrame(10626, true, view);  // over: idle later, at a random delay
+    EXPECT_EQ(human->getWalkTime(), 0);
+    EXPECT_EQ(human->getAnim(), Item::IDLE);
+    EXPECT_GE(human->getStartTime(), 10000 + 5000);
+    EXPECT_LT(human->getStartTime(), 10000 + 10000);
+    human->advanceFrame(12000, true, view);  // the idle animation has not begun yet
+    EXPECT_EQ(human->getFrame(), 0);
+    EXPECT_FLOAT_EQ(human->getAngle(), PI / 2);
+
+    human->advanceFrame(12010, false, view);  // not shown moving: at rest
+    EXPECT_EQ(human->getAnim(), Item::IDLE);
+    EXPECT_EQ(human->getFrame(), 0);
+    EXPECT_EQ(human->getAngle(), 0.0f);
+}
+
+TEST_F(CarriedItemTest, MoveFinishedAfterOneTileOfTheWalk) {
+    auto human = placed(1, 30, 5, 5);
+    zun::kestavel::Map::now = 1000;
+    human->setPos(true, 0, 5, 6, 0);
+    zun::kestavel::Map::now = 1499;
+    EXPECT_FALSE(human->isMoveFinished());
+    zun::kestavel::Map::now = 1500;
+    EXPECT_TRUE(human->isMoveFinished());
+}
+
+TEST_F(ItemTest, BoundingBoxOfCornersAndOfNone) {
+    auto item = placed(1, 10, 5, 5);
+    TileView view(Matrix(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0), 17.0f, 2.0f);
+    std::vector<int32_t> box(6);
+    const Vector3D corners[] = {{-1.4f, 0, 0}, {2.2f, 3, 4}};
+    // The identity view at zoom 2: sx = 2x, sy = 2y, no depth.
+    item->calcBoundingBox(corners, view, Vector3D::ZERO, box);
+    EXPECT_EQ(box, (std::vector<int32_t>{-2, 0, 7, 6, 0, 0}));
+    item->forceAngle(PI);  // turned half round about the origin
+    item->calcBoundingBox(corners, view, Vector3D::ZERO, box);
+    EXPECT_EQ(box[0], -4);
+    EXPECT_EQ(box[2], 3 - (-4));
+    item->calcBoundingBox({}, view, Vector3D::ZERO, box);
+    EXPECT_EQ(box[0], INT32_MAX);
+    EXPECT_EQ(box[1], INT32_MAX);
 }
 
 }  // namespace

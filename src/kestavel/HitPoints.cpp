@@ -1,0 +1,30 @@
+#include "kestavel/HitPoints.h"
+
+#include <algorithm>
+#include <string>
+
+#include "tools/Logger.h"
+
+namespace zun::kestavel {
+
+void HitPoints::setHitPoints(int32_t region, int32_t hp) {
+    if (region < 0 || region >= Regions::REGIONS) {
+        zun::tools::Logger::println("setHitPoints: no body region " + std::to_string(region),
+                                    zun::tools::Logger::WARNING);
+        return;
+    }
+    hitPoints[static_cast<size_t>(region)] = hp;
+}
+
+int32_t HitPoints::getHitPoints(int32_t region) const {
+    if (region < 0 || region >= Regions::REGIONS) return 0;
+    return hitPoints[static_cast<size_t>(region)];
+}
+
+int32_t HitPoints::getHitPoints() const {
+    int64_t sum = 0;
+    for (int32_t hp : hitPoints) sum += hp;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace zun::kestavel

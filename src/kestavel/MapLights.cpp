@@ -1,0 +1,278 @@
+// Lights, particle effects and bullets of the map: collecting them into the
+// frame's queues at their world positions, putting new ones onto the map for
+// the server, and the lighting pass of the frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/World.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Item.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/lighting/LightCells.h"
+#include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/Bone.h"
+#include "tools/Convert.h"
+#include "tools/Logger.h"
+
+namespace zun::kestavel {
+
+using lighting::Light;
+using particles::ParticleEffect;
+using quilmar::core::MapEntryCore;
+using zun::tools::Convert;
+using zun::tools::Logger;
+
+namespace {
+
+// One tile per 17 model units.
+constexpr float MODEL_TO_TILE = 0.05882353f;
+// The x-ray planes' top-left in the view planes.
+constexpr int32_t XRAY_X0 = 336;
+constexpr int32_t XRAY_Y0 = 160;
+
+std::shared_ptr<Map> mapOf(int32_t mapIndex) {
+    return std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(mapIndex));
+}
+
+// The cell that holds tile (x, z) of map mapIndex, or null (logged with what)
+// when the map is not loaded, the tile lies off it or the cell cannot be had.
+std::shared_ptr<MapArchiveEntry> cellForServer(int32_t mapIndex, float x, float z, const char* what) {
+    std::shared_ptr<Map> map = mapOf(mapIndex);
+    std::shared_ptr<MapArchiveEntry> cell;
+    if (map && map->getArchive() && std::isfinite(x) && std::isfinite(z)) {
+        const int32_t tx = Convert::toInt(x), tz = Convert::toInt(z);
+        if (tx >= 0 && tz >= 0 && tx < map->getWidth() && tz < map->getDepth())
+            cell = map->getArchive()->getEntry(static_cast<int16_t>(tx), static_cast<int16_t>(tz));
+    }
+    if (!cell)
+        Logger::println(std::string("Map.") + what + ": no map cell at " + std::to_string(x) + "/" +
+                            std::to_string(z) + " of map " + std::to_string(mapIndex) + ", dropped",
+                        Logger::WARNING);
+    return cell;
+}
+
+}  // namespace
+
+int32_t Map::OwnerPosition::intHeight() const {
+    return interpolated ? Convert::toInt(static_cast<double>(height)) : static_cast<int32_t>(height);
+}
+
+Map::OwnerPosition Map::ownerPosition(const MapEntryCore& owner) {
+    OwnerPosition pos;
+    const Item* item = owner.isItem() ? dynamic_cast<const Item*>(&owner) : nullptr;
+    if (softScroll && item != nullptr) {
+        float p = item->getSpeed() * static_cast<float>(now - item->getMoveTime());
+        p = std::clamp(p, 0.0f, 1.0f);
+        if (std::isnan(p)) p = 1.0f;
+        const float sx = item->getStartX(), sz = item->getStartZ(), sy = static_cast<float>(item->getStartY());
+        pos.u = sx + (item->getU() - sx) * p;
+        pos.v = sz + (item->getV() - sz) * p;
+        pos.height = sy + (static_cast<float>(item->getY()) - sy) * p;
+        pos.interpolated = true;
+    } else {
+        pos.u = owner.getU();
+        pos.v = owner.getV();
+        pos.height = static_cast<float>(owner.getY());
+    }
+    return pos;
+}
+
+float Map::boneHeightScale() const {
+    return tileView ? tileView->getView().y2 * tileView->getZoomFactor() : 0.0f;
+}
+
+namespace {
+
+// The light's colour scaled by the sun's local factor (255 without a sun).
+void scaleColour(Light& light, const std::shared_ptr<lighting::Sun>& sun) {
+    const int32_t f = sun ? sun->getLocalFactor() : 255;
+    light.r = static_cast<int16_t>(light.dr * f >> 8);
+    light.g = static_cast<int16_t>(light.dg * f >> 8);
+    light.b = static_cast<int16_t>(light.db * f >> 8);
+}
+
+int32_t clampToInt(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+void Map::addLight(MapEntryCore* owner, const std::shared_ptr<Light>& light) {
+    if (!light || !light->isAlive() || numLights >= MAX_LIGHTS) return;
+    if (owner == nullptr) {
+        light->setOrigin(light->x, light->z, Convert::toInt(static_cast<double>(light->y)));
+    } else {
+        const OwnerPosition pos = ownerPosition(*owner);
+        const int32_t height = pos.interpolated ? Convert::toInt(static_cast<double>(pos.height + light->y))
+                                                : clampToInt(int64_t{pos.intHeight()} +
+                                                             Convert::toInt(static_cast<double>(light->y)));
+        light->setOrigin(pos.u + light->x, pos.v + light->z, height);
+    }
+    scaleColour(*light, sun);
+    lights[static_cast<size_t>(numLights++)] = light;
+}
+
+void Map::addLight(Item& holder, const threedee::Bone& bone, const std::shared_ptr<Light>& light) {
+    if (!light || !light->isAlive() || numLights >= MAX_LIGHTS) return;
+    const OwnerPosition pos = ownerPosition(holder);
+    const float u = pos.u + bone.loc.x * MODEL_TO_TILE;
+    const float v = pos.v + bone.loc.z * MODEL_TO_TILE;
+    const int32_t height = clampToInt(int64_t{pos.intHeight()} -
+                                      Convert::toInt(static_cast<double>(bone.loc.y * boneHeightScale())));
+    light->setOrigin(u, v, height);
+    scaleColour(*light, sun);
+    lights[static_cast<size_t>(numLights++)] = light;
+}
+
+void Map::addParticles(Item* item, std::vector<std::shared_ptr<ParticleEffect>>& effects) {
+    for (size_t i = 0; i < effects.size();) {
+        const std::shared_ptr<ParticleEffect>& effect = effects[i];
+        if (effect && effect->isActive()) {
+            addParticle(item, effect, nullptr);
+            ++i;
+        } else if (effect && effect->isPermanent()) {
+            ++i;
+        } else {
+            effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void Map::addParticle(Item* item, const std::shared_ptr<ParticleEffect>& effect, const IndoorTrigger* trigger) {
+    if (!effect || !effect->isActive() || numParticles >= MAX_PARTICLES) return;
+    if (trigger != nullptr && effect->isPartOfGroup(trigger->getGroupID())) return;
+    if (item == nullptr) {
+        effect->setOrigin(effect->x, static_cast<float>(effect->y), effect->z);
+    } else {
+        const OwnerPosition pos = ownerPosition(*item);
+        const float x = pos.u + effect->x + static_cast<float>(item->getWidth()) * 0.5f;
+        const float y = static_cast<float>(int64_t{pos.intHeight()} + effect->y);
+        const float z = pos.v + effect->z + static_cast<float>(item->getDepth()) * 0.5f;
+        effect->setOrigin(x, y, z);
+    }
+    particles[static_cast<size_t>(numParticles++)] = effect;
+}
+
+void Map::addParticles(Item& holder, const threedee::Bone& bone,
+                       std::vector<std::shared_ptr<ParticleEffect>>& effects,
+                       const quilmar::core::math::Vector3D& partPos) {
+    for (size_t i = 0; i < effects.size();) {
+        const std::shared_ptr<ParticleEffect>& effect = effects[i];
+        if (effect && effect->isActive()) {
+            addParticle(holder, bone, effect, partPos);
+            ++i;
+        } else if (effect && effect->isPermanent()) {
+            ++i;
+        } else {
+            effects.erase(effects.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void Map::addParticle(Item& holder, const threedee::Bone& bone, const std::shared_ptr<ParticleEffect>& effect,
+                      const quilmar::core::math::Vector3D& partPos) {
+    if (!effect || !effect->isActive() || numParticles >= MAX_PARTICLES) return;
+    quilmar::core::math::Vector3D& p = PART_POS_HELPER;
+    bone.dir.fastRotate(partPos.x, partPos.y, partPos.z, p);
+    p.setData(p.x + bone.loc.x, p.y + bone.loc.y, p.z + bone.loc.z);
+    const OwnerPosition pos = ownerPosition(holder);
+    const float u = pos.u + p.x * MODEL_TO_TILE;
+    const float v = pos.v + p.z * MODEL_TO_TILE;
+    const int32_t y = clampToInt(int64_t{pos.intHeight()} -
+                                 Convert::toInt(static_cast<double>(p.y * boneHeightScale())));
+    effect->setOrigin(u, static_cast<float>(y), v);
+    particles[static_cast<size_t>(numParticles++)] = effect;
+}
+
+void Map::addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y, std::shared_ptr<ParticleEffect> effect) {
+    if (!effect) return;
+    std::shared_ptr<MapArchiveEntry> cell = cellForServer(mapIndex, x, z, "addTempParticle");
+    if (!cell) return;
+    effect->setPermanent(false);
+    effect->y = y;
+    effect->x = static_cast<float>(x) + 0.5f;
+    effect->z = static_cast<float>(z) + 0.5f;
+    cell->getParticles().push_back(std::move(effect));
+}
+
+void Map::addLight(int16_t mapIndex, std::shared_ptr<Light> light) {
+    if (!light) return;
+    std::shared_ptr<MapArchiveEntry> cell = cellForServer(mapIndex, light->x, light->z, "addLight");
+    if (!cell) return;
+    cell->getLights().push_back(std::move(light));
+}
+
+void Map::fillLightCells(lighting::LightCells& cells) {
+    const int32_t width = cells.getWidth(), height = cells.getHeight();
+    std::vector<lighting::LightCell>& grid = cells.getCells();
+    for (lighting::LightCell& cell : grid) cell.clearQueue();
+    const int64_t limit = Light::MAX_RANGE_SQUARED_CENTER();
+    const int64_t reach = static_cast<int64_t>(std::sqrt(static_cast<double>(limit))) + 1;
+    // Each light visits only the cells whose centres lie in its reach; lights
+    // are taken in queue order, so every cell's queue keeps that order.
+    for (int32_t i = 0; i < numLights; ++i) {
+        Light* light = lights[static_cast<size_t>(i)].get();
+        if (light == nullptr) continue;
+        const int64_t lx = light->sx, ly = light->sy;
+        const int64_t c0 = std::max<int64_t>(0, (lx - reach - 8) / 16);
+        const int64_t c1 = std::min<int64_t>(width - 1, (lx + reach - 8) / 16 + 1);
+        const int64_t r0 = std::max<int64_t>(0, (ly - reach - 8) / 16);
+        const int64_t r1 = std::min<int64_t>(height - 1, (ly + reach - 8) / 16 + 1);
+        for (int64_t r = r0; r <= r1; ++r) {
+            const int64_t dy = ly - (16 * r + 8);
+            for (int64_t c = c0; c <= c1; ++c) {
+                const int64_t dx = lx - (16 * c + 8);
+                const int64_t d2 = dx * dx + dy * dy;
+                if (d2 <= limit && ((d2 * light->rScale) >> 5) <= limit)
+                    grid[static_cast<size_t>(r * width + c)].addLightToQueue(light);
+            }
+        }
+    }
+}
+
+void Map::renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered) {
+    const ViewPlanes planes = getViewPlanes();
+    if (planes.lightCells == nullptr) return;
+    fillLightCells(*planes.lightCells);
+    fbRendered.resetClipRect();
+    const float s = getScreenDet() * 32768.0f;
+    const float normU = getNormU(), normV = getNormV();
+    const int32_t ux = Convert::toInt(static_cast<double>(static_cast<float>(getUx()) * normV * s));
+    const int32_t uy = Convert::toInt(static_cast<double>(static_cast<float>(getUy()) * normV * s));
+    const int32_t vx = Convert::toInt(static_cast<double>(static_cast<float>(getVx()) * normU * s));
+    const int32_t vy = Convert::toInt(static_cast<double>(static_cast<float>(getVy()) * normU * s));
+    FrameBuffer::cellUpdates = 0;
+    const int32_t pattern = ScreenBuffer::getFrameCnt() % 5;
+    // A map file without a sun block has nothing to light with; the render
+    // plane keeps its last image.
+    if (!sun) return;
+    planes.lightCells->render(*sun, ux, uy, vx, vy, pattern);
+    if (isPlayerOccluded && planes.xRayMap != nullptr && planes.xRayLightCells != nullptr) {
+        copyDirtyRegions(fbDiffuse);
+        for (int32_t i = 0; i < numLights; ++i) {
+            Light* light = lights[static_cast<size_t>(i)].get();
+            if (light == nullptr) continue;
+            light->sx -= XRAY_X0;
+            light->sy -= XRAY_Y0;
+        }
+        fillLightCells(*planes.xRayLightCells);
+        planes.xRayLightCells->render(*sun, ux, uy, vx, vy, pattern);
+        planes.xRayMap->clearDirtyRegions();
+    }
+}
+
+void Map::copyDirtyRegions(FrameBuffer& fbDiffuse) {
+    FrameBuffer* xRay = getViewPlanes().xRayMap;
+    if (xRay == nullptr) return;
+    for (int32_t y = 0; y < xRay->height; y += 16)
+        for (int32_t x = 0; x < xRay->width; x += 16)
+            if (fbDiffuse.isRegionDirty(x + XRAY_X0, y + XRAY_Y0)) xRay->markDirtyRegion(x, y, 16, 16);
+}
+
+}  // namespace zun::kestavel
