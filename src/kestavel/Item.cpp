@@ -221,10 +221,7 @@ void Item::forceRedraw() {
         mapIndex = holder->getWIndex();
     }
     resetScreenState();
-    if (!World::getWorld().isPointInsideWorld(mapIndex, 0, 0)) return;
-    auto map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(mapIndex));
-    FrameBuffer* plane = engineDiffusePlane();
-    if (map && plane) map->markModelEntry(*this, *plane, nullptr);
+    Map::markEntryOnMap(mapIndex, *this);
 }
 
 quilmar::core::interfaces::ItemInterface* Item::getOwner() const { return owner.lock().get(); }

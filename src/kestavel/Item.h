@@ -350,8 +350,6 @@ protected:
 private:
     void readParticles(const std::string& text);
     void readLight(const std::string& text);
-    // The colour plane of the engine view, null until the engine has one.
-    static FrameBuffer* engineDiffusePlane();
     // Every column of the footprint from (x, z) on map w, skipping tiles off the map.
     template <typename F>
     void forEachColumn(int16_t w, int16_t x, int16_t z, F&& f) const;

@@ -1,11 +1,25 @@
 #include "kestavel/Kestavel.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
+#include "core/World.h"
+#include "gui/KWPointer.h"
+#include "kestavel/Character.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
+#include "kestavel/Map.h"
 #include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/lighting/LightCells.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "tools/Logger.h"
 
 namespace zun::kestavel {
+
+using zun::tools::Logger;
 
 uint8_t Kestavel::xRayWeight(int32_t column, int32_t row) {
     const float ey = static_cast<float>(row - XRAY_HEIGHT / 2) / static_cast<float>(XRAY_HEIGHT / 2);
@@ -44,6 +58,35 @@ const std::vector<uint32_t>& Kestavel::XRAY_MASK_MMX() {
     return mask;
 }
 
+namespace {
+
+// The three x-ray planes and their light cells, made together on first use.
+struct XRayPlanes {
+    FrameBuffer map{Kestavel::XRAY_PLANE_WIDTH, Kestavel::XRAY_PLANE_HEIGHT, 32};
+    FrameBuffer depth{Kestavel::XRAY_PLANE_WIDTH, Kestavel::XRAY_PLANE_HEIGHT, 32};
+    FrameBuffer render{Kestavel::XRAY_PLANE_WIDTH, Kestavel::XRAY_PLANE_HEIGHT, 32};
+    lighting::LightCells cells{&map, &depth, &render};
+};
+
+XRayPlanes& xRayPlanes() {
+    static XRayPlanes* planes = new XRayPlanes();  // lives for the process, like the display
+    return *planes;
+}
+
+}  // namespace
+
+FrameBuffer& Kestavel::XRAY_MAP() { return xRayPlanes().map; }
+FrameBuffer& Kestavel::XRAY_DEPTH_MAP() { return xRayPlanes().depth; }
+FrameBuffer& Kestavel::XRAY_RENDER_MAP() { return xRayPlanes().render; }
+lighting::LightCells& Kestavel::XRAY_LIGHT_CELLS() { return xRayPlanes().cells; }
+
+Kestavel::Kestavel() = default;
+
+Kestavel::BitmapPtr Kestavel::getDragPointer() {
+    if (!dragPointer) dragPointer = zun::gui::KWPointer::DEFAULT_POINTER();
+    return *dragPointer;
+}
+
 std::shared_ptr<Kestavel> Kestavel::getEngine() {
     static const std::shared_ptr<Kestavel> engine(new Kestavel());
     return engine;
@@ -55,6 +98,87 @@ std::shared_ptr<Player> Kestavel::getPlayer() {
     // Without a usable item type 1 the player still exists, with no model.
     if (!player) player = Player::createUntyped(ItemType::getNextEditorId(), "");
     return player;
+}
+
+void Kestavel::setSize(int32_t w, int32_t h) {
+    KWContainer::setSize(w, h);
+    setScreenSize(w, h);
+}
+
+void Kestavel::setBounds(int32_t x, int32_t y, int32_t w, int32_t h) {
+    KWContainer::setBounds(x, y, w, h);
+    setScreenSize(w, h);
+}
+
+void Kestavel::setScreenSize(int32_t w, int32_t h) {
+    const int32_t planeWidth = (w + 64 + 15) & ~15;
+    const int32_t planeHeight = (h + 64 + 15) & ~15;
+    // The light cells point into the planes: drop them first.
+    lightCells.reset();
+    fbDiffuse = std::make_unique<ThreeDeeFrameBuffer>(planeWidth, planeHeight, 32);
+    fbDepth = std::make_unique<ThreeDeeFrameBuffer>(planeWidth, planeHeight, 32);
+    fbRendered = std::make_unique<ThreeDeeFrameBuffer>(planeWidth, planeHeight, 32);
+    lightCells = std::make_unique<LightCells>(fbDiffuse.get(), fbDepth.get(), fbRendered.get());
+    fbDepth->clear(EMPTY_DEPTH);
+    auto& world = quilmar::core::World::getWorld();
+    if (player && world.isItemInsideWorld(player.get())) {
+        if (auto map = world.getMap(player->getWIndex())) map->forceRedraw();
+    }
+}
+
+void Kestavel::paint(FrameBuffer& target) {
+    auto& world = quilmar::core::World::getWorld();
+    if (!player || !world.isItemInsideWorld(player.get())) return;
+    auto map = std::dynamic_pointer_cast<Map>(world.getMap(player->getWIndex()));
+    if (!map || !fbDiffuse) return;
+    target.setClipRect(*this);
+    ItemType::ItemList& items = ItemType::getItems();
+    map->draw(items);
+    drawChildren(target);
+}
+
+void Kestavel::moveItem(Item& item, bool animate, int16_t w, int16_t x, int16_t z, int32_t y) {
+    item.setPos(animate, w, x, z, y);
+    const auto& pointer = zun::gui::KWPointer::getInstance();
+    const std::shared_ptr<void> content = pointer->getContent();
+    if (content && !pointer->isContentButton() && content.get() == dynamic_cast<void*>(&item)) {
+        pointer->setContent(nullptr);
+        pointer->setBgBitmap(nullptr);
+    }
+}
+
+bool Kestavel::isInsideComponent(int32_t x, int32_t y) const {
+    for (const auto& child : components) {
+        if (!child || !child->isVisible()) continue;
+        if (!child->getFgBitmap() && (child->getBgColor() & 0xFF000000u) == 0) continue;
+        if (x >= child->getX() && y >= child->getY() && x < child->getX() + child->getWidth() &&
+            y < child->getY() + child->getHeight())
+            return true;
+    }
+    return false;
+}
+
+void Kestavel::start() { Logger::println("Bin in Kestavel.start().", Logger::INFO); }
+
+void Kestavel::stop() {
+    Logger::println("Bin in Kestavel.stop(). Killing thread!", Logger::INFO);
+    malloc_trim(0);
+}
+
+void Kestavel::drawCross(FrameBuffer& target) {
+    const int32_t cx = target.clipRight / 2;
+    const int32_t cy = target.clipBottom / 2;
+    if (cx < 3 || cy < 3) return;
+    target.clear(cx - 2, cy - 2, 5, 5, CROSS_COLOR);
+}
+
+void Kestavel::resetForTests() {
+    player.reset();
+    lightCells.reset();
+    fbDiffuse.reset();
+    fbDepth.reset();
+    fbRendered.reset();
+    dragPointer.reset();
 }
 
 }  // namespace zun::kestavel

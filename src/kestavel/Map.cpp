@@ -7,7 +7,10 @@
 #include "core/World.h"
 #include "core/math/Matrix.h"
 #include "core/util/TextTokens.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Kestavel.h"
 #include "kestavel/MapArchive.h"
+#include "kestavel/Player.h"
 #include "kestavel/Model.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
@@ -169,10 +172,17 @@ std::shared_ptr<quilmar::core::TileStack> Map::getFloors(int16_t x, int16_t z) {
 bool Map::isPointInsideMap(int16_t x, int16_t z) const { return x >= 0 && x < width && z >= 0 && z < depth; }
 
 void Map::forceRedraw() {
-    // The engine view's planes mark themselves dirty through the renderer's entries.
-    if (!archive) return;
-    for (const auto& [index, cell] : archive->getCache())
-        for (const auto& entry : cell->getModels().elements()) entry->forceRedraw();
+    // The whole colour plane is drawn afresh on the next frame.
+    if (FrameBuffer* fb = Kestavel::getEngine()->getDiffuseBuffer()) fb->markDirtyRegion(0, 0, fb->width, fb->height);
+}
+
+void Map::markEntryOnMap(int32_t index, quilmar::core::MapEntryCore& entry) {
+    auto engine = Kestavel::getEngine();
+    FrameBuffer* fb = engine->getDiffuseBuffer();
+    if (fb == nullptr) return;
+    if (index < 0) index = engine->getPlayer()->getWIndex();
+    auto map = std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(index));
+    if (map) map->markModelEntry(entry, *fb, nullptr);
 }
 
 int32_t Map::getMaxKarmaValue(int16_t x, int16_t z) const {

@@ -249,6 +249,50 @@ public:
     int32_t playerSX = 0, playerSY = 0, playerSZ = 0;
     int32_t lastPlayerSX = 0, lastPlayerSY = 0, lastPlayerSZ = 0;
 
+    // Has the map of that index (the local player's map for -1) mark the
+    // entry's screen area dirty in the engine view's colour plane; nothing
+    // when that map or the plane does not exist. Entries' forceRedraw use it.
+    static void markEntryOnMap(int32_t mapIndex, quilmar::core::MapEntryCore& entry);
+
+    // --- frame pipeline helpers (engine view frame): steps of draw, the queue
+    // growth, the sort, and the drawing of dirty entries.
+    // Sorts entries[0 .. n) into draw order: a stable top-down merge sort that
+    // sorts runs shorter than 7 by insertion and keeps two sorted halves as
+    // they are when the last of the first compares <= 0 to the first of the second.
+    static void sortDrawOrder(quilmar::core::MapEntryCore** entries, int32_t n,
+                              std::vector<quilmar::core::MapEntryCore*>& scratch);
+    // The tint of an entry: SELECTION_MASK when selected, else -1 (none).
+    virtual int32_t getEntryMask(const quilmar::core::MapEntryCore& me) const;
+    void addModelToQueue(quilmar::core::MapEntryCore* me);
+    void addShadowToQueue(quilmar::core::MapEntryCore* me);
+    void add3DCharacterToQueue(Item* item);
+    void addShinyItemQueue(Character* character);
+    // The next alpha entry of the frame; the queue grows when it is full.
+    AlphaEntry& nextAlphaEntry();
+    ShapeShifter* getShapeShifterModelEntry();
+    IndoorTrigger* getIndoorTriggerModelEntry();
+    void updateShapeShifterModelEntry(ShapeShifter* shifter);
+    void fillQueues(ItemList& items, const IndoorTrigger* trigger);
+    void transformQueues();
+    void scroll();
+    void renderQueues(const IndoorTrigger* trigger);
+    void markEquipmentEntries(Character& character, FrameBuffer& fb);
+    void clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth);
+    void drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me,
+                             const IndoorTrigger* trigger);
+    void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                                     const IndoorTrigger* trigger);
+    void drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me);
+    void drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, AlphaEntry& ae);
+    // The model an entry is drawn with: the shape shifter's alternate while the player stands under it.
+    std::shared_ptr<Model> drawnModel(const quilmar::core::MapEntryCore& me) const;
+    // The nine cells around the player, held while their entries are queued
+    // as raw pointers; the previous frame's stay held until the next fill, so
+    // lastSsme and lastItme stay valid.
+    std::array<std::shared_ptr<MapArchiveEntry>, 9> heldCells{};
+    std::array<std::shared_ptr<MapArchiveEntry>, 9> previousCells{};
+    std::vector<quilmar::core::MapEntryCore*> sortScratch;
+
     // --- mapfx: helpers of the occlusion, picking and lighting steps
     // Scratch vector for the particle positions at a bone.
     static inline quilmar::core::math::Vector3D PART_POS_HELPER{};

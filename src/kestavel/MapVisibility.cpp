@@ -17,6 +17,8 @@
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
+#include "kestavel/lighting/LightCells.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "kestavel/TileIndex.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
@@ -67,6 +69,12 @@ int32_t maskWeight(int32_t column, int32_t row) {
 }  // namespace
 
 Map::ViewPlanes Map::getViewPlanes() { return viewPlanesForTests ? *viewPlanesForTests : enginePlanes(); }
+
+Map::ViewPlanes Map::enginePlanes() {
+    const auto engine = Kestavel::getEngine();
+    return {engine->getDiffuseBuffer(), engine->getDepthBuffer(), engine->getLightCells(), &Kestavel::XRAY_MAP(),
+            &Kestavel::XRAY_DEPTH_MAP(), &Kestavel::XRAY_LIGHT_CELLS()};
+}
 
 bool Map::isVisible(const quilmar::core::interfaces::ItemInterface& item, const IndoorTrigger* trigger) {
     if (item.getOwner() != nullptr) return false;

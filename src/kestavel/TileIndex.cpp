@@ -1,4 +1,5 @@
 #include "kestavel/TileIndex.h"
+#include "kestavel/Map.h"
 
 #include <cmath>
 
@@ -59,6 +60,11 @@ void TileIndex::clear() {
     mapEntry = nullptr;
     m = x = z = INT16_MIN;
     y = INT32_MIN;
+}
+
+void TileIndex::forceRedraw() {
+    resetScreenState();
+    Map::markEntryOnMap(-1, *this);
 }
 
 int32_t TileIndex::bob(int64_t now) {

@@ -49,7 +49,8 @@ public:
     static int32_t bob(int64_t now);
     int32_t getDepth() const override;
     int32_t getShadowDepth() const override;
-    void forceRedraw() override { resetScreenState(); }
+    // Resets the marker's screen state and has the player's map mark its area dirty.
+    void forceRedraw() override;
     const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
     void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
     int32_t getFlags() const override { return 0; }

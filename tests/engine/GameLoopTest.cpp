@@ -5,7 +5,14 @@
 #include "gui/KWContainer.h"
 #include "gui/event/KWEventQueue.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/SubLoopInterface.h"
+#include "network/client/MemoryChannel.h"
+#include "network/client/NetworkClient.h"
 #include "support/SDLSupport.h"
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -28,6 +35,91 @@ TEST(GameLoopTest, MakesTheProgramsQueueAndPaintsTheRootsBackgroundMagenta) {
     EXPECT_EQ(&KWEventQueue::getInstance(), &loop.getQueue());
     KWEventQueue::resetForTests();
     KWContainer::resetForTests();
+}
+
+
+// Records each run and can add another sub-loop to the loop while it runs.
+struct Recorder : zun::kestavel::SubLoopInterface {
+    Recorder(std::vector<int>& log, int id) : log(log), id(id) {}
+    void action() override {
+        log.push_back(id);
+        if (addOnce != nullptr) {
+            loop->addSubLoop(addOnce);
+            addOnce = nullptr;
+        }
+    }
+    std::vector<int>& log;
+    int id;
+    zun::kestavel::GameLoop* loop = nullptr;
+    zun::kestavel::SubLoopInterface* addOnce = nullptr;
+};
+
+// Counts the polls of the connection.
+struct CountingClient : zun::network::client::NetworkClient {
+    CountingClient() : NetworkClient(std::make_unique<zun::network::client::MemoryChannel>()) {}
+    void processEvent() override { ++polls; }
+    int polls = 0;
+};
+
+class GameLoopUpdateTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::startDisplay());
+        KWContainer::resetForTests();
+        KWEventQueue::resetForTests();
+        screen = std::make_unique<zun::kestavel::ScreenBuffer>(64, 48, 32);
+        root = std::make_shared<KWContainer>(screen.get());
+        root->setBounds(0, 0, 64, 48);
+        loop = std::make_unique<zun::kestavel::GameLoop>();
+    }
+    void TearDown() override {
+        loop.reset();
+        root.reset();
+        KWEventQueue::resetForTests();
+        KWContainer::resetForTests();
+    }
+    std::unique_ptr<zun::kestavel::ScreenBuffer> screen;
+    std::shared_ptr<KWContainer> root;
+    std::unique_ptr<zun::kestavel::GameLoop> loop;
+};
+
+TEST_F(GameLoopUpdateTest, SubLoopsRunInOrderPerRegistrationAndLateAdditionsRunAtOnce) {
+    std::vector<int> log;
+    Recorder a(log, 1), b(log, 2), late(log, 3);
+    a.loop = loop.get();
+    a.addOnce = &late;
+    loop->addSubLoop(&a);
+    loop->addSubLoop(&b);
+    loop->addSubLoop(&a);
+    loop->update();
+    EXPECT_EQ(log, (std::vector<int>{1, 2, 1, 3}));
+    log.clear();
+    loop->removeSubLoop(&a);  // the first registration only
+    loop->removeSubLoop(&late);
+    loop->update();
+    EXPECT_EQ(log, (std::vector<int>{2, 1}));
+}
+
+TEST_F(GameLoopUpdateTest, ConnectionIsPolledOncePerIterationOnlyAfterItIsSet) {
+    loop->update();
+    auto client = std::make_shared<CountingClient>();
+    EXPECT_EQ(client->polls, 0);
+    loop->setClient(client);
+    loop->update();
+    loop->update();
+    EXPECT_EQ(client->polls, 2);
+}
+
+TEST_F(GameLoopUpdateTest, RequestedFullRepaintPaintsTheRootIntoItsScreenBuffer) {
+    root->setBgColor(0xFF123456u);
+    loop->update();  // the first paint clears the root's repaint flag
+    screen->clear(0xFF000000u);
+    loop->update();
+    EXPECT_EQ(screen->getPixel(10, 10), 0xFF000000u);
+    loop->updateUI();
+    loop->update();
+    EXPECT_EQ(screen->getPixel(10, 10), 0xFF123456u);
+    EXPECT_TRUE(zun::kestavel::Kestavel::getEngine()->isRepaintRequired());
 }
 
 }  // namespace

@@ -83,3 +83,148 @@ TEST(KestavelTest, MMXMaskHoldsTheOddColumnOfEachPairInThreeBytes) {
 }
 
 }  // namespace
+
+#include "gui/KWColor.h"
+#include "gui/KWComponent.h"
+#include "gui/KWContainer.h"
+#include "gui/KWPointer.h"
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "support/SDLSupport.h"
+
+namespace {
+
+using zun::gui::KWComponent;
+using zun::kestavel::FrameBuffer;
+
+class KestavelViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::startDisplay());
+        zun::gui::KWPointer::resetForTests();
+        engine = Kestavel::getEngine();
+        engine->resetForTests();
+        engine->removeAll();
+    }
+    void TearDown() override {
+        engine->removeAll();
+        engine->resetForTests();
+        zun::gui::KWPointer::resetForTests();
+    }
+    std::shared_ptr<Kestavel> engine;
+};
+
+TEST_F(KestavelViewTest, PlanesAreTheViewPlusAMarginRoundedUpToCells) {
+    EXPECT_EQ(engine->getDiffuseBuffer(), nullptr);
+    struct Case {
+        int w, h, planeW, planeH;
+    };
+    for (const Case& c : {Case{1024, 650, 1088, 720}, Case{1024, 768, 1088, 832}, Case{960, 640, 1024, 704},
+                          Case{1, 1, 80, 80}}) {
+        // No player is on a map: only the planes are made.
+        engine->setBounds(0, 0, c.w, c.h);
+        for (auto* plane : {engine->getDiffuseBuffer(), engine->getDepthBuffer(), engine->getRenderBuffer()}) {
+            ASSERT_NE(plane, nullptr);
+            EXPECT_EQ(plane->width, c.planeW) << c.w;
+            EXPECT_EQ(plane->height, c.planeH) << c.h;
+        }
+        ASSERT_NE(engine->getLightCells(), nullptr);
+        EXPECT_EQ(engine->getDepthBuffer()->getPixel(c.planeW - 1, c.planeH - 1), Kestavel::EMPTY_DEPTH);
+        EXPECT_EQ(engine->getWidth(), c.w);
+    }
+    auto* before = engine->getDiffuseBuffer();
+    engine->setSize(100, 100);
+    EXPECT_NE(engine->getDiffuseBuffer(), before);
+    EXPECT_EQ(engine->getDiffuseBuffer()->width, 176);
+}
+
+TEST(KestavelTest, MaskValuesAlongTheCentreRowAndColumn) {
+    struct Case {
+        int column, row, weight;
+    };
+    for (const Case& c : {Case{0, 112, 0}, Case{1, 112, 20}, Case{2, 112, 29}, Case{10, 112, 63}, Case{64, 112, 150},
+                          Case{224, 112, 150}, Case{384, 112, 150}, Case{447, 112, 20}, Case{224, 0, 0},
+                          Case{224, 1, 29}, Case{224, 223, 29}, Case{0, 0, 0}, Case{447, 223, 0}})
+        EXPECT_EQ(Kestavel::XRAY_MASK()[c.row * 448 + c.column], c.weight) << c.column << "," << c.row;
+}
+
+TEST_F(KestavelViewTest, PaintWithoutAPlayerOnAMapLeavesTheTargetUnchanged) {
+    engine->setBounds(0, 0, 64, 48);
+    auto child = std::make_shared<zun::gui::KWContainer>();
+    child->setBgColor(0xFF112233u);
+    child->setBounds(0, 0, 32, 32);
+    engine->add(child);
+    FrameBuffer target(64, 48, 32);
+    target.clear(0xFF445566u);
+    engine->repaint();
+    engine->paint(target);  // no player yet
+    (void)engine->getPlayer();  // a player off every map
+    engine->paint(target);
+    for (int y = 0; y < 48; y += 7)
+        for (int x = 0; x < 64; x += 7) ASSERT_EQ(target.getPixel(x, y), 0xFF445566u) << x << "," << y;
+}
+
+TEST_F(KestavelViewTest, InsideComponentCountsOnlyVisibleOpaqueChildrenAndExcludesTheFarEdges) {
+    auto opaque = std::make_shared<zun::gui::KWContainer>();
+    opaque->setBgColor(0x01000000u);
+    opaque->setBounds(10, 10, 20, 20);
+    auto clear = std::make_shared<zun::gui::KWContainer>();
+    clear->setBgColor(0x00FFFFFFu);
+    clear->setBounds(100, 10, 20, 20);
+    auto hidden = std::make_shared<zun::gui::KWContainer>();
+    hidden->setBgColor(0xFF000000u);
+    hidden->setBounds(200, 10, 20, 20);
+    hidden->setVisible(false);
+    auto pictured = std::make_shared<zun::gui::KWContainer>();
+    pictured->setBgColor(0);
+    pictured->setFgBitmap(std::make_shared<zun::image::Bitmap>(4, 4, static_cast<int8_t>(0)));
+    pictured->setBounds(300, 10, 20, 20);
+    for (auto& c : {opaque, clear, hidden, pictured}) engine->add(c);
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    for (const Case& c : {Case{10, 10, true}, Case{29, 29, true}, Case{30, 15, false}, Case{15, 30, false},
+                          Case{9, 15, false}, Case{105, 15, false}, Case{205, 15, false}, Case{305, 15, true}})
+        EXPECT_EQ(engine->isInsideComponent(c.x, c.y), c.inside) << c.x << "," << c.y;
+}
+
+TEST_F(KestavelViewTest, MovingTheDraggedItemEndsTheDragAndOnlyThat) {
+    const auto& pointer = zun::gui::KWPointer::getInstance();
+    auto dragged = zun::kestavel::Player::createUntyped(1, "");
+    auto other = zun::kestavel::Player::createUntyped(2, "");
+    auto picture = std::make_shared<zun::image::Bitmap>(4, 4, static_cast<int8_t>(0));
+    pointer->setContent(dragged);
+    pointer->setBgBitmap(picture);
+    engine->moveItem(*other, false, 0, 1, 1, 0);
+    EXPECT_EQ(pointer->getContent(), dragged);
+    EXPECT_EQ(pointer->getBgBitmap(), picture);
+    engine->moveItem(*dragged, false, 0, 1, 1, 0);
+    EXPECT_EQ(pointer->getContent(), nullptr);
+    EXPECT_EQ(pointer->getBgBitmap(), nullptr);
+}
+
+TEST_F(KestavelViewTest, DragPointerStartsAsTheDefaultAndCrossSitsAtTheClipCentre) {
+    EXPECT_EQ(engine->getDragPointer(), zun::gui::KWPointer::DEFAULT_POINTER());
+    auto picture = std::make_shared<zun::image::Bitmap>(4, 4, static_cast<int8_t>(0));
+    engine->setDragPointer(picture);
+    EXPECT_EQ(engine->getDragPointer(), picture);
+
+    FrameBuffer target(20, 10, 32);
+    target.clear(0xFF000000u);
+    Kestavel::drawCross(target);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inCross = x >= 8 && x <= 12 && y >= 3 && y <= 7;
+            ASSERT_EQ(target.getPixel(x, y), inCross ? Kestavel::CROSS_COLOR : 0xFF000000u) << x << "," << y;
+        }
+    FrameBuffer tiny(5, 5, 32);
+    tiny.clear(0xFF000000u);
+    Kestavel::drawCross(tiny);  // centre (2, 2): too close to the edge
+    EXPECT_EQ(tiny.getPixel(2, 2), 0xFF000000u);
+}
+
+}  // namespace

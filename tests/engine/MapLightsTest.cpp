@@ -127,7 +127,7 @@ protected:
 
 // A player that stood at (x0, z0, y0) at time 1000 and walks to (x1, z1, y1).
 std::shared_ptr<Player> walker(int16_t x0, int16_t z0, int32_t y0, int16_t x1, int16_t z1, int32_t y1) {
-    auto p = std::make_shared<Player>();
+    auto p = Player::createUntyped(7, "");
     p->setStartPos(2, x0, z0, y0);
     p->forcePos(2, x1, z1, y1);
     return p;

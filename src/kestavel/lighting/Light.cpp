@@ -1,4 +1,5 @@
 #include "kestavel/lighting/Light.h"
+#include "kestavel/Map.h"
 
 #include <algorithm>
 #include <climits>
@@ -88,7 +89,10 @@ int32_t Light::getShadowDepth() const {
     return model ? model->getShadowDepth() : 0;
 }
 
-void Light::forceRedraw() { resetScreenState(); }
+void Light::forceRedraw() {
+    resetScreenState();
+    Map::markEntryOnMap(-1, *this);
+}
 
 std::shared_ptr<Light> Light::copy() const { return std::make_shared<Light>(x, y, z, dr, dg, db, radius); }
 

@@ -1,4 +1,5 @@
 #include "kestavel/modelentries/ModelEntry.h"
+#include "kestavel/Map.h"
 
 #include "core/World.h"
 #include "core/collision/CollisionInterface.h"
@@ -74,7 +75,10 @@ int32_t ModelEntry::getDepth() const { return model ? model->getDepth() : 0; }
 
 int32_t ModelEntry::getShadowDepth() const { return model ? model->getShadowDepth() : 0; }
 
-void ModelEntry::forceRedraw() { resetScreenState(); }
+void ModelEntry::forceRedraw() {
+    resetScreenState();
+    Map::markEntryOnMap(-1, *this);
+}
 
 const std::vector<int16_t>* ModelEntry::getGroupIDs() const { return groupIDs ? &groupIDs->values() : nullptr; }
 

@@ -1,4 +1,5 @@
 #include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/Map.h"
 
 #include <sys/stat.h>
 
@@ -133,7 +134,10 @@ int32_t ParticleEffect::getShadowDepth() const {
     return model ? model->getShadowDepth() : 0;
 }
 
-void ParticleEffect::forceRedraw() { resetScreenState(); }
+void ParticleEffect::forceRedraw() {
+    resetScreenState();
+    Map::markEntryOnMap(-1, *this);
+}
 
 const std::vector<int16_t>* ParticleEffect::getGroupIDs() const {
     return groupIDs ? &groupIDs->values() : nullptr;

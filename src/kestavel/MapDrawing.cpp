@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "core/MapEntryCore.h"
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Item.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/Model.h"
+#include "kestavel/OcclusionData.h"
+#include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/modelentries/ShapeShifterModelEntry.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+
+namespace zun::kestavel {
+
+using quilmar::core::MapEntryCore;
+using zun::image::Bitmap;
+
+namespace {
+
+constexpr int32_t CELL = FrameBuffer::GRID_SIZE;
+constexpr int32_t NO_MASK = -1;
+
+bool inXRayArea(int32_t cx, int32_t cy) {
+    return cx > Kestavel::XRAY_X0 - 1 && cx <= Kestavel::XRAY_X1 - 1 && cy > Kestavel::XRAY_Y0 - 1 &&
+           cy <= Kestavel::XRAY_Y1 - 1;
+}
+
+// Calls f(cx, cy) for every dirty 16 x 16 cell of fb that the rectangle
+// touches, row by row; cells outside the plane are never dirty and are skipped.
+template <typename F>
+void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h, F&& f) {
+    if (w <= 0 || h <= 0) return;
+    const int64_t right = static_cast<int64_t>(x) + w - 1;
+    const int64_t bottom = static_cast<int64_t>(y) + h - 1;
+    const int64_t cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
+    const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
+    const int64_t cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
+    const int64_t cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
+    for (int64_t cy = cy0; cy <= cy1; cy += CELL)
+        for (int64_t cx = cx0; cx <= cx1; cx += CELL)
+            if (fb.isRegionDirty(static_cast<int32_t>(cx), static_cast<int32_t>(cy)))
+                f(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+}
+
+// The opaque blit of a sprite chosen by the occlusion answer (2: no depth read).
+void blitOpaque(FrameBuffer& target, FrameBuffer& depthPlane, int32_t r, int32_t x, int32_t y, int32_t z,
+                const Bitmap& colour, const Bitmap& depth, int32_t mask) {
+    if (r == OcclusionData::DRAW_WITHOUT_ZREAD) {
+        if (mask == NO_MASK)
+            target.blitBitmapDepthBuffered_RLE_ZReadOnly(depthPlane, x, y, z, colour, depth);
+        else
+            target.blitBitmapDepthBuffered_RLE_ZReadOnly(depthPlane, x, y, z, colour, depth, static_cast<uint32_t>(mask));
+    } else if (mask == NO_MASK) {
+        target.blitBitmapDepthBuffered(depthPlane, x, y, z, colour, depth);
+    } else {
+        target.blitBitmapDepthBuffered(depthPlane, x, y, z, colour, depth, static_cast<uint32_t>(mask));
+    }
+}
+
+void blitTranslucent(FrameBuffer& target, FrameBuffer& depthPlane, int32_t r, int32_t x, int32_t y, int32_t z,
+                     const Bitmap& alpha, const Bitmap& depth) {
+    if (r == OcclusionData::DRAW_WITHOUT_ZREAD)
+        target.blitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(depthPlane, x, y, z, alpha, depth);
+    else
+        target.blitTranslucentBitmapDepthBuffered(depthPlane, x, y, z, alpha, depth);
+}
+
+}  // namespace
+
+int32_t Map::getEntryMask(const MapEntryCore& me) const {
+    return me.isSelected() ? static_cast<int32_t>(SELECTION_MASK) : NO_MASK;
+}
+
+std::shared_ptr<Model> Map::drawnModel(const MapEntryCore& me) const {
+    if (lastSsme != nullptr && static_cast<const MapEntryCore*>(lastSsme) == &me) return lastSsme->getAlternateModel();
+    return me.getModel();
+}
+
+void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapEntryCore& me,
+                              const IndoorTrigger* trigger) {
+    std::shared_ptr<Model> model = drawnModel(me);
+    if (!model) return;
+    if (me.isItem()) {
+        auto* item = dynamic_cast<Item*>(&me);
+        if (item == nullptr || !isVisible(*item, trigger)) return;
+        if (model->is3D()) {
+            add3DCharacterToQueue(item);
+            return;
+        }
+    }
+    if (trigger != nullptr && me.isPartOfGroup(trigger->getGroupID())) return;
+    std::shared_ptr<Bitmap> colour = model->getDiffuseMap(0);
+    std::shared_ptr<Bitmap> depth = model->getDepthMap(0);
+    if (!colour || !depth) return;
+    const int32_t x = me.getSx() + restPlayerX;
+    const int32_t y = me.getSy() + restPlayerY;
+    const int32_t w = me.getSw();
+    const int32_t h = me.getSh();
+    if (fbDiffuse.isRegionCompletelyOutside(x, y, w, h)) return;
+    const int32_t z = me.getSz() + restPlayerZ;
+    const int32_t mask = getEntryMask(me);
+
+    if (std::shared_ptr<Bitmap> alpha = model->getAlphaMap(0))
+        nextAlphaEntry().setData(alpha, model->getAlphaDepthMap(0), x, y, z, mask, model->getAlphaOcclusionData(0),
+                                 me.isOccludee());
+    if (model->getFloorShadowMap(0)) addShadowToQueue(&me);
+
+    std::shared_ptr<OcclusionData> occ = model->getOcclusionData(0);
+    FrameBuffer& xMap = Kestavel::XRAY_MAP();
+    FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
+    const bool xRay = isPlayerOccluded && me.isOccludee();
+    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
+        // Without occlusion data every cell is drawn with the depth test.
+        const int32_t r = occ ? occ->checkOcclusion(fbDiffuse, x, y, z, cx, cy) : 1;
+        if (r != OcclusionData::DO_NOT_DRAW) {
+            fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
+            blitOpaque(fbDiffuse, fbDepth, r, x, y, z, *colour, *depth, mask);
+        }
+        if (!xRay || !inXRayArea(cx, cy)) return;
+        const int32_t ox = x - Kestavel::XRAY_X0;
+        const int32_t oy = y - Kestavel::XRAY_Y0;
+        const int32_t gx = cx - Kestavel::XRAY_X0;
+        const int32_t gy = cy - Kestavel::XRAY_Y0;
+        const int32_t rx = occ ? occ->checkOcclusion(xMap, ox, oy, z, gx, gy) : 1;
+        if (rx == OcclusionData::DO_NOT_DRAW) return;
+        xMap.setClipRect(gx, gy, gx + CELL, gy + CELL);
+        blitOpaque(xMap, xDepth, rx, ox, oy, z, *colour, *depth, mask);
+    });
+}
+
+void Map::drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapEntryCore& me) {
+    std::shared_ptr<Model> model = drawnModel(me);
+    if (!model) return;
+    std::shared_ptr<Bitmap> shadow = model->getFloorShadowMap(0);
+    if (!shadow) return;
+    const int32_t x = me.getSx() + restPlayerX;
+    const int32_t y = me.getSy() + restPlayerY;
+    const int32_t w = me.getSw();
+    const int32_t h = me.getSh();
+    const int32_t z = me.getSz() + restPlayerZ + model->getShadowDepth() * getVy() - h + 1;
+    FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
+    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
+        if (isPlayerOccluded && inXRayArea(cx, cy)) {
+            const int32_t gx = cx - Kestavel::XRAY_X0;
+            const int32_t gy = cy - Kestavel::XRAY_Y0;
+            xDepth.setClipRect(gx, gy, gx + CELL, gy + CELL);
+            xDepth.blitShadowMapDepthBuffered(x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0, z, *shadow);
+        }
+        fbDepth.setClipRect(cx, cy, cx + CELL, cy + CELL);
+        fbDepth.blitShadowMapDepthBuffered(x, y, z, *shadow);
+    });
+}
+
+void Map::drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, AlphaEntry& ae) {
+    if (!ae.alphaMap || !ae.depthMap) return;
+    const Bitmap& alpha = *ae.alphaMap;
+    const Bitmap& depth = *ae.depthMap;
+    const int32_t x = ae.x;
+    const int32_t y = ae.y;
+    const int32_t z = ae.z;
+    const int32_t w = alpha.width;
+    const int32_t h = alpha.height;
+    if (fbDiffuse.isRegionCompletelyOutside(x, y, w, h)) return;
+    const int32_t mask = ae.mask;
+    const OcclusionData* occ = ae.occData.get();
+    FrameBuffer& xMap = Kestavel::XRAY_MAP();
+    FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
+    const int32_t ox = x - Kestavel::XRAY_X0;
+    const int32_t oy = y - Kestavel::XRAY_Y0;
+
+    if (isPlayerOccluded && ae.isOccludee) {
+        forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
+            const int32_t gx = cx - Kestavel::XRAY_X0;
+            const int32_t gy = cy - Kestavel::XRAY_Y0;
+            const bool inArea = inXRayArea(cx, cy);
+            if (mask == NO_MASK) {
+                const int32_t r = occ ? occ->checkOcclusion(fbDiffuse, x, y, z, cx, cy) : 1;
+                if (r != OcclusionData::DO_NOT_DRAW) {
+                    fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
+                    blitTranslucent(fbDiffuse, fbDepth, r, x, y, z, alpha, depth);
+                }
+                if (!inArea) return;
+                const int32_t rx = occ ? occ->checkOcclusion(xMap, ox, oy, z, gx, gy) : 1;
+                if (rx == OcclusionData::DO_NOT_DRAW) return;
+                xMap.setClipRect(gx, gy, gx + CELL, gy + CELL);
+                blitTranslucent(xMap, xDepth, rx, ox, oy, z, alpha, depth);
+            } else {
+                fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
+                fbDiffuse.blitTranslucentBitmapDepthBuffered(fbDepth, x, y, z, alpha, depth, static_cast<uint32_t>(mask));
+                if (!inArea) return;
+                xMap.setClipRect(gx, gy, gx + CELL, gy + CELL);
+                xMap.blitTranslucentBitmapDepthBuffered(xDepth, ox, oy, z, alpha, depth, static_cast<uint32_t>(mask));
+            }
+        });
+        return;
+    }
+    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
+        if (mask == NO_MASK) {
+            const int32_t r = occ ? occ->checkAlphaOcclusion(fbDiffuse, x, y, z, cx, cy) : 1;
+            if (r == OcclusionData::DO_NOT_DRAW) return;
+            fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
+            blitTranslucent(fbDiffuse, fbDepth, r, x, y, z, alpha, depth);
+        } else {
+            fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
+            fbDiffuse.blitTranslucentBitmapDepthBuffered(fbDepth, x, y, z, alpha, depth, static_cast<uint32_t>(mask));
+        }
+    });
+}
+
+}  // namespace zun::kestavel

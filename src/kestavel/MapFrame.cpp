@@ -1,0 +1,319 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "core/MapEntryCore.h"
+#include "core/TileStack.h"
+#include "core/World.h"
+#include "core/collision/CollisionDataInterface.h"
+#include "core/constants/MapEntryConstants.h"
+#include "core/lists/IDSortedList.h"
+#include "kestavel/Character.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Item.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/modelentries/ShapeShifterModelEntry.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "tools/Clock.h"
+
+namespace zun::kestavel {
+
+using quilmar::core::MapEntryCore;
+using quilmar::core::World;
+using quilmar::core::constants::MapEntryConstants;
+
+namespace {
+
+constexpr int32_t INSERTION_RUN = 7;
+
+// Marks a rectangle given in 64-bit plane coordinates; nothing for an empty one.
+void markRect(FrameBuffer& fb, int64_t x, int64_t y, int32_t w, int32_t h) {
+    if (w <= 0 || h <= 0) return;
+    if (x >= fb.width || y >= fb.height || x + w < 0 || y + h < 0) return;
+    fb.markDirtyRegion(static_cast<int32_t>(x), static_cast<int32_t>(y), w, h);
+}
+
+// The merge step of the draw-order sort: src holds two sorted halves of
+// [low, high); the merged run goes to dest at the same indexes.
+void mergeSort(MapEntryCore** src, MapEntryCore** dest, int32_t low, int32_t high) {
+    const int32_t length = high - low;
+    if (length < INSERTION_RUN) {
+        for (int32_t i = low; i < high; ++i)
+            for (int32_t j = i; j > low && dest[j - 1]->compareTo(*dest[j]) > 0; --j) std::swap(dest[j], dest[j - 1]);
+        return;
+    }
+    const int32_t mid = static_cast<int32_t>(static_cast<uint32_t>(low + high) >> 1);
+    mergeSort(dest, src, low, mid);
+    mergeSort(dest, src, mid, high);
+    if (src[mid - 1]->compareTo(*src[mid]) <= 0) {
+        std::copy(src + low, src + high, dest + low);
+        return;
+    }
+    for (int32_t i = low, p = low, q = mid; i < high; ++i) {
+        if (q >= high || (p < mid && src[p]->compareTo(*src[q]) <= 0))
+            dest[i] = src[p++];
+        else
+            dest[i] = src[q++];
+    }
+}
+
+}  // namespace
+
+void Map::sortDrawOrder(MapEntryCore** entries, int32_t n, std::vector<MapEntryCore*>& scratch) {
+    if (n < 2) return;
+    scratch.assign(entries, entries + n);
+    mergeSort(scratch.data(), entries, 0, n);
+}
+
+void Map::addModelToQueue(MapEntryCore* me) {
+    if (modelQueueSize == static_cast<int32_t>(modelQueue.size()))
+        modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
+    modelQueue[static_cast<size_t>(modelQueueSize++)] = me;
+}
+
+void Map::addShadowToQueue(MapEntryCore* me) {
+    if (shadowQueueSize == static_cast<int32_t>(shadowQueue.size()))
+        shadowQueue.resize(std::max<size_t>(INITIAL_SHADOW_QUEUE_SIZE, shadowQueue.size() * 2));
+    shadowQueue[static_cast<size_t>(shadowQueueSize++)] = me;
+}
+
+void Map::add3DCharacterToQueue(Item* item) {
+    if (characters3DQueueSize == static_cast<int32_t>(characters3DQueue.size()))
+        characters3DQueue.resize(std::max<size_t>(INITIAL_ITEM3D_QUEUE_SIZE, characters3DQueue.size() * 2));
+    characters3DQueue[static_cast<size_t>(characters3DQueueSize++)] = item;
+}
+
+void Map::addShinyItemQueue(Character* character) {
+    if (shinyCharactersQueueSize == static_cast<int32_t>(shinyCharactersQueue.size()))
+        shinyCharactersQueue.resize(
+            std::max<size_t>(INITIAL_SHINY_ITEMS_QUEUE_SIZE, shinyCharactersQueue.size() * 2));
+    shinyCharactersQueue[static_cast<size_t>(shinyCharactersQueueSize++)] = character;
+}
+
+AlphaEntry& Map::nextAlphaEntry() {
+    // Grows instead of writing past the end when a frame has more translucent layers.
+    if (alphaQueueSize == static_cast<int32_t>(alphaQueue.size())) {
+        const size_t grown = std::max<size_t>(ALPHA_QUEUE_SIZE, alphaQueue.size() * 2);
+        while (alphaQueue.size() < grown) alphaQueue.push_back(std::make_unique<AlphaEntry>());
+    }
+    return *alphaQueue[static_cast<size_t>(alphaQueueSize++)];
+}
+
+void Map::draw(ItemList& items) {
+    now = zun::tools::Clock::currentTimeMillis();
+    if (currentMapIndex != mapIndex) {
+        forceRedraw();
+        currentMapIndex = mapIndex;
+    }
+    auto engine = Kestavel::getEngine();
+    FrameBuffer* fbDiffuse = engine->getDiffuseBuffer();
+    FrameBuffer* fbDepth = engine->getDepthBuffer();
+    FrameBuffer* fbRendered = engine->getRenderBuffer();
+    if (fbDiffuse == nullptr || !archive || !tileView) return;
+
+    ShapeShifter* shifter = getShapeShifterModelEntry();
+    const IndoorTrigger* trigger = shifter != nullptr ? nullptr : getIndoorTriggerModelEntry();
+    fillQueues(items, trigger);
+    transformQueues();
+    updateShapeShifterModelEntry(shifter);
+
+    const bool occluded = checkXRayOcclusion(trigger);
+    if (occluded && !isPlayerOccluded)
+        fbDiffuse->markDirtyRegion(Kestavel::XRAY_X0, Kestavel::XRAY_Y0, Kestavel::XRAY_PLANE_WIDTH,
+                                   Kestavel::XRAY_PLANE_HEIGHT);
+    isPlayerOccluded = occluded;
+
+    renderQueues(trigger);
+    lastItme = trigger;
+    renderWithLights(*fbDiffuse, *fbRendered);
+
+    if (ScreenBuffer* screen = engine->getScreenBuffer()) {
+        screen->setClipRect(*engine);
+        FrameBuffer::copy(*fbRendered, 32 + restPlayerX, 32 + restPlayerY, engine->getWidth(), engine->getHeight(),
+                          *screen, engine->getAbsX(), engine->getAbsY());
+        if (isPlayerOccluded)
+            screen->blend(Kestavel::XRAY_RENDER_MAP(), restPlayerX, restPlayerY, Kestavel::XRAY_X0,
+                          Kestavel::XRAY_Y0);
+        for (int32_t i = 0; i < numParticles; ++i)
+            if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*tileView, *screen, *fbDepth);
+    }
+    fbDiffuse->clearDirtyRegions();
+}
+
+Map::ShapeShifter* Map::getShapeShifterModelEntry() {
+    auto player = Kestavel::getEngine()->getPlayer();
+    auto column = getFloors(player->getXIndex(), player->getZIndex());
+    if (!column) return nullptr;
+    auto above = column->getTileAbove(player->getY());
+    if (!above) return nullptr;
+    MapEntryCore* entry = above->getModelEntry();
+    if (entry == nullptr || (entry->getFlags() & MapEntryConstants::SHAPE_SHIFTER) == 0) return nullptr;
+    return dynamic_cast<ShapeShifter*>(entry);
+}
+
+Map::IndoorTrigger* Map::getIndoorTriggerModelEntry() {
+    auto player = Kestavel::getEngine()->getPlayer();
+    auto column = getFloors(player->getXIndex(), player->getZIndex());
+    if (!column) return nullptr;
+    auto beneath = column->getTileBeneath(player->getY());
+    if (!beneath) return nullptr;
+    MapEntryCore* entry = beneath->getModelEntry();
+    if (entry == nullptr || (entry->getFlags() & MapEntryConstants::INDOOR_TRIGGER) == 0) return nullptr;
+    return dynamic_cast<IndoorTrigger*>(entry);
+}
+
+void Map::updateShapeShifterModelEntry(ShapeShifter* shifter) {
+    if (shifter == lastSsme) return;
+    FrameBuffer* fb = Kestavel::getEngine()->getDiffuseBuffer();
+    for (ShapeShifter* entry : {shifter, lastSsme}) {
+        if (entry == nullptr) continue;
+        entry->resetScreenState();
+        if (fb != nullptr) markModelEntry(*entry, *fb, nullptr);
+    }
+    lastSsme = shifter;
+}
+
+void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
+    modelQueueSize = 0;
+    numLights = 0;
+    numParticles = 0;
+    if (modelQueue.empty()) modelQueue.resize(INITIAL_MODEL_QUEUE_SIZE);
+
+    auto player = Kestavel::getEngine()->getPlayer();
+    float u = player->getU();
+    float v = player->getV();
+    if (softScroll) {
+        float p = player->getSpeed() * static_cast<float>(now - player->getMoveTime());
+        p = std::clamp(p, 0.0f, 1.0f);
+        u = player->getStartX() + (player->getU() - player->getStartX()) * p;
+        v = player->getStartZ() + (player->getV() - player->getStartZ()) * p;
+    }
+
+    previousCells = std::move(heldCells);
+    heldCells = {};
+    const auto& neighbors = MapArchive::NEIGHBORS();
+    for (size_t n = 0; n < neighbors.size(); ++n) {
+        const auto x = static_cast<int16_t>(static_cast<int32_t>(u + static_cast<float>(neighbors[n].getX())));
+        const auto z = static_cast<int16_t>(static_cast<int32_t>(v + static_cast<float>(neighbors[n].getZ())));
+        auto cell = archive->getEntry(x, z);
+        if (!cell) continue;
+        heldCells[n] = cell;
+        for (const auto& e : cell->getModels().elements())
+            if (archive->calcIndex(e->getU(), e->getV()) == cell->getIndex()) addModelToQueue(e.get());
+        auto& cellLights = cell->getLights();
+        for (size_t i = cellLights.size(); i-- > 0;) {
+            if (!cellLights[i] || !cellLights[i]->isAlive()) {
+                cellLights.erase(cellLights.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            addLight(nullptr, cellLights[i]);
+            if (drawLightHelpers()) addModelToQueue(cellLights[i].get());
+        }
+        auto& cellEffects = cell->getParticles();
+        for (size_t i = cellEffects.size(); i-- > 0;) {
+            if (!cellEffects[i] || (!cellEffects[i]->isPermanent() && !cellEffects[i]->isActive())) {
+                cellEffects.erase(cellEffects.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            addParticle(nullptr, cellEffects[i], trigger);
+            if (drawParticleHelpers()) addModelToQueue(cellEffects[i].get());
+        }
+    }
+
+    World& world = World::getWorld();
+    const int32_t count = items.size();
+    for (int32_t i = 0; i < count; ++i) {
+        std::shared_ptr<Item> q = items.get(i);
+        if (!q) continue;
+        if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger))
+            addModelToQueue(q.get());
+    }
+
+    addModelToQueue(player.get());
+    sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
+}
+
+void Map::markModelEntry(MapEntryCore& me, FrameBuffer& fb, const IndoorTrigger* trigger) {
+    bool mark = me.needsRedraw();
+    if (!mark && (trigger != nullptr || lastItme != nullptr)) {
+        const bool inside = trigger != nullptr && me.isPartOfGroup(trigger->getGroupID());
+        const bool wasInside = lastItme != nullptr && me.isPartOfGroup(lastItme->getGroupID());
+        mark = inside != wasInside;
+    }
+    if (!mark) return;
+    markRect(fb, int64_t{me.getLastAbsSx()} - playerSX + restPlayerX, int64_t{me.getLastAbsSy()} - playerSY + restPlayerY,
+             me.getLastSw(), me.getLastSh());
+    markRect(fb, int64_t{me.getSx()} + restPlayerX, int64_t{me.getSy()} + restPlayerY, me.getSw(), me.getSh());
+    me.updateScreenState();
+}
+
+void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
+    fbDepth.resetClipRect();
+    fbDiffuse.resetClipRect();
+    // Runs of dirty cells along a row are cleared with one fill each.
+    for (int32_t y = 0; y < fbDiffuse.height; y += FrameBuffer::GRID_SIZE) {
+        int32_t x = 0;
+        while (x < fbDiffuse.width) {
+            if (!fbDiffuse.isRegionDirty(x, y)) {
+                x += FrameBuffer::GRID_SIZE;
+                continue;
+            }
+            int32_t end = x + FrameBuffer::GRID_SIZE;
+            while (end < fbDiffuse.width && fbDiffuse.isRegionDirty(end, y)) end += FrameBuffer::GRID_SIZE;
+            fbDepth.clear(x, y, end - x, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
+            if (clearBackgrounds) fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0xFFFF00FFu);
+            x = end;
+        }
+    }
+    if (!isPlayerOccluded) return;
+    FrameBuffer& xMap = Kestavel::XRAY_MAP();
+    FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
+    FrameBuffer& xRender = Kestavel::XRAY_RENDER_MAP();
+    xMap.resetClipRect();
+    xDepth.resetClipRect();
+    xRender.resetClipRect();
+    for (int32_t y = 0; y < xMap.height; y += FrameBuffer::GRID_SIZE)
+        for (int32_t x = 0; x < xMap.width; x += FrameBuffer::GRID_SIZE) {
+            if (!fbDiffuse.isRegionDirty(x + Kestavel::XRAY_X0, y + Kestavel::XRAY_Y0)) continue;
+            xMap.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, 0);
+            xDepth.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
+            xRender.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, 0);
+        }
+}
+
+void Map::renderQueues(const IndoorTrigger* trigger) {
+    auto engine = Kestavel::getEngine();
+    threedee::ThreeDeeFrameBuffer& fbDiffuse = *engine->getDiffuseBuffer();
+    FrameBuffer& fbDepth = *engine->getDepthBuffer();
+    if (alphaQueue.empty()) nextAlphaEntry();
+    if (shadowQueue.empty()) shadowQueue.resize(INITIAL_SHADOW_QUEUE_SIZE);
+    alphaQueueSize = 0;
+    shadowQueueSize = 0;
+    shinyCharactersQueueSize = 0;
+
+    for (int32_t i = 0; i < modelQueueSize; ++i) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+    clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
+    fbDiffuse.clearOcclusionData();
+    Kestavel::XRAY_MAP().clearOcclusionData();
+    characters3DQueueSize = 0;
+
+    for (int32_t i = modelQueueSize; i-- > 0;)
+        drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
+    for (int32_t i = characters3DQueueSize; i-- > 0;)
+        drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth, trigger);
+    for (int32_t i = 0; i < shadowQueueSize; ++i)
+        drawDirtyShadowEntry(fbDiffuse, fbDepth, *shadowQueue[static_cast<size_t>(i)]);
+    Kestavel::XRAY_DEPTH_MAP().resetClipRect();
+    fbDepth.resetClipRect();
+    for (int32_t i = alphaQueueSize; i-- > 0;) drawDirtyAlphaEntry(fbDiffuse, fbDepth, *alphaQueue[static_cast<size_t>(i)]);
+    fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+}
+
+}  // namespace zun::kestavel

@@ -1,0 +1,205 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/MapEntryCore.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/Item.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/Model.h"
+#include "kestavel/Player.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/lighting/LightCells.h"
+#include "kestavel/lighting/Sun.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "image/Bitmap.h"
+#include "tools/Logger.h"
+
+namespace zun::kestavel {
+
+using quilmar::core::MapEntryCore;
+using zun::tools::Logger;
+
+namespace {
+
+// The interpolated position of a moving item (U, V, height) at the engine clock.
+struct Placement {
+    float u;
+    float v;
+    float y;
+};
+
+Placement interpolate(const Item& item, int64_t now) {
+    float p = item.getSpeed() * static_cast<float>(now - item.getMoveTime());
+    p = std::clamp(p, 0.0f, 1.0f);
+    const auto sx = static_cast<float>(item.getStartX());
+    const auto sz = static_cast<float>(item.getStartZ());
+    const auto sy = static_cast<float>(item.getStartY());
+    return {sx + (item.getU() - sx) * p, sz + (item.getV() - sz) * p,
+            sy + (static_cast<float>(item.getY()) - sy) * p};
+}
+
+// Truncates toward zero to a multiple of 16.
+int32_t toCells(int32_t d) { return d / 16 * 16; }
+
+void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t a, int32_t b) {
+    if (a > 0) fb.markDirtyRegion(x0, y0, a, h);
+    if (a < 0) fb.markDirtyRegion(x0 + w + a, y0, -a, h);
+    if (b > 0) fb.markDirtyRegion(x0, y0, w, b);
+    if (b < 0) fb.markDirtyRegion(x0, y0 + h + b, w, -b);
+}
+
+}  // namespace
+
+void Map::transformQueues() {
+    const auto ux = static_cast<float>(getUx());
+    const auto uy = static_cast<float>(getUy());
+    const auto vx = static_cast<float>(getVx());
+    const int32_t vyInt = getVy();
+    const auto vy = static_cast<float>(vyInt);
+    auto engine = Kestavel::getEngine();
+    auto player = engine->getPlayer();
+    FrameBuffer* fbDiffuse = engine->getDiffuseBuffer();
+
+    float u = player->getU();
+    float v = player->getV();
+    int32_t y = player->getY();
+    if (softScroll) {
+        const Placement at = interpolate(*player, now);
+        u = at.u;
+        v = at.v;
+        y = round(at.y);
+    }
+    playerU = u;
+    playerV = v;
+    playerW = y;
+    playerSX = round(u * ux + v * vx);
+    playerSY = playerSZ = round(u * uy + v * vy) - y;
+    scroll();
+
+    const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
+    const int32_t hh = fbDiffuse != nullptr ? fbDiffuse->height >> 1 : 0;
+    for (int32_t i = 0; i < modelQueueSize; ++i) {
+        MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+        float du;
+        float dv;
+        int32_t height;
+        bool moving = false;
+        Item* item = e.isItem() ? dynamic_cast<Item*>(&e) : nullptr;
+        if (softScroll && item != nullptr) {
+            const Placement at = interpolate(*item, now);
+            du = at.u - u;
+            dv = at.v - v;
+            height = round(at.y);
+            moving = true;
+        } else {
+            du = e.getU() - u;
+            dv = e.getV() - v;
+            height = e.getY();
+        }
+        const int32_t dy = height - y;
+        const int32_t depth = e.getDepth();
+        const int32_t shadow = e.getShadowDepth();
+        const int32_t m = round(du * ux + dv * vx);
+        const int32_t n = round(du * uy + dv * vy);
+        const int32_t top = n - dy;
+        const int32_t sz = n - vyInt * (shadow - depth);
+        std::shared_ptr<Model> model = e.getModel();
+        if (!model) continue;
+        if (model->is3D() && model->getMesh()) {
+            if (tileView) e.advanceFrame(now, moving, *tileView);
+            const std::vector<int32_t>* box = e.getBoundingBox();
+            if (box == nullptr || box->size() < 4) continue;
+            const int32_t x = hw + m + (*box)[0];
+            const int32_t sy = hh + top + (*box)[1];
+            e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
+            continue;
+        }
+        std::shared_ptr<zun::image::Bitmap> colour = model->getDiffuseMap(0);
+        if (!colour) {
+            Logger::println("diffuse map not found: " + model->getDiffuseRLEName(0) + " for model: " + model->getName(),
+                            Logger::ERROR);
+            if (!model->getAlphaMap(0))
+                Logger::println("alpha map not found: " + model->getAlphaRLEName(0) + " for model: " +
+                                    model->getName(),
+                                Logger::ERROR);
+            continue;
+        }
+        const int32_t x = hw + m + (depth - shadow) * getVx();
+        const int32_t sy = hh + top + vyInt * depth - colour->height;
+        e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
+    }
+
+    if (sun) {
+        const float length = std::sqrt(sun->x * sun->x + sun->y * sun->y + sun->z * sun->z);
+        const float f = 255.0f / length;
+        sun->sx = static_cast<int32_t>(std::floor(sun->x * f + 0.5f));
+        sun->sy = static_cast<int32_t>(std::floor(sun->y * f + 0.5f));
+        sun->sz = static_cast<int32_t>(std::floor(sun->z * f + 0.5f));
+    }
+    for (int32_t i = 0; i < numLights; ++i) {
+        lighting::Light* light = lights[static_cast<size_t>(i)].get();
+        if (light == nullptr) continue;
+        const float du = light->ou - u;
+        const float dv = light->ov - v;
+        light->sx = round(ux * du + vx * dv) + hw + restPlayerX;
+        const int32_t n = round(uy * du + vy * dv);
+        light->sz = n + restPlayerZ;
+        light->sy = n - (light->oy - y) + hh + restPlayerY;
+    }
+}
+
+void Map::scroll() {
+    const int32_t dx = lastPlayerSX - playerSX;
+    const int32_t dy = lastPlayerSY - playerSY;
+    const int32_t dz = lastPlayerSZ - playerSZ;
+    const int32_t a = toCells(dx);
+    const int32_t b = toCells(dy);
+    int32_t c = toCells(dz);
+    if (std::abs(dx) > 31 || std::abs(dy) > 31) {
+        if (std::abs(dz) <= 31) c = 0;
+    } else if (std::abs(dz) <= 31) {
+        restPlayerX = -dx;
+        restPlayerY = -dy;
+        restPlayerZ = playerW - dz;
+        return;
+    }
+    restPlayerX = a - dx;
+    restPlayerY = b - dy;
+    restPlayerZ = c + playerW - dz;
+    lastPlayerSX -= a;
+    lastPlayerSY -= b;
+    lastPlayerSZ -= c;
+
+    auto engine = Kestavel::getEngine();
+    FrameBuffer* fbDiffuse = engine->getDiffuseBuffer();
+    FrameBuffer* fbDepth = engine->getDepthBuffer();
+    FrameBuffer* fbRendered = engine->getRenderBuffer();
+    lighting::LightCells* cells = engine->getLightCells();
+    if (fbDiffuse == nullptr || fbDepth == nullptr || fbRendered == nullptr || cells == nullptr) return;
+    fbRendered->resetClipRect();
+    fbRendered->scroll(a, b);
+    cells->scrollLightCells(a, b);
+    fbDiffuse->resetClipRect();
+    fbDiffuse->scroll(a, b);
+    fbDepth->resetClipRect();
+    fbDepth->scroll(a, b, c);
+    markStrips(*fbDiffuse, 0, 0, fbDiffuse->width, fbDiffuse->height, a, b);
+
+    if (!isPlayerOccluded) return;
+    FrameBuffer& xRender = Kestavel::XRAY_RENDER_MAP();
+    FrameBuffer& xMap = Kestavel::XRAY_MAP();
+    FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
+    xRender.resetClipRect();
+    xRender.scroll(a, b);
+    Kestavel::XRAY_LIGHT_CELLS().scrollLightCells(a, b);
+    xMap.resetClipRect();
+    xMap.scroll(a, b);
+    xDepth.resetClipRect();
+    xDepth.scroll(a, b, c);
+    markStrips(*fbDiffuse, Kestavel::XRAY_X0, Kestavel::XRAY_Y0, Kestavel::XRAY_PLANE_WIDTH,
+               Kestavel::XRAY_PLANE_HEIGHT, a, b);
+}
+
+}  // namespace zun::kestavel
