@@ -264,11 +264,15 @@ void EngineFrame::startGame(int64_t playerId) {
 
 void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     auto engine = Kestavel::getEngine();
-    auto player = engine->getPlayer();
-    (void)user;
-    (void)playerId;
+    if (auto player = engine->getPlayer()) {
+        player->setName(user);
+        player->login(playerId);
+    } else {
+        Logger::println("startGame: there is no local player to log in", Logger::ERROR);
+    }
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
+    engine->start();
 }
 
 void EngineFrame::keyPressed(int32_t keyCode, uint16_t) {
@@ -303,6 +307,7 @@ int64_t EngineFrame::saturatedAdd(int64_t now, int64_t step) {
 
 void EngineFrame::setPos(int16_t x, int16_t z) {
     auto player = Kestavel::getEngine()->getPlayer();
+    if (!player) return;
     const int16_t w = player->getWIndex();
     if (!player->setPos(w, x, z, CHECK_COLLISION)) return;
     if (sed != nullptr) {
@@ -314,7 +319,7 @@ void EngineFrame::setPos(int16_t x, int16_t z) {
     }
     if (auto map = quilmar::core::World::getWorld().getMap(w)) {
         const int32_t k = map->getMaxKarmaValue(x, z);
-        KARMA_BAR->setText(std::to_string(k) + "/" + std::to_string(0));
+        KARMA_BAR->setText(std::to_string(k) + "/" + std::to_string(player->getGoodKarma()));
         KARMA_BAR->setValue(k);
     }
 }
@@ -340,12 +345,35 @@ void EngineFrame::saveScreenshot() {
 
 void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {
     const void* source = event.getSource();
-    if (source == MAGIC_RELOAD_TIMER.get() || source == AMMO_RELOAD_TIMER.get()) return;
+    auto player = Kestavel::getEngine()->getPlayer();
+    // A reload bar shows the seconds left as missing parts of its maximum.
+    auto reload = [&](KWBar& bar, int64_t readyAt) {
+        const int32_t m = bar.getMaximum();
+        if (readyAt > Map::now) {
+            const int32_t left = static_cast<int32_t>(static_cast<uint64_t>(readyAt) - static_cast<uint64_t>(Map::now));
+            bar.setValue(m - left / 1000);
+            return false;
+        }
+        bar.setValue(m);
+        return true;
+    };
+    if (source == MAGIC_RELOAD_TIMER.get()) {
+        if (player) reload(*MAGIC_RELOAD_BAR, player->getNextSpell());
+        return;
+    }
+    if (source == AMMO_RELOAD_TIMER.get()) {
+        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) AMMO_RELOAD_TIMER->removeActionListener(this);
+        return;
+    }
     if (source == FRIENDS_BUTTON.get() || source == CHANNELS_BUTTON.get()) {
         CHAT_SELECTOR->repaint();
         return;
     }
 }
+
+void EngineFrame::startAmmoTimer() { AMMO_RELOAD_TIMER->addActionListener(&getInstance()); }
+
+void EngineFrame::setAmmoReloadTime(int32_t seconds) { AMMO_RELOAD_BAR->setMaximum(seconds); }
 
 void EngineFrame::action() { OPTIONS_PANEL->repaint(); }
 

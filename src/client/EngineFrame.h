@@ -82,6 +82,10 @@ public:
     // client's error stream and creates the class-wide panels.
     static EngineFrame& getInstance();
 
+    // The ammunition reload bar follows the player's next shot until it is ready.
+    static void startAmmoTimer();
+    // The ammunition reload bar's maximum (reload time in seconds).
+    static void setAmmoReloadTime(int32_t seconds);
     // Logs "Und wir sind raus" and ends the process with code 0.
     [[noreturn]] static void exit();
 

@@ -288,7 +288,7 @@ void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
                         std::to_string(z) + ", " + std::to_string(y) + ")",
                     Logger::INFO);
     // The local player is placed at once, without a walking animation.
-    zun::kestavel::Kestavel::getEngine()->getPlayer()->setPos(false, w, x, z, y);
+    if (auto player = zun::kestavel::Kestavel::getEngine()->getPlayer()) player->setPos(false, w, x, z, y);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
