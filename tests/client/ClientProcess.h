@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -85,8 +86,13 @@ struct RunResult {
 
 // Runs the client in the folder with the arguments and the input steps; the
 // exit code as the shell sees it (-1 reads 255), the standard output and error.
-inline RunResult runClient(const std::string& folder, const std::string& args, const std::string& autoplay) {
-    std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=dummy QUILMAR_AUTOPLAY='" + autoplay +
+// With onDisplay and an X display (the Xvfb of scripts/test) the client draws
+// there instead of on SDL's dummy driver.
+inline RunResult runClient(const std::string& folder, const std::string& args, const std::string& autoplay,
+                           bool onDisplay = false) {
+    const char* display = std::getenv("DISPLAY");
+    const bool x11 = onDisplay && display != nullptr && *display != '\0';
+    std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=" + (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
                           "' timeout 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
     RunResult result{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");

@@ -2,6 +2,9 @@
 // game start, logout, missing login data and theme images, screenshots.
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
@@ -12,6 +15,17 @@ using clienttest::WorkFolder;
 namespace {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The pixel as 0xRRGGBB and its alpha, from any surface SDL_image gives.
+uint32_t rgbAt(SDL_Surface* s, int x, int y, uint8_t* alpha = nullptr) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    if (alpha) *alpha = a;
+    return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
 
 // Press "Login", let the answer arrive, then leave through the options window.
 const std::string LOGIN = "wait:200,click:login,wait:1000";
@@ -129,4 +143,53 @@ TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
     size_t n = std::fread(text, 1, sizeof text - 1, pipe);
     EXPECT_EQ(pclose(pipe), 0);
     EXPECT_EQ(std::string(text, n), "TGA 1024 768");
+}
+
+TEST(LoginProcessTest, TheGameScreenShowsThePanelsWhereTheLayoutPutsThem) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nserve\n");
+    work.configure(configuration(server.getPort()));
+    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,wait:300" + LEAVE, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::filesystem::path shot;
+    for (const auto& e : std::filesystem::directory_iterator(work.path() + "/screenshots")) shot = e.path();
+    // ImageMagick reads the screenshot (honouring its top-down row order) into a PNG.
+    const std::string png = shot.string() + ".png";
+    ASSERT_EQ(std::system(("convert '" + shot.string() + "' '" + png + "'").c_str()), 0);
+    SDL_Surface* screen = IMG_Load(png.c_str());
+    ASSERT_NE(screen, nullptr) << png;
+    // Each theme picture must appear at its place: every opaque pixel of its
+    // middle row is found there on the screen.
+    struct Place {
+        const char* file;
+        int x, y;
+    };
+    const Place places[] = {{"buttons/spells.png", 868, 51},   {"buttons/quests.png", 906, 51},
+                            {"buttons/stats.png", 944, 51},    {"buttons/equipment.png", 982, 51},
+                            {"buttons/inventory.png", 500, 50}, {"buttons/channels.png", 1, 618},
+                            {"buttons/friends_small.png", 35, 618}, {"borders/reload.png", 817, 50},
+                            {"borders/reload.png", 817, 64},   {"borders/eckeliob.png", 0, 650}};
+    for (const Place& p : places) {
+        SDL_Surface* image = IMG_Load((testsupport::sampleRoot().path() + "/data/gui/default/" + p.file).c_str());
+        ASSERT_NE(image, nullptr) << p.file;
+        int compared = 0;
+        const int row = image->h / 2;
+        for (int x = 0; x < image->w; ++x) {
+            uint8_t alpha = 0;
+            uint32_t expected = rgbAt(image, x, row, &alpha);
+            if (alpha != 255) continue;
+            EXPECT_EQ(rgbAt(screen, p.x + x, p.y + row), expected) << p.file << " column " << x;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0) << p.file;
+        SDL_FreeSurface(image);
+    }
+    // The login window is gone: its background no longer shows in the middle.
+    SDL_Surface* login = IMG_Load((testsupport::sampleRoot().path() + "/data/gui/default/backgrounds/login.jpg").c_str());
+    ASSERT_NE(login, nullptr);
+    int same = 0;
+    for (int x = 0; x < login->w; x += 8) same += rgbAt(screen, 312 + x, 234 + 150) == rgbAt(login, x, 150);
+    EXPECT_LT(same, login->w / 8 / 2);
+    SDL_FreeSurface(login);
+    SDL_FreeSurface(screen);
 }
