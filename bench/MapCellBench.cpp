@@ -1,11 +1,13 @@
 // Loading one dense map cell (about 1,200 model entries with their tile
 // columns, lights and emitters) from its archive, against reading the same
-// record bytes from the file.
+// record bytes from the file: a cell written here, and a cell of the demo map
+// with the generator's real models, sprites and emitters.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,7 +17,9 @@
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "sampledata/RecordBytes.h"
+#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
+#include "tools/SystemProperties.h"
 
 using quilmar::sampledata::RecordBytes;
 using zun::kestavel::MapArchive;
@@ -138,5 +142,83 @@ void BM_MapCellReadBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(f.record.size()));
 }
 BENCHMARK(BM_MapCellReadBytes)->Unit(benchmark::kMicrosecond);
+
+// The sample data in a scratch folder, which is the working folder while a
+// demo benchmark runs (the archive names its models relative to it).
+class DemoFiles {
+public:
+    DemoFiles() {
+        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+        zun::tools::SystemProperties::setProperty("SDL", "true");
+        quilmar::sdl::SDLWrapper::start();
+        root = std::filesystem::temp_directory_path() / ("quilmar-demomapbench-" + std::to_string(::getpid()));
+        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root.string() + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        std::ifstream toc(root / "data/maps/demo.toc", std::ios::binary);
+        char word[8];
+        toc.read(word, 8);
+        auto be = [&](int at) {
+            return static_cast<int64_t>(static_cast<uint8_t>(word[at]) << 24 | static_cast<uint8_t>(word[at + 1]) << 16 |
+                                        static_cast<uint8_t>(word[at + 2]) << 8 | static_cast<uint8_t>(word[at + 3]));
+        };
+        recordSize = static_cast<size_t>(be(4));  // the generator's second word: the record's length
+    }
+    ~DemoFiles() { std::filesystem::remove_all(root); }
+
+    std::filesystem::path root;
+    size_t recordSize = 0;
+};
+
+const DemoFiles& demo() {
+    static const DemoFiles files;
+    return files;
+}
+
+// Runs in the demo folder and returns to the former working folder.
+class InDemoFolder {
+public:
+    InDemoFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(demo().root); }
+    ~InDemoFolder() { std::filesystem::current_path(before); }
+
+private:
+    std::filesystem::path before;
+};
+
+// The first cell of the demo map: 1,168 model entries of the generator's
+// sprite models, four lights and two spark emitters with their sprite.
+void BM_DemoCellLoad(benchmark::State& state) {
+    InDemoFolder here;
+    size_t entries = 0, particles = 0;
+    {
+        // Models and sprites are loaded once, into their caches, as in the client.
+        MapArchive warm("data/maps/demo.arc", "data/maps/demo.toc", 128, 128, 7);
+        warm.loadEntry(0, 0, 0);
+    }
+    for (auto _ : state) {
+        MapArchive archive("data/maps/demo.arc", "data/maps/demo.toc", 128, 128, 7);
+        auto cell = archive.loadEntry(0, 0, 0);
+        entries = static_cast<size_t>(cell->getModels().size());
+        particles = cell->getParticles().size();
+        benchmark::DoNotOptimize(cell.get());
+    }
+    state.counters["entries"] = static_cast<double>(entries);
+    state.counters["emitters"] = static_cast<double>(particles);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(demo().recordSize));
+}
+BENCHMARK(BM_DemoCellLoad)->Unit(benchmark::kMicrosecond);
+
+// Baseline: open the demo archive and read the same record bytes.
+void BM_DemoCellReadBytes(benchmark::State& state) {
+    InDemoFolder here;
+    std::vector<char> buffer(demo().recordSize);
+    for (auto _ : state) {
+        int fd = ::open("data/maps/demo.arc", O_RDONLY);
+        benchmark::DoNotOptimize(::pread(fd, buffer.data(), buffer.size(), 0));
+        ::close(fd);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(demo().recordSize));
+}
+BENCHMARK(BM_DemoCellReadBytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

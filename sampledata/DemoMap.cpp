@@ -135,6 +135,23 @@ std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
     return out.bytes;
 }
 
+// The overview colour of a placed model, 0 for one the radar leaves out (the
+// chests and torches are too small to show), and its footprint in tiles.
+uint32_t overviewColour(const Placed& p, int& size) {
+    size = 1;
+    if (p.flags & WATER) return 0xFF2D62B8;
+    if (p.model == model("floor", "grass")) return 0xFF4F8A3C;
+    if (p.model == model("floor", "sand")) return 0xFFCDB77E;
+    if (p.model == model("floor", "stone")) return 0xFF8E8C86;
+    if (p.model.find("/walls/") != std::string::npos) return 0xFF6B5B4B;
+    if (p.model == model("scenery", "tree")) return 0xFF1F5A25;
+    if (p.model == model("scenery", "house")) {
+        size = 2;
+        return 0xFF9A4A32;
+    }
+    return 0;
+}
+
 bool writeFile(const std::filesystem::path& file, const std::string& bytes, std::string& error) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -148,6 +165,25 @@ bool writeFile(const std::filesystem::path& file, const std::string& bytes, std:
 }
 
 }  // namespace
+
+RgbaImage DemoMap::overview() {
+    RgbaImage image;
+    image.width = image.height = SIZE;
+    image.pixels.assign(static_cast<size_t>(SIZE) * SIZE, 0);
+    int16_t nextGroup = 1;
+    for (int cz = 0; cz < SIZE / 32; ++cz)
+        for (int cx = 0; cx < SIZE / 32; ++cx)
+            // Later models stand on earlier ones, so the last colour of a tile is what is seen from above.
+            for (const Placed& p : cellContent(cx, cz, nextGroup)) {
+                int size = 1;
+                const uint32_t colour = overviewColour(p, size);
+                if (colour == 0) continue;
+                for (int z = int(p.v); z < int(p.v) + size && z < SIZE; ++z)
+                    for (int x = int(p.u); x < int(p.u) + size && x < SIZE; ++x)
+                        image.pixels[static_cast<size_t>(z) * SIZE + static_cast<size_t>(x)] = colour;
+            }
+    return image;
+}
 
 bool DemoMap::write(const std::filesystem::path& root, std::string& error) {
     const std::filesystem::path data = root / "data";
@@ -172,6 +208,7 @@ bool DemoMap::write(const std::filesystem::path& root, std::string& error) {
         "DemoItems\n{\n}\nDemoGroups\n{\n}\n";
     return writeFile(data / "maps" / "demo.arc", archive, error) && writeFile(data / "maps" / "demo.toc", toc.bytes, error) &&
            writeFile(data / "maps" / MAP_FILE, mapText, error) &&
+           PngFile::writeRgba(data / "maps" / OVERVIEW_FILE, overview(), error) &&
            writeFile(data / "quilmar.wld", "0 : " + std::string(MAP_FILE) + "\n", error);
 }
 

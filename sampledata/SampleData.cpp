@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include "DemoMap.h"
+#include "DemoTypes.h"
 #include "PngFile.h"
 #include "ParticleSprites.h"
 #include "PointerPictures.h"
@@ -100,8 +101,9 @@ bool SampleData::writeConfiguration() {
 }
 
 bool SampleData::writeAll() {
-    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeTheme() && writeCharacters() &&
-           writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeEditorModels() &&
+    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeTheme() &&
+           writeCharacters() && writeFloorTiles() && writeWalls() && writeScenery() && writeItems() &&
+           writeItemModels() && writeCreatureModels() && writeTypes() && writeEditorModels() &&
            writeParticles() && writeDemoMap();
 }
 
@@ -363,6 +365,104 @@ bool SampleData::writeItems() {
     flame.softEdge = 1.5;
     return writeModels({SpriteSpec{"items", "chest", 1, 1, 1, 22, {"0,22,22"}, {chest}},
                         SpriteSpec{"items", "torch", 1, 1, 1, 55, {"0,46,46"}, {pole, flame}}});
+}
+
+bool SampleData::writeItemModels() {
+    auto shaded = [](int r, int g, int b) { return speckled(r, g, b, 16, 2); };
+    auto solid = [](Solid s, std::function<uint32_t(const SurfacePoint&)> colour) {
+        s.colour = std::move(colour);
+        return s;
+    };
+    // A sword and a bow lying on the ground, along map x.
+    const uint32_t steel = rgb(190, 195, 205), wood = rgb(120, 80, 45), leather = rgb(110, 70, 40);
+    std::vector<Solid> sword{Solid::box(0.25, 0.8, 0.47, 0.53, 0, 2, steel), Solid::box(0.2, 0.24, 0.38, 0.62, 0, 3, wood),
+                             Solid::box(0.08, 0.2, 0.47, 0.53, 0, 3, leather)};
+    std::vector<Solid> bow{Solid::box(0.15, 0.85, 0.45, 0.5, 0, 2, wood), Solid::box(0.15, 0.85, 0.56, 0.57, 0, 1, rgb(230, 230, 220)),
+                           Solid::box(0.45, 0.55, 0.44, 0.52, 0, 3, leather)};
+    std::vector<Solid> arrows;
+    for (int i = 0; i < 3; ++i) {
+        const double v = 0.4 + 0.08 * i;
+        arrows.push_back(Solid::box(0.2, 0.75, v, v + 0.03, 0, 1.5, wood));
+        arrows.push_back(Solid::box(0.75, 0.82, v - 0.01, v + 0.04, 0, 2, steel));
+        arrows.push_back(Solid::box(0.15, 0.25, v - 0.015, v + 0.045, 0, 2, rgb(230, 230, 230)));
+    }
+    std::vector<Solid> armour{solid(Solid::box(0.3, 0.7, 0.35, 0.65, 0, 6, 0), shaded(125, 85, 50)),
+                              solid(Solid::box(0.2, 0.3, 0.4, 0.6, 0, 4, 0), shaded(115, 78, 45)),
+                              solid(Solid::box(0.7, 0.8, 0.4, 0.6, 0, 4, 0), shaded(115, 78, 45))};
+    std::vector<Solid> shield{solid(Solid::cylinder(0.5, 0.5, 0.3, 0, 4, 0), shaded(170, 150, 60)),
+                              quiet(Solid::sphere(0.5, 0.5, 4, 0.06, rgb(220, 220, 230)))};
+    std::vector<Solid> amulet{Solid::cylinder(0.5, 0.5, 0.08, 0, 2, rgb(230, 190, 60)),
+                              quiet(Solid::sphere(0.5, 0.5, 3, 0.04, rgb(60, 140, 230)))};
+    std::vector<Solid> book{Solid::box(0.35, 0.65, 0.38, 0.62, 0, 6, rgb(120, 30, 30)),
+                            Solid::box(0.37, 0.65, 0.4, 0.6, 1, 5, rgb(235, 225, 200))};
+    std::vector<Solid> potion{quiet(Solid::sphere(0.5, 0.5, 6, 0.1, rgb(200, 40, 60))),
+                              Solid::cylinder(0.5, 0.5, 0.03, 10, 16, rgb(180, 200, 210)),
+                              Solid::cylinder(0.5, 0.5, 0.035, 16, 18, rgb(130, 90, 50))};
+    std::vector<Solid> bread{solid(Solid::sphere(0.5, 0.5, 0, 0.16, 0), shaded(200, 140, 70))};
+    std::vector<Solid> grain{solid(Solid::cylinder(0.5, 0.5, 0.17, 0, 14, 0), shaded(215, 195, 140)),
+                             Solid::cylinder(0.5, 0.5, 0.08, 14, 18, rgb(190, 170, 120))};
+    std::vector<Solid> coins;
+    for (int i = 0; i < 4; ++i) coins.push_back(Solid::cylinder(0.42 + 0.06 * (i % 2), 0.45 + 0.05 * (i / 2), 0.07, 0, 1 + i, rgb(235, 195, 60)));
+    std::vector<Solid> bag{solid(Solid::sphere(0.5, 0.5, 8, 0.2, 0), shaded(140, 100, 60)),
+                           Solid::cylinder(0.5, 0.5, 0.07, 18, 24, rgb(120, 85, 50))};
+    auto flat = [](const char* base, double height, std::vector<Solid> solids) {
+        const int top = static_cast<int>(std::ceil(height));
+        return SpriteSpec{"items", base, 1, 1, 0, height + 4,
+                          {"0," + std::to_string(top) + "," + std::to_string(top)}, std::move(solids)};
+    };
+    return writeModels({flat("sword", 3, sword), flat("bow", 3, bow), flat("arrows", 2, arrows),
+                        flat("armour", 6, armour), flat("shield", 5, shield), flat("amulet", 3, amulet),
+                        flat("book", 6, book), flat("potion", 18, potion), flat("bread", 16, bread),
+                        flat("grain", 18, grain), flat("coins", 4, coins), flat("bag", 24, bag)});
+}
+
+bool SampleData::writeCreatureModels() {
+    const std::filesystem::path human = modelsPath() / "characters" / "human";
+    if (!makeFolder(human)) return false;
+    // The thumbnail: a figure in the sample character's colours on a clear ground.
+    RgbaImage thumb{64, 64, std::vector<uint32_t>(64 * 64, 0)};
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const double dx = x - 31.5, headY = y - 12.0;
+            uint32_t& p = thumb.pixels[static_cast<size_t>(y * 64 + x)];
+            if (dx * dx + headY * headY < 64) p = 0xFFE0B090;
+            else if (y >= 21 && y < 44 && std::fabs(dx) < 11) p = 0xFF3A5FA0;
+            else if (y >= 44 && y < 62 && std::fabs(dx) < 9 && std::fabs(dx) > 1.5) p = 0xFF5A4030;
+        }
+    }
+    std::string error;
+    if (!PngFile::writeRgba(human / "human_thumb.png", thumb, error)) return fail(error);
+    {
+        std::ofstream out(human / "human.mdl", std::ios::binary | std::ios::trunc);
+        out << "CollisionData\n{\n\twidth = 1\n\tdepth = 1\n\tshadowWidth = 1\n\tshadowDepth = 1\n"
+               "\tstack0x0 = 0,60,60\n}\nAnimation\n{\n\tframes = 1\n\tdelays = 100\n}\n"
+               "Graphics\n{\n\tthumb = 'human_thumb.png'\n\t3DModel = 'human.mesh'\n"
+               "\t3DModel_idle = 'human_idle.anim'\n\t3DModel_walk = 'human_walk.anim'\n}\n";
+        out.close();
+        if (!out) return fail((human / "human.mdl").string() + ": cannot be written");
+    }
+    std::cout << "wrote " << (human / "human.mdl").string() << '\n';
+
+    // A wolf on four legs and a heavy troll, both facing along map x.
+    const uint32_t fur = rgb(120, 115, 105), troll = rgb(95, 120, 80);
+    std::vector<Solid> wolf{Solid::box(0.2, 0.75, 0.4, 0.6, 12, 26, fur), Solid::sphere(0.82, 0.5, 27, 0.1, fur),
+                            Solid::box(0.9, 1.0, 0.47, 0.53, 22, 27, rgb(60, 55, 50))};
+    for (double u : {0.25, 0.65})
+        for (double v : {0.42, 0.56}) wolf.push_back(Solid::box(u, u + 0.06, v, v + 0.04, 0, 12, fur));
+    wolf.push_back(Solid::box(0.05, 0.2, 0.48, 0.52, 20, 24, fur));
+    std::vector<Solid> trollBody{Solid::box(0.3, 0.7, 0.3, 0.7, 30, 75, 0), Solid::sphere(0.5, 0.5, 84, 0.14, troll),
+                                 Solid::box(0.32, 0.45, 0.35, 0.65, 0, 30, rgb(80, 60, 40)),
+                                 Solid::box(0.55, 0.68, 0.35, 0.65, 0, 30, rgb(80, 60, 40))};
+    trollBody[0].colour = speckled(95, 120, 80, 20, 3);
+    return writeModels({SpriteSpec{"creatures", "wolf", 1, 1, 1, 40, {"0,30,30"}, wolf},
+                        SpriteSpec{"creatures", "troll", 1, 1, 1, 100, {"0,95,95"}, trollBody}});
+}
+
+bool SampleData::writeTypes() {
+    std::string error;
+    if (!DemoTypes::write(root, error)) return fail(error);
+    std::cout << "wrote the item and skill types, recipes and quests below " << (root / "data").string() << '\n';
+    return true;
 }
 
 bool SampleData::writeEditorModels() {

@@ -59,6 +59,15 @@ public:
     bool writeScenery();
     // items/chest and items/torch.
     bool writeItems();
+    // The demo objects' sprites below items/: sword, bow, arrows, armour,
+    // shield, amulet, book, potion, bread, grain, coins and bag.
+    bool writeItemModels();
+    // The beings: the 3D model characters/human/human.mdl over the sample
+    // character's mesh (with its thumbnail human.png), and the sprites
+    // creatures/wolf and creatures/troll.
+    bool writeCreatureModels();
+    // The item and skill types, recipes and the quest of the demo world (see DemoTypes).
+    bool writeTypes();
     // The models the engine loads by path: editor/empty, editor/light,
     // editor/particle, the tile marker crosshairs/mark and the fallback
     // model test/dach8aKaminN.
@@ -70,7 +79,7 @@ public:
     // collision.ptl (a puff of smoke).
     bool writeParticles();
 
-    // The world list, the demo map file and its cell archive (see DemoMap),
+    // The world list, the demo map file, its cell archive and overview image (see DemoMap),
     // and data.zip indexing the world list and map file (written with libzip).
     bool writeDemoMap();
 

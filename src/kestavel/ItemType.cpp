@@ -3,10 +3,27 @@
 #include <exception>
 
 #include "core/constants/ItemConstants.h"
+#include "kestavel/Ammo.h"
+#include "kestavel/Animal.h"
+#include "kestavel/Armour.h"
+#include "kestavel/BonusArmour.h"
+#include "kestavel/BonusItem.h"
+#include "kestavel/BonusWeapon.h"
+#include "kestavel/Book.h"
 #include "kestavel/Character.h"
+#include "kestavel/Container.h"
+#include "kestavel/Depot.h"
+#include "kestavel/DistanceWeapon.h"
+#include "kestavel/Food.h"
 #include "kestavel/IO.h"
 #include "kestavel/Item.h"
+#include "kestavel/LootContainer.h"
+#include "kestavel/Money.h"
+#include "kestavel/Monster.h"
+#include "kestavel/Npc.h"
 #include "kestavel/Player.h"
+#include "kestavel/Potion.h"
+#include "kestavel/Weapon.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
@@ -29,6 +46,14 @@ State& state() {
     return s;
 }
 
+// Registers the item class C under its qualified name.
+template <typename C>
+void addClass(std::map<std::string, ItemType::Constructor>& table, const char* name) {
+    table[std::string("zun.kestavel.") + name] = [](int64_t id, int16_t type) {
+        return std::static_pointer_cast<Item>(std::make_shared<C>(id, type));
+    };
+}
+
 }  // namespace
 
 std::map<std::string, ItemType::Constructor>& ItemType::classes() {
@@ -38,6 +63,22 @@ std::map<std::string, ItemType::Constructor>& ItemType::classes() {
         t["zun.kestavel.Character"] = [](int64_t id, int16_t type) {
             return std::static_pointer_cast<Item>(std::make_shared<Character>(id, type));
         };
+        addClass<Weapon>(t, "Weapon");
+        addClass<Ammo>(t, "Ammo");
+        addClass<BonusWeapon>(t, "BonusWeapon");
+        addClass<DistanceWeapon>(t, "DistanceWeapon");
+        addClass<Armour>(t, "Armour");
+        addClass<BonusArmour>(t, "BonusArmour");
+        addClass<BonusItem>(t, "BonusItem");
+        addClass<Book>(t, "Book");
+        addClass<Potion>(t, "Potion");
+        addClass<Food>(t, "Food");
+        addClass<Money>(t, "Money");
+        addClass<Container>(t, "Container");
+        addClass<Depot>(t, "Depot");
+        addClass<Npc>(t, "Npc");
+        addClass<Animal>(t, "Animal");
+        addClass<Monster>(t, "Monster");
         return t;
     }();
     return table;
@@ -134,6 +175,25 @@ std::shared_ptr<Player> ItemType::createDefaultPlayer(std::optional<std::string>
         Logger::println("the local player cannot be built from item type 1", Logger::ERROR);
         return nullptr;
     }
+}
+
+std::shared_ptr<LootContainer> ItemType::createLootContainer(int64_t id, int16_t type, int64_t winnerId,
+                                                             int32_t delay) {
+    if (auto existing = std::dynamic_pointer_cast<LootContainer>(getItem(id))) {
+        Logger::println("createLootContainer: LootContainer already exists: " + std::to_string(id), Logger::WARNING);
+        existing->setWinner(winnerId, delay);
+        return existing;
+    }
+    try {
+        auto made = std::make_shared<LootContainer>(id, type, winnerId, delay);
+        getItems().add(made);
+        return made;
+    } catch (const std::exception& e) {
+        Logger::println(e);
+    }
+    Logger::println("returning null, loot container of type " + std::to_string(type) + " cannot be built",
+                    Logger::ERROR);
+    return nullptr;
 }
 
 int64_t ItemType::getNextEditorId() { return state().editorId++; }

@@ -18,6 +18,7 @@ namespace zun::kestavel {
 
 class Item;
 class Player;
+class LootContainer;
 
 // The item type table, the factory that builds the object class a type names,
 // and the item registry of every world object known by id. Class-wide only;
@@ -52,6 +53,11 @@ public:
     // The local player: item type 1, the next editor id, named "default" when
     // no name is given; not registered. Null (logged) when type 1 cannot build it.
     static std::shared_ptr<Player> createDefaultPlayer(std::optional<std::string> name = std::nullopt);
+    // The registered loot container of that id with the new winner and delay,
+    // or a new one, registered whatever the sign of its id; null (logged) when
+    // the type cannot build a container.
+    static std::shared_ptr<LootContainer> createLootContainer(int64_t id, int16_t type, int64_t winnerId,
+                                                              int32_t delay);
     // Answers editorId and counts it up.
     static int64_t getNextEditorId();
     // Registers a constructor under a qualified class name ("zun.kestavel.Item").

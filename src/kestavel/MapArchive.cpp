@@ -232,6 +232,13 @@ std::shared_ptr<MapArchiveEntry> MapArchive::loadEntry(int16_t x, int16_t z, int
                 return model;
             };
             CellRecord record = decodeCell(bytes.data(), bytes.size(), loader);
+            if (record.particleSlots.clamped())
+                Logger::println("MapArchive '" + name + "': the emitters of cell " + std::to_string(index) + " at " +
+                                    std::to_string(x & ~MapArchiveEntry::GRID_MASK) + "/" +
+                                    std::to_string(z & ~MapArchiveEntry::GRID_MASK) + " ask for " +
+                                    std::to_string(record.particleSlots.asked) + " particles; they get " +
+                                    std::to_string(MAX_CELL_PARTICLES) + " together",
+                                Logger::WARNING);
             ModelEntryList models;
             models.insertModelEntries(std::move(record.models));
             entry = std::make_shared<MapArchiveEntry>(x, z, index, std::move(models), std::move(record.lights),
@@ -254,7 +261,7 @@ MapArchive::CellRecord MapArchive::decodeCell(const uint8_t* data, size_t size, 
     CellRecord record;
     readModelEntryList(in, version, loader, record.models);
     readLights(in, version, record.lights);
-    readParticles(in, version, record.particles);
+    readParticles(in, version, record.particles, record.particleSlots);
 
     // Entries another cell already placed at the same spot with the same model
     // and kind become that shared object; the rest join the loaded entries.
@@ -357,7 +364,8 @@ Vector3D MapArchive::readVector3D(BigEndianCursor& in) {
     return Vector3D(x, y, z);
 }
 
-void MapArchive::readParticles(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::ParticlePtr>& out) {
+void MapArchive::readParticles(BigEndianCursor& in, int32_t version, std::vector<MapArchiveEntry::ParticlePtr>& out,
+                               ParticleBudget& budget) {
     if (version < WITH_PARTICLES_VERSION) return;
     const int16_t count = in.readShort();
     in.require(count, MIN_EMITTER_RECORD);
@@ -400,7 +408,13 @@ void MapArchive::readParticles(BigEndianCursor& in, int32_t version, std::vector
         const float lifeNoise = in.readFloat();
 
         // The whole record is read before anything is built, so a short record throws without side effects.
-        auto emitter = std::make_unique<Emitter>(origin, noise, rotation, rate, maxParticles, loops);
+        const int32_t wanted = std::clamp<int32_t>(maxParticles, 0, Emitter::MAX_POOL_SIZE);
+        const int32_t granted = std::min(wanted, budget.left);
+        budget.left -= granted;
+        budget.asked += wanted;
+        // Within the budget the emitter gets the record's own value (and applies its own cap).
+        auto emitter =
+            std::make_unique<Emitter>(origin, noise, rotation, rate, granted == wanted ? maxParticles : granted, loops);
         emitter->setParticlePositionVelocity(velocity.x, velocity.y, velocity.z, velocityLength,
                                              velocityLengthNoise);
         emitter->setParticlePositionVelNoise(velocityNoise.x, velocityNoise.y, velocityNoise.z);

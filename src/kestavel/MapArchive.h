@@ -50,11 +50,25 @@ public:
     // The tile offsets of the nine cells around the player that the renderer draws.
     static const std::array<quilmar::core::util::MapCoords2D, 9>& NEIGHBORS();
 
+    // Pool slots the emitters of one cell may hold together: one emitter's
+    // largest pool. Real cells use a few hundred at most; the cap stops a hostile
+    // record of thousands of 10,000-particle emitters from taking gigabytes.
+    static constexpr int32_t MAX_CELL_PARTICLES = particles::Emitter::MAX_POOL_SIZE;
+
+    // The pool slots a cell's emitters may still take, and what they asked for
+    // (each request counted after the emitter's own cap).
+    struct ParticleBudget {
+        int32_t left = MAX_CELL_PARTICLES;
+        int64_t asked = 0;
+        bool clamped() const { return asked > MAX_CELL_PARTICLES; }
+    };
+
     // The decoded content of one cell record.
     struct CellRecord {
         std::vector<ModelEntryList::Entry> models;
         std::vector<MapArchiveEntry::LightPtr> lights;
         std::vector<MapArchiveEntry::ParticlePtr> particles;
+        ParticleBudget particleSlots;
     };
     using ModelLoader = std::function<std::shared_ptr<Model>(const std::string& path)>;
 
@@ -83,8 +97,10 @@ public:
                                    std::vector<ModelEntryList::Entry>& out);
     static void readLights(zun::tools::io::BigEndianCursor& in, int32_t version,
                            std::vector<MapArchiveEntry::LightPtr>& out);
+    // Emitters take pool slots from budget in record order; once it is spent,
+    // later emitters get smaller pools or none.
     static void readParticles(zun::tools::io::BigEndianCursor& in, int32_t version,
-                              std::vector<MapArchiveEntry::ParticlePtr>& out);
+                              std::vector<MapArchiveEntry::ParticlePtr>& out, ParticleBudget& budget);
     static quilmar::core::math::Vector3D readVector3D(zun::tools::io::BigEndianCursor& in);
 
     // Drops every cached cell more than 32 tiles from the player, then the model entries no cell uses.

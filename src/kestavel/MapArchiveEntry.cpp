@@ -63,11 +63,12 @@ MapArchiveEntry::MapArchiveEntry(int16_t x, int16_t z, int32_t index, ModelEntry
 void MapArchiveEntry::initEmtpyMap(int32_t w, int32_t d) {
     std::vector<ModelEntryList::Entry> tiles;
     if (w > 0 && d > 0) tiles.reserve(static_cast<size_t>(w) * static_cast<size_t>(d));
+    // Painter's order of equal models at one height is z ascending, then x
+    // descending: made in that order, the tiles need no sort.
     for (int32_t tz = 0; tz < d; ++tz)
-        for (int32_t tx = 0; tx < w; ++tx)
+        for (int32_t tx = w - 1; tx >= 0; --tx)
             tiles.push_back(ModelEntry::getInstance(0, EMPTY_MODEL(), static_cast<float>(x + tx),
                                                     static_cast<float>(z + tz), 0, std::nullopt));
-    quilmar::core::MapEntryCore::sortByDrawOrder(tiles);
     models.insertModelEntries(std::move(tiles));
 }
 

@@ -55,7 +55,12 @@ const std::vector<std::string> MODELS{
     "data/models/walls/wall_x.mdl",     "data/models/walls/wall_z.mdl",     "data/models/walls/wall_corner.mdl",
     "data/models/scenery/tree.mdl",     "data/models/scenery/house.mdl",    "data/models/items/chest.mdl",
     "data/models/items/torch.mdl",      "data/models/editor/empty.mdl",     "data/models/editor/light.mdl",
-    "data/models/editor/particle.mdl",  "data/models/crosshairs/mark.mdl", "data/models/test/dach8aKaminN.mdl"};
+    "data/models/editor/particle.mdl",  "data/models/crosshairs/mark.mdl", "data/models/test/dach8aKaminN.mdl",
+    "data/models/items/sword.mdl",      "data/models/items/bow.mdl",        "data/models/items/arrows.mdl",
+    "data/models/items/armour.mdl",     "data/models/items/shield.mdl",     "data/models/items/amulet.mdl",
+    "data/models/items/book.mdl",       "data/models/items/potion.mdl",     "data/models/items/bread.mdl",
+    "data/models/items/grain.mdl",      "data/models/items/coins.mdl",      "data/models/items/bag.mdl",
+    "data/models/creatures/wolf.mdl",   "data/models/creatures/troll.mdl"};
 
 // Compares the occlusion file of a frame with the data computed afresh from its maps.
 void expectOcclusionOf(const std::string& what, const OcclusionData& read, Bitmap& colour, Bitmap& depth) {

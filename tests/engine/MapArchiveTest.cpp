@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -80,9 +81,9 @@ protected:
         b.text(model);
     }
     static void light(Bytes& b, int16_t radius) { b.vec(1, 2, 3).i16(10).i16(20).i16(30).i16(radius); }
-    static void emitter(Bytes& b, int version) {
+    static void emitter(Bytes& b, int version, int16_t maxParticles = 50) {
         if (version >= 7) b.i16(2).i16(5).i16(9);
-        b.f32(3).i32(40).f32(4).text("spark.png").f32(1.5f).i16(2).i16(50);
+        b.f32(3).i32(40).f32(4).text("spark.png").f32(1.5f).i16(2).i16(maxParticles);
         for (int i = 0; i < 5; ++i) b.vec(3 * i + 1, 3 * i + 2, 3 * i + 3);  // origin, noise, rotation, velocity, its noise
         b.f32(2.0f);
         if (version >= 4) b.f32(0.25f);
@@ -133,11 +134,14 @@ TEST_F(MapArchiveTest, AnEmptyCellHasTheEmptyModelOnEachTileOfTheMap) {
     EXPECT_EQ(last->getZ(), 32);
     EXPECT_EQ(last->getIndex(), 7);
     EXPECT_EQ(last->getModels().size(), 4 * 18);
-    for (const auto& e : last->getModels().elements()) {
-        EXPECT_EQ(e->getModel(), MapArchiveEntry::EMPTY_MODEL());
-        EXPECT_GE(e->getU(), 96);
-        EXPECT_LE(e->getV(), 49);
+    const auto& tiles = last->getModels().elements();
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(tiles[i]->getModel(), MapArchiveEntry::EMPTY_MODEL());
+        EXPECT_GE(tiles[i]->getU(), 96);
+        EXPECT_LE(tiles[i]->getV(), 49);
+        if (i > 0) EXPECT_LT(tiles[i - 1]->compareTo(*tiles[i]), 0) << "painter's order at " << i;
     }
+    EXPECT_EQ(std::make_pair(tiles[0]->getU(), tiles[0]->getV()), std::make_pair(99.0f, 32.0f));
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
 }
 
@@ -262,6 +266,41 @@ TEST_F(MapArchiveTest, CorruptRecordsLeaveTheCellEmptyAndTheMapUsable) {
         EXPECT_EQ(cell->getFloors(0, 0)->size(), 0);
     }
     EXPECT_TRUE(log.contains("is corrupt; the cell stays empty"));
+}
+
+TEST_F(MapArchiveTest, TheEmittersOfACellShareOneCapOfParticleSlots) {
+    // Pools in record order take what is left; requests count after the emitter's own cap of 10,000.
+    const std::vector<std::pair<std::vector<int16_t>, std::vector<size_t>>> cases{
+        {{64, 64}, {64, 64}},
+        {{4000, 6000}, {4000, 6000}},
+        {{-5, 10000}, {0, 10000}},
+        {{6000, 32767, 500, 7}, {6000, 4000, 0, 0}},
+    };
+    std::vector<std::pair<int, std::string>> records;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        Bytes b;
+        b.i32(7).i16(0).i16(0).i16(static_cast<int16_t>(cases[c].first.size()));
+        for (int16_t n : cases[c].first) emitter(b, 7, n);
+        records.emplace_back(static_cast<int>(c), b.data);
+    }
+    MapArchive archive = write(32 * static_cast<int>(cases.size()), 32, records);
+    testsupport::LogCapture log;
+    for (size_t c = 0; c < cases.size(); ++c) {
+        auto cell = archive.getEntry(static_cast<int16_t>(32 * c), 0);
+        std::vector<size_t> pools;
+        for (const auto& p : cell->getParticles()) pools.push_back(p->getEmitter().getParticles().size());
+        EXPECT_EQ(pools, cases[c].second) << "cell " << c;
+    }
+    // One warning, for the one cell over the cap.
+    std::vector<std::string> warnings;
+    std::istringstream lines(log.lines());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("particles; they get") != std::string::npos) warnings.push_back(line);
+    ASSERT_EQ(warnings.size(), 1u) << log.lines();
+    EXPECT_EQ(warnings[0].rfind("WARNING: ", 0), 0u) << warnings[0];
+    EXPECT_NE(warnings[0].find("the emitters of cell 3 at 96/0 ask for 16507 particles; they get 10000 together"),
+              std::string::npos)
+        << warnings[0];
 }
 
 TEST_F(MapArchiveTest, ColumnsFromModelsAndSharedEntriesOfNeighbouringCells) {

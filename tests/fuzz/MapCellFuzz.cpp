@@ -1,6 +1,7 @@
 // Decodes arbitrary bytes as one map cell record, with a 2 x 2 model for the
 // path "a" and none for any other, builds the cell's tile columns from what
 // was read, and decodes the same bytes again so that shared entries are found.
+// The emitters of one record never hold more pool slots than a cell may.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int round = 0; round < 2; ++round) {
         try {
             MapArchive::CellRecord record = archive.decodeCell(data, size, loader);
+            size_t slots = 0;
+            for (const auto& effect : record.particles) slots += effect->getEmitter().getParticles().size();
+            if (slots > static_cast<size_t>(MapArchive::MAX_CELL_PARTICLES)) __builtin_trap();
+            if (round == 1) continue;  // the second decode only meets the shared entries
             zun::kestavel::ModelEntryList models;
             models.insertModelEntries(std::move(record.models));
             MapArchiveEntry cell(32, 32, 4, std::move(models), std::move(record.lights), std::move(record.particles));

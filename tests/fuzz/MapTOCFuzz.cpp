@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a map's table of contents and, the same bytes, as
 // its archive: the first four bytes give the map's size (each side up to 1023
-// tiles), then every cell the table names is loaded.
+// tiles). The table must give one offset pair per cell, and the first cell it
+// names is loaded; the cell reader itself is covered by MapCellFuzz, so one
+// cell per input keeps the target fast.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,14 +23,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     archiveFile.write(data, size);
     zun::kestavel::MapArchive archive(archiveFile.path(), toc.path(), width, depth, 7);
     const auto& offsets = archive.getTOC();
-    int loaded = 0;
-    for (size_t cell = 0; cell * 2 < offsets.size() && loaded < 8; ++cell) {
-        if (offsets[cell * 2] == zun::kestavel::MapArchive::EMPTY_ENTRY) continue;
-        const auto x = static_cast<int16_t>((cell % static_cast<size_t>(archive.getWidth())) * 32);
-        const auto z = static_cast<int16_t>((cell / static_cast<size_t>(archive.getWidth())) * 32);
+    const size_t cells = static_cast<size_t>(archive.getWidth()) * static_cast<size_t>(archive.getDepth());
+    if (offsets.size() != cells * 2) __builtin_trap();
+    size_t first = cells;
+    for (size_t cell = 0; cell < cells; ++cell) {
+        if (offsets[cell * 2] < zun::kestavel::MapArchive::EMPTY_ENTRY) __builtin_trap();
+        if (first == cells && offsets[cell * 2] != zun::kestavel::MapArchive::EMPTY_ENTRY) first = cell;
+    }
+    if (first < cells) {
+        const auto x = static_cast<int16_t>((first % static_cast<size_t>(archive.getWidth())) * 32);
+        const auto z = static_cast<int16_t>((first / static_cast<size_t>(archive.getWidth())) * 32);
         auto entry = archive.getEntry(x, z);
         if ((x < width && z < depth) != (entry != nullptr)) __builtin_trap();
-        ++loaded;
+        if (entry && (entry->getIndex() != static_cast<int32_t>(first) || archive.getEntry(x, z) != entry))
+            __builtin_trap();
     }
     if (archive.getEntry(static_cast<int16_t>(width), 0) || archive.getEntry(0, static_cast<int16_t>(depth)))
         __builtin_trap();

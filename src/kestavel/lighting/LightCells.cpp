@@ -118,40 +118,28 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
 
     const kernel::SunTerms sunTerms(sun);
     const kernel::ViewFactors view{ux, uy, vx, vy};
-    const auto* normals = kernel::normalTerms().data();
-    const int32_t* norms = Light::NORMS().data();
     const int64_t now = zun::kestavel::Map::now;
 
+    // The run's cells, handed to the kernel a batch at a time.
+    constexpr int32_t BATCH = 32;
+    kernel::CellSpan spans[BATCH];
+    int32_t count = 0;
     for (int32_t cx = std::max(x0, 0) & ~LightCell::MASK; cx < x0 + runWidth; cx += LightCell::SIZE) {
         const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
         if (index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
         LightCell& cell = cells[static_cast<size_t>(index)];
         cell.lastUpdate = now;
-        kernel::CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
-        const int32_t n = kernel::prepareCell(cell, lights);
-        const int32_t xs = std::max(cx, x0);
-        const int32_t xe = std::min({cx + LightCell::SIZE, x0 + runWidth, right});
-        if (xs >= xe) continue;
-        for (int32_t y = rowStart; y < rowEnd; ++y) {
-            const uint32_t* c = colour.row(y);
-            const uint32_t* w = depth.row(y);
-            uint32_t* out = dst.row(y);
-            switch (n) {
-                case 0:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<0>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-                case 1:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<1>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-                default:
-                    for (int32_t x = xs; x < xe; ++x)
-                        out[x] = kernel::litWord<2>(c[x], w[x], x, y, sunTerms, view, lights, normals, norms);
-                    break;
-            }
+        kernel::CellSpan& span = spans[count];
+        span.numLights = kernel::prepareCell(cell, span.lights);
+        span.xs = std::max(cx, x0);
+        span.xe = std::min({cx + LightCell::SIZE, x0 + runWidth, right});
+        if (span.xs >= span.xe) continue;
+        if (++count == BATCH) {
+            kernel::relightRun(colour, depth, dst, spans, count, rowStart, rowEnd, sunTerms, view);
+            count = 0;
         }
     }
+    kernel::relightRun(colour, depth, dst, spans, count, rowStart, rowEnd, sunTerms, view);
 }
 
 void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow) {

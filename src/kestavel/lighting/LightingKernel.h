@@ -167,6 +167,26 @@ inline uint32_t litWord(int32_t numLights, uint32_t c, uint32_t w, int32_t x, in
     }
 }
 
+// One cell's share of a run: pixels xs .. xe - 1 with the cell's prepared lights.
+struct CellSpan {
+    int32_t xs = 0;
+    int32_t xe = 0;
+    int32_t numLights = 0;
+    CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
+};
+
+// Lights rows y0 .. y1 - 1 of the spans into dst from the colour and depth
+// planes (all three holding those pixels), row by row across the run. Every
+// word equals litWord's; a span of at most a cell takes four pixels a step in
+// 32-bit vector arithmetic when the sun's and its lights' values are proven to
+// fit, litWord otherwise. Returns how many spans took the vector form.
+int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
+                   int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view);
+
+// Whether the attenuation table keeps every product d x NORMS[k] of a light of
+// rScale >= 32 below 2^24, which the vector path relies on.
+bool attenuationFitsVectorPath();
+
 // The applied lights of a cell copied for the kernel; returns how many.
 inline int32_t prepareCell(const LightCell& cell, CellLight* out) {
     int32_t n = 0;
