@@ -147,7 +147,7 @@ TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
 
 TEST(LoginProcessTest, TheGameScreenShowsThePanelsWhereTheLayoutPutsThem) {
     WorkFolder work;
-    ServerProcess server("login 0 1\nserve\n");
+    ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,wait:300" + LEAVE, true);
     ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -192,4 +192,24 @@ TEST(LoginProcessTest, TheGameScreenShowsThePanelsWhereTheLayoutPutsThem) {
     EXPECT_LT(same, login->w / 8 / 2);
     SDL_FreeSurface(login);
     SDL_FreeSurface(screen);
+}
+
+TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nserve\n");
+    work.configure(configuration(server.getPort()));
+    // The second RIGHT comes one iteration after the first, before the step time
+    // has passed, and is ignored.
+    auto run = runClient(work.path(), "demo secret",
+                         LOGIN + ",key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "#### server calls:  setPosition (0, 32, 32, 0)"));
+    const std::string requests = server.requests();
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,32,")) << requests;
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,33,")) << requests;
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,32,33,")) << requests;
+    EXPECT_FALSE(has(requests, "GOTO_POS_LSSSI(0,34,32,")) << requests;
+    size_t steps = 0;
+    for (size_t at = requests.find("GOTO_POS"); at != std::string::npos; at = requests.find("GOTO_POS", at + 1)) ++steps;
+    EXPECT_EQ(steps, 3u) << requests;
 }
