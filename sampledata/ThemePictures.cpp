@@ -1,6 +1,7 @@
 #include "ThemePictures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -471,10 +472,12 @@ RgbaImage loginBackground(const ThemeGlyphs* glyphs) {
     }
     c.set(60, 174, W - 120, 1, BRONZE_DARK);
     c.set(60, 175, W - 120, 1, shade(BRONZE_LIGHT, 0.8));
-    // Sunken plates behind the two fields and the button.
-    c.shape(box(92, 186, 308, 214, 4), argb(120, 0, 0, 0));
-    c.shape(box(92, 216, 308, 244, 4), argb(120, 0, 0, 0));
-    c.shape(box(144, 246, 256, 274, 4), argb(120, 0, 0, 0));
+    // Parchment plates behind the two fields and the button, light enough for
+    // the dark red titles the window draws on them.
+    for (auto [x0, y0, x1, y1] : {std::array<double, 4>{92, 186, 308, 214}, {92, 216, 308, 244}, {144, 246, 256, 274}}) {
+        c.shape(box(x0, y0, x1, y1, 4), BRONZE_DARK);
+        c.shape(box(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 3), vertical(0xFFEADCB8, 0xFFC8B488, H));
+    }
     return c.image;
 }
 
