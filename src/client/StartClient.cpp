@@ -26,6 +26,7 @@ int StartClient::main(const std::vector<std::string>& args) {
         frame.setPassword(login.password);
     }
     frame.go();
+    return 0;  // go() never returns
 }
 
 StartClient::LoginData StartClient::readArguments(const std::vector<std::string>& args) {

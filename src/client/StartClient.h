@@ -18,7 +18,7 @@ public:
     // Loads the configuration file, sets the minimum log level, checks the
     // theme, makes the application object, hands it the login data from the
     // arguments (the program name excluded) and runs it; never returns.
-    [[noreturn]] static int main(const std::vector<std::string>& args);
+    static int main(const std::vector<std::string>& args);
 
     // Three arguments give address, user name and password; two give user name
     // and password with the address from "server.ip"; any other number gives
