@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "core/World.h"
+#include "core/collision/CollisionInterface.h"
+#include "gui/KWFont.h"
+#include "gui/event/KWEvent.h"
+#include "kestavel/TileIndex.h"
 #include "gui/KWPointer.h"
 #include "kestavel/Character.h"
 #include "kestavel/FrameBuffer.h"
@@ -19,6 +23,7 @@
 
 namespace zun::kestavel {
 
+using quilmar::core::collision::CollisionInterface;
 using zun::tools::Logger;
 
 uint8_t Kestavel::xRayWeight(int32_t column, int32_t row) {
@@ -134,6 +139,15 @@ void Kestavel::paint(FrameBuffer& target) {
     target.setClipRect(*this);
     ItemType::ItemList& items = ItemType::getItems();
     map->draw(items);
+    if (auto font = getFont()) {
+        const int32_t count = items.size();
+        for (int32_t i = 0; i < count; ++i) {
+            std::shared_ptr<Item> item = items.get(i);
+            if (!item || !item->isCharacter()) continue;
+            if (auto* character = dynamic_cast<Character*>(item.get())) character->drawScrollValues(target, *font);
+        }
+        player->drawScrollValues(target, *font);
+    }
     drawChildren(target);
 }
 
@@ -145,6 +159,36 @@ void Kestavel::moveItem(Item& item, bool animate, int16_t w, int16_t x, int16_t 
         pointer->setContent(nullptr);
         pointer->setBgBitmap(nullptr);
     }
+}
+
+bool Kestavel::isDropTarget(int32_t x, int32_t y, int32_t mods) {
+    return isDropTarget(x, y, (mods & zun::gui::event::KWEvent::CTRL_MASK) != 0) != CollisionInterface::COLLISION;
+}
+
+int32_t Kestavel::isDropTarget(int32_t x, int32_t y, bool ctrl) {
+    const auto& pointer = zun::gui::KWPointer::getInstance();
+    if (pointer->isContentButton()) return CollisionInterface::COLLISION;
+    // The pointer carries a dragged item as a shared Item (or a class derived from it).
+    const std::shared_ptr<void> content = pointer->getContent();
+    if (!content) return CollisionInterface::COLLISION;
+    auto* item = static_cast<Item*>(content.get());
+    std::shared_ptr<Player> local = getPlayer();
+    TileIndex* tile = local->getTile(x, y);
+    if (tile == nullptr) return CollisionInterface::COLLISION;
+    const int32_t avgY = tile->getAvgYPos();
+    const bool onMap = item->getOwner() == nullptr;
+    if (onMap && item->getWIndex() == tile->getMapIndex() && item->getXIndex() == tile->getXIndex() &&
+        item->getZIndex() == tile->getZIndex() && item->getY() == avgY)
+        return CollisionInterface::COLLISION;
+    const int32_t flags = local->isTakable(*item);
+    if (flags < 0) return CollisionInterface::COLLISION;
+    if (!ctrl && (flags & CollisionInterface::LIFTABLE) != 0)
+        return local->isPutable(*item, tile->getXIndex(), tile->getZIndex(), avgY) != CollisionInterface::COLLISION
+                   ? CollisionInterface::PUTABLE
+                   : CollisionInterface::COLLISION;
+    if ((flags & CollisionInterface::PUSHABLE) != 0 && onMap)
+        return item->checkCollision(tile->getXIndex(), tile->getZIndex());
+    return CollisionInterface::COLLISION;
 }
 
 bool Kestavel::isInsideComponent(int32_t x, int32_t y) const {

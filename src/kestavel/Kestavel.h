@@ -96,6 +96,8 @@ public:
     // Whether (x, y) lies on a visible, not fully transparent direct child.
     bool isInsideComponent(int32_t x, int32_t y) const;
 
+    // Whether the dragged item may be dropped at (x, y): ctrl (KWEvent::CTRL_MASK) pushes.
+    bool isDropTarget(int32_t x, int32_t y, int32_t mods) override;
     // KWPointer::DEFAULT_POINTER until set; read on first use, so making the
     // engine view loads no pointer picture.
     BitmapPtr getDragPointer() override;
@@ -111,6 +113,8 @@ public:
 
 private:
     Kestavel();
+    // PUTABLE, the height a pushed item reaches, or COLLISION.
+    int32_t isDropTarget(int32_t x, int32_t y, bool ctrl);
 
     std::shared_ptr<Player> player;
     std::optional<BitmapPtr> dragPointer;

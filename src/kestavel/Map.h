@@ -27,6 +27,10 @@ namespace quilmar::core::interfaces {
 class ItemInterface;
 }
 
+namespace zun::image {
+class Bitmap;
+}
+
 namespace zun::kestavel {
 
 class Character;
@@ -49,6 +53,7 @@ class ShapeShifterModelEntry;
 }  // namespace modelentries
 namespace threedee {
 struct Bone;
+class Mesh;
 class ThreeDeeFrameBuffer;
 }  // namespace threedee
 
@@ -282,6 +287,11 @@ public:
                              const IndoorTrigger* trigger);
     void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
                                      const IndoorTrigger* trigger);
+    void drawDirty3DModelEntry_Equipment(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                                         threedee::Mesh& mesh, int32_t mask);
+    void drawDirty3DModelEntry_Equipment_ToBuffer(Item& item, threedee::Mesh& mesh, int32_t mask,
+                                                  zun::image::Bitmap& bitmap, zun::image::Bitmap& depthMap,
+                                                  int32_t minX, int32_t minY);
     void drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me);
     void drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, AlphaEntry& ae);
     // The model an entry is drawn with: the shape shifter's alternate while the player stands under it.
@@ -292,6 +302,21 @@ public:
     std::array<std::shared_ptr<MapArchiveEntry>, 9> heldCells{};
     std::array<std::shared_ptr<MapArchiveEntry>, 9> previousCells{};
     std::vector<quilmar::core::MapEntryCore*> sortScratch;
+    // The last sort's input and result, and the draw-order keys of the
+    // entries that are not map-cell entries (whose placement never changes
+    // while they are queued): the same input with the same keys sorts the same.
+    std::vector<quilmar::core::MapEntryCore*> lastUnsorted;
+    std::vector<quilmar::core::MapEntryCore*> lastSorted;
+    std::vector<float> lastMovableKeys;
+    std::vector<float> movableKeys;
+    // Figures of the last frame: nanoseconds per phase of draw, the cells
+    // redrawn and the dirty grid they came from.
+    struct FrameTimes {
+        int64_t fill = 0, sort = 0, transform = 0, render = 0, light = 0, present = 0;
+    };
+    FrameTimes frameTimes;
+    int32_t redrawnCells = 0;
+    std::vector<uint32_t> frameDirtyRegions;
 
     // --- mapfx: helpers of the occlusion, picking and lighting steps
     // Scratch vector for the particle positions at a bone.
@@ -324,6 +349,11 @@ public:
     };
     static OwnerPosition ownerPosition(const quilmar::core::MapEntryCore& owner);
 
+    // Debugging aids nothing calls: the x-ray window (blue) and the x-ray
+    // planes' area (green) outlined; the pointer image bobbing above (cx, cy).
+    void drawXrayRect(FrameBuffer& fb);
+    void drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy);
+
 private:
     // The depth z (depth word >> 21) under a view point; see the x-ray rule.
     int32_t calcZDst(int32_t x, int32_t y);
@@ -333,12 +363,10 @@ private:
     Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
     quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
                                                     int32_t z);
-    // Appends an item with a 3D model to characters3DQueue while picking.
-    void queue3DItem(Item& item);
     // The occlusion code of one queued entry for the player box at (cx, cy).
     int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
                              int32_t cx, int32_t cy, const IndoorTrigger* trigger);
-    // The engine-view planes before the engine view has them (see PendingMapfx.cpp).
+    // The engine view's planes (null before its size is set) and the x-ray planes.
     static ViewPlanes enginePlanes();
     // The view matrix's row-2 y element times the zoom factor (0 without a view).
     float boneHeightScale() const;

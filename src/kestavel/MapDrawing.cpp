@@ -1,7 +1,11 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/CharacterSlots.h"
 #include "core/MapEntryCore.h"
+#include "kestavel/Character.h"
+#include "kestavel/Player.h"
+#include "kestavel/threedee/Mesh.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Item.h"
@@ -208,6 +212,167 @@ void Map::drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, Alph
             fbDiffuse.blitTranslucentBitmapDepthBuffered(fbDepth, x, y, z, alpha, depth, static_cast<uint32_t>(mask));
         }
     });
+}
+
+namespace {
+
+// The entry's box (x offset, y offset, width, height, ...); null when it has none.
+const std::vector<int32_t>* screenBox(const MapEntryCore& me) {
+    const std::vector<int32_t>* box = me.getBoundingBox();
+    return box != nullptr && box->size() >= 4 ? box : nullptr;
+}
+
+bool outsidePlane(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return x >= fb.width || int64_t{x} + w < 0 || y >= fb.height || int64_t{y} + h < 0;
+}
+
+bool needsClipping(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
+    return !(int64_t{x} + w < fb.clipRight && x >= fb.clipLeft && int64_t{y} + h < fb.clipBottom && y >= fb.clipTop);
+}
+
+}  // namespace
+
+void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                                      const IndoorTrigger* trigger) {
+    const std::vector<int32_t>* box = screenBox(item);
+    if (box == nullptr || !tileView) return;
+    const int32_t x = item.getSx() + restPlayerX;
+    const int32_t y = item.getSy() + restPlayerY;
+    const int32_t w = item.getSw();
+    const int32_t h = item.getSh();
+    if (outsidePlane(fbDiffuse, x, y, w, h)) return;
+    fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+    const int32_t z = item.getSz() + restPlayerZ;
+
+    bool dirty = false;
+    for (int64_t sy = y; sy < int64_t{y} + h && !dirty; sy += CELL)
+        for (int64_t sx = x; sx < int64_t{x} + w && !dirty; sx += CELL)
+            dirty = fbDiffuse.isRegionDirty(static_cast<int32_t>(sx), static_cast<int32_t>(sy));
+    if (!dirty) return;
+
+    std::shared_ptr<Model> model = item.getModel();
+    std::shared_ptr<threedee::Mesh> mesh = model ? model->getMesh() : nullptr;
+    if (!mesh) return;
+    fbDiffuse.updateOccData_MaxZ(x, y, w, h, static_cast<int16_t>(z + model->getDepth() * getVy()));
+    if (const auto& skeleton = item.getSkeleton()) mesh->skin(*skeleton);
+    const int32_t mask = getEntryMask(item);
+
+    // The extent of the character with everything it wears.
+    auto* character = item.isCharacter() ? dynamic_cast<Character*>(&item) : nullptr;
+    const bool wearsParts = character != nullptr && item.isPlayer();
+    int64_t c = x, d = y, right = int64_t{x} + w, bottom = int64_t{y} + h;
+    if (wearsParts)
+        for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+            std::shared_ptr<Item> worn = character->getSlot(slot);
+            if (!worn || !worn->getRealTimeModel(slot)) continue;
+            const int64_t ex = int64_t{worn->getSx()} + restPlayerX;
+            const int64_t ey = int64_t{worn->getSy()} + restPlayerY;
+            c = std::min(c, ex);
+            d = std::min(d, ey);
+            right = std::max(right, ex + worn->getSw());
+            bottom = std::max(bottom, ey + worn->getSh());
+        }
+    const auto cx = static_cast<int32_t>(c);
+    const auto cy = static_cast<int32_t>(d);
+    const auto extentW = static_cast<int32_t>(std::min<int64_t>(right - c, 8192));
+    const auto extentH = static_cast<int32_t>(std::min<int64_t>(bottom - d, 8192));
+    std::shared_ptr<Bitmap> texture = item.getCurrentTexture();
+
+    // Draws the character and what it wears into its own scratch images, then
+    // those into the colour plane; false when the images cannot be had.
+    auto drawToBuffers = [&](std::shared_ptr<Bitmap>& bmp, std::shared_ptr<Bitmap>& dep) {
+        if (extentW <= 0 || extentH <= 0) return false;
+        bmp = item.getBitmapBuffer(extentW, extentH);
+        dep = item.getDepthMapBuffer(extentW, extentH);
+        if (!bmp || !dep) return false;
+        bmp->fill(extentW, extentH, 0);
+        dep->fill(extentW, extentH, Kestavel::EMPTY_DEPTH);
+        mesh->draw(*bmp, *dep, *tileView, static_cast<float>(x - cx - (*box)[0]), static_cast<float>(y - cy - (*box)[1]),
+                   static_cast<float>(z), static_cast<uint32_t>(mask), texture.get());
+        if (wearsParts)
+            for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+                std::shared_ptr<Item> worn = character->getSlot(slot);
+                if (!worn) continue;
+                if (auto wornMesh = worn->getRealTimeModel(slot))
+                    drawDirty3DModelEntry_Equipment_ToBuffer(*worn, *wornMesh, mask, *bmp, *dep, cx, cy);
+            }
+        fbDiffuse.blitBitmapDepthBuffered(fbDepth, cx, cy, 0, *bmp, *dep);
+        return true;
+    };
+
+    if (isPlayerOccluded && item.isOccludee()) {
+        std::shared_ptr<Bitmap> bmp, dep;
+        if (!drawToBuffers(bmp, dep)) return;
+        FrameBuffer& xMap = Kestavel::XRAY_MAP();
+        const int32_t ox = cx - Kestavel::XRAY_X0;
+        const int32_t oy = cy - Kestavel::XRAY_Y0;
+        xMap.setClipRect(ox, oy, ox + extentW, oy + extentH);
+        xMap.blitBitmapDepthBuffered(Kestavel::XRAY_DEPTH_MAP(), ox, oy, 0, *bmp, *dep);
+        return;
+    }
+    const bool localPlayer = &item == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
+    if (character != nullptr && !localPlayer) {
+        if (isOccluded(*character, trigger)) {
+            character->setOccluded(true);
+            std::shared_ptr<Bitmap> bmp, dep;
+            if (!drawToBuffers(bmp, dep)) return;
+            character->setScreenOffsets(x - cx, y - cy);
+            addShinyItemQueue(character);
+            return;
+        }
+        character->setOccluded(false);
+    }
+    mesh->draw(fbDiffuse, fbDepth, *tileView, static_cast<float>(x - (*box)[0]), static_cast<float>(y - (*box)[1]),
+               static_cast<float>(z), needsClipping(fbDiffuse, x, y, w, h), static_cast<uint32_t>(mask), texture.get());
+    if (wearsParts)
+        for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+            std::shared_ptr<Item> worn = character->getSlot(slot);
+            if (!worn) continue;
+            if (auto wornMesh = worn->getRealTimeModel(slot))
+                drawDirty3DModelEntry_Equipment(*worn, fbDiffuse, fbDepth, *wornMesh, mask);
+        }
+}
+
+void Map::drawDirty3DModelEntry_Equipment(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
+                                          threedee::Mesh& mesh, int32_t mask) {
+    const std::vector<int32_t>* box = screenBox(item);
+    if (box == nullptr || !tileView) return;
+    const int32_t x = item.getSx() + restPlayerX;
+    const int32_t y = item.getSy() + restPlayerY;
+    const int32_t w = item.getSw();
+    const int32_t h = item.getSh();
+    if (outsidePlane(fbDiffuse, x, y, w, h)) return;
+    const int32_t z = item.getSz() + restPlayerZ + quilmar::core::CharacterSlots::getZAdjustment(item.getSlotIndex());
+    std::shared_ptr<Model> model = item.getModel();
+    const int32_t depth = model ? model->getDepth() : 0;
+    fbDiffuse.updateOccData_MaxZ(x, y, w, h, static_cast<int16_t>(z + depth * getVy()));
+    if (std::shared_ptr<Item> holder = item.getOwnerItem())
+        if (const auto& skeleton = holder->getSkeleton()) mesh.skin(*skeleton, item.getFitFactor());
+    std::shared_ptr<Bitmap> texture = item.getCurrentTexture();
+    mesh.draw(fbDiffuse, fbDepth, *tileView, static_cast<float>(x - (*box)[0]), static_cast<float>(y - (*box)[1]),
+              static_cast<float>(z), needsClipping(fbDiffuse, x, y, w, h), static_cast<uint32_t>(mask), texture.get());
+}
+
+void Map::drawDirty3DModelEntry_Equipment_ToBuffer(Item& item, threedee::Mesh& mesh, int32_t mask, Bitmap& bitmap,
+                                                   Bitmap& depthMap, int32_t minX, int32_t minY) {
+    const std::vector<int32_t>* box = screenBox(item);
+    FrameBuffer* fbDiffuse = Kestavel::getEngine()->getDiffuseBuffer();
+    if (box == nullptr || !tileView || fbDiffuse == nullptr) return;
+    const int32_t x = item.getSx() + restPlayerX;
+    const int32_t y = item.getSy() + restPlayerY;
+    const int32_t w = item.getSw();
+    const int32_t h = item.getSh();
+    if (outsidePlane(*fbDiffuse, x, y, w, h)) return;
+    const int32_t z = item.getSz() + restPlayerZ + quilmar::core::CharacterSlots::getZAdjustment(item.getSlotIndex());
+    std::shared_ptr<Model> model = item.getModel();
+    const int32_t depth = model ? model->getDepth() : 0;
+    fbDiffuse->updateOccData_MaxZ(x, y, w, h, static_cast<int16_t>(z + depth * getVy()));
+    if (std::shared_ptr<Item> holder = item.getOwnerItem())
+        if (const auto& skeleton = holder->getSkeleton()) mesh.skin(*skeleton, item.getFitFactor());
+    std::shared_ptr<Bitmap> texture = item.getCurrentTexture();
+    mesh.draw(bitmap, depthMap, *tileView, static_cast<float>(x - minX - (*box)[0]),
+              static_cast<float>(y - minY - (*box)[1]), static_cast<float>(z), static_cast<uint32_t>(mask),
+              texture.get());
 }
 
 }  // namespace zun::kestavel

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "core/MapEntryCore.h"
@@ -16,6 +17,9 @@
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/TileIndex.h"
+#include "image/Bitmap.h"
+#include "core/math/Vector3D.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
@@ -32,6 +36,11 @@ using quilmar::core::constants::MapEntryConstants;
 namespace {
 
 constexpr int32_t INSERTION_RUN = 7;
+
+int64_t nanoTime() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Marks a rectangle given in 64-bit plane coordinates; nothing for an empty one.
 void markRect(FrameBuffer& fb, int64_t x, int64_t y, int32_t w, int32_t h) {
@@ -118,9 +127,12 @@ void Map::draw(ItemList& items) {
     FrameBuffer* fbRendered = engine->getRenderBuffer();
     if (fbDiffuse == nullptr || !archive || !tileView) return;
 
+    int64_t t0 = nanoTime();
     ShapeShifter* shifter = getShapeShifterModelEntry();
     const IndoorTrigger* trigger = shifter != nullptr ? nullptr : getIndoorTriggerModelEntry();
     fillQueues(items, trigger);
+    int64_t t1 = nanoTime();
+    frameTimes.fill = t1 - t0 - frameTimes.sort;
     transformQueues();
     updateShapeShifterModelEntry(shifter);
 
@@ -129,10 +141,16 @@ void Map::draw(ItemList& items) {
         fbDiffuse->markDirtyRegion(Kestavel::XRAY_X0, Kestavel::XRAY_Y0, Kestavel::XRAY_PLANE_WIDTH,
                                    Kestavel::XRAY_PLANE_HEIGHT);
     isPlayerOccluded = occluded;
+    int64_t t2 = nanoTime();
+    frameTimes.transform = t2 - t1;
 
     renderQueues(trigger);
     lastItme = trigger;
+    int64_t t3 = nanoTime();
+    frameTimes.render = t3 - t2;
     renderWithLights(*fbDiffuse, *fbRendered);
+    int64_t t4 = nanoTime();
+    frameTimes.light = t4 - t3;
 
     if (ScreenBuffer* screen = engine->getScreenBuffer()) {
         screen->setClipRect(*engine);
@@ -145,6 +163,7 @@ void Map::draw(ItemList& items) {
             if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*tileView, *screen, *fbDepth);
     }
     fbDiffuse->clearDirtyRegions();
+    frameTimes.present = nanoTime() - t4;
 }
 
 Map::ShapeShifter* Map::getShapeShifterModelEntry() {
@@ -227,17 +246,74 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         }
     }
 
+    const int32_t cellEntries = modelQueueSize;
     World& world = World::getWorld();
     const int32_t count = items.size();
     for (int32_t i = 0; i < count; ++i) {
         std::shared_ptr<Item> q = items.get(i);
         if (!q) continue;
-        if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger))
+        if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger)) {
+            addLight(q.get(), q->getLight());
+            if (Item::EffectList* effects = q->getParticles()) addParticles(q.get(), *effects);
             addModelToQueue(q.get());
+            continue;
+        }
+        // An item held by a player character lights and smokes at its holder.
+        std::shared_ptr<Item> holder = q->getOwnerItem();
+        if (!holder || !holder->isPlayer()) continue;
+        if (threedee::Bone* bone = q->getSomeBone(*holder, q->getSlotIndex())) {
+            addLight(*holder, *bone, q->getLight());
+            if (Item::EffectList* effects = q->getParticles())
+                addParticles(*holder, *bone, *effects, q->getParticlesPos().value_or(quilmar::core::math::Vector3D()));
+        } else {
+            addLight(holder.get(), q->getLight());
+            if (Item::EffectList* effects = q->getParticles()) addParticles(holder.get(), *effects);
+        }
+    }
+
+    for (size_t i = 0; i < bullets3DQueue.size();) {
+        std::shared_ptr<Item> bullet = bullets3DQueue[i];
+        if (bullet && !bullet->isMoveFinished()) {
+            addLight(bullet.get(), bullet->getLight());
+            if (Item::EffectList* effects = bullet->getParticles()) addParticles(bullet.get(), *effects);
+            addModelToQueue(bullet.get());
+            ++i;
+            continue;
+        }
+        if (bullet) {
+            preserveParticles(*bullet);
+            bullet->forceRedraw();
+        }
+        bullets3DQueue.erase(bullets3DQueue.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
     addModelToQueue(player.get());
-    sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
+    addLight(player.get(), player->getLight());
+    if (Item::EffectList* effects = player->getParticles()) addParticles(player.get(), *effects);
+
+    TileIndex& marker = Player::markedTile();
+    if (MapEntryCore* marked = marker.getMapEntry()) {
+        const Item* markedItem = marked->isItem() ? dynamic_cast<const Item*>(marked) : nullptr;
+        if (markedItem == nullptr || markedItem->getOwner() == nullptr) addModelToQueue(&marker);
+    }
+    const int64_t sortStart = nanoTime();
+    movableKeys.clear();
+    for (int32_t i = cellEntries; i < modelQueueSize; ++i) {
+        const MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+        movableKeys.insert(movableKeys.end(), {static_cast<float>(e.getY()), e.getV(), static_cast<float>(e.getDepth()), e.getU()});
+    }
+    const auto n = static_cast<size_t>(modelQueueSize);
+    if (n == lastUnsorted.size() && std::equal(modelQueue.begin(), modelQueue.begin() + modelQueueSize, lastUnsorted.begin()) &&
+        std::equal(movableKeys.begin(), movableKeys.end(), lastMovableKeys.begin(), lastMovableKeys.end(),
+                   [](float a, float b) { return a == b || (a != a && b != b); })) {
+        std::copy(lastSorted.begin(), lastSorted.end(), modelQueue.begin());
+    } else {
+        lastUnsorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
+        sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
+        lastSorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
+        lastMovableKeys.swap(movableKeys);
+    }
+    frameTimes.sort = nanoTime() - sortStart;
 }
 
 void Map::markModelEntry(MapEntryCore& me, FrameBuffer& fb, const IndoorTrigger* trigger) {
@@ -252,11 +328,29 @@ void Map::markModelEntry(MapEntryCore& me, FrameBuffer& fb, const IndoorTrigger*
              me.getLastSw(), me.getLastSh());
     markRect(fb, int64_t{me.getSx()} + restPlayerX, int64_t{me.getSy()} + restPlayerY, me.getSw(), me.getSh());
     me.updateScreenState();
+    if (!me.isItem()) return;
+    auto* character = dynamic_cast<Character*>(&me);
+    if (character != nullptr && character->isPlayer()) markEquipmentEntries(*character, fb);
 }
+
+void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
+    for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+        std::shared_ptr<Item> worn = character.getSlot(slot);
+        if (!worn || !worn->getRealTimeModel(slot)) continue;
+        markRect(fb, int64_t{worn->getLastAbsSx()} - playerSX + restPlayerX,
+                 int64_t{worn->getLastAbsSy()} - playerSY + restPlayerY, worn->getLastSw(), worn->getLastSh());
+        markRect(fb, int64_t{worn->getSx()} + restPlayerX, int64_t{worn->getSy()} + restPlayerY, worn->getSw(),
+                 worn->getSh());
+        worn->updateScreenState();
+    }
+}
+
 
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();
     fbDiffuse.resetClipRect();
+    frameDirtyRegions = fbDiffuse.dirtyRegions;
+    redrawnCells = 0;
     // Runs of dirty cells along a row are cleared with one fill each.
     for (int32_t y = 0; y < fbDiffuse.height; y += FrameBuffer::GRID_SIZE) {
         int32_t x = 0;
@@ -267,6 +361,7 @@ void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbD
             }
             int32_t end = x + FrameBuffer::GRID_SIZE;
             while (end < fbDiffuse.width && fbDiffuse.isRegionDirty(end, y)) end += FrameBuffer::GRID_SIZE;
+            redrawnCells += (end - x) / FrameBuffer::GRID_SIZE;
             fbDepth.clear(x, y, end - x, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
             if (clearBackgrounds) fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0xFFFF00FFu);
             x = end;
@@ -314,6 +409,14 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     fbDepth.resetClipRect();
     for (int32_t i = alphaQueueSize; i-- > 0;) drawDirtyAlphaEntry(fbDiffuse, fbDepth, *alphaQueue[static_cast<size_t>(i)]);
     fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+    // Characters hidden behind scenery shine through it.
+    for (int32_t i = 0; i < shinyCharactersQueueSize; ++i) {
+        Character& c = *shinyCharactersQueue[static_cast<size_t>(i)];
+        std::shared_ptr<zun::image::Bitmap> image = c.getBitmapBuffer();
+        if (!image) continue;
+        fbDiffuse.blitBitmap(c.getSx() + restPlayerX - c.getScreenXOffset(), c.getSy() + restPlayerY - c.getScreenYOffset(),
+                             *image, SHINY_ALPHA_VALUE);
+    }
 }
 
 }  // namespace zun::kestavel

@@ -4,6 +4,7 @@
 
 #include "core/MapEntryCore.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/Character.h"
 #include "kestavel/Item.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
@@ -109,6 +110,19 @@ void Map::transformQueues() {
         if (!model) continue;
         if (model->is3D() && model->getMesh()) {
             if (tileView) e.advanceFrame(now, moving, *tileView);
+            auto* character = item != nullptr && item->isPlayer() ? dynamic_cast<Character*>(item) : nullptr;
+            if (character != nullptr && tileView) {
+                character->heritateAnimState(*tileView);
+                for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+                    std::shared_ptr<Item> worn = character->getSlot(slot);
+                    if (!worn || !worn->getRealTimeModel(slot)) continue;
+                    const std::vector<int32_t>* wornBox = worn->getBoundingBox();
+                    if (wornBox == nullptr || wornBox->size() < 4) continue;
+                    const int32_t wx = hw + m + (*wornBox)[0];
+                    const int32_t wy = hh + top + (*wornBox)[1];
+                    worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
+                }
+            }
             const std::vector<int32_t>* box = e.getBoundingBox();
             if (box == nullptr || box->size() < 4) continue;
             const int32_t x = hw + m + (*box)[0];

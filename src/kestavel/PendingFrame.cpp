@@ -1,9 +1,10 @@
-// Temporary definition of the 3D item drawing step, so the frame links; this
-// file goes when the real one lands.
+// Weak stand-in for the map's particle hand-over the frame calls before it
+// lands (the real definition wins at link); this file goes then.
+#include "kestavel/Item.h"
 #include "kestavel/Map.h"
 
 namespace zun::kestavel {
 
-void Map::drawDirty3DModelEntry_Items(Item&, threedee::ThreeDeeFrameBuffer&, FrameBuffer&, const IndoorTrigger*) {}
+__attribute__((weak)) void Map::preserveParticles(Item&) {}
 
 }  // namespace zun::kestavel

@@ -90,6 +90,7 @@ TEST(KestavelTest, MMXMaskHoldsTheOddColumnOfEachPairInThreeBytes) {
 #include "gui/KWPointer.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"

@@ -1,0 +1,120 @@
+// One frame of the demo world (1024 x 650 view, planes 1088 x 720, fixed
+// clock and seed): idle, walking, full redraw, 50 moving figures, and 256
+// extra lights with 256 extra effects. Each run reports the median and 95th
+// percentile per phase of Map::draw in microseconds (fill, sort, transform,
+// render = mark, clear and draw, light, present = copy, blend and particles),
+// against a memcpy of the view's bytes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DemoScene.h"
+#include "core/World.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "sdl/SDLWrapper.h"
+#include "tools/Logger.h"
+#include "tools/SystemProperties.h"
+
+using quilmar::render::DemoScene;
+using zun::kestavel::Map;
+
+namespace {
+
+// The sample data, generated once per run into a scratch folder that becomes the working folder.
+void prepare() {
+    static const bool done = [] {
+        zun::tools::Logger::setLogLevel(zun::tools::Logger::ERROR);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        zun::tools::SystemProperties::setProperty("SDL", "true");
+        quilmar::sdl::SDLWrapper::start();
+        const std::string root = (std::filesystem::temp_directory_path() / "quilmar-frame-bench").string();
+        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        std::filesystem::current_path(root);
+        return true;
+    }();
+    (void)done;
+}
+
+enum class Kind { IDLE, WALKING, FULL, FIGURES, LIGHTS };
+
+void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases) {
+    static const char* const NAMES[] = {"fill", "sort", "transform", "render", "light", "present", "total"};
+    for (size_t p = 0; p < phases.size(); ++p) {
+        auto& v = phases[p];
+        if (v.empty()) continue;
+        std::sort(v.begin(), v.end());
+        state.counters[std::string(NAMES[p]) + "_med_us"] = static_cast<double>(v[v.size() / 2]) / 1000.0;
+        state.counters[std::string(NAMES[p]) + "_p95_us"] = static_cast<double>(v[v.size() * 95 / 100]) / 1000.0;
+    }
+}
+
+void runFrames(benchmark::State& state, Kind kind) {
+    prepare();
+    quilmar::core::World::getWorld().clear();
+    zun::kestavel::MapArchiveEntry::resetForTests();
+    DemoScene scene(kind == Kind::FIGURES ? 50 : 0, 1);
+    if (!scene.ready()) {
+        state.SkipWithError("the demo world did not load");
+        return;
+    }
+    if (kind == Kind::LIGHTS) {
+        scene.addLights(256);
+        scene.addEffects(256);
+    }
+    for (int i = 0; i < 3; ++i) scene.frame();
+    std::vector<std::vector<int64_t>> phases(7);
+    int32_t frame = 0;
+    int16_t direction = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (kind == Kind::WALKING && frame % 13 == 0) {
+            if (frame % 104 == 0) direction = static_cast<int16_t>(-direction);
+            scene.stepPlayer(direction);
+        }
+        if (kind == Kind::FIGURES && frame % 13 == 0) scene.stepFigures();
+        if (kind == Kind::FULL) scene.forceFullRedraw();
+        ++frame;
+        state.ResumeTiming();
+        scene.frame();
+        const Map::FrameTimes& t = scene.getMap().frameTimes;
+        const int64_t values[] = {t.fill, t.sort, t.transform, t.render, t.light, t.present,
+                                  t.fill + t.sort + t.transform + t.render + t.light + t.present};
+        for (size_t p = 0; p < phases.size(); ++p) phases[p].push_back(values[p]);
+    }
+    report(state, phases);
+    state.counters["cells"] = scene.getMap().redrawnCells;
+}
+
+// Baseline: a memcpy of the view's pixels (1024 x 650 words).
+void BM_FrameViewMemcpy(benchmark::State& state) {
+    std::vector<uint32_t> a(1024 * 650, 1), b(1024 * 650, 2);
+    for (auto _ : state) {
+        std::memcpy(b.data(), a.data(), a.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(a.size() * 4));
+}
+BENCHMARK(BM_FrameViewMemcpy);
+
+void BM_FrameIdle(benchmark::State& state) { runFrames(state, Kind::IDLE); }
+BENCHMARK(BM_FrameIdle)->Iterations(400)->Unit(benchmark::kMicrosecond);
+void BM_FrameWalking(benchmark::State& state) { runFrames(state, Kind::WALKING); }
+BENCHMARK(BM_FrameWalking)->Iterations(400)->Unit(benchmark::kMicrosecond);
+void BM_FrameFullRedraw(benchmark::State& state) { runFrames(state, Kind::FULL); }
+BENCHMARK(BM_FrameFullRedraw)->Iterations(200)->Unit(benchmark::kMicrosecond);
+void BM_Frame50MovingFigures(benchmark::State& state) { runFrames(state, Kind::FIGURES); }
+BENCHMARK(BM_Frame50MovingFigures)->Iterations(400)->Unit(benchmark::kMicrosecond);
+void BM_Frame256LightsAndEffects(benchmark::State& state) { runFrames(state, Kind::LIGHTS); }
+BENCHMARK(BM_Frame256LightsAndEffects)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The frame pipeline on the demo world: what a frame redraws, the scroll
+// rule, the draw-order sort, and one golden frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "DemoScene.h"
+#include "core/MapEntryCore.h"
+#include "core/World.h"
+#include "engine/SampleTheme.h"
+#include "kestavel/Character.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Model.h"
+#include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "support/Capture.h"
+#include "support/SDLSupport.h"
+
+namespace {
+
+using quilmar::core::MapEntryCore;
+using quilmar::render::DemoScene;
+using zun::kestavel::FrameBuffer;
+using zun::kestavel::Map;
+
+constexpr int32_t CELL = 16;
+
+class MapFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::startDisplay());
+        reset();
+        here = std::make_unique<testsupport::InSampleRoot>();
+    }
+    void TearDown() override {
+        scene.reset();
+        here.reset();
+        reset();
+    }
+    static void reset() {
+        quilmar::core::World::getWorld().clear();
+        zun::kestavel::MapArchiveEntry::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
+        zun::kestavel::Kestavel::getEngine()->resetForTests();
+    }
+    // The scene after a first full frame, with the clock standing still.
+    void start(int32_t figures) {
+        scene = std::make_unique<DemoScene>(figures, 7);
+        ASSERT_TRUE(scene->ready());
+        scene->frame();
+        scene->setStep(0);
+        scene->frame();
+    }
+    // Whether the cell at (cx, cy) was redrawn in the last frame.
+    bool redrawn(int32_t cx, int32_t cy) const {
+        const Map& map = scene->getMap();
+        const FrameBuffer& fb = *scene->getEngine().getDiffuseBuffer();
+        const uint32_t column = static_cast<uint32_t>(cx) / CELL;
+        const size_t word = column / 32 + static_cast<size_t>(cy / CELL) * static_cast<size_t>(fb.dirtyRegionsWidth);
+        return (map.frameDirtyRegions[word] & (0x80000000u >> (column & 31))) != 0;
+    }
+    // The plane rectangle of an entry as drawn this frame.
+    static std::array<int32_t, 4> rectOf(const MapEntryCore& e) {
+        return {e.getSx() + Map::restPlayerX, e.getSy() + Map::restPlayerY, e.getSw(), e.getSh()};
+    }
+    static bool touches(const std::array<int32_t, 4>& r, int32_t cx, int32_t cy) {
+        return r[2] > 0 && r[3] > 0 && cx + CELL > r[0] && cx < r[0] + r[2] && cy + CELL > r[1] && cy < r[1] + r[3];
+    }
+
+    std::unique_ptr<testsupport::InSampleRoot> here;
+    std::unique_ptr<DemoScene> scene;
+};
+
+TEST_F(MapFrameTest, AStillFrameRedrawsNoCellYetShowsTheLitImage) {
+    start(4);
+    const uint64_t before = scene->checksum();
+    scene->getScreen().clear(0xFF000000u);
+    scene->frame();
+    EXPECT_EQ(scene->getMap().redrawnCells, 0);
+    EXPECT_EQ(scene->checksum(), before) << "the lit image is copied to the screen every frame";
+}
+
+TEST_F(MapFrameTest, MovingOneFigureRedrawsExactlyItsOldAndNewRectangles) {
+    start(4);
+    auto figure = scene->getFigures()[1];
+    const auto oldRect = rectOf(*figure);
+    figure->setPos(false, figure->getWIndex(), static_cast<int16_t>(figure->getXIndex() + 1), figure->getZIndex(),
+                   figure->getY());
+    scene->frame();
+    const auto newRect = rectOf(*figure);
+    ASSERT_NE(oldRect, newRect);
+    const FrameBuffer& fb = *scene->getEngine().getDiffuseBuffer();
+    int32_t expected = 0;
+    for (int32_t cy = 0; cy < fb.height; cy += CELL)
+        for (int32_t cx = 0; cx < fb.width; cx += CELL) {
+            const bool wanted = touches(oldRect, cx, cy) || touches(newRect, cx, cy);
+            expected += wanted;
+            ASSERT_EQ(redrawn(cx, cy), wanted) << cx << "," << cy;
+        }
+    EXPECT_EQ(scene->getMap().redrawnCells, expected);
+}
+
+TEST_F(MapFrameTest, WalkingRedrawsOnlyTheUncoveredStripsThePlayerAndRecodedEntries) {
+    start(0);
+    scene->setStep(DemoScene::FRAME_STEP);
+    const auto& player = scene->getEngine().getPlayer();
+    const FrameBuffer& fb = *scene->getEngine().getDiffuseBuffer();
+    int32_t scrolls = 0;
+    for (int step = 0; step < 2; ++step) {
+        scene->stepPlayer(-1);
+        for (int f = 0; f < 14; ++f) {
+            Map& map = scene->getMap();
+            const int32_t lastX = map.lastPlayerSX, lastY = map.lastPlayerSY;
+            const auto before = rectOf(*player);
+            std::map<const MapEntryCore*, int8_t> codes;
+            for (int32_t i = 0; i < map.modelQueueSize; ++i) codes[map.modelQueue[i]] = map.modelQueue[i]->getOcclusion();
+            scene->frame();
+            // Entries whose x-ray occlusion code changed are redrawn where they stand.
+            std::vector<std::array<int32_t, 4>> recoded;
+            for (int32_t i = 0; i < map.modelQueueSize; ++i) {
+                auto it = codes.find(map.modelQueue[i]);
+                if (it != codes.end() && it->second != map.modelQueue[i]->getOcclusion())
+                    recoded.push_back(rectOf(*map.modelQueue[i]));
+            }
+            ASSERT_FALSE(Map::isPlayerOccluded) << "this walk stays clear of the x-ray view";
+            const int32_t a = lastX - map.lastPlayerSX, b = lastY - map.lastPlayerSY;
+            scrolls += a != 0 || b != 0;
+            // The player's old place, shifted with the planes, and its new one.
+            const std::array<int32_t, 4> old{before[0] + a, before[1] + b, before[2], before[3]};
+            const auto now = rectOf(*player);
+            for (int32_t cy = 0; cy < fb.height; cy += CELL)
+                for (int32_t cx = 0; cx < fb.width; cx += CELL) {
+                    if (!redrawn(cx, cy)) continue;
+                    const bool strip = (a > 0 && cx < a) || (a < 0 && cx >= fb.width + a) || (b > 0 && cy < b) ||
+                                       (b < 0 && cy >= fb.height + b);
+                    const bool recodedCell = std::any_of(recoded.begin(), recoded.end(),
+                                                         [&](const auto& r) { return touches(r, cx, cy); });
+                    ASSERT_TRUE(strip || recodedCell || touches(old, cx, cy) || touches(now, cx, cy))
+                        << "step " << step << " frame " << f << " cell " << cx << "," << cy;
+                }
+        }
+    }
+    EXPECT_GE(scrolls, 2);
+}
+
+TEST_F(MapFrameTest, ScrollMovesThePlanesByWholeCellsAndKeepsTheRest) {
+    start(0);
+    Map& map = scene->getMap();
+    struct Case {
+        int32_t dx, dy, dz;  // drift: last - current
+        int32_t a, b, c;     // expected plane shift
+        int32_t restX, restY;
+    };
+    for (const Case& k : {Case{31, 0, 0, 0, 0, 0, -31, 0}, Case{32, 0, 0, 32, 0, 0, 0, 0}, Case{40, 0, 0, 32, 0, 0, -8, 0},
+                          Case{-40, 0, 0, -32, 0, 0, 8, 0}, Case{40, 20, 20, 32, 16, 0, -8, -4},
+                          Case{0, 0, 40, 0, 0, 32, 0, 0}, Case{0, 20, 0, 0, 0, 0, 0, -20}}) {
+        map.lastPlayerSX = 1000, map.lastPlayerSY = 2000, map.lastPlayerSZ = 2000;
+        map.playerSX = 1000 - k.dx, map.playerSY = 2000 - k.dy, map.playerSZ = 2000 - k.dz;
+        Map::playerW = 0;
+        auto& fb = *scene->getEngine().getDiffuseBuffer();
+        fb.clearDirtyRegions();
+        map.scroll();
+        EXPECT_EQ(1000 - map.lastPlayerSX, k.a) << k.dx;
+        EXPECT_EQ(2000 - map.lastPlayerSY, k.b) << k.dy;
+        EXPECT_EQ(2000 - map.lastPlayerSZ, k.c) << k.dz;
+        EXPECT_EQ(Map::restPlayerX, k.restX) << k.dx;
+        EXPECT_EQ(Map::restPlayerY, k.restY) << k.dy;
+        EXPECT_EQ(Map::restPlayerZ, k.c - k.dz) << k.dz;
+        EXPECT_EQ(fb.isRegionDirty(0, 100), k.a > 0) << k.dx;
+        EXPECT_EQ(fb.isRegionDirty(fb.width - 1, 100), k.a < 0) << k.dx;
+        EXPECT_EQ(fb.isRegionDirty(500, 0), k.b > 0) << k.dy;
+        EXPECT_FALSE(fb.isRegionDirty(500, 300)) << k.dx;
+    }
+}
+
+// A sortable entry with a key; items answer 0 to every comparison.
+class Keyed : public MapEntryCore {
+public:
+    Keyed(int key, int tag, bool item = false) : key(key), tag(tag), item(item) {}
+    int32_t compareTo(const MapEntryCore& other) const override {
+        if (item) return 0;
+        const auto& o = static_cast<const Keyed&>(other);
+        return o.item ? 0 : (key < o.key ? -1 : (key > o.key ? 1 : 0));
+    }
+    float getU() const override { return 0; }
+    float getV() const override { return 0; }
+    int32_t getY() const override { return 0; }
+    int32_t getDepth() const override { return 1; }
+    int32_t getShadowDepth() const override { return 1; }
+    void forceRedraw() override {}
+    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
+    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
+    int32_t getFlags() const override { return 0; }
+    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
+    bool isPartOfGroup(int16_t) const override { return false; }
+    std::shared_ptr<zun::kestavel::Model> getModel() const override { return nullptr; }
+    bool isItem() const override { return item; }
+    bool isLight() const override { return false; }
+    bool isTile() const override { return true; }
+    bool isParticle() const override { return false; }
+    bool isPointer() const override { return false; }
+    int key, tag;
+    bool item;
+};
+
+TEST(MapSortTest, DrawOrderSortIsStableAndKeepsItemsWhereTheMergeLeavesThem) {
+    std::mt19937 random(5);
+    std::vector<MapEntryCore*> scratch;
+    for (int n : {0, 1, 2, 6, 7, 13, 64, 300}) {
+        std::vector<std::unique_ptr<Keyed>> owned;
+        std::vector<MapEntryCore*> queue;
+        for (int i = 0; i < n; ++i) {
+            owned.push_back(std::make_unique<Keyed>(static_cast<int>(random() % 10), i));
+            queue.push_back(owned.back().get());
+        }
+        Map::sortDrawOrder(queue.data(), n, scratch);
+        for (int i = 1; i < n; ++i) {
+            const auto& p = static_cast<const Keyed&>(*queue[i - 1]);
+            const auto& q = static_cast<const Keyed&>(*queue[i]);
+            ASSERT_TRUE(p.key < q.key || (p.key == q.key && p.tag < q.tag)) << n << " at " << i;
+        }
+    }
+    // A sorted first half whose last entry is an item is kept as it is, and an
+    // item inside a run of fewer than seven stays where it stands.
+    std::vector<std::unique_ptr<Keyed>> owned;
+    for (int key : {5, 1, 9}) owned.push_back(std::make_unique<Keyed>(key, key));
+    owned.insert(owned.begin() + 1, std::make_unique<Keyed>(0, 100, true));
+    std::vector<MapEntryCore*> queue;
+    for (auto& e : owned) queue.push_back(e.get());
+    Map::sortDrawOrder(queue.data(), 4, scratch);
+    std::vector<int> tags;
+    for (auto* e : queue) tags.push_back(static_cast<Keyed*>(e)->tag);
+    EXPECT_EQ(tags, (std::vector<int>{5, 100, 1, 9}));
+}
+
+TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastTheQueue) {
+    start(0);
+    Map& map = scene->getMap();
+    map.alphaQueueSize = 0;
+    for (int i = 0; i < 3000; ++i) map.nextAlphaEntry().z = i;
+    EXPECT_EQ(map.alphaQueueSize, 3000);
+    EXPECT_GE(map.alphaQueue.size(), 3000u);
+    EXPECT_EQ(map.alphaQueue[2999]->z, 2999);
+}
+
+TEST_F(MapFrameTest, GoldenFrame) {
+    scene = std::make_unique<DemoScene>(6, 1);
+    ASSERT_TRUE(scene->ready());
+    for (int i = 0; i < 20; ++i) {
+        if (i % 8 == 4) scene->stepFigures();
+        scene->frame();
+    }
+    EXPECT_EQ(scene->checksum(), 0x0ccf61d9beed6198ull);
+}
+
+}  // namespace
