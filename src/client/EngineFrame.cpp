@@ -99,6 +99,16 @@ EngineFrame::EngineFrame() {
     MAGIC_RELOAD_TIMER = std::make_shared<KWTimer>();
     AMMO_RELOAD_TIMER = std::make_shared<KWTimer>();
     TORCH_TIMER = std::make_shared<KWTimer>(1000);
+    keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
+                 FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
+                 KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER});
+}
+
+void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
+    // Held past the end of main: the class-wide fields are destroyed at exit in
+    // no order that the toolkit's own class-wide lists could follow.
+    static auto* kept = new std::vector<std::shared_ptr<void>>();
+    kept->insert(kept->end(), objects.begin(), objects.end());
 }
 
 EngineFrame& EngineFrame::getInstance() {
@@ -212,6 +222,7 @@ void EngineFrame::startGame(int64_t playerId) {
     engine->add(INVENTORY_BUTTON);
 
     statusPanel = std::make_shared<StatusPanel>();
+    keepForLife({statusPanel});
     engine->add(statusPanel);
 
     root->addKeyListener(this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +131,8 @@ public:
 
 private:
     EngineFrame();
+    // Keeps the objects alive until the process ends.
+    static void keepForLife(std::initializer_list<std::shared_ptr<void>> objects);
     // Places the engine view and the local player for the game.
     void initEngine(const std::string& user, int64_t playerId);
 

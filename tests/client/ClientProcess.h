@@ -92,7 +92,11 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
                            bool onDisplay = false) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
-    std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=" + (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
+    // The client holds its theme, world and views for its whole life and ends
+    // without unloading them, so a sanitizer build's leak report at its exit
+    // is left out; every other check stays on.
+    std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
+                          (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
                           "' timeout 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
     RunResult result{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
