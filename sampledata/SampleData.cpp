@@ -16,6 +16,7 @@
 #include <zip.h>
 
 #include "DemoMap.h"
+#include "DemoSpells.h"
 #include "DemoTypes.h"
 #include "PngFile.h"
 #include "ParticleSprites.h"
@@ -104,7 +105,7 @@ bool SampleData::writeAll() {
     return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeTheme() &&
            writeCharacters() && writeFloorTiles() && writeWalls() && writeScenery() && writeItems() &&
            writeItemModels() && writeCreatureModels() && writeTypes() && writeEditorModels() &&
-           writeParticles() && writeDemoMap();
+           writeParticles() && writeSpells() && writeDemoMap();
 }
 
 std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }
@@ -191,6 +192,14 @@ bool SampleData::writeParticles() {
         if (!out) return fail(file.string() + ": cannot be written");
         std::cout << "wrote " << file.string() << '\n';
     }
+    return true;
+}
+
+bool SampleData::writeSpells() {
+    std::string error;
+    if (!DemoSpells::write(root, themePath() / "magic", error)) return fail(error);
+    std::cout << "wrote " << (root / "data" / "magictypes").string() << "/ and " << (themePath() / "magic").string()
+              << "/\n";
     return true;
 }
 

@@ -79,6 +79,11 @@ public:
     // collision.ptl (a puff of smoke).
     bool writeParticles();
 
+    // The demo world's spells: the magic type files below data/magictypes/,
+    // the spell icons and the element backgrounds below the theme's magic/
+    // folder (see DemoSpells).
+    bool writeSpells();
+
     // The world list, the demo map file, its cell archive and overview image (see DemoMap),
     // and data.zip indexing the world list and map file (written with libzip).
     bool writeDemoMap();
