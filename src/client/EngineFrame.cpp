@@ -38,6 +38,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/particles/ParticleMap.h"
 #include "network/client/NetworkClient.h"
 #include "network/client/ServerEventDispatcher.h"
 #include "sdl/SDLWrapper.h"
@@ -284,6 +285,7 @@ void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
     engine->start();
+    zun::kestavel::particles::ParticleMap::parseParticles();
 }
 
 void EngineFrame::keyPressed(int32_t keyCode, uint16_t) {
