@@ -38,6 +38,12 @@ public:
     // ver_background.png and hor_background.png.
     bool writeScrollBars();
 
+    // The pictures of the theme table and the game screen's window buttons
+    // (see ThemePictures): panel frame pieces, bar overlays, icon buttons,
+    // hit point figures, warning signs and the login background
+    // backgrounds/login.jpg.
+    bool writeTheme();
+
     // The skinned sample character: models/characters/human/human.mesh,
     // human_idle.anim, human_walk.anim and human.png, and its equipment mesh
     // models/items/helmet/helmet.mesh, below data/.
