@@ -13,6 +13,9 @@
 #include "gui/KWPointer.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Model.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
 
@@ -28,8 +31,14 @@ inline bool startToolkit() {
     return true;
 }
 
-// Undoes startToolkit: pointer and container state afresh, the log back at INFO.
+// Undoes startToolkit: pointer and container state afresh, the log back at
+// INFO. The engine view's player, the item types and the model cache go too:
+// objects built from the sample data hold surfaces that must be freed while
+// the display is still up.
 inline void endToolkit() {
+    zun::kestavel::Kestavel::getEngine()->resetForTests();
+    zun::kestavel::ItemType::resetForTests();
+    zun::kestavel::Model::resetForTests();
     zun::gui::KWPointer::resetForTests();
     zun::gui::KWContainer::resetForTests();
     zun::tools::Logger::setLogLevel(zun::tools::Logger::INFO);
