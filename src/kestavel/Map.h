@@ -349,6 +349,11 @@ public:
     };
     static OwnerPosition ownerPosition(const quilmar::core::MapEntryCore& owner);
 
+    // Debugging aids nothing calls: the x-ray window (blue) and the x-ray
+    // planes' area (green) outlined; the pointer image bobbing above (cx, cy).
+    void drawXrayRect(FrameBuffer& fb);
+    void drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy);
+
 private:
     // The depth z (depth word >> 21) under a view point; see the x-ray rule.
     int32_t calcZDst(int32_t x, int32_t y);
@@ -358,12 +363,10 @@ private:
     Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
     quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
                                                     int32_t z);
-    // Appends an item with a 3D model to characters3DQueue while picking.
-    void queue3DItem(Item& item);
     // The occlusion code of one queued entry for the player box at (cx, cy).
     int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
                              int32_t cx, int32_t cy, const IndoorTrigger* trigger);
-    // The engine-view planes before the engine view has them (see PendingMapfx.cpp).
+    // The engine view's planes (null before its size is set) and the x-ray planes.
     static ViewPlanes enginePlanes();
     // The view matrix's row-2 y element times the zoom factor (0 without a view).
     float boneHeightScale() const;

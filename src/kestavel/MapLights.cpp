@@ -8,11 +8,16 @@
 
 #include "core/World.h"
 #include "kestavel/FrameBuffer.h"
+#include "core/constants/ItemConstants.h"
 #include "kestavel/Item.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
+#include "kestavel/Kestavel.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
+#include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/TileIndex.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -32,9 +37,8 @@ namespace {
 
 // One tile per 17 model units.
 constexpr float MODEL_TO_TILE = 0.05882353f;
-// The x-ray planes' top-left in the view planes.
-constexpr int32_t XRAY_X0 = 336;
-constexpr int32_t XRAY_Y0 = 160;
+constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0;
+constexpr int32_t XRAY_Y0 = Kestavel::XRAY_Y0;
 
 std::shared_ptr<Map> mapOf(int32_t mapIndex) {
     return std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(mapIndex));
@@ -206,6 +210,108 @@ void Map::addLight(int16_t mapIndex, std::shared_ptr<Light> light) {
     std::shared_ptr<MapArchiveEntry> cell = cellForServer(mapIndex, light->x, light->z, "addLight");
     if (!cell) return;
     cell->getLights().push_back(std::move(light));
+}
+
+void Map::addBullet(const std::shared_ptr<Item>& source, int16_t type, int16_t x, int16_t z, int32_t y) {
+    if (!source) return;
+    std::shared_ptr<Map> map = mapOf(source->getWIndex());
+    if (!map) return;
+    std::shared_ptr<Item> bullet = ItemType::getInstance(quilmar::core::constants::ItemConstants::BULLET_ID, type);
+    if (!bullet) return;
+    // A flight takes 600 ms whatever its length.
+    bullet->setSpeed(1.0f / 600.0f);
+    bullet->setCurrentAnimation(Item::WALK);
+    bullet->setStartPos(source->getWIndex(), source->getXIndex(), source->getZIndex(), source->getMiddleY());
+    const float angle = bullet->calcAngle(x, z);
+    bullet->forcePos(source->getWIndex(), x, z, y);
+    map->bullets3DQueue.push_back(bullet);
+    bullet->forceAngle(angle);
+}
+
+namespace {
+
+// Where an item's effects are left on the map: at its outermost holder, or
+// at the item itself; null when that place is not on a loaded map. A held
+// item is off the map itself, so the place, not the item, must be on it.
+const quilmar::core::interfaces::ItemInterface* placeOf(const Item& item) {
+    const quilmar::core::interfaces::ItemInterface* root = item.getRootOwner();
+    const quilmar::core::interfaces::ItemInterface* place = root != nullptr ? root : &item;
+    return quilmar::core::World::getWorld().isItemInsideWorld(place) ? place : nullptr;
+}
+
+std::shared_ptr<MapArchiveEntry> cellAt(int32_t mapIndex, int16_t x, int16_t z) {
+    std::shared_ptr<Map> map = mapOf(mapIndex);
+    return map && map->getArchive() ? map->getArchive()->getEntry(x, z) : nullptr;
+}
+
+}  // namespace
+
+void Map::preserveParticles(Item& item) {
+    Item::EffectList* effects = item.getParticles();
+    const quilmar::core::interfaces::ItemInterface* place = placeOf(item);
+    if (effects == nullptr || place == nullptr) return;
+    std::shared_ptr<MapArchiveEntry> cell = cellAt(place->getWIndex(), place->getXIndex(), place->getZIndex());
+    if (!cell) return;
+    for (const std::shared_ptr<ParticleEffect>& effect : *effects) {
+        if (!effect || !effect->isActive()) continue;
+        effect->getEmitter().setLoops(1);
+        effect->setPermanent(false);
+        effect->x = static_cast<float>(place->getXIndex()) + static_cast<float>(place->getWidth()) * 0.5f;
+        effect->y = place->getY();
+        effect->z = static_cast<float>(place->getZIndex()) + static_cast<float>(place->getDepth()) * 0.5f;
+        cell->getParticles().push_back(effect);
+    }
+}
+
+void Map::copyParticlesToMap(Item& item) {
+    Item::EffectList* effects = item.getParticles();
+    const quilmar::core::interfaces::ItemInterface* place = placeOf(item);
+    if (effects == nullptr || place == nullptr) return;
+    // A part worn by a player character leaves its copies at the bone carrying it.
+    std::shared_ptr<Item> owner = item.getOwnerItem();
+    const threedee::Bone* bone = nullptr;
+    if (owner && owner->isPlayer() && item.getRealTimeModel(item.getSlotIndex()))
+        bone = item.getSomeBone(*owner, item.getSlotIndex());
+    std::shared_ptr<Map> map = mapOf(bone != nullptr ? owner->getWIndex() : place->getWIndex());
+    if (!map || !map->getArchive()) return;
+    const int16_t tileX = bone != nullptr ? owner->getXIndex() : place->getXIndex();
+    const int16_t tileZ = bone != nullptr ? owner->getZIndex() : place->getZIndex();
+    std::shared_ptr<MapArchiveEntry> cell = map->getArchive()->getEntry(tileX, tileZ);
+    if (!cell) return;
+    OwnerPosition at;
+    float d = 0.0f;
+    if (bone != nullptr) {
+        at = ownerPosition(*owner);
+        const quilmar::core::math::TileView* view = map->getTileView();
+        if (view != nullptr) {
+            const auto& m = view->getView();
+            d = view->getZoomFactor() * (m.x2 * bone->loc.x + m.y2 * bone->loc.y + m.z2 * bone->loc.z);
+        }
+    }
+    for (const std::shared_ptr<ParticleEffect>& effect : *effects) {
+        if (!effect || !effect->isActive()) continue;
+        std::shared_ptr<ParticleEffect> copy = effect->deepCopy();
+        if (bone != nullptr) {
+            copy->x = at.u + bone->loc.x * MODEL_TO_TILE;
+            copy->y = clampToInt(int64_t{at.intHeight()} - Convert::toInt(static_cast<double>(d)));
+            copy->z = at.v + bone->loc.z * MODEL_TO_TILE;
+        } else {
+            copy->x = static_cast<float>(tileX) + static_cast<float>(place->getWidth()) * 0.5f;
+            copy->y = place->getY();
+            copy->z = static_cast<float>(tileZ) + static_cast<float>(place->getDepth()) * 0.5f;
+        }
+        copy->getEmitter().setLoops(1);
+        copy->setPermanent(false);
+        cell->getParticles().push_back(std::move(copy));
+    }
+}
+
+void Map::drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy) {
+    const std::shared_ptr<zun::image::Bitmap>& pointer = TileIndex::POINTER_GFX();
+    if (!pointer) return;
+    const int64_t x = int64_t{cx} - (pointer->width >> 1);
+    const int64_t y = int64_t{cy} - pointer->height - TileIndex::bob(now);
+    fb.blitBitmap(clampToInt(x), clampToInt(y), *pointer, 255);
 }
 
 void Map::fillLightCells(lighting::LightCells& cells) {

@@ -34,7 +34,7 @@ using zun::tools::Convert;
 namespace {
 
 // The player box of the x-ray test, relative to the plane centre, and its size.
-constexpr int32_t PLAYER_BOX_X = 22;  // Kestavel's XRAY_Z_THRESHOLD
+constexpr int32_t PLAYER_BOX_X = Kestavel::XRAY_Z_THRESHOLD;
 constexpr int32_t PLAYER_BOX_Y = -120;
 constexpr int32_t PLAYER_BOX_W = 60;
 constexpr int32_t PLAYER_BOX_H = 120;
@@ -42,9 +42,9 @@ constexpr int32_t PLAYER_BOX_H = 120;
 constexpr int32_t WINDOW_LEFT = 368, WINDOW_RIGHT = 816, WINDOW_TOP = 192, WINDOW_BOTTOM = 416;
 // The blended x-ray window in view coordinates, and the x-ray planes' offset
 // from view coordinates (their top-left lies at view (304, 128)).
-constexpr int32_t XRAY_X0 = 336, XRAY_Y0 = 160;
-constexpr int32_t XRAY_VIEW_X = 304, XRAY_VIEW_Y = 128;
+constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0, XRAY_Y0 = Kestavel::XRAY_Y0;
 constexpr int32_t BORDER = 32;
+constexpr int32_t XRAY_VIEW_X = XRAY_X0 - BORDER, XRAY_VIEW_Y = XRAY_Y0 - BORDER;
 constexpr uint32_t NO_DEPTH = 0x80000000u;
 
 bool inside(const MapEntryCore& e, int32_t x, int32_t y) {
@@ -67,6 +67,13 @@ int32_t maskWeight(int32_t column, int32_t row) {
 }
 
 }  // namespace
+
+void Map::drawXrayRect(FrameBuffer& fb) {
+    fb.drawRect(XRAY_X0, XRAY_Y0, Kestavel::XRAY_WIDTH, Kestavel::XRAY_HEIGHT, 0xFF0000FFu);
+    FrameBuffer* xRay = getViewPlanes().xRayMap;
+    fb.drawRect(XRAY_VIEW_X, XRAY_VIEW_Y, xRay ? xRay->width : Kestavel::XRAY_PLANE_WIDTH,
+                xRay ? xRay->height : Kestavel::XRAY_PLANE_HEIGHT, 0xFF00FF00u);
+}
 
 Map::ViewPlanes Map::getViewPlanes() { return viewPlanesForTests ? *viewPlanesForTests : enginePlanes(); }
 
@@ -205,18 +212,12 @@ int32_t Map::calcZDst(int32_t x, int32_t y) {
            21;
 }
 
-void Map::queue3DItem(Item& item) {
-    if (characters3DQueueSize >= static_cast<int32_t>(characters3DQueue.size()))
-        characters3DQueue.resize(std::max<size_t>(INITIAL_ITEM3D_QUEUE_SIZE, characters3DQueue.size() * 2), nullptr);
-    characters3DQueue[static_cast<size_t>(characters3DQueueSize++)] = &item;
-}
-
 MapEntryCore* Map::checkMapEntry(MapEntryCore& e, int32_t x, int32_t y, int32_t z) {
     if (!inside(e, x, y)) return nullptr;
     std::shared_ptr<Model> m = e.getModel();
     if (!m) return nullptr;
     if (m->is3D()) {
-        if (Item* item = asItem(e)) queue3DItem(*item);
+        if (Item* item = asItem(e)) add3DCharacterToQueue(item);
         return nullptr;
     }
     const int32_t lx = x - e.getSx(), ly = y - e.getSy();
@@ -276,7 +277,7 @@ Item* Map::checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z) {
     std::shared_ptr<Model> m = item.getModel();
     if (!m) return nullptr;
     if (m->is3D()) {
-        queue3DItem(item);
+        add3DCharacterToQueue(&item);
         return nullptr;
     }
     const int32_t lx = x - item.getSx(), ly = y - item.getSy();
@@ -299,6 +300,23 @@ Item* Map::getItem(ItemList& items, int32_t x, int32_t y) {
         if (Item* hit = checkItemMapEntry(*item, x + BORDER, y + BORDER, z)) return hit;
     }
     return checkItems3DQueue(z);
+}
+
+Character* Map::getOccludedCharacter(ItemList& items, int32_t x, int32_t y) {
+    int32_t best = std::numeric_limits<int32_t>::min();
+    const int32_t ex = x + BORDER, ey = y + BORDER;
+    for (int32_t i = 0; i < items.size(); ++i) {
+        std::shared_ptr<Item> item = items.get(i);
+        if (!item || item->getWIndex() != mapIndex || !item->isCharacter() || item->getOwner() != nullptr) continue;
+        auto* character = dynamic_cast<Character*>(item.get());
+        if (character == nullptr || !character->isOccluded() || character->getSz() <= best) continue;
+        std::shared_ptr<zun::image::Bitmap> image = character->getBitmapBuffer();
+        if (inside(*character, ex, ey) && image &&
+            !image->checkAlpha(ex - character->getSx(), ey - character->getSy(), 127))
+            return character;
+        best = character->getSz();
+    }
+    return nullptr;
 }
 
 TileIndex* Map::calcDst(int32_t x, int32_t y, TileIndex* dst) {

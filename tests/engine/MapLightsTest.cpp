@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "core/World.h"
+#include "ItemWorld.h"
+#include "core/CharacterSlots.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Player.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCells.h"
@@ -29,6 +32,7 @@
 
 using quilmar::core::World;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::Item;
 using zun::kestavel::Map;
 using zun::kestavel::MapArchiveEntry;
 using zun::kestavel::Model;
@@ -110,6 +114,7 @@ protected:
         Model::resetForTests();
         MapArchiveEntry::resetForTests();
         ParticleEffect::resetForTests();
+        zun::kestavel::ItemType::resetForTests();
         Map::now = 0;
         Map::softScroll = true;
         Map::isPlayerOccluded = false;
@@ -292,6 +297,101 @@ TEST_F(MapLightsTest, ServerEffectsAndLightsLandOnlyOnCellsOfLoadedMaps) {
     Map::addLight(2, nullptr);
 }
 
+// Objects of type 40 stand on one tile and are 20 high; type 41 covers 2 x 2 tiles.
+void writeTypes(testsupport::TempDir& dir) {
+    for (auto [name, w] : {std::pair<const char*, int>{"one", 1}, {"two", 2}}) {
+        std::string stacks;
+        for (int x = 0; x < w; ++x)
+            for (int z = 0; z < w; ++z) stacks += " stack" + std::to_string(x) + "x" + std::to_string(z) + " = 0,20,20\n";
+        dir.write(std::string("data/models/") + name + ".mdl",
+                  "CollisionData\n{\n width = " + std::to_string(w) + "\n depth = " + std::to_string(w) +
+                      "\n shadowWidth = 1\n shadowDepth = 1\n" + stacks + "}\n");
+    }
+    dir.write("data/itemtypes/t40.itp", "type = 40\nclass = Item\nsprite = one.mdl\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+    dir.write("data/itemtypes/t41.itp", "type = 41\nclass = Item\nsprite = two.mdl\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+}
+
+std::vector<std::shared_ptr<ParticleEffect>> effectsOfCell(Map& map, int16_t x, int16_t z) {
+    return map.getArchive()->getEntry(x, z)->getParticles();
+}
+
+TEST_F(MapLightsTest, BulletsFlyFor600MsWhateverTheDistance) {
+    writeTypes(dir);
+    auto shooter = zun::kestavel::ItemType::getInstance(7, 40);
+    ASSERT_TRUE(shooter);
+    shooter->forcePos(2, 10, 10, 0);
+    Map::addBullet(shooter, 40, 20, 10, 5);
+    Map::addBullet(shooter, 40, 11, 10, 5);
+    Map::addBullet(nullptr, 40, 11, 10, 5);
+    Map::addBullet(shooter, 999, 11, 10, 5);  // no such type
+    ASSERT_EQ(map->bullets3DQueue.size(), 2u);
+    for (const auto& bullet : map->bullets3DQueue) {
+        EXPECT_EQ(bullet->getID(), -40000);
+        EXPECT_EQ(std::make_tuple(bullet->getWIndex(), bullet->getStartX(), bullet->getStartZ(), bullet->getStartY()),
+                  std::make_tuple(int16_t(2), int16_t(10), int16_t(10), shooter->getMiddleY()));
+        EXPECT_EQ(bullet->getY(), 5);
+        EXPECT_FALSE(bullet->isMoveFinished());
+    }
+    EXPECT_EQ(map->bullets3DQueue[0]->getXIndex(), 20);
+    Map::now += 599;
+    EXPECT_FALSE(map->bullets3DQueue[0]->isMoveFinished());
+    EXPECT_FALSE(map->bullets3DQueue[1]->isMoveFinished());
+    Map::now += 1;
+    EXPECT_TRUE(map->bullets3DQueue[0]->isMoveFinished());
+    EXPECT_TRUE(map->bullets3DQueue[1]->isMoveFinished());
+
+    // A landed bullet leaves its running effects on its tile for one more loop.
+    auto bullet = map->bullets3DQueue[0];
+    auto trail = effect(0, 0, 0, true), done = finished(false);
+    bullet->addParticle(trail);
+    bullet->addParticle(done);
+    Map::preserveParticles(*bullet);
+    auto left = effectsOfCell(*map, 20, 10);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0], trail);
+    EXPECT_EQ(std::make_tuple(trail->x, trail->y, trail->z, trail->isPermanent(), trail->getEmitter().getLoops()),
+              std::make_tuple(20.5f, 5, 10.5f, false, 1));
+    EXPECT_EQ(bullet->getParticles()->size(), 2u) << "the item's own list stays";
+}
+
+TEST_F(MapLightsTest, AnItemsEffectsAreCopiedToWhereItLiesOrWhoHoldsIt) {
+    writeTypes(dir);
+    auto torch = zun::kestavel::ItemType::getInstance(8, 41);
+    ASSERT_TRUE(torch);
+    torch->forcePos(2, 30, 40, 12);
+    auto smoke = effect(0, 0, 0, true);
+    torch->addParticle(smoke);
+    torch->addParticle(finished(false));
+    Map::copyParticlesToMap(*torch);
+    auto left = effectsOfCell(*map, 30, 40);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left[0], smoke) << "a copy";
+    EXPECT_EQ(std::make_tuple(left[0]->x, left[0]->y, left[0]->z, left[0]->isPermanent(),
+                              left[0]->getEmitter().getLoops(), smoke->isPermanent()),
+              std::make_tuple(31.0f, 12, 41.0f, false, 1, true));
+
+    // Held (and so off the map itself), it leaves them at its holder's place;
+    // so does preserveParticles.
+    auto holder = Player::createUntyped(9, "holder");
+    holder->forcePos(2, 50, 5, 30);
+    ASSERT_TRUE(torch->setPos(holder, 0));
+    ASSERT_FALSE(World::getWorld().isItemInsideWorld(torch.get()));
+    Map::copyParticlesToMap(*torch);
+    Map::preserveParticles(*torch);
+    auto atHolder = effectsOfCell(*map, 50, 5);
+    ASSERT_EQ(atHolder.size(), 2u);
+    for (const auto& e : atHolder)
+        EXPECT_EQ(std::make_tuple(e->x, e->y, e->z), std::make_tuple(50.0f + holder->getWidth() * 0.5f, 30,
+                                                                     5.0f + holder->getDepth() * 0.5f));
+    EXPECT_EQ(atHolder[1], smoke);
+
+    // Nowhere to go: nothing happens.
+    holder->forcePos(Item::OFF_MAP, Item::OFF_MAP, Item::OFF_MAP, 0);
+    Map::copyParticlesToMap(*torch);
+    Map::preserveParticles(*torch);
+    EXPECT_EQ(effectsOfCell(*map, 50, 5).size(), 2u);
+}
+
 // The rule written out: a light goes to every cell whose centre lies within
 // the reach, in queue order.
 std::vector<std::vector<Light*>> expectedQueues(LightCells& cells, const std::vector<std::shared_ptr<Light>>& lights) {
@@ -370,6 +470,46 @@ TEST_F(MapLightsTest, WithTheXRayViewOnTheXRayPlanesAreRelitWhereTheViewChanged)
     EXPECT_EQ(xCells.cellAt(264, 140).getLightQueueSize(), 1);
     EXPECT_NE(xOut.pixelBuffer[static_cast<size_t>(20 * 512 + 20)], 0u) << "the dirty x-ray cell was lit";
     EXPECT_FALSE(xColour.isRegionDirty(16, 16)) << "the x-ray plane's dirty grid is cleared after lighting";
+}
+
+// A player character (the sample human) wearing a part on its head, on map 2.
+class WornPartTest : public testsupport::ItemWorld {
+protected:
+    WornPartTest() {
+        humanModels();
+        itemType(30, "Character", "sprite = characters/human/human.mdl\n");
+        itemType(31, "Item", "sprite = flat.mdl\nleft3DModel = items/helmet/helmet.mdl\n");
+        dir.write("data/models/editor/empty.mdl",
+                  "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\n");
+        testsupport::LogCapture quiet;
+        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        MapArchiveEntry::resetForTests();
+    }
+    ~WornPartTest() override { MapArchiveEntry::resetForTests(); }
+    std::shared_ptr<Map> map;
+};
+
+TEST_F(WornPartTest, APutOutPartLeavesItsEffectsAtTheBoneCarryingIt) {
+    auto human = zun::kestavel::ItemType::getInstance(1, 30);
+    auto part = zun::kestavel::ItemType::getInstance(2, 31);
+    ASSERT_TRUE(human && part && human->isPlayer());
+    human->setStartPos(2, 20, 20, 40);
+    const int16_t head = quilmar::core::CharacterSlots::HEAD;
+    ASSERT_TRUE(part->setPos(human, head));
+    Bone* bone = part->getSomeBone(*human, head);
+    ASSERT_NE(bone, nullptr);
+    bone->loc.setData(17, 10, 34);
+    auto smoke = effect(0, 0, 0, true);
+    part->addParticle(smoke);
+    Map::copyParticlesToMap(*part);
+    auto left = map->getArchive()->getEntry(20, 20)->getParticles();
+    ASSERT_EQ(left.size(), 1u);
+    // One tile along x, two along z; the view's row 2 (-0.25, -1, 0.25) puts
+    // the bone 5.75 units up, cut to 5.
+    EXPECT_NEAR(left[0]->x, 21.0f, 1e-5);
+    EXPECT_EQ(left[0]->y, 45);
+    EXPECT_NEAR(left[0]->z, 22.0f, 1e-5);
+    EXPECT_FALSE(left[0]->isPermanent());
 }
 
 }  // namespace

@@ -1,0 +1,505 @@
+// What the drawn map shows and what lies under a point: the x-ray rules over a
+// hand-filled draw queue, characters hidden behind scenery, items hidden
+// indoors, and picking of entries, translucent layers, items and tiles.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "SampleTheme.h"
+#include "core/TileStack.h"
+#include "core/collision/CollisionInterface.h"
+#include "core/World.h"
+#include "core/constants/IOConstants.h"
+#include "core/lists/IDSortedList.h"
+#include "image/Bitmap.h"
+#include "kestavel/Character.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/IO.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Model.h"
+#include "kestavel/Player.h"
+#include "kestavel/TileIndex.h"
+#include "kestavel/modelentries/CollisionData.h"
+#include "kestavel/modelentries/CollisionDataWithOwner.h"
+#include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/modelentries/ModelEntry.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+
+using quilmar::core::MapEntryCore;
+using quilmar::core::World;
+using zun::image::Bitmap;
+using zun::kestavel::Character;
+using zun::kestavel::FrameBuffer;
+using zun::kestavel::Item;
+using zun::kestavel::ItemType;
+using zun::kestavel::Kestavel;
+using zun::kestavel::Map;
+using zun::kestavel::MapArchiveEntry;
+using zun::kestavel::Model;
+using zun::kestavel::TileIndex;
+using zun::kestavel::modelentries::IndoorTriggerModelEntry;
+using zun::kestavel::modelentries::ModelEntry;
+
+namespace {
+
+const char* MAP_FILE =
+    "Header\n{\n version = v 7\n width = 64\n depth = 64\n}\n"
+    "TestView\n{\n gridSize = 80\n zoom = 1\n x = 0.5 -0.25 -0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
+    "TestArchive\n{\n archive = 'none.arc'\n TOC = 'none.toc'\n}\n";
+
+constexpr uint32_t EMPTY_DEPTH = 0x84000000u;
+
+void fill(FrameBuffer& fb, uint32_t v) { std::fill(fb.pixelBuffer.begin(), fb.pixelBuffer.end(), v); }
+void put(FrameBuffer& fb, int32_t x, int32_t y, uint32_t v) {
+    fb.pixelBuffer[static_cast<size_t>(y) * static_cast<size_t>(fb.width) + static_cast<size_t>(x)] = v;
+}
+uint32_t depthWord(int32_t z) { return static_cast<uint32_t>(z) << 21; }
+
+// The sample models below a scratch data folder with a 64 x 64 map (index 2)
+// in the demo projection, engine-sized memory planes standing in for the
+// view's, and the local player on tile (10, 10) of the map.
+class MapVisibilityTest : public ::testing::Test {
+protected:
+    MapVisibilityTest() {
+        reset();
+        std::filesystem::create_directories(dir.path() + "/data");
+        std::filesystem::copy(testsupport::sampleRoot().path() + "/data/models", dir.path() + "/data/models",
+                              std::filesystem::copy_options::recursive);
+        model("tall", 2, 2, 100);
+        model("tall3", 1, 3, 100);
+        model("low", 1, 1, 10);
+        testsupport::LogCapture quiet;
+        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        fill(depth, EMPTY_DEPTH);
+        fill(xDepth, EMPTY_DEPTH);
+        Map::viewPlanesForTests = Map::ViewPlanes{&colour, &depth, nullptr, nullptr, &xDepth, nullptr};
+        player()->forcePos(2, 10, 10, 0);
+        Map::softScroll = false;
+    }
+    ~MapVisibilityTest() override {
+        player()->forcePos(Item::OFF_MAP, Item::OFF_MAP, Item::OFF_MAP, 0);
+        reset();
+    }
+    static void reset() {
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        ItemType::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
+        quilmar::core::constants::IOConstants::resetForTests();
+        zun::kestavel::IO::resetForTests();
+        Map::viewPlanesForTests.reset();
+        Map::isPlayerOccluded = false;
+        Map::softScroll = true;
+        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
+        Map::clickedZ = 0;
+    }
+    static std::shared_ptr<zun::kestavel::Player> player() { return Kestavel::getEngine()->getPlayer(); }
+
+    // A model of w x d tiles, each column one element from 0 to height; no images.
+    void model(const std::string& name, int w, int d, int height) {
+        std::string stacks;
+        for (int x = 0; x < w; ++x)
+            for (int z = 0; z < d; ++z)
+                stacks += " stack" + std::to_string(x) + "x" + std::to_string(z) + " = 0," + std::to_string(height) +
+                          "," + std::to_string(height) + "\n";
+        dir.write("data/models/test/" + name + ".mdl", "CollisionData\n{\n width = " + std::to_string(w) +
+                                                           "\n depth = " + std::to_string(d) +
+                                                           "\n shadowWidth = 1\n shadowDepth = " + std::to_string(d) +
+                                                           "\n" + stacks + "}\n");
+    }
+    static std::shared_ptr<Model> load(const std::string& name) {
+        auto m = Model::loadModel("data/models/" + name + ".mdl");
+        EXPECT_TRUE(m) << name;
+        return m;
+    }
+    // An entry of the model at (u, v, y) drawn at entry position (sx, sy), depth sz.
+    static std::shared_ptr<ModelEntry> entry(const std::shared_ptr<Model>& m, float u, float v, int32_t y, int32_t sx,
+                                             int32_t sy, int32_t sz, ModelEntry::Groups groups = std::nullopt) {
+        auto e = std::make_shared<ModelEntry>(m, u, v, y, groups);
+        auto colour = m->getDiffuseMap(0);
+        const int32_t w = colour ? colour->width : 100, h = colour ? colour->height : 200;
+        e->setState(sx, sy, sz, sx, sy, w, h);
+        return e;
+    }
+    void queue(std::vector<MapEntryCore*> entries) {
+        map->modelQueue = std::move(entries);
+        map->modelQueueSize = static_cast<int32_t>(map->modelQueue.size());
+    }
+    // A type file whose objects show the sprite model.
+    void itemType(int type, const std::string& sprite) {
+        dir.write("data/itemtypes/t" + std::to_string(type) + ".itp",
+                  "type = " + std::to_string(type) + "\nclass = Item\nsprite = " + sprite +
+                      "\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+        // The table is read on first use (the engine's player may have read it already).
+        ItemType::resetForTests();
+    }
+
+    testsupport::TempDir dir;
+    testsupport::WorkingFolder here{dir.path()};
+    std::shared_ptr<Map> map;
+    FrameBuffer colour{1088, 720, 32, nullptr};
+    FrameBuffer depth{1088, 720, 32, nullptr};
+    FrameBuffer xDepth{512, 288, 32, nullptr};
+};
+
+// The first opaque pixel of a model's colour map, scanning rows from the middle down.
+std::pair<int32_t, int32_t> opaquePixel(Model& m) {
+    auto colour = m.getDiffuseMap(0);
+    for (int32_t y = colour->height / 2; y < colour->height; ++y)
+        for (int32_t x = 0; x < colour->width; ++x)
+            if ((colour->getPixel(x, y, 0) >> 24) == 255) return {x, y};
+    ADD_FAILURE() << "no opaque pixel";
+    return {0, 0};
+}
+
+int32_t depthAt(Model& m, int32_t x, int32_t y) {
+    return static_cast<int32_t>(m.getDepthMap(0)->getPixel(x, y, 0x80000000u)) >> 21;
+}
+
+// The middle of the local player: its height plus half its model's (the
+// engine's player may have been made with or without a model).
+int32_t playerHalf() {
+    auto p = Kestavel::getEngine()->getPlayer();
+    return (p->getModel() ? p->getModel()->getHeight() : 0) >> 1;
+}
+int32_t playerMiddle() { return Kestavel::getEngine()->getPlayer()->getY() + playerHalf(); }
+
+// The player box lies at entry (566, 240), 60 x 120 (planes of 1088 x 720).
+TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
+    auto tall = load("test/tall"), low = load("test/low"), tall3 = load("test/tall3");
+    const int32_t mid = playerMiddle(), top = mid + playerHalf();
+    // Standing on the footprint of tall3 (rows 0 .. 2, each 0 .. 100 high), the
+    // player is hidden only when the row in front of him rises through his
+    // upper half.
+    const bool throughUpperHalf = (mid < 0 && 0 < top) || (mid < 100 && 100 < top);
+    IndoorTriggerModelEntry trigger(low, 0, 0, 0, std::nullopt, 5);
+    TileIndex marker;
+    marker.setState(540, 200, 0, 540, 200, 100, 200);
+    struct Case {
+        const char* what;
+        std::shared_ptr<ModelEntry> e;
+        int8_t code;
+    };
+    const std::vector<Case> cases = {
+        {"covers the player from in front", entry(tall, 9, 11, 0, 540, 200, 0), 1},
+        {"in the hidden indoor group", entry(tall, 9, 11, 0, 540, 200, 0, std::vector<int16_t>{5}), 0},
+        {"right of the window", entry(tall, 9, 11, 0, 817, 200, 0), 0},
+        {"left of the window", entry(tall, 9, 11, 0, 267, 200, 0), 0},
+        {"below the window", entry(tall, 9, 11, 0, 540, 417, 0), 0},
+        {"not above the player's middle", entry(low, 9, 11, mid - 10, 540, 200, 0), 2},
+        {"behind the player along x", entry(tall, 11, 11, 0, 540, 200, 0), 2},
+        {"not reaching in front", entry(tall, 9, 9, 0, 540, 200, 0), 2},
+        {"the player on its footprint", entry(tall3, 10, 9, 0, 540, 200, 0), int8_t(throughUpperHalf ? 1 : 2)},
+        {"in the window but beside the player box", entry(tall, 9, 11, 0, 700, 200, 0), 2},
+        {"above the player box", entry(tall, 9, 11, 0, 540, 0, 0), 2},
+    };
+    for (const Case& c : cases) {
+        queue({c.e.get(), &marker});
+        EXPECT_EQ(map->checkXRayOcclusion(&trigger), c.code == 1) << c.what;
+        EXPECT_EQ(c.e->getOcclusion(), c.code) << c.what;
+        EXPECT_EQ(marker.getOcclusion(), 2) << "the tile marker is always an occludee";
+    }
+    // Characters are always occludees, however they stand.
+    auto figure = zun::kestavel::Player::createUntyped(8, "figure");
+    figure->forcePos(2, 9, 11, 0);
+    figure->setState(540, 200, 0, 540, 200, 100, 200);
+    queue({figure.get()});
+    EXPECT_FALSE(map->checkXRayOcclusion(nullptr));
+    EXPECT_EQ(figure->getOcclusion(), 2);
+}
+
+TEST_F(MapVisibilityTest, TheXRayViewOpensWhenThePlayerWalksBehindAWall) {
+    auto wall = entry(load("test/tall"), 9, 11, 0, 540, 200, 0);
+    auto fence = entry(load("test/low"), 9, 11, playerMiddle() - 10, 540, 200, 0);  // top at the player's middle
+    queue({fence.get(), wall.get()});
+    player()->forcePos(2, 10, 12, 0);  // in front of the wall
+    EXPECT_FALSE(map->checkXRayOcclusion(nullptr));
+    player()->forcePos(2, 10, 10, 0);  // behind it
+    EXPECT_TRUE(map->checkXRayOcclusion(nullptr));
+    EXPECT_TRUE(wall->isOccluder());
+    EXPECT_TRUE(fence->isOccludee()) << "a low fence never hides the player";
+    Map::viewPlanesForTests->diffuse = nullptr;
+    EXPECT_FALSE(map->checkXRayOcclusion(nullptr)) << "no view planes, no x-ray view";
+}
+
+TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
+    auto tall = load("test/tall");
+    auto hidden = zun::kestavel::Player::createUntyped(5, "hidden");
+    Character& character = *hidden;
+    character.forcePos(2, 10, 10, 0);
+    character.setState(560, 250, 0, 560, 250, 40, 80);
+    IndoorTriggerModelEntry trigger(tall, 0, 0, 0, std::nullopt, 5);
+    struct Case {
+        const char* what;
+        std::shared_ptr<ModelEntry> e;
+        bool hidden;
+    };
+    for (const Case& c : {Case{"covering wall", entry(tall, 9, 11, 0, 540, 200, 0), true},
+                          Case{"wall of the hidden group", entry(tall, 9, 11, 0, 540, 200, 0, std::vector<int16_t>{5}),
+                               false},
+                          Case{"wall behind", entry(tall, 11, 11, 0, 540, 200, 0), false},
+                          Case{"wall beside", entry(tall, 9, 11, 0, 700, 200, 0), false},
+                          Case{"wall overlapping by 8 pixels", entry(tall, 9, 11, 0, 592, 200, 0), true}}) {
+        queue({c.e.get()});
+        EXPECT_EQ(map->isOccluded(character, &trigger), c.hidden) << c.what;
+    }
+    auto other = zun::kestavel::Player::createUntyped(6, "other");
+    other->forcePos(2, 9, 11, 0);
+    other->setState(540, 200, 0, 540, 200, 100, 200);
+    queue({other.get()});
+    EXPECT_FALSE(map->isOccluded(character, nullptr)) << "items never hide characters";
+}
+
+TEST_F(MapVisibilityTest, ItemsOnTheFloorOfTheHiddenGroupAreInvisible) {
+    itemType(30, "items/chest.mdl");
+    auto chest = ItemType::getInstance(1, 30);
+    ASSERT_TRUE(chest);
+    chest->forcePos(2, 20, 20, 5);
+    IndoorTriggerModelEntry trigger(nullptr, 0, 0, 0, std::nullopt, 5);
+    EXPECT_TRUE(map->isVisible(*chest, nullptr));
+    EXPECT_TRUE(map->isVisible(*chest, &trigger)) << "nothing beneath it";
+    ModelEntry floor(nullptr, 20, 20, 0, std::vector<int16_t>{5});
+    auto column = map->getFloors(20, 20);
+    ASSERT_TRUE(column);
+    column->add(std::make_shared<zun::kestavel::modelentries::CollisionDataWithOwner>(0, 5, 5, &floor));
+    EXPECT_FALSE(map->isVisible(*chest, &trigger));
+    EXPECT_TRUE(map->isVisible(*chest, nullptr));
+    IndoorTriggerModelEntry otherHouse(nullptr, 0, 0, 0, std::nullopt, 6);
+    EXPECT_TRUE(map->isVisible(*chest, &otherHouse));
+}
+
+TEST_F(MapVisibilityTest, PickingAnEntryNeedsAnOpaquePixelAtThePickedDepth) {
+    auto wall = load("walls/wall_x");
+    auto e = entry(wall, 9, 11, 0, 400, 200, 7);
+    queue({e.get()});
+    const auto [lx, ly] = opaquePixel(*wall);
+    const int32_t z = 7 + depthAt(*wall, lx, ly);
+    struct Case {
+        int32_t offset;
+        bool hit;
+    };
+    for (Case c : {Case{0, true}, Case{2, true}, Case{-2, true}, Case{3, false}, Case{-3, false}}) {
+        put(depth, 400 + lx, 200 + ly, depthWord(z + c.offset));
+        EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), c.hit ? e.get() : nullptr) << c.offset;
+        EXPECT_EQ(Map::clickedZ, z + c.offset);
+    }
+    // Outside the rectangle nothing is picked; with no view planes neither.
+    EXPECT_EQ(map->getModel(400 - 40, 200), nullptr);
+    Map::viewPlanesForTests.reset();
+    EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), nullptr);
+}
+
+TEST_F(MapVisibilityTest, AClickOnATransparentPixelFindsTheEntryBehind) {
+    auto wall = load("walls/wall_x"), grass = load("floor/grass");
+    auto colour = wall->getDiffuseMap(0);
+    // A transparent pixel of the wall: its top-left corner.
+    ASSERT_LT(colour->getPixel(0, 0, 0) >> 24, 137u);
+    const auto [gx, gy] = opaquePixel(*grass);
+    auto front = entry(wall, 9, 11, 0, 400, 200, 50);
+    auto back = entry(grass, 9, 11, 0, 400 - gx, 200 - gy, 3);
+    queue({back.get(), front.get()});
+    put(depth, 400, 200, depthWord(3 + depthAt(*grass, gx, gy)));
+    EXPECT_EQ(map->getModel(400 - 32, 200 - 32), back.get());
+}
+
+TEST_F(MapVisibilityTest, InsideTheXRayWindowTheXRayDepthIsPicked) {
+    put(depth, 560 + 32, 272 + 32, depthWord(40));
+    put(xDepth, 560 - 304, 272 - 128, depthWord(90));
+    put(depth, 336 + 32, 160 + 32, depthWord(41));
+    put(xDepth, 336 - 304, 160 - 128, depthWord(91));
+    struct Case {
+        bool xRay;
+        int32_t x, y, z;
+    };
+    for (Case c : {Case{false, 560, 272, 40}, Case{true, 560, 272, 90}, Case{true, 336, 160, 41}}) {
+        Map::isPlayerOccluded = c.xRay;
+        map->getModel(c.x, c.y);
+        EXPECT_EQ(Map::clickedZ, c.z) << c.xRay << " " << c.x;
+    }
+    // The rests of the scroll move the point read.
+    Map::isPlayerOccluded = false;
+    Map::restPlayerX = 5, Map::restPlayerY = -3;
+    put(depth, 100 + 32 + 5, 100 + 32 - 3, depthWord(12));
+    map->getModel(100, 100);
+    EXPECT_EQ(Map::clickedZ, 12);
+}
+
+TEST_F(MapVisibilityTest, TranslucentLayersAndThreeDeeItemsArePicked) {
+    auto tree = load("scenery/tree");
+    auto alpha = tree->getAlphaMap(0);
+    ASSERT_TRUE(alpha);
+    int32_t ax = -1, ay = -1;
+    for (int32_t y = 0; y < alpha->height && ax < 0; ++y)
+        for (int32_t x = 0; x < alpha->width && ax < 0; ++x)
+            if ((alpha->getPixel(x, y, 0) >> 24) >= 137) ax = x, ay = y;
+    ASSERT_GE(ax, 0);
+    auto e = entry(tree, 9, 11, 0, 300, 100, 0);
+    auto wall = entry(load("walls/wall_x"), 9, 11, 0, 300, 100, 0);  // no alpha map
+    queue({e.get(), wall.get()});
+    EXPECT_EQ(map->getAlphaModel(300 + ax - 32, 100 + ay - 32), e.get());
+    EXPECT_EQ(map->getAlphaModel(300 - 32 - 1, 100 - 32), nullptr);
+
+    // An object with a 3D model: found by the depth range of its bounding box
+    // (0 .. 0 here) once no sprite answers.
+    dir.write("data/models/test/figure.mdl",
+              "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n stack0x0 = 0,50,50\n}\n"
+              "Graphics\n{\n thumb = 'none.png'\n 3DModel = 'x.mesh'\n}\n");
+    itemType(31, "test/figure.mdl");
+    auto figure = ItemType::getInstance(2, 31);
+    ASSERT_TRUE(figure && figure->getModel() && figure->getModel()->is3D());
+    figure->setState(600, 300, 20, 600, 300, 40, 80);
+    queue({figure.get()});
+    put(depth, 610, 310, depthWord(20));
+    EXPECT_EQ(map->getModel(610 - 32, 310 - 32), figure.get());
+    put(depth, 610, 310, depthWord(21));
+    EXPECT_EQ(map->getModel(610 - 32, 310 - 32), nullptr);
+    EXPECT_EQ(map->characters3DQueueSize, 1);
+}
+
+TEST_F(MapVisibilityTest, PickingAnItemOfTheMap) {
+    itemType(30, "items/chest.mdl");
+    auto chest = ItemType::getInstance(1, 30);
+    auto elsewhere = ItemType::getInstance(2, 30);
+    ASSERT_TRUE(chest && elsewhere);
+    chest->forcePos(2, 12, 12, 0);
+    elsewhere->forcePos(3, 12, 12, 0);
+    auto sprite = chest->getModel();
+    const auto [lx, ly] = opaquePixel(*sprite);
+    for (auto* item : {chest.get(), elsewhere.get()}) {
+        auto colour = sprite->getDiffuseMap(0);
+        item->setState(500, 300, 4, 500, 300, colour->width, colour->height);
+    }
+    zun::kestavel::Map::ItemList items;
+    items.add(elsewhere);
+    items.add(chest);
+    put(depth, 500 + lx, 300 + ly, depthWord(4 + depthAt(*sprite, lx, ly)));
+    EXPECT_EQ(map->getItem(items, 500 + lx - 32, 300 + ly - 32), chest.get());
+    put(depth, 500 + lx, 300 + ly, depthWord(4 + depthAt(*sprite, lx, ly) + 3));
+    EXPECT_EQ(map->getItem(items, 500 + lx - 32, 300 + ly - 32), nullptr);
+}
+
+TEST_F(MapVisibilityTest, ACharacterShiningThroughSceneryIsPickedOnItsImage) {
+    auto make = [](int64_t id, int16_t w, bool occluded, int32_t sz) {
+        auto c = zun::kestavel::Player::createUntyped(id, "c");
+        c->forcePos(w, 10, 10, 0);
+        c->setOccluded(occluded);
+        c->setState(100, 100, sz, 100, 100, 20, 20);
+        auto image = c->getBitmapBuffer(20, 20);
+        image->fill(20, 20, 0xFF336699u);
+        return c;
+    };
+    auto shown = make(1, 2, false, 30), otherMap = make(2, 3, true, 30), hidden = make(3, 2, true, 10);
+    zun::kestavel::Map::ItemList items;
+    for (const auto& c : {shown, otherMap, hidden}) items.add(c);
+    EXPECT_EQ(map->getOccludedCharacter(items, 105 - 32, 105 - 32), hidden.get());
+    EXPECT_EQ(map->getOccludedCharacter(items, 125 - 32, 105 - 32), nullptr) << "outside its rectangle";
+    hidden->getBitmapBuffer()->fill(20, 20, 0x40336699u);  // a faint image is not hit
+    EXPECT_EQ(map->getOccludedCharacter(items, 105 - 32, 105 - 32), nullptr);
+}
+
+TEST_F(MapVisibilityTest, ATileIsPickedInsideTheFootprintOfTheEntryHit) {
+    auto house = load("scenery/house");
+    auto e = entry(house, 20, 30, 0, 300, 100, 0);
+    queue({e.get()});
+    // Floors under the footprint: one element from 0 to 12.
+    for (int16_t x = 20; x <= 21; ++x)
+        for (int16_t z = 30; z <= 31; ++z)
+            map->getFloors(x, z)->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(0, 8, 12));
+    auto colour = house->getDiffuseMap(0);
+    TileIndex dst;
+    int picked = 0;
+    for (int32_t ly = 0; ly < colour->height; ly += 3)
+        for (int32_t lx = 0; lx < colour->width; lx += 3) {
+            if ((colour->getPixel(lx, ly, 0) >> 24) != 255) continue;
+            put(depth, 300 + lx, 100 + ly, depthWord(depthAt(*house, lx, ly)));
+            TileIndex* got = map->calcDst(300 + lx - 32, 100 + ly - 32, &dst);
+            ASSERT_EQ(got, &dst) << lx << "," << ly;
+            ++picked;
+            EXPECT_EQ(dst.getMapIndex(), 2);
+            EXPECT_GE(dst.getXIndex(), 20);
+            EXPECT_LE(dst.getXIndex(), 21);
+            EXPECT_GE(dst.getZIndex(), 30);
+            EXPECT_LE(dst.getZIndex(), 31);
+            EXPECT_EQ(dst.getYPos(), 12);
+            EXPECT_EQ(dst.getAvgYPos(), 8);
+            EXPECT_EQ(dst.getMapEntry(), e.get());
+        }
+    EXPECT_GT(picked, 20);
+    EXPECT_EQ(map->calcDst(300 - 40, 100, &dst), nullptr) << "nothing under the point";
+    EXPECT_EQ(map->calcDst(300, 100, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The demo world drawn through the frame pipeline into the engine view's
+// planes (no screen buffer): its yard is fenced along z = 2 by walls 100 high;
+// at x = 28 no house or tree stands near enough to hide the player.
+class MapFrameXRayTest : public ::testing::Test {
+protected:
+    MapFrameXRayTest() {
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        zun::kestavel::IO::loadWorld();
+        map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(0));
+        Kestavel::getEngine()->setScreenSize(1024, 650);
+    }
+    ~MapFrameXRayTest() override {
+        Kestavel::getEngine()->getPlayer()->forcePos(Item::OFF_MAP, Item::OFF_MAP, Item::OFF_MAP, 0);
+        World::getWorld().clear();
+        Model::resetForTests();
+        MapArchiveEntry::resetForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
+        Map::isPlayerOccluded = false;
+        Map::currentMapIndex = 0;
+        Map::now = 0;
+    }
+    // Puts the player on tile (x, z) at floor height and draws a frame.
+    void drawWithPlayerAt(int16_t x, int16_t z) {
+        auto player = Kestavel::getEngine()->getPlayer();
+        player->forcePos(0, x, z, 0);
+        const int32_t floor = player->checkCollision(x, z);
+        player->setStartPos(0, x, z, floor == quilmar::core::collision::CollisionInterface::COLLISION ? 2 : floor);
+        Map::ItemList items;
+        map->draw(items);
+    }
+
+    testsupport::InSampleRoot inRoot;
+    testsupport::LogCapture quiet;
+    std::shared_ptr<Map> map;
+};
+
+TEST_F(MapFrameXRayTest, TheXRayViewTurnsOnBehindTheYardWallAndOffInFrontOfIt) {
+    ASSERT_TRUE(map);
+    drawWithPlayerAt(28, 3);
+    EXPECT_FALSE(Map::isPlayerOccluded) << "in front of the wall";
+    drawWithPlayerAt(28, 1);
+    EXPECT_TRUE(Map::isPlayerOccluded) << "behind the wall";
+    int occluders = 0;
+    for (int32_t i = 0; i < map->modelQueueSize; ++i) {
+        MapEntryCore* e = map->modelQueue[static_cast<size_t>(i)];
+        if (!e->isOccluder()) continue;
+        ++occluders;
+        const std::string name = e->getModel()->getPath() + e->getModel()->getName();
+        EXPECT_NE(name.find("wall"), std::string::npos) << name;
+        EXPECT_EQ(e->getV(), 2.0f);
+    }
+    EXPECT_GT(occluders, 0);
+    drawWithPlayerAt(28, 3);
+    EXPECT_FALSE(Map::isPlayerOccluded) << "back in front";
+}
+
+}  // namespace
