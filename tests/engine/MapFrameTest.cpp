@@ -60,6 +60,15 @@ protected:
         // Objects and models other tests left behind would be drawn too.
         zun::kestavel::ItemType::resetForTests();
         zun::kestavel::Model::resetForTests();
+        // The frame's class-wide state as a program starts with it.
+        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
+        Map::playerU = Map::playerV = 0.0f;
+        Map::playerW = 0;
+        Map::isPlayerOccluded = false;
+        Map::currentMapIndex = 0;
+        Map::numLights = Map::numParticles = 0;
+        Map::lights.fill(nullptr);
+        Map::particles.fill(nullptr);
     }
     // The scene after a first full frame, with the clock standing still.
     void start(int32_t figures) {
