@@ -17,6 +17,7 @@
 #include "core/MapEntryCore.h"
 #include "core/World.h"
 #include "engine/SampleTheme.h"
+#include "gui/KWPointer.h"
 #include "kestavel/Character.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/ItemType.h"
@@ -27,6 +28,7 @@
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
@@ -60,6 +62,8 @@ protected:
         // Objects and models other tests left behind would be drawn too.
         zun::kestavel::ItemType::resetForTests();
         zun::kestavel::Model::resetForTests();
+        zun::kestavel::threedee::Material::resetTextureCacheForTests();
+        zun::gui::KWPointer::resetForTests();
         // The frame's class-wide state as a program starts with it.
         Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
         Map::playerU = Map::playerV = 0.0f;
