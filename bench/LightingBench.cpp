@@ -1,6 +1,7 @@
 // The deferred lighting pass over engine-sized planes (1088 x 720): a full
-// relight and the incremental relight of a walking frame, against a baseline
-// that reads the three planes and writes one.
+// relight in both vector widths and by the per-pixel kernel, and the
+// incremental relight of a walking frame, against a baseline that reads the
+// three planes and writes one.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCells.h"
+#include "kestavel/lighting/LightingKernel.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/Logger.h"
 
@@ -21,6 +23,7 @@ using zun::kestavel::lighting::Light;
 using zun::kestavel::lighting::LightCell;
 using zun::kestavel::lighting::LightCells;
 using zun::kestavel::lighting::Sun;
+namespace kernel = zun::kestavel::lighting::kernel;
 
 namespace {
 
@@ -83,8 +86,10 @@ void BM_LightingBaseline_ReadThreeWriteOne(benchmark::State& state) {
 }
 BENCHMARK(BM_LightingBaseline_ReadThreeWriteOne)->Unit(benchmark::kMillisecond);
 
-// Every cell dirty: the whole render plane relit; the argument 0 lights the
-// scene by the sun alone, 1 adds its eight local lights.
+// Every cell dirty: the whole render plane relit; the first argument 0 lights
+// the scene by the sun alone, 1 adds its eight local lights; the second picks
+// the vector width, 0 for four pixels a step, 1 for eight where the processor
+// has AVX2.
 void BM_LightCells_FullRelight(benchmark::State& state) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     Scene s;
@@ -92,15 +97,52 @@ void BM_LightCells_FullRelight(benchmark::State& state) {
         s.lights.clear();
         s.fillCells();
     }
+    kernel::setWideVectorsAllowed(state.range(1) != 0);
     for (auto _ : state) {
         s.colour.markDirtyRegion(0, 0, W, H);
         s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
         benchmark::ClobberMemory();
     }
+    kernel::setWideVectorsAllowed(true);
     state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(PIXELS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * PIXELS);
 }
-BENCHMARK(BM_LightCells_FullRelight)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightCells_FullRelight)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+
+// The per-pixel kernel over the same planes and cells, as the relight lit
+// them before the vector forms: the figure to compare the relight with.
+void BM_LightingKernel_PerPixelReference(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    if (state.range(0) == 0) {
+        s.lights.clear();
+        s.fillCells();
+    }
+    const kernel::Plane colour = kernel::planeOf(&s.colour);
+    const kernel::Plane depth = kernel::planeOf(&s.depth);
+    const kernel::Plane out = kernel::planeOf(&s.out);
+    const kernel::SunTerms sun(s.sun);
+    const kernel::ViewFactors view{ONE, 0, 0, ONE};
+    const auto* normals = kernel::normalTerms().data();
+    const int32_t* norms = Light::NORMS().data();
+    for (auto _ : state) {
+        for (int32_t r = 0; r < s.cells.getHeight(); ++r)
+            for (int32_t c = 0; c < s.cells.getWidth(); ++c) {
+                LightCell& cell = s.cells.getCells()[static_cast<size_t>(r * s.cells.getWidth() + c)];
+                cell.getMostImportantLights(16 * c, 16 * r, ONE, 0, 0, ONE);
+                kernel::CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
+                const int32_t n = kernel::prepareCell(cell, lights);
+                for (int32_t y = 16 * r; y < 16 * r + 16; ++y)
+                    for (int32_t x = 16 * c; x < 16 * c + 16; ++x)
+                        out.row(y)[x] = kernel::litWord(n, colour.row(y)[x], depth.row(y)[x], x, y, sun, view, lights,
+                                                        normals, norms);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(PIXELS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * PIXELS);
+}
+BENCHMARK(BM_LightingKernel_PerPixelReference)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // A walking frame: the player's block and a moving carried light dirty about
 // a tenth of the cells; the rest is sample-checked with the rotating patterns.

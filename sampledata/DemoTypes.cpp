@@ -51,7 +51,7 @@ std::vector<DemoTypes::File> DemoTypes::files() {
     std::vector<File> out;
     // The player's type and the beings of the demo world.
     out.push_back(itemType("characters/player", PLAYER, "Player", "Player",
-                           base("characters/human/human.mdl", 7000, false) + "lowerTol = 30\n"));
+                           base("characters/human/human.mdl", 7000, false)));
     out.push_back(itemType("characters/trader", TRADER, "Npc", "Trader", base("characters/human/human.mdl", 7000, false) +
                                                                              "comment = Buys and sells at fair prices\n"));
     out.push_back(itemType("creatures/wolf", WOLF, "Animal", "Wolf",

@@ -16,12 +16,15 @@
 #include <zip.h>
 
 #include "DemoMap.h"
+#include "DemoSpells.h"
 #include "DemoTypes.h"
 #include "PngFile.h"
 #include "ParticleSprites.h"
 #include "PointerPictures.h"
 #include "ScrollBarPictures.h"
 #include "SpriteModelFile.h"
+#include "JpegFile.h"
+#include "ThemePictures.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 
@@ -99,10 +102,10 @@ bool SampleData::writeConfiguration() {
 }
 
 bool SampleData::writeAll() {
-    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeCharacters() &&
-           writeFloorTiles() && writeWalls() && writeScenery() && writeItems() && writeItemModels() && writeCreatureModels() &&
-           writeTypes() && writeEditorModels() &&
-           writeParticles() && writeDemoMap();
+    return writeConfiguration() && writeFonts() && writePointers() && writeScrollBars() && writeTheme() &&
+           writeCharacters() && writeFloorTiles() && writeWalls() && writeScenery() && writeItems() &&
+           writeItemModels() && writeCreatureModels() && writeTypes() && writeEditorModels() &&
+           writeParticles() && writeSpells() && writeDemoMap();
 }
 
 std::filesystem::path SampleData::modelsPath() const { return root / "data" / "models"; }
@@ -189,6 +192,14 @@ bool SampleData::writeParticles() {
         if (!out) return fail(file.string() + ": cannot be written");
         std::cout << "wrote " << file.string() << '\n';
     }
+    return true;
+}
+
+bool SampleData::writeSpells() {
+    std::string error;
+    if (!DemoSpells::write(root, themePath() / "magic", error)) return fail(error);
+    std::cout << "wrote " << (root / "data" / "magictypes").string() << "/ and " << (themePath() / "magic").string()
+              << "/\n";
     return true;
 }
 
@@ -515,6 +526,36 @@ bool SampleData::makeFolder(const std::filesystem::path& folder) const {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return fail("cannot make " + folder.string() + ": " + error.message());
+    return true;
+}
+
+}  // namespace quilmar::sampledata
+
+namespace quilmar::sampledata {
+
+bool SampleData::writeTheme() {
+    ThemeGlyphs glyphs;
+    const ThemeGlyphs* text = nullptr;
+    std::string fontFile = findFont();
+    if (!fontFile.empty()) {
+        GlyphSheet sheet(fontFile);
+        if (sheet.ok()) {
+            glyphs.small = sheet.render(11, glyphs.smallCell);
+            glyphs.large = sheet.render(20, glyphs.largeCell);
+            if (!glyphs.small.indices.empty() && !glyphs.large.indices.empty()) text = &glyphs;
+        }
+    }
+    if (text == nullptr) return fail("DejaVuSans.ttf not usable for the theme's text (Debian package fonts-dejavu-core)");
+    for (const std::string& name : ThemePictures::files()) {
+        std::filesystem::path file = themePath() / name;
+        if (!makeFolder(file.parent_path())) return false;
+        RgbaImage image = ThemePictures::render(name, text);
+        std::string error;
+        bool written = file.extension() == ".jpg" ? JpegFile::write(file, image, 92, error)
+                                                  : PngFile::writeRgba(file, image, error);
+        if (!written) return fail(file.string() + ": " + error);
+        std::cout << "wrote " << file.string() << '\n';
+    }
     return true;
 }
 

@@ -38,6 +38,12 @@ public:
     // ver_background.png and hor_background.png.
     bool writeScrollBars();
 
+    // The pictures of the theme table and the game screen's window buttons
+    // (see ThemePictures): panel frame pieces, bar overlays, icon buttons,
+    // hit point figures, warning signs and the login background
+    // backgrounds/login.jpg.
+    bool writeTheme();
+
     // The skinned sample character: models/characters/human/human.mesh,
     // human_idle.anim, human_walk.anim and human.png, and its equipment mesh
     // models/items/helmet/helmet.mesh, below data/.
@@ -72,6 +78,11 @@ public:
     // flame), playerLogin.ptl and animalSpawn.ptl (one burst of sparks) and
     // collision.ptl (a puff of smoke).
     bool writeParticles();
+
+    // The demo world's spells: the magic type files below data/magictypes/,
+    // the spell icons and the element backgrounds below the theme's magic/
+    // folder (see DemoSpells).
+    bool writeSpells();
 
     // The world list, the demo map file, its cell archive and overview image (see DemoMap),
     // and data.zip indexing the world list and map file (written with libzip).

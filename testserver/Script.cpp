@@ -145,6 +145,12 @@ Step step(const std::vector<std::string>& w) {
         s.pause = integer(w[2]);
         return s;
     }
+    if (verb == "digest") {
+        need(2);
+        Step s = make(Step::DIGEST);
+        s.name = w[1];
+        return s;
+    }
     if (verb == "reset") return need(1), make(Step::RESET);
     if (verb == "close") return need(1), make(Step::CLOSE);
     if (verb == "serve") return need(1), make(Step::SERVE);

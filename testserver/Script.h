@@ -20,6 +20,8 @@ public:
 //   raw 80 54 ...        send these bytes (hexadecimal)
 //   expect NAME          wait (at most 10 s) for the next request of that name
 //   login RESULT ID      expect LOGIN_LLL, then send LOGIN_RESULT_BJ RESULT ID
+//   digest HEX           the password digest later logins should carry: they are
+//                        recorded with "=digest" or "!=digest" in its place
 //   sleep MS             wait so many milliseconds
 //   split N MS           send the next send or raw in two parts: N bytes, a
 //                        pause of MS milliseconds, then the rest
@@ -28,10 +30,10 @@ public:
 //   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
 //                        recording requests until the client leaves
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST };
     Kind kind = SEND;
     std::string bytes;  // SEND: the message bytes
-    std::string name;   // EXPECT: the request name
+    std::string name;   // EXPECT: the request name; DIGEST: the digest
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
     int64_t pause = 0;  // SPLIT: milliseconds between the parts
     int line = 0;

@@ -94,15 +94,27 @@ void TestServer::readRequests(Session& session) {
         size_t pos = 0;
         try {
             while (auto message = WireCodec::decodeRequest(pending, pos)) {
-                if (message->name == "LOGIN_LLL" && message->values.size() == 2) message->values[1] = std::string("***");
+                if (message->name == "LOGIN_LLL" && message->values.size() == 2) {
+                    std::string expected;
+                    {
+                        std::lock_guard lock(mutex);
+                        expected = expectedDigest;
+                    }
+                    const std::string* sent = std::get_if<std::string>(&message->values[1]);
+                    if (expected.empty()) message->values[1] = std::string("***");
+                    else message->values[1] = std::string(sent != nullptr && *sent == expected ? "=digest" : "!=digest");
+                }
                 std::string line = message->toText();
+                // Decided before the request is published: a script step that
+                // answers it and then starts serving must not see it answered twice.
+                const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
                 if (record) record(line);
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
                 }
                 changed.notify_all();
-                if (session.serving && message->name == "REQUEST_LOGOUT_L")
+                if (answerLogout)
                     sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
             }
         } catch (const WireError& e) {
@@ -139,6 +151,11 @@ bool TestServer::play(Session& session) {
                 splitAt = step.number;
                 splitPause = step.pause;
                 break;
+            case Step::DIGEST: {
+                std::lock_guard lock(mutex);
+                expectedDigest = step.name;
+                break;
+            }
             case Step::SLEEP:
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.number));
                 break;

@@ -58,6 +58,7 @@ private:
     mutable std::condition_variable changed;
     std::vector<std::string> requests;
     std::string error;
+    std::string expectedDigest;  // guarded by mutex
 };
 
 }  // namespace quilmar::testserver

@@ -1,5 +1,8 @@
 #include "client/StartClient.h"
 
+#include "client/EngineFrame.h"
+#include "client/GUIConstants.h"
+#include "tools/Fatal.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 
@@ -9,9 +12,21 @@ using zun::tools::Logger;
 int StartClient::main(const std::vector<std::string>& args) {
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
+    // Every theme image is needed (window sizes and bars come from them): name
+    // each missing one, then stop.
+    if (!quilmar::client::GUIConstants::checkTheme()) {
+        Logger::println("The interface theme is incomplete, the client cannot start.", Logger::ERROR);
+        zun::tools::Fatal::exit(-1);
+    }
+    quilmar::client::EngineFrame& frame = quilmar::client::EngineFrame::getInstance();
     LoginData login = readArguments(args);
-    (void)login;  // the login dialog takes it over once the application object exists
-    return 0;
+    frame.setIP(login.ip);
+    if (args.size() == 2 || args.size() == 3) {
+        frame.setUsername(login.username);
+        frame.setPassword(login.password);
+    }
+    frame.go();
+    return 0;  // go() never returns
 }
 
 StartClient::LoginData StartClient::readArguments(const std::vector<std::string>& args) {

@@ -15,8 +15,9 @@ public:
         std::optional<std::string> password;
     };
 
-    // Loads the configuration file, sets the minimum log level and reads the
-    // login data from the arguments (the program name excluded).
+    // Loads the configuration file, sets the minimum log level, checks the
+    // theme, makes the application object, hands it the login data from the
+    // arguments (the program name excluded) and runs it; never returns.
     static int main(const std::vector<std::string>& args);
 
     // Three arguments give address, user name and password; two give user name

@@ -221,7 +221,8 @@ void Item::forceRedraw() {
         mapIndex = holder->getWIndex();
     }
     resetScreenState();
-    Map::markEntryOnMap(mapIndex, *this);
+    // Only a map of the world marks it; an object off every map has no screen area there.
+    if (World::getWorld().isPointInsideWorld(mapIndex, 0, 0)) Map::markEntryOnMap(mapIndex, *this);
 }
 
 quilmar::core::interfaces::ItemInterface* Item::getOwner() const { return owner.lock().get(); }

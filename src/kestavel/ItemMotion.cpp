@@ -1,5 +1,6 @@
 // Item movement, facing and skeletal animation: the state the renderer
 // advances once per frame for objects drawn as skinned meshes.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -126,7 +127,9 @@ void Item::advanceFrame(int64_t now, bool softScroll, const quilmar::core::math:
             frame = 0;
             angle = endAngle;
         } else {
-            frame = static_cast<int16_t>(Convert::toInt(q * static_cast<float>(skeleton->getAnimLength(anim))));
+            // Reduced to the animation before narrowing, so a long walk never wraps to a negative frame.
+            const int32_t length = std::max(skeleton->getAnimLength(anim), 1);
+            frame = static_cast<int16_t>(Convert::toInt(q * static_cast<float>(length)) % length);
             if (p >= 0.4f) {
                 angle = endAngle;
             } else {

@@ -23,6 +23,7 @@
 #include "kestavel/Npc.h"
 #include "kestavel/Player.h"
 #include "kestavel/Potion.h"
+#include "kestavel/Torch.h"
 #include "kestavel/Weapon.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
@@ -67,6 +68,7 @@ std::map<std::string, ItemType::Constructor>& ItemType::classes() {
         addClass<Ammo>(t, "Ammo");
         addClass<BonusWeapon>(t, "BonusWeapon");
         addClass<DistanceWeapon>(t, "DistanceWeapon");
+        addClass<Torch>(t, "Torch");
         addClass<Armour>(t, "Armour");
         addClass<BonusArmour>(t, "BonusArmour");
         addClass<BonusItem>(t, "BonusItem");

@@ -8,6 +8,7 @@ Item::ItemPtr Npc::copy() const {
     ItemPtr made = Item::copy();
     auto npc = std::dynamic_pointer_cast<Npc>(made);
     if (!npc) return made;
+    npc->setName(getName());
     npc->setSpeed(speed);
     npc->buy = buy;
     npc->sell = sell;

@@ -6,29 +6,9 @@
 
 #include <cstdio>
 
+#include "client/ClientProcess.h"
 #include "support/Capture.h"
 #include "tools/INIParser.h"
-
-namespace {
-
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
-// Runs the client program in the folder and collects its standard output.
-RunResult runClient(const std::string& folder, const std::string& args = "") {
-    std::string command = "cd '" + folder + "' && '" QUILMAR_BINARY "' " + args + " 2>/dev/null";
-    RunResult result{-1, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
     struct Case {
@@ -40,15 +20,16 @@ TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
         {nullptr, {"INFO: no file loaded, make call to loadFile() first."}, {}},
         {"[logging]\nlevel = 1\n", {"INFO: INIParser, key not found: server.ip"}, {}},
         {"[logging]\nlevel = 2\n", {}, {"server.ip"}},
-        {"[logging]\nlevel = 0\n[server]\nip = 127.0.0.1\n", {}, {"not found"}},
+        {"[logging]\nlevel = 0\n[server]\nip = 127.0.0.1\n", {}, {"not found: server.ip"}},
         {"[logging]\nlevel = two\n",
          {"WARNING: INIParser.getInt, Could not parse: logging.level", "INFO: INIParser, key not found: server.ip"},
          {}},
     };
     for (const Case& c : cases) {
-        testsupport::TempDir dir;
-        if (c.config) dir.write("data/config/quilmar.ini", c.config);
-        RunResult run = runClient(dir.path());
+        clienttest::WorkFolder dir;
+        if (c.config) dir.configure(c.config);
+        // The options window's "Exit" ends the client before login.
+        auto run = clienttest::runClient(dir.path(), "", "wait:100,key:ESCAPE,wait:100,click:exit,wait:3000");
         EXPECT_EQ(run.exitCode, 0);
         for (const std::string& text : c.present) {
             EXPECT_NE(run.output.find(text), std::string::npos) << (c.config ? c.config : "no file") << run.output;
@@ -82,5 +63,3 @@ TEST(StartClientTest, ArgumentsGiveAddressUserAndPassword) {
     }
     zun::tools::INIParser::resetForTests();
 }
-
-}  // namespace

@@ -86,6 +86,7 @@ TEST_F(AnimalTest, CopiesTakeTheirOwnStateAlong) {
     trader->setHasDialogs(true);
     trader->setHasCatalogs(true);
     trader->setSpeed(0.001f);
+    trader->setName("Gunnar");
     auto traderCopy = std::dynamic_pointer_cast<Npc>(trader->copy());
     ASSERT_NE(traderCopy, nullptr);
     EXPECT_EQ(traderCopy->getBuyCatalog(), "weapons");
@@ -94,6 +95,7 @@ TEST_F(AnimalTest, CopiesTakeTheirOwnStateAlong) {
     EXPECT_EQ(traderCopy->getIdentifyCatalog(), "lore");
     EXPECT_EQ(traderCopy->getDialog(), "greeting.txt");
     EXPECT_EQ(traderCopy->getSpeed(), 0.001f);
+    EXPECT_EQ(traderCopy->getName(), "Gunnar");
     EXPECT_FALSE(traderCopy->hasDialogs());
     EXPECT_FALSE(traderCopy->hasCatalogs());
 }

@@ -9,6 +9,7 @@
 #include "ItemWorld.h"
 #include "core/CharacterSlots.h"
 #include "core/constants/HitPointsConstants.h"
+#include "core/math/TileView.h"
 #include "gui/KWFont.h"
 #include "image/Bitmap.h"
 #include "kestavel/Character.h"
@@ -181,6 +182,32 @@ TEST_F(CharacterTest, TheSkinBlendsTheWornTexturesOverTheMeshTexture) {
     human->setSlot(nullptr, CharacterSlots::LEFTARM);
     human->recalcTexture();
     EXPECT_NE(human->getCurrentTexture()->getPixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterTest, WornMeshesTakeTheirScreenBoxFromTheWearersPose) {
+    humanModels();
+    itemType(31, "Character", "sprite = characters/human/human.mdl\n");
+    itemType(33, "Item", "sprite = flat.mdl\nleft3DModel = items/helmet/helmet.mdl\n");
+    auto human = std::dynamic_pointer_cast<Character>(placed(1, 31, 4, 4));
+    auto helmet = ItemType::getInstance(2, 33);
+    auto stone = ItemType::getInstance(3, 10);
+    helmet->setPos(human, CharacterSlots::HEAD);
+    stone->setPos(human, CharacterSlots::BAG);
+    const quilmar::core::math::Matrix view(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
+    quilmar::core::math::TileView tv(view, 17.0f, 3.0f);
+    human->advanceFrame(0, true, tv);
+    human->heritateAnimState(tv);
+    const std::vector<int32_t>& head = *helmet->getBoundingBox();
+    const std::vector<int32_t>& body = *human->getBoundingBox();
+    EXPECT_GT(head[2], 0);
+    EXPECT_GT(head[3], 0);
+    // The helmet sits in the upper part of the figure's box (screen y grows downward).
+    EXPECT_LT(head[1], body[1] + body[3] / 2);
+    EXPECT_EQ(*stone->getBoundingBox(), std::vector<int32_t>(6, 0));  // no mesh: untouched
 }
 
 }  // namespace

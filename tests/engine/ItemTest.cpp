@@ -509,6 +509,18 @@ TEST_F(CarriedItemTest, AWalkEndsAfterAQuarterMoreThanOneMove) {
     EXPECT_EQ(human->getAngle(), 0.0f);
 }
 
+TEST_F(CarriedItemTest, AWalkCycleKeptRunningForHoursStaysWithinTheAnimation) {
+    auto human = placed(1, 30, 5, 5);
+    TileView view(VIEW, 17.0f, 3.0f);
+    zun::kestavel::Map::now = 1000;
+    human->setPos(true, 0, 5, 6, 0);
+    zun::kestavel::Map::now = 1000 + 40000000;  // the cycle was never ended by a frame
+    human->setPos(true, 0, 5, 7, 0);
+    human->advanceFrame(zun::kestavel::Map::now + 100, true, view);
+    EXPECT_GE(human->getFrame(), 0);
+    EXPECT_LT(human->getFrame(), human->getSkeleton()->getAnimLength(Item::WALK));
+}
+
 TEST_F(CarriedItemTest, MoveFinishedAfterOneTileOfTheWalk) {
     auto human = placed(1, 30, 5, 5);
     zun::kestavel::Map::now = 1000;

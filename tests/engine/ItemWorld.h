@@ -20,14 +20,30 @@
 #include "kestavel/threedee/Material.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/SDLSupport.h"
 
 namespace testsupport {
 
 // Item and skill type files and sprite models below a scratch data folder,
 // read from inside it; map 0 is a 10 × 10 field with ground at 0.
 class ItemWorld : public ::testing::Test {
+public:
+    // Forgets the type tables, caches and paths, and sets the engine clock to 0.
+    static void reset() {
+        zun::kestavel::ItemType::resetForTests();
+        zun::kestavel::SkillType::resetForTests();
+        zun::kestavel::Model::resetForTests();
+        zun::kestavel::threedee::Material::resetTextureCacheForTests();
+        zun::kestavel::particles::ParticleEffect::resetForTests();
+        quilmar::core::constants::IOConstants::resetForTests();
+        zun::kestavel::IO::resetForTests();
+        zun::kestavel::Map::now = 0;
+    }
+
 protected:
     ItemWorld() {
+        // Redrawing an object on a map reaches the engine view, which needs the display started first.
+        EXPECT_TRUE(startDisplay());
         reset();
         model("flat", 1, 1, 40, "");
         model("long", 2, 1, 40, "");
@@ -43,16 +59,6 @@ protected:
     ~ItemWorld() override {
         quilmar::core::World::getWorld().clear();
         reset();
-    }
-    static void reset() {
-        zun::kestavel::ItemType::resetForTests();
-        zun::kestavel::SkillType::resetForTests();
-        zun::kestavel::Model::resetForTests();
-        zun::kestavel::threedee::Material::resetTextureCacheForTests();
-        zun::kestavel::particles::ParticleEffect::resetForTests();
-        quilmar::core::constants::IOConstants::resetForTests();
-        zun::kestavel::IO::resetForTests();
-        zun::kestavel::Map::now = 0;
     }
     void model(const std::string& name, int w, int d, int height, const std::string& extra) {
         std::string stacks;

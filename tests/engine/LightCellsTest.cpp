@@ -6,15 +6,20 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <random>
 #include <vector>
 
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
+#include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCell.h"
+#include "kestavel/lighting/LightingKernel.h"
 #include "kestavel/lighting/Sun.h"
 
 using zun::kestavel::FrameBuffer;
 using zun::kestavel::Map;
+using zun::kestavel::lighting::Light;
 using zun::kestavel::lighting::LightCell;
 using zun::kestavel::lighting::LightCells;
 using zun::kestavel::lighting::Sun;
@@ -147,4 +152,57 @@ TEST(LightCellsTest, NegativePatternIndexIsTakenModuloFive) {
     p.colour.pixelBuffer[17] = 0x00000000u;  // (1, 1): no pattern samples it
     for (int32_t pattern : {-1, -5, -7, 4}) EXPECT_EQ(p.frame(41, pattern), 0) << pattern;
     Map::now = 0;
+}
+
+// A whole pass over planes wider than the kernel's batches of cells, with a
+// scene's lights queued as the world engine queues them: every word of the
+// render plane is the per-pixel kernel's for its cell's two nearest lights.
+TEST(LightCellsTest, FullPassMatchesThePerPixelKernel) {
+    namespace kernel = zun::kestavel::lighting::kernel;
+    Planes p(720, 48);
+    std::mt19937 rng(5);
+    for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
+        p.colour.pixelBuffer[i] = rng();
+        p.depth.pixelBuffer[i] = rng() & 0xFFF1FFFFu;
+    }
+    std::vector<std::unique_ptr<Light>> lights;
+    for (int32_t i = 0; i < 6; ++i) {
+        auto l = std::make_unique<Light>(0, 0, 0, int16_t(255), int16_t(40 * i), int16_t(200), int16_t(60 + 45 * i));
+        l->sx = 40 + 120 * i, l->sy = 10 + 20 * (i % 3), l->sz = 100 * i - 250;
+        l->r = l->dr, l->g = l->dg, l->b = l->db;
+        lights.push_back(std::move(l));
+    }
+    for (int32_t r = 0; r < p.cells.getHeight(); ++r)
+        for (int32_t c = 0; c < p.cells.getWidth(); ++c) {
+            LightCell& cell = p.cells.getCells()[static_cast<size_t>(r * p.cells.getWidth() + c)];
+            for (auto& l : lights) {
+                const int64_t dx = l->sx - (16 * c + 8), dy = l->sy - (16 * r + 8);
+                const int64_t d2 = dx * dx + dy * dy;
+                if (d2 <= Light::MAX_RANGE_SQUARED_CENTER() &&
+                    ((d2 * l->rScale) >> 5) <= Light::MAX_RANGE_SQUARED_CENTER())
+                    cell.addLightToQueue(l.get());
+            }
+        }
+    Sun sun(0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255);
+    sun.sx = 100, sun.sy = -150, sun.sz = 140;
+    const int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
+    p.colour.markDirtyRegion(0, 0, 720, 48);
+    p.cells.render(sun, ux, uy, vx, vy, 0);
+
+    const kernel::SunTerms sunTerms(sun);
+    const kernel::ViewFactors view{ux, uy, vx, vy};
+    for (int32_t r = 0; r < p.cells.getHeight(); ++r)
+        for (int32_t c = 0; c < p.cells.getWidth(); ++c) {
+            kernel::CellLight cl[LightCell::MAX_LIGHTS_PER_CELL];
+            const int32_t n =
+                kernel::prepareCell(p.cells.getCells()[static_cast<size_t>(r * p.cells.getWidth() + c)], cl);
+            for (int32_t y = 16 * r; y < 16 * r + 16; ++y)
+                for (int32_t x = 16 * c; x < 16 * c + 16; ++x) {
+                    const size_t i = static_cast<size_t>(y * 720 + x);
+                    const uint32_t want =
+                        kernel::litWord(n, p.colour.pixelBuffer[i], p.depth.pixelBuffer[i], x, y, sunTerms, view, cl,
+                                        kernel::normalTerms().data(), Light::NORMS().data());
+                    ASSERT_EQ(at(p.out, x, y), want) << "pixel (" << x << ", " << y << ") lights " << n;
+                }
+        }
 }

@@ -129,7 +129,16 @@ std::unique_ptr<Light> randomLight(std::mt19937& rng, int32_t bx, int32_t by) {
 // The products the vector form relies on stay exact in single precision.
 TEST(LightingKernelTest, AttenuationProductsFitTheVectorPath) { EXPECT_TRUE(kernel::attenuationFitsVectorPath()); }
 
-TEST(LightingKernelTest, RunsMatchThePerPixelKernelWordForWord) {
+// Both vector widths: the eight-pixel form where the processor has it, then the four-pixel form.
+class LightingKernelWidthTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { kernel::setWideVectorsAllowed(GetParam()); }
+    void TearDown() override { kernel::setWideVectorsAllowed(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Widths, LightingKernelWidthTest, ::testing::Bool());
+
+TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
     std::mt19937 rng(20261214);
     const auto* normals = kernel::normalTerms().data();
     const int32_t* norms = Light::NORMS().data();

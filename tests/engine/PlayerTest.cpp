@@ -11,7 +11,9 @@
 #include "core/constants/PlayerConstants.h"
 #include "core/constants/StatConstants.h"
 #include "core/util/SkillHelper.h"
+#include "kestavel/Model.h"
 #include "kestavel/Player.h"
+#include "kestavel/threedee/Skeleton.h"
 
 namespace {
 
@@ -218,6 +220,24 @@ TEST_F(PlayerTest, TheCollisionRulesAnswerOnThePlayer) {
     // Picking needs the player's map to be a real map: a test map answers nothing.
     EXPECT_EQ(player->getTile(10, 10), nullptr);
     EXPECT_EQ(player->getItem(10, 10), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoPlayerTest, TheDemoWorldsPlayerTypeBuildsASkinnedPlayer) {
+    testsupport::WorkingFolder here(testsupport::sampleRoot().path());
+    testsupport::ItemWorld::reset();
+    auto player = ItemType::createDefaultPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->getModel(), nullptr);
+    EXPECT_TRUE(player->getModel()->is3D());
+    ASSERT_NE(player->getSkeleton(), nullptr);
+    EXPECT_TRUE(player->getSkeleton()->hasIdleAnim());
+    EXPECT_TRUE(player->hasSlots());
+    player.reset();
+    testsupport::ItemWorld::reset();
 }
 
 }  // namespace

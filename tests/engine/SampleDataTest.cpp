@@ -50,8 +50,10 @@ TEST_F(SampleDataTest, AnExistingConfigurationIsNeverOverwritten) {
 
 #ifdef QUILMAR_BINARY
 TEST_F(SampleDataTest, TheClientStartsOnTheSampleDataWithoutAnError) {
-    std::string command =
-        "cd '" + testsupport::sampleRoot().path() + "' && '" QUILMAR_BINARY "' 2>&1";
+    // The client shows its login window and runs until its options window's "Exit".
+    std::string command = "cd '" + testsupport::sampleRoot().path() +
+                          "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" QUILMAR_AUTOPLAY='wait:200,key:ESCAPE,wait:100,click:exit,wait:5000' timeout 60 '" QUILMAR_BINARY
+                          "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

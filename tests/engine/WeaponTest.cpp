@@ -10,7 +10,9 @@
 #include "kestavel/DistanceWeapon.h"
 #include "kestavel/Food.h"
 #include "kestavel/Money.h"
+#include "kestavel/Torch.h"
 #include "kestavel/Weapon.h"
+#include "kestavel/lighting/Light.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ using zun::kestavel::DistanceWeapon;
 using zun::kestavel::Food;
 using zun::kestavel::ItemType;
 using zun::kestavel::Money;
+using zun::kestavel::Torch;
 using zun::kestavel::Weapon;
 
 const std::string OFFENCES =
@@ -105,6 +108,49 @@ TEST_F(WeaponTest, DistanceWeaponsAndTheirAmmunition) {
     EXPECT_EQ(ItemType::getInstance(3, 22), nullptr) << "blanks after a comma do not parse";
     EXPECT_EQ(ItemType::getInstance(4, 23), nullptr) << "reloadtime is required";
     EXPECT_NE(make<Ammo>(5, 24), nullptr);
+}
+
+TEST_F(WeaponTest, TorchesBurnOnlyWhileLitAndTimed) {
+    itemType(40, "Torch", OFFENCES + "light = FF8000 5\nburningTime = 600\n");
+    itemType(41, "Torch", OFFENCES);
+    auto torch = make<Torch>(-50001, 40);
+    ASSERT_NE(torch, nullptr);
+    EXPECT_TRUE(torch->isTorch());
+    EXPECT_FALSE(torch->isWeapon());
+    EXPECT_EQ(torch->getLight(), nullptr) << "a torch starts unlit";
+    EXPECT_EQ(torch->getBurningTime(), 600);
+    const auto& flame = torch->getRefLight();
+    ASSERT_NE(flame, nullptr);
+    EXPECT_EQ(flame->x, 0.0f);
+    EXPECT_EQ(flame->y, 120.0f);
+    EXPECT_EQ(flame->z, 1.0f);
+
+    EXPECT_FALSE(torch->isBurning());
+    EXPECT_EQ(torch->getOffense(3), 0.0f) << "no fire while unlit";
+    EXPECT_EQ(torch->getOffense(2), 3.0f);
+    torch->setLight(flame->copy());
+    EXPECT_TRUE(torch->isBurning());
+    EXPECT_EQ(torch->getOffense(3), 10.0f);
+    torch->extinguish(120);
+    EXPECT_FALSE(torch->isBurning());
+    EXPECT_EQ(torch->getLight(), nullptr);
+    EXPECT_EQ(torch->getBurningTime(), 120);
+    torch->setLight(flame->copy());
+    torch->setBurningTime(0);
+    EXPECT_FALSE(torch->isBurning()) << "burnt down";
+
+    for (auto [seconds, text] : {std::pair{59, "59 sec"}, {60, "1:00 min"}, {65, "1:05 min"}, {75, "1:15 min"},
+                                 {125, "2:05 min"}, {0, "0 sec"}}) {
+        torch->setBurningTime(seconds);
+        EXPECT_EQ(torch->getBurningTimeAsString(), text) << seconds;
+    }
+
+    auto plain = make<Torch>(5, 41);
+    ASSERT_NE(plain, nullptr) << "objects in the world need no burning time";
+    EXPECT_EQ(plain->getRefLight(), nullptr);
+    EXPECT_EQ(plain->getBurningTime(), 0);
+    testsupport::LogCapture log;
+    EXPECT_EQ(ItemType::getInstance(-50002, 41), nullptr) << "a shop torch needs its burning time";
 }
 
 TEST_F(WeaponTest, FoodAndMoneyNeedTheirValues) {

@@ -16,8 +16,9 @@ bool startDisplay() {
 void errorsToStandardError() { zun::tools::Logger::setErrorPrinter(&zun::tools::PrintStream::standardError()); }
 
 void logToStandardError() {
-    static zun::tools::FilePrintStream toStderr(stderr, false, true);
-    zun::tools::PrintStream::setStandardOutput(&toStderr);
+    // Never destroyed: exit hooks such as SDL's shut-down still log after static destructors ran.
+    static auto* toStderr = new zun::tools::FilePrintStream(stderr, false, true);
+    zun::tools::PrintStream::setStandardOutput(toStderr);
     zun::tools::Logger::resetForTests();
 }
 

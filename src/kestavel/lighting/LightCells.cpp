@@ -74,7 +74,21 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
     int32_t run = 0;
     const int32_t lightRow = width * (y >> LightCell::BASE);
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
+    // The checks read three scattered words of each plane per cell: the words of
+    // the cell two ahead are fetched while this one is checked.
+    const kernel::Plane colour = kernel::planeOf(fbDiffuse);
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
+    const bool prefetch = colour.base != nullptr && depth.base != nullptr;
+    constexpr int32_t AHEAD = 2 * LightCell::SIZE;
     for (int32_t x = 0; x < planeWidth; x += LightCell::SIZE) {
+        if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
+            for (const SampleCoord& s : LightCell::SAMPLE_POS[pattern]) {
+                const int32_t sy = y + s.y;
+                if (sy >= colour.h || sy >= depth.h) continue;
+                __builtin_prefetch(colour.row(sy) + x + AHEAD + s.x);
+                __builtin_prefetch(depth.row(sy) + x + AHEAD + s.x);
+            }
+        }
         LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
         cell.getMostImportantLights(x, y, ux, uy, vx, vy);
         const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "kestavel/lighting/LightingVectors.h"
+
 namespace zun::kestavel::lighting::kernel {
 
 namespace {
@@ -24,7 +26,6 @@ constexpr float K_LIMIT = static_cast<float>(Light::MAX_RANGE_SQUARED) * 32.0f;
 // The bounds of the sun's accumulators before and after the shadow factor.
 constexpr int64_t SUN_ACC_LIMIT = int64_t{1} << 22;
 constexpr int64_t SHADOW_PRODUCT_LIMIT = int64_t{1} << 30;
-constexpr int32_t MAX_GROUPS = LightCell::SIZE / 4;
 
 bool fitsInt32(Wide v) { return v >= INT32_MIN && v <= INT32_MAX; }
 bool fitsInt64(Wide v) { return v >= INT64_MIN && v <= INT64_MAX; }
@@ -37,24 +38,15 @@ inline __m128i mullo32(__m128i a, __m128i b) {
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-inline __m128i pair16(int32_t lo, int32_t hi) {
-    return _mm_set1_epi32(static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFFu) |
-                                               (static_cast<uint32_t>(hi) << 16)));
+int32_t pair16(int32_t lo, int32_t hi) {
+    return static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFFu) | (static_cast<uint32_t>(hi) << 16));
 }
-
-// The sun in the vector form: s from (nx, ny) and (nz, 0) pairs, then one
-// multiply-add of (s >> 8, 256) with (diffuse, ambient) per channel.
-struct VectorSun {
-    __m128i sunXY, sunZ;
-    __m128i difAmbR, difAmbG, difAmbB;
-    __m128i shadowDelta;  // shadow - 256: the scale of a shadowed pixel less that of a lit one
-};
 
 bool inInt16(int64_t v) { return v >= INT16_MIN && v <= INT16_MAX; }
 
 // Whether every accumulator of this sun stays within 2^22 before and after the
 // shadow factor, with s >> 8 a 16-bit value; fills the vector terms.
-bool prepareSun(const SunTerms& sun, VectorSun& out) {
+bool prepareSun(const SunTerms& sun, vec::SunWords& out) {
     if (!inInt16(sun.sx) || !inInt16(sun.sy) || !inInt16(sun.sz) || !inInt16(sun.shadow)) return false;
     const int64_t sMax = std::abs(sun.sx) + std::abs(sun.sy) + std::abs(sun.sz);  // s >> 8 <= sMax
     if (sMax > INT16_MAX) return false;
@@ -74,26 +66,16 @@ bool prepareSun(const SunTerms& sun, VectorSun& out) {
     out.difAmbR = pair16(static_cast<int32_t>(dif[0]), static_cast<int32_t>(amb[0]));
     out.difAmbG = pair16(static_cast<int32_t>(dif[1]), static_cast<int32_t>(amb[1]));
     out.difAmbB = pair16(static_cast<int32_t>(dif[2]), static_cast<int32_t>(amb[2]));
-    out.shadowDelta = _mm_set1_epi32(static_cast<int32_t>(sun.shadow) - 256);
+    out.shadowDelta = static_cast<int32_t>(sun.shadow) - 256;
     return true;
 }
-
-// What the vector path needs of a light over one block: with A(x) = vy x Lsx -
-// vx x Lsz - vy x x and C(x) = ux x Lsz - uy x Lsx + uy x x, a = (A(x) + vx z) >> 15,
-// c = (C(x) - ux z) >> 15 and b = (Lsy - Lsz - y) + z, all exact in 32 bits.
-struct VectorLight {
-    __m128i baseA[MAX_GROUPS];
-    __m128i baseC[MAX_GROUPS];
-    uint32_t baseB;  // Lsy - Lsz modulo 2^32; less the row, it fits 32 bits
-    __m128 rScale;
-};
 
 enum class Fit { VECTOR, SCALAR, NOTHING };
 
 // Sorts a light for the block: NOTHING when no pixel of it can be in reach
 // along one axis, VECTOR when every distance term fits 32 bits, else SCALAR.
 Fit prepareLight(const CellLight& light, const ViewFactors& v, int32_t xs, int32_t xe, int32_t y0, int32_t y1,
-                 VectorLight& out) {
+                 vec::LightWords& out) {
     const Wide a0 = static_cast<Wide>(v.vy) * light.sx - static_cast<Wide>(v.vx) * light.sz;
     const Wide c0 = static_cast<Wide>(v.ux) * light.sz - static_cast<Wide>(v.uy) * light.sx;
     Wide aMin = 0, aMax = 0, cMin = 0, cMax = 0;
@@ -122,20 +104,15 @@ Fit prepareLight(const CellLight& light, const ViewFactors& v, int32_t xs, int32
         !fitsInt32(bMax) || light.rScale < MIN_VECTOR_RSCALE || light.rScale >= FLOAT_EXACT ||
         !attenuationFitsVectorPath())
         return Fit::SCALAR;
-    for (int32_t g = 0; g < MAX_GROUPS; ++g) {
-        uint32_t la[4], lc[4];
-        for (int32_t i = 0; i < 4; ++i) {
-            const Wide x = static_cast<Wide>(xs) + 4 * g + i;
-            la[i] = static_cast<uint32_t>(a0 - static_cast<Wide>(v.vy) * x);
-            lc[i] = static_cast<uint32_t>(c0 + static_cast<Wide>(v.uy) * x);
-        }
-        out.baseA[g] = _mm_setr_epi32(static_cast<int32_t>(la[0]), static_cast<int32_t>(la[1]),
-                                      static_cast<int32_t>(la[2]), static_cast<int32_t>(la[3]));
-        out.baseC[g] = _mm_setr_epi32(static_cast<int32_t>(lc[0]), static_cast<int32_t>(lc[1]),
-                                      static_cast<int32_t>(lc[2]), static_cast<int32_t>(lc[3]));
+    // With the light terms of the per-pixel kernel, a and c of pixel x are
+    // (A(x) + vx z) >> 15 and (C(x) - ux z) >> 15.
+    for (int32_t i = 0; i < vec::SPAN_PIXELS; ++i) {
+        const Wide x = static_cast<Wide>(xs) + i;
+        out.baseA[i] = static_cast<int32_t>(static_cast<uint32_t>(a0 - static_cast<Wide>(v.vy) * x));
+        out.baseC[i] = static_cast<int32_t>(static_cast<uint32_t>(c0 + static_cast<Wide>(v.uy) * x));
     }
     out.baseB = static_cast<uint32_t>(b0);
-    out.rScale = _mm_set1_ps(static_cast<float>(light.rScale));
+    out.rScale = static_cast<float>(light.rScale);
     return Fit::VECTOR;
 }
 
@@ -153,22 +130,24 @@ inline void loadNormals(__m128i w, const NormalTerms* normals, __m128i& nab, __m
     nc = _mm_unpackhi_epi64(a, b);
 }
 
-// f = (d x NORMS[k]) >> 15 of one light for four pixels, 0 where it adds nothing.
-inline __m128i lightFactor(const VectorLight& L, int32_t g, __m128i bRow, __m128i z, __m128i vxz, __m128i uxz,
+// f = (d x NORMS[k]) >> 15 of one light for the four pixels from x = xs + i,
+// 0 where it adds nothing.
+inline __m128i lightFactor(const vec::LightWords& L, int32_t i, __m128i bRow, __m128i z, __m128i vxz, __m128i uxz,
                            __m128i nab, __m128i nc, const int32_t* norms) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i floor16 = _mm_set1_epi16(-INT16_MAX);
-    const __m128i a = _mm_srai_epi32(_mm_add_epi32(L.baseA[g], vxz), 15);
-    const __m128i c = _mm_srai_epi32(_mm_sub_epi32(L.baseC[g], uxz), 15);
+    const __m128i a = _mm_srai_epi32(
+        _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(L.baseA + i)), vxz), 15);
+    const __m128i c = _mm_srai_epi32(
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(L.baseC + i)), uxz), 15);
     const __m128i b = _mm_add_epi32(bRow, z);
     // Saturated 16-bit terms: a value that saturates is far out of reach. a is
     // kept above -32768, so that a^2 + b^2 stays below 2^31.
-    const __m128i ac = _mm_max_epi16(_mm_packs_epi32(a, c), floor16);
+    const __m128i ac = _mm_max_epi16(_mm_packs_epi32(a, c), _mm_set1_epi16(-INT16_MAX));
     const __m128i bb = _mm_packs_epi32(b, b);
     const __m128i ab = _mm_unpacklo_epi16(ac, bb);
     const __m128i c0 = _mm_unpackhi_epi16(ac, zero);
     const __m128 sum = _mm_add_ps(_mm_cvtepi32_ps(_mm_madd_epi16(ab, ab)), _mm_cvtepi32_ps(_mm_madd_epi16(c0, c0)));
-    const __m128 scaled = _mm_mul_ps(sum, L.rScale);
+    const __m128 scaled = _mm_mul_ps(sum, _mm_set1_ps(L.rScale));
     const __m128i d = _mm_add_epi32(_mm_madd_epi16(ab, nab), _mm_madd_epi16(c0, nc));
     const __m128i valid =
         _mm_and_si128(_mm_castps_si128(_mm_cmplt_ps(scaled, _mm_set1_ps(K_LIMIT))), _mm_cmpgt_epi32(d, zero));
@@ -180,97 +159,97 @@ inline __m128i lightFactor(const VectorLight& L, int32_t g, __m128i bRow, __m128
     return _mm_srai_epi32(_mm_cvttps_epi32(prod), 15);
 }
 
-// The view's vx and ux as h x 2^15 + l with l in 0 .. 32767, so that v x z
-// comes from two 16-bit multiply-adds; they must lie within +-2^30.
-struct ViewTerms {
-    __m128i vxl, vxh, uxl, uxh;
-};
-
-bool prepareView(const ViewFactors& view, ViewTerms& out) {
+bool prepareView(const ViewFactors& view, vec::ViewWords& out) {
     constexpr int64_t LIMIT = int64_t{1} << 30;
     if (view.vx < -LIMIT || view.vx >= LIMIT || view.ux < -LIMIT || view.ux >= LIMIT) return false;
-    out.vxl = _mm_set1_epi32(static_cast<int32_t>(view.vx & 0x7FFF));
-    out.vxh = _mm_set1_epi32(static_cast<int32_t>((view.vx >> 15) & 0xFFFF));
-    out.uxl = _mm_set1_epi32(static_cast<int32_t>(view.ux & 0x7FFF));
-    out.uxh = _mm_set1_epi32(static_cast<int32_t>((view.ux >> 15) & 0xFFFF));
+    out.vx = static_cast<int32_t>(view.vx);
+    out.ux = static_cast<int32_t>(view.ux);
+    out.vxl = static_cast<int32_t>(view.vx & 0x7FFF);
+    out.vxh = static_cast<int32_t>((view.vx >> 15) & 0xFFFF);
+    out.uxl = static_cast<int32_t>(view.ux & 0x7FFF);
+    out.uxh = static_cast<int32_t>((view.ux >> 15) & 0xFFFF);
     return true;
 }
 
 // How one span is lit: the vector form with its lights out of reach dropped,
 // or the per-pixel kernel with all of them.
 struct SpanPlan {
-    int32_t xs = 0, xe = 0;
-    int32_t n = 0;
     bool vector = false;
     CellLight lights[LightCell::MAX_LIGHTS_PER_CELL];
-    VectorLight vl[LightCell::MAX_LIGHTS_PER_CELL];
-    __m128i pairR, pairG, pairB;  // (light 0, light 1) colour channels
+    vec::SpanWords words;
 };
 
 void planSpan(const CellSpan& span, bool sunFits, const ViewFactors& view, int32_t y0, int32_t y1, SpanPlan& plan) {
-    plan.xs = span.xs;
-    plan.xe = span.xe;
+    vec::SpanWords& w = plan.words;
+    w.xs = span.xs;
+    w.xe = span.xe;
     const int32_t count = std::clamp(span.numLights, 0, LightCell::MAX_LIGHTS_PER_CELL);
-    plan.vector = sunFits && span.xe - span.xs <= LightCell::SIZE;
-    plan.n = 0;
+    plan.vector = sunFits && span.xe - span.xs <= vec::SPAN_PIXELS;
+    w.n = 0;
     for (int32_t i = 0; i < count && plan.vector; ++i) {
-        const Fit fit = prepareLight(span.lights[i], view, span.xs, span.xe, y0, y1, plan.vl[plan.n]);
+        const Fit fit = prepareLight(span.lights[i], view, span.xs, span.xe, y0, y1, w.lights[w.n]);
         if (fit == Fit::SCALAR) plan.vector = false;
-        if (fit == Fit::VECTOR) plan.lights[plan.n++] = span.lights[i];
+        if (fit == Fit::VECTOR) plan.lights[w.n++] = span.lights[i];
     }
     if (!plan.vector) {
-        plan.n = count;
+        w.n = count;
         for (int32_t i = 0; i < count; ++i) plan.lights[i] = span.lights[i];
         return;
     }
     const auto channel = [&](int64_t CellLight::*c) {
-        return pair16(plan.n > 0 ? static_cast<int32_t>(plan.lights[0].*c) : 0,
-                      plan.n > 1 ? static_cast<int32_t>(plan.lights[1].*c) : 0);
+        return pair16(w.n > 0 ? static_cast<int32_t>(plan.lights[0].*c) : 0,
+                      w.n > 1 ? static_cast<int32_t>(plan.lights[1].*c) : 0);
     };
-    plan.pairR = channel(&CellLight::r);
-    plan.pairG = channel(&CellLight::g);
-    plan.pairB = channel(&CellLight::b);
+    w.pairR = channel(&CellLight::r);
+    w.pairG = channel(&CellLight::g);
+    w.pairB = channel(&CellLight::b);
 }
 
+// The four-pixel form from x on, then litWord for the last pixels.
 template <int N>
-inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanPlan& p,
-                      const VectorSun& vs, const ViewTerms& vt, const SunTerms& sun, const ViewFactors& view,
-                      const NormalTerms* normals, const int32_t* norms) {
+inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, int32_t x,
+                      const SpanPlan& plan, const vec::SunWords& sw, const vec::ViewWords& vw, const SunTerms& sun,
+                      const ViewFactors& view, const NormalTerms* normals, const int32_t* norms) {
+    const vec::SpanWords& p = plan.words;
     const __m128i zero = _mm_setzero_si128();
     const __m128i k256 = _mm_set1_epi32(256);
     const __m128i k256hi = _mm_set1_epi32(256 << 16);
     const __m128i k255 = _mm_set1_epi16(255);
     __m128i bRow[N > 0 ? N : 1];
-    for (int i = 0; i < N; ++i) bRow[i] = _mm_set1_epi32(static_cast<int32_t>(p.vl[i].baseB - static_cast<uint32_t>(y)));
-    int32_t x = p.xs;
-    for (int32_t g = 0; x + 4 <= p.xe; x += 4, ++g) {
+    for (int i = 0; i < N; ++i)
+        bRow[i] = _mm_set1_epi32(static_cast<int32_t>(p.lights[i].baseB - static_cast<uint32_t>(y)));
+    for (; x + 4 <= p.xe; x += 4) {
         const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(crow + x));
         const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wrow + x));
         __m128i nab, nc;
         loadNormals(w, normals, nab, nc);
-        const __m128i s = _mm_add_epi32(_mm_madd_epi16(nab, vs.sunXY), _mm_madd_epi16(nc, vs.sunZ));
+        const __m128i s =
+            _mm_add_epi32(_mm_madd_epi16(nab, _mm_set1_epi32(sw.sunXY)), _mm_madd_epi16(nc, _mm_set1_epi32(sw.sunZ)));
         __m128i s8 = _mm_srai_epi32(s, 8);
         s8 = _mm_or_si128(_mm_and_si128(s8, _mm_cmpgt_epi32(s8, zero)), k256hi);
-        __m128i R = _mm_madd_epi16(s8, vs.difAmbR);
-        __m128i G = _mm_madd_epi16(s8, vs.difAmbG);
-        __m128i B = _mm_madd_epi16(s8, vs.difAmbB);
+        __m128i R = _mm_madd_epi16(s8, _mm_set1_epi32(sw.difAmbR));
+        __m128i G = _mm_madd_epi16(s8, _mm_set1_epi32(sw.difAmbG));
+        __m128i B = _mm_madd_epi16(s8, _mm_set1_epi32(sw.difAmbB));
         const __m128i shadowed = _mm_srai_epi32(_mm_slli_epi32(w, 15), 31);
         if (_mm_movemask_epi8(shadowed) != 0) {
-            const __m128i scale = _mm_add_epi32(k256, _mm_and_si128(shadowed, vs.shadowDelta));
+            const __m128i scale = _mm_add_epi32(k256, _mm_and_si128(shadowed, _mm_set1_epi32(sw.shadowDelta)));
             R = _mm_srai_epi32(mullo32(R, scale), 8);
             G = _mm_srai_epi32(mullo32(G, scale), 8);
             B = _mm_srai_epi32(mullo32(B, scale), 8);
         }
         if constexpr (N > 0) {
             const __m128i z = _mm_srai_epi32(w, 21);
-            const __m128i vxz = _mm_add_epi32(_mm_madd_epi16(z, vt.vxl), _mm_slli_epi32(_mm_madd_epi16(z, vt.vxh), 15));
-            const __m128i uxz = _mm_add_epi32(_mm_madd_epi16(z, vt.uxl), _mm_slli_epi32(_mm_madd_epi16(z, vt.uxh), 15));
-            __m128i f = lightFactor(p.vl[0], g, bRow[0], z, vxz, uxz, nab, nc, norms);
+            const __m128i vxz = _mm_add_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.vxl)),
+                                              _mm_slli_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.vxh)), 15));
+            const __m128i uxz = _mm_add_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.uxl)),
+                                              _mm_slli_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.uxh)), 15));
+            const int32_t i = x - p.xs;
+            __m128i f = lightFactor(p.lights[0], i, bRow[0], z, vxz, uxz, nab, nc, norms);
             if constexpr (N > 1)
-                f = _mm_or_si128(f, _mm_slli_epi32(lightFactor(p.vl[1], g, bRow[1], z, vxz, uxz, nab, nc, norms), 16));
-            R = _mm_add_epi32(R, _mm_madd_epi16(f, p.pairR));
-            G = _mm_add_epi32(G, _mm_madd_epi16(f, p.pairG));
-            B = _mm_add_epi32(B, _mm_madd_epi16(f, p.pairB));
+                f = _mm_or_si128(f, _mm_slli_epi32(lightFactor(p.lights[1], i, bRow[1], z, vxz, uxz, nab, nc, norms), 16));
+            R = _mm_add_epi32(R, _mm_madd_epi16(f, _mm_set1_epi32(p.pairR)));
+            G = _mm_add_epi32(G, _mm_madd_epi16(f, _mm_set1_epi32(p.pairG)));
+            B = _mm_add_epi32(B, _mm_madd_epi16(f, _mm_set1_epi32(p.pairB)));
         }
         // Factors min(max(acc >> 8, 0), 255) as (b, g, r, 0) words, then each
         // colour byte times its factor >> 8; alpha becomes 0.
@@ -285,18 +264,31 @@ inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow
         const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), f23), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(orow + x), _mm_packus_epi16(lo, hi));
     }
-    for (; x < p.xe; ++x) orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, p.lights, normals, norms);
+    for (; x < p.xe; ++x) orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, plan.lights, normals, norms);
 }
 
 template <int N>
 inline void scalarRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanPlan& p,
                       const SunTerms& sun, const ViewFactors& view, const NormalTerms* normals, const int32_t* norms) {
-    for (int32_t x = p.xs; x < p.xe; ++x)
+    for (int32_t x = p.words.xs; x < p.words.xe; ++x)
         orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, p.lights, normals, norms);
 }
 
 // Spans planned at a time: their light terms stay in the first-level cache.
 constexpr int32_t PLAN_CHUNK = 16;
+
+bool& wideAllowed() {
+    static bool allowed = true;
+    return allowed;
+}
+
+bool processorHasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 
 }  // namespace
 
@@ -313,14 +305,19 @@ bool attenuationFitsVectorPath() {
     return fits;
 }
 
+void setWideVectorsAllowed(bool allowed) { wideAllowed() = allowed; }
+
+bool wideVectorsActive() { return wideAllowed() && processorHasAvx2(); }
+
 int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
                    int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view) {
     if (count <= 0 || y0 >= y1) return 0;
     const auto* normals = normalTerms().data();
     const int32_t* norms = Light::NORMS().data();
-    VectorSun vs;
-    ViewTerms vt;
-    const bool sunFits = prepareView(view, vt) && prepareSun(sun, vs);
+    vec::SunWords sw;
+    vec::ViewWords vw;
+    const bool sunFits = prepareView(view, vw) && prepareSun(sun, sw);
+    const bool wide = wideVectorsActive();
     int32_t vectorSpans = 0;
     SpanPlan plans[PLAN_CHUNK];
     for (int32_t first = 0; first < count; first += PLAN_CHUNK) {
@@ -336,25 +333,31 @@ int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, co
             uint32_t* orow = dst.row(y);
             for (int32_t i = 0; i < chunk; ++i) {
                 const SpanPlan& p = plans[i];
-                if (p.xs >= p.xe) continue;
-                switch ((p.vector ? 3 : 0) + p.n) {
+                if (p.words.xs >= p.words.xe) continue;
+                if (!p.vector) {
+                    switch (p.words.n) {
+                        case 0:
+                            scalarRow<0>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                            break;
+                        case 1:
+                            scalarRow<1>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                            break;
+                        default:
+                            scalarRow<2>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                            break;
+                    }
+                    continue;
+                }
+                const int32_t x = wide ? vec::rowAvx2(crow, wrow, orow, y, p.words, sw, vw, normals, norms) : p.words.xs;
+                switch (p.words.n) {
                     case 0:
-                        scalarRow<0>(crow, wrow, orow, y, p, sun, view, normals, norms);
+                        vectorRow<0>(crow, wrow, orow, y, x, p, sw, vw, sun, view, normals, norms);
                         break;
                     case 1:
-                        scalarRow<1>(crow, wrow, orow, y, p, sun, view, normals, norms);
-                        break;
-                    case 2:
-                        scalarRow<2>(crow, wrow, orow, y, p, sun, view, normals, norms);
-                        break;
-                    case 3:
-                        vectorRow<0>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
-                        break;
-                    case 4:
-                        vectorRow<1>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
+                        vectorRow<1>(crow, wrow, orow, y, x, p, sw, vw, sun, view, normals, norms);
                         break;
                     default:
-                        vectorRow<2>(crow, wrow, orow, y, p, vs, vt, sun, view, normals, norms);
+                        vectorRow<2>(crow, wrow, orow, y, x, p, sw, vw, sun, view, normals, norms);
                         break;
                 }
             }

@@ -3,6 +3,8 @@
 // The per-pixel arithmetic of the lighting pass, shared by the sample check and
 // the relighting of runs. Integer only; every product that could pass 32 bits
 // is made in 64 bits, so hostile light, sun or view values never overflow.
+// relightRun gives the same words four or eight pixels a step in 32 bits where
+// the values are proven to fit, and falls back to litWord where they are not.
 #include <SDL.h>
 
 #include <array>
@@ -182,6 +184,12 @@ struct CellSpan {
 // fit, litWord otherwise. Returns how many spans took the vector form.
 int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, const CellSpan* spans, int32_t count,
                    int32_t y0, int32_t y1, const SunTerms& sun, const ViewFactors& view);
+
+// The eight-pixel (AVX2) form is taken where the processor has it, unless
+// turned off; tests turn it off to check the four-pixel form, which gives the
+// same words.
+void setWideVectorsAllowed(bool allowed);
+bool wideVectorsActive();
 
 // Whether the attenuation table keeps every product d x NORMS[k] of a light of
 // rScale >= 32 below 2^24, which the vector path relies on.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kestavel/SubLoopInterface.h"
+
+namespace quilmar::client {
+
+// Plays a list of input steps into SDL's event queue, one step per game-loop
+// iteration once its time has come, so the demo and the process tests drive
+// the real program through its real input path. The list comes from the
+// environment variable QUILMAR_AUTOPLAY, steps separated by commas:
+//   wait:MS              pause so many milliseconds (wall clock)
+//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, F11 or F12
+//   click:login|exit|ok  click the login window's "Login", the options window's
+//                        "Exit" or the message box's "OK" at its centre
+class AutoPlay : public zun::kestavel::SubLoopInterface {
+public:
+    struct Step {
+        enum Kind { WAIT, KEY, CLICK };
+        Kind kind = WAIT;
+        int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol
+        std::string target;  // CLICK: login, exit or ok
+    };
+
+    // The steps of the text; nothing when a step cannot be read (logged).
+    static std::optional<std::vector<Step>> parse(const std::string& text);
+    // The player of QUILMAR_AUTOPLAY, made once; null when it is unset or unreadable.
+    static AutoPlay* fromEnvironment();
+
+    explicit AutoPlay(std::vector<Step> steps) : steps(std::move(steps)) {}
+    void action() override;
+
+private:
+    std::vector<Step> steps;
+    size_t next = 0;
+    int64_t resumeAt = 0;
+};
+
+}  // namespace quilmar::client

@@ -1,0 +1,393 @@
+#include "client/EngineFrame.h"
+
+#include <openssl/sha.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+#include <vector>
+
+#include "client/AutoPlay.h"
+#include "client/ExceptionPrinter.h"
+#include "client/GUIConstants.h"
+#include "client/MessageBox.h"
+#include "client/NetworkAdapter.h"
+#include "client/RootKeyListener.h"
+#include "client/StatusPanel.h"
+#include "client/login/LoginDialog.h"
+#include "client/login/TitledInputField.h"
+#include "client/options/OptionsPanel.h"
+#include "core/World.h"
+#include "core/constants/IOConstants.h"
+#include "core/interfaces/MapInterface.h"
+#include "gui/KWBar.h"
+#include "gui/KWButton.h"
+#include "gui/KWLabel.h"
+#include "gui/KWPointer.h"
+#include "gui/KWTextInputField.h"
+#include "gui/KWTimer.h"
+#include "gui/event/KWActionEvent.h"
+#include "gui/event/KWKeyEvent.h"
+#include "gui/layout/KWFlowLayoutManager.h"
+#include "image/Bitmap.h"
+#include "kestavel/GameLoop.h"
+#include "kestavel/IO.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "kestavel/particles/ParticleMap.h"
+#include "network/client/NetworkClient.h"
+#include "network/client/ServerEventDispatcher.h"
+#include "sdl/SDLWrapper.h"
+#include "tools/Convert.h"
+#include "tools/Fatal.h"
+#include "tools/HexTools.h"
+#include "tools/INIParser.h"
+#include "tools/Logger.h"
+#include "tools/Utf8.h"
+
+namespace quilmar::client {
+
+using zun::gui::KWBar;
+using zun::gui::KWButton;
+using zun::gui::KWContainer;
+using zun::gui::KWTimer;
+using zun::gui::event::KWKeyEvent;
+using zun::kestavel::Kestavel;
+using zun::kestavel::Map;
+using zun::tools::Logger;
+
+namespace {
+
+std::shared_ptr<KWButton> windowButton(const char* file) {
+    auto image = zun::kestavel::IO::readImage(quilmar::core::constants::IOConstants::GUI_THEME_PATH() + "buttons/" + file,
+                                              true);
+    return std::make_shared<KWButton>(image, true);
+}
+
+std::string twoDigits(int value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", value % 100);
+    return text;
+}
+
+}  // namespace
+
+EngineFrame::EngineFrame() {
+    // The client's error stream: logged traces reach the server once logged in.
+    errorStream = std::make_unique<ExceptionPrinter>(zun::tools::PrintStream::standardError());
+    zun::tools::PrintStream::setStandardError(errorStream.get());
+    Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
+
+    // The class-wide panels, in their creation order; the first theme image opens the display.
+    INVENTORY_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_INVENTORY());
+    EQUIPMENT_BUTTON = windowButton("equipment.png");
+    STAT_BUTTON = windowButton("stats.png");
+    MAGIC_BUTTON = windowButton("spells.png");
+    QUEST_BUTTON = windowButton("quests.png");
+    CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
+    FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
+    CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
+    LOGIN_PANEL = std::make_shared<login::LoginDialog>();
+    MESSAGE_BOX = std::make_shared<MessageBox>();
+    MAGIC_RELOAD_BAR = std::make_shared<KWBar>(KWBar::HORIZONTAL, 0, 100, 100);
+    AMMO_RELOAD_BAR = std::make_shared<KWBar>(KWBar::HORIZONTAL, 0, 100, 100);
+    KARMA_BAR = std::make_shared<KWBar>(KWBar::HORIZONTAL, 0, 100, 0);
+    MAGIC_RELOAD_TIMER = std::make_shared<KWTimer>();
+    AMMO_RELOAD_TIMER = std::make_shared<KWTimer>();
+    TORCH_TIMER = std::make_shared<KWTimer>(1000);
+    keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
+                 FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
+                 KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER});
+}
+
+void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
+    // Held past the end of main: the class-wide fields are destroyed at exit in
+    // no order that the toolkit's own class-wide lists could follow.
+    static auto* kept = new std::vector<std::shared_ptr<void>>();
+    kept->insert(kept->end(), objects.begin(), objects.end());
+}
+
+EngineFrame& EngineFrame::getInstance() {
+    static EngineFrame* instance = new EngineFrame();
+    return *instance;
+}
+
+void EngineFrame::exit() {
+    Logger::println("Und wir sind raus", Logger::INFO);
+    zun::tools::Fatal::exit(0);
+}
+
+void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }
+
+void EngineFrame::setUsername(std::optional<std::string> value) {
+    username = std::move(value);
+    // The login window shows the name given on the command line.
+    if (username && LOGIN_PANEL) LOGIN_PANEL->getAccount()->getField()->setText(*username);
+}
+
+void EngineFrame::setPassword(std::optional<std::string> value) {
+    password = std::move(value);
+    if (password && LOGIN_PANEL) LOGIN_PANEL->getPassword()->getField()->setText(*password);
+}
+
+void EngineFrame::go() {
+    zun::kestavel::IO::setArchive("data.zip");
+    zun::kestavel::IO::loadWorld();
+
+    static zun::kestavel::ScreenBuffer* screen = new zun::kestavel::ScreenBuffer();
+    static KWContainer* root = new KWContainer(screen);
+    static RootKeyListener rootKeys;
+    root->setBgColor(0xFF000000u);
+    root->setBorder(nullptr);
+    root->addKeyListener(&rootKeys);
+
+    auto background = GUIConstants::LOGIN_BACKGROUND();
+    const int32_t w = background ? background->width : 0, h = background ? background->height : 0;
+    root->add(LOGIN_PANEL);
+    LOGIN_PANEL->setBounds((screen->width - w) >> 1, (screen->height - h) >> 1, w, h);
+    LOGIN_PANEL->setVisible(true);
+    LOGIN_PANEL->repaint();
+
+    root->add(Kestavel::getEngine());
+    root->add(OPTIONS_PANEL);
+
+    gameLoop = new zun::kestavel::GameLoop();
+    if (AutoPlay* autoPlay = AutoPlay::fromEnvironment()) gameLoop->addSubLoop(autoPlay);
+    Logger::println("login window shown", Logger::INFO);
+    gameLoop->go();
+}
+
+void EngineFrame::login(const std::string& user, const std::string& pass) {
+    const std::string& name = username ? *username : user;
+    const std::string& secret = password ? *password : pass;
+    if (!ip) {
+        Logger::println("Credentials and/or ip are missing, maybe \"quilmar.ini\" is missing.", Logger::ERROR);
+        zun::tools::Fatal::exit(-1);
+    }
+    loginName = name;
+    connect(*ip, name, secret);
+}
+
+void EngineFrame::connect(const std::string& address, const std::string& user, const std::string& pass) {
+    try {
+        const int32_t port = zun::tools::INIParser::getInt("server.port", PORT);
+        auto newClient = std::make_shared<zun::network::client::NetworkClient>(address, port);
+        // The connection of an earlier attempt is closed once nothing refers to it.
+        client = newClient;
+        sed = &client->getServerEventDispatcher();
+        client->addEventListener(&NetworkAdapter::getInstance());
+        if (gameLoop != nullptr) gameLoop->setClient(client);
+        sed->login(user, passwordDigest(pass));
+    } catch (const std::exception& e) {
+        Logger::println(e);
+        MESSAGE_BOX->show(KWContainer::getRoot(), GUIConstants::WARNING(),
+                          std::string(" <BR> ") + e.what() + " <BR> " + "Maybe the server is offline");
+    }
+}
+
+std::string EngineFrame::passwordDigest(const std::string& pass) {
+    const std::string bytes = zun::tools::Utf8::toLatin1(pass);
+    unsigned char digest[SHA_DIGEST_LENGTH];
+    SHA1(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+    return zun::tools::HexTools::toHexString(std::span<const uint8_t>(digest, SHA_DIGEST_LENGTH));
+}
+
+void EngineFrame::startGame(int64_t playerId) {
+    loggedIn = true;
+    initEngine(loginName, playerId);
+    auto engine = Kestavel::getEngine();
+    KWContainer* root = KWContainer::getRoot();
+
+    auto tooltip = std::make_shared<zun::gui::KWLabel>();
+    tooltip->setBgColor(GUIConstants::TOOLTIP_BG_COLOR);
+    tooltip->setFont(GUIConstants::arial_8());
+    tooltip->setFgColor(GUIConstants::TOOLTIP_FG_COLOR);
+    tooltip->setBorder(GUIConstants::TOOLTIP_BORDER());
+    zun::gui::KWPointer::getInstance()->setToolTipLabel(tooltip);
+
+    CHAT_SELECTOR->setBorder(GUIConstants::PANEL_BORDER());
+    CHAT_SELECTOR->setBgColor(0xFF66666Bu);
+    CHAT_SELECTOR->setBounds(0, 650, 124, 118);
+    root->add(CHAT_SELECTOR);
+
+    INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
+    INVENTORY_BUTTON->setBgColor(0);
+    INVENTORY_BUTTON->setAccelerator(KWKeyEvent::KW_F10, "F10");
+    INVENTORY_BUTTON->setToolTip("Inventory");
+    INVENTORY_BUTTON->addActionListener(this);
+    engine->add(INVENTORY_BUTTON);
+
+    statusPanel = std::make_shared<StatusPanel>();
+    keepForLife({statusPanel});
+    engine->add(statusPanel);
+
+    root->addKeyListener(this);
+
+    struct Place {
+        const std::shared_ptr<KWButton>& button;
+        int32_t x, y, size, key;
+        const char *keyName, *tip;
+    };
+    const Place places[] = {{CHANNELS_BUTTON, 1, 618, 32, 0, nullptr, "Chat Channels"},
+                            {FRIENDS_BUTTON, 35, 618, 32, 0, nullptr, "Friends list"},
+                            {MAGIC_BUTTON, 868, 51, 38, KWKeyEvent::KW_F6, "F6", "Spells"},
+                            {QUEST_BUTTON, 906, 51, 38, KWKeyEvent::KW_F7, "F7", "Quest Log"},
+                            {STAT_BUTTON, 944, 51, 38, KWKeyEvent::KW_F8, "F8", "Stats & Skills"},
+                            {EQUIPMENT_BUTTON, 982, 51, 38, KWKeyEvent::KW_F9, "F9", "Equipment"}};
+    for (const Place& p : places) {
+        p.button->setBounds(p.x, p.y, p.size, p.size);
+        if (p.keyName != nullptr) p.button->setAccelerator(p.key, p.keyName);
+        p.button->setToolTip(std::string(p.tip));
+        p.button->setBgColor(0x00FFFFFFu);
+        p.button->addActionListener(this);
+        engine->add(p.button);
+    }
+
+    const int32_t barW = GUIConstants::RELOAD_BAR_BORDER_WIDTH(), barH = GUIConstants::RELOAD_BAR_BORDER_HEIGHT();
+    AMMO_RELOAD_BAR->setToolTip(std::string("Ammo reload"));
+    AMMO_RELOAD_BAR->setBgColor(0);
+    AMMO_RELOAD_BAR->setFgColor(0xFF851C27u);
+    AMMO_RELOAD_BAR->setBorder(GUIConstants::RELOAD_BAR_BORDER());
+    AMMO_RELOAD_BAR->setBounds(817, 50, barW, barH);
+    MAGIC_RELOAD_BAR->setToolTip(std::string("Spell reload"));
+    MAGIC_RELOAD_BAR->setBgColor(0);
+    MAGIC_RELOAD_BAR->setFgColor(0xFF232368u);
+    MAGIC_RELOAD_BAR->setBorder(GUIConstants::RELOAD_BAR_BORDER());
+    MAGIC_RELOAD_BAR->setBounds(817, 64, barW, barH);
+    KARMA_BAR->setToolTip(std::string("Karma effect"));
+    KARMA_BAR->setBgColor(0);
+    KARMA_BAR->setFont(GUIConstants::arial_6());
+    KARMA_BAR->setFgColor(0x404BE3FFu);
+    KARMA_BAR->setBorder(nullptr);
+    KARMA_BAR->setBounds(220, 85, 79, 18);
+    engine->add(AMMO_RELOAD_BAR);
+    engine->add(MAGIC_RELOAD_BAR);
+    engine->add(KARMA_BAR);
+
+    MAGIC_RELOAD_TIMER->addActionListener(this);
+    if (gameLoop != nullptr) gameLoop->addSubLoop(this);
+    root->repaint();
+}
+
+void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
+    auto engine = Kestavel::getEngine();
+    if (auto player = engine->getPlayer()) {
+        player->setName(user);
+        player->login(playerId);
+    } else {
+        Logger::println("startGame: there is no local player to log in", Logger::ERROR);
+    }
+    engine->setFont(GUIConstants::SMS_FONT());
+    engine->setBounds(0, 0, 1024, 650);
+    engine->start();
+    zun::kestavel::particles::ParticleMap::parseParticles();
+}
+
+void EngineFrame::keyPressed(int32_t keyCode, uint16_t) {
+    if (keyCode == KWKeyEvent::KW_F11) {
+        zun::kestavel::ScreenBuffer::setDrawInfo(!zun::kestavel::ScreenBuffer::drawInfo());
+        return;
+    }
+    auto player = Kestavel::getEngine()->getPlayer();
+    if (!player) return;
+    if (keyCode == KWKeyEvent::KW_F12) {
+        saveScreenshot();
+        return;
+    }
+    if (Map::now < nextMove) return;
+    const double step = 1.0 / static_cast<double>(player->getSpeed());
+    nextMove = saturatedAdd(Map::now, zun::tools::Convert::toLong(step));
+    int16_t x = player->getXIndex(), z = player->getZIndex();
+    if (keyCode == KWKeyEvent::KW_UP) --z;
+    else if (keyCode == KWKeyEvent::KW_DOWN) ++z;
+    else if (keyCode == KWKeyEvent::KW_LEFT) --x;
+    else if (keyCode == KWKeyEvent::KW_RIGHT) ++x;
+    else return;
+    setPos(x, z);
+}
+
+int64_t EngineFrame::saturatedAdd(int64_t now, int64_t step) {
+    int64_t sum;
+    if (__builtin_add_overflow(now, step, &sum))
+        return step > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+    return sum;
+}
+
+void EngineFrame::setPos(int16_t x, int16_t z) {
+    auto player = Kestavel::getEngine()->getPlayer();
+    if (!player) return;
+    const int16_t w = player->getWIndex();
+    if (!player->setPos(w, x, z, CHECK_COLLISION)) return;
+    if (sed != nullptr) {
+        try {
+            sed->gotoPos(w, player->getXIndex(), player->getZIndex(), player->getY());
+        } catch (const std::exception& e) {
+            Logger::println(e);
+        }
+    }
+    if (auto map = quilmar::core::World::getWorld().getMap(w)) {
+        const int32_t k = map->getMaxKarmaValue(x, z);
+        KARMA_BAR->setText(std::to_string(k) + "/" + std::to_string(player->getGoodKarma()));
+        KARMA_BAR->setValue(k);
+    }
+}
+
+std::string EngineFrame::screenshotName(int64_t engineTime) {
+    std::time_t seconds = static_cast<std::time_t>(engineTime / 1000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return "screenshot_" + twoDigits(local.tm_mday) + twoDigits(local.tm_mon + 1) + std::to_string(local.tm_year + 1900) +
+           "_" + twoDigits(local.tm_hour) + twoDigits(local.tm_min) + twoDigits(local.tm_sec) + ".tga";
+}
+
+void EngineFrame::saveScreenshot() {
+    const std::string& folder = quilmar::core::constants::IOConstants::SCREENSHOTS_PATH();
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
+    const std::string path = folder + screenshotName(Map::now);
+    KWContainer* root = KWContainer::getRoot();
+    if (root != nullptr && root->getScreenBuffer() != nullptr)
+        quilmar::sdl::SDLWrapper::saveTGAImage(root->getScreenBuffer()->sdlSurfacePtr, path);
+    Logger::println("     saving screenshot: " + path, Logger::INFO);
+}
+
+void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {
+    const void* source = event.getSource();
+    auto player = Kestavel::getEngine()->getPlayer();
+    // A reload bar shows the seconds left as missing parts of its maximum.
+    auto reload = [&](KWBar& bar, int64_t readyAt) {
+        const int32_t m = bar.getMaximum();
+        if (readyAt > Map::now) {
+            const int32_t left = static_cast<int32_t>(static_cast<uint64_t>(readyAt) - static_cast<uint64_t>(Map::now));
+            bar.setValue(m - left / 1000);
+            return false;
+        }
+        bar.setValue(m);
+        return true;
+    };
+    if (source == MAGIC_RELOAD_TIMER.get()) {
+        if (player) reload(*MAGIC_RELOAD_BAR, player->getNextSpell());
+        return;
+    }
+    if (source == AMMO_RELOAD_TIMER.get()) {
+        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) AMMO_RELOAD_TIMER->removeActionListener(this);
+        return;
+    }
+    if (source == FRIENDS_BUTTON.get() || source == CHANNELS_BUTTON.get()) {
+        CHAT_SELECTOR->repaint();
+        return;
+    }
+}
+
+void EngineFrame::startAmmoTimer() { AMMO_RELOAD_TIMER->addActionListener(&getInstance()); }
+
+void EngineFrame::setAmmoReloadTime(int32_t seconds) { AMMO_RELOAD_BAR->setMaximum(seconds); }
+
+void EngineFrame::action() { OPTIONS_PANEL->repaint(); }
+
+}  // namespace quilmar::client

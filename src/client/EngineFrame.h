@@ -1,0 +1,148 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gui/KWContainer.h"
+#include "gui/event/KWActionListener.h"
+#include "gui/event/KWKeyListener.h"
+#include "kestavel/SubLoopInterface.h"
+
+namespace zun::gui {
+class KWBar;
+class KWButton;
+class KWTimer;
+}  // namespace zun::gui
+namespace zun::kestavel {
+class GameLoop;
+}
+namespace zun::network::client {
+class NetworkClient;
+class ServerEventDispatcher;
+}  // namespace zun::network::client
+
+namespace quilmar::client {
+
+class ExceptionPrinter;
+class MessageBox;
+class StatusPanel;
+namespace login {
+class LoginDialog;
+}
+namespace options {
+class OptionsPanel;
+}
+
+// The application object: builds the first screen and runs the game loop, logs
+// in, builds the game screen, walks the player by the arrow keys and saves
+// screenshots. Its class-wide fields hold the connection's request writer, the
+// logged-in flag and the panels of the client.
+class EngineFrame : public zun::gui::event::KWKeyListener,
+                    public zun::gui::event::KWActionListener,
+                    public zun::kestavel::SubLoopInterface {
+public:
+    static constexpr int32_t PANEL_X = 814;
+    static constexpr int32_t PANEL_Y = 90;
+    static constexpr int32_t PANEL_WIDTH = 206;
+    static constexpr bool CHECK_COLLISION = true;
+    // The server's port.
+    static constexpr int32_t PORT = 8191;
+
+    // ---- Class-wide state ------------------------------------------------------
+    static inline bool loggedIn = false;
+    static inline zun::network::client::ServerEventDispatcher* sed = nullptr;
+    // Earliest engine time (ms) at which the next walking step may start.
+    static inline int64_t nextMove = 0;
+    static inline zun::kestavel::GameLoop* gameLoop = nullptr;
+
+    // ---- Class-wide panels and controls (made with the application object) ------
+    static inline std::shared_ptr<zun::gui::KWButton> INVENTORY_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> EQUIPMENT_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> STAT_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> MAGIC_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> QUEST_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> CHANNELS_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWButton> FRIENDS_BUTTON;
+    static inline std::shared_ptr<zun::gui::KWContainer> CHAT_SELECTOR;
+    static inline std::shared_ptr<options::OptionsPanel> OPTIONS_PANEL;
+    static inline std::shared_ptr<login::LoginDialog> LOGIN_PANEL;
+    static inline std::shared_ptr<MessageBox> MESSAGE_BOX;
+    static inline std::shared_ptr<zun::gui::KWBar> MAGIC_RELOAD_BAR;
+    static inline std::shared_ptr<zun::gui::KWBar> AMMO_RELOAD_BAR;
+    static inline std::shared_ptr<zun::gui::KWBar> KARMA_BAR;
+    static inline std::shared_ptr<zun::gui::KWTimer> MAGIC_RELOAD_TIMER;
+    static inline std::shared_ptr<zun::gui::KWTimer> AMMO_RELOAD_TIMER;
+    static inline std::shared_ptr<zun::gui::KWTimer> TORCH_TIMER;
+    // Made by startGame.
+    static inline std::shared_ptr<StatusPanel> statusPanel;
+
+    // The single application object, made on the first call: it installs the
+    // client's error stream and creates the class-wide panels.
+    static EngineFrame& getInstance();
+
+    // The ammunition reload bar follows the player's next shot until it is ready.
+    static void startAmmoTimer();
+    // The ammunition reload bar's maximum (reload time in seconds).
+    static void setAmmoReloadTime(int32_t seconds);
+    // Logs "Und wir sind raus" and ends the process with code 0.
+    [[noreturn]] static void exit();
+
+    // Reads the world, builds the first screen (login window, engine view,
+    // hidden options window) and runs the game loop; never returns.
+    [[noreturn]] virtual void go();
+    // Marks the client logged in and builds the game screen.
+    virtual void startGame(int64_t playerId);
+    // The stored command-line user name and password win over the arguments;
+    // with address, name and password present, connects, else ends with -1.
+    virtual void login(const std::string& user, const std::string& pass);
+    virtual void setIP(std::optional<std::string> ip);
+    virtual void setUsername(std::optional<std::string> username);
+    virtual void setPassword(std::optional<std::string> password);
+    // The game-screen keys: F11 statistics, F12 screenshot, paced arrow steps.
+    void keyPressed(int32_t keyCode, uint16_t ch) override;
+    // The game screen's buttons and timers.
+    void actionPerformed(zun::gui::event::KWActionEvent& event) override;
+    // Once per game-loop iteration after login: repaints the options window.
+    void action() override;
+
+    // Opens the connection on PORT (or the "server.port" setting), registers the
+    // event listener, hands the connection to the game loop and sends the login
+    // request with the password's digest. Failures show the message box. A
+    // connection replaced by a new attempt is closed.
+    void connect(const std::string& ip, const std::string& user, const std::string& pass);
+    // One walking step to tile (x, z) of the player's map.
+    void setPos(int16_t x, int16_t z);
+    // Writes the screen into screenshots/ as a TGA file named by the engine clock.
+    void saveScreenshot();
+
+    // The SHA-1 digest of the password's ISO-8859-1 bytes as 40 upper-case hex digits.
+    static std::string passwordDigest(const std::string& password);
+    // "screenshot_DDMMYYYY_HHMMSS.tga" for the engine time (ms) in local time.
+    static std::string screenshotName(int64_t engineTime);
+    // now + step, held to the 64-bit range instead of overflowing.
+    static int64_t saturatedAdd(int64_t now, int64_t step);
+
+    const std::optional<std::string>& getIP() const { return ip; }
+    const std::optional<std::string>& getUsername() const { return username; }
+    const std::shared_ptr<zun::network::client::NetworkClient>& getClient() const { return client; }
+
+private:
+    EngineFrame();
+    // Keeps the objects alive until the process ends.
+    static void keepForLife(std::initializer_list<std::shared_ptr<void>> objects);
+    // Places the engine view and the local player for the game.
+    void initEngine(const std::string& user, int64_t playerId);
+
+    std::optional<std::string> ip;
+    std::optional<std::string> username;
+    std::optional<std::string> password;
+    // The user name sent with the last login request.
+    std::string loginName;
+    std::shared_ptr<zun::network::client::NetworkClient> client;
+    std::unique_ptr<ExceptionPrinter> errorStream;
+};
+
+}  // namespace quilmar::client

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "network/client/ClientEventListener.h"
+
+namespace quilmar::client {
+
+// The one listener of the server's events. Login result and logout take the
+// client from the login window to the game and out again; the events of the
+// game panels are logged until their handlers arrive with those panels.
+class NetworkAdapter : public zun::network::client::ClientEventListener {
+public:
+    // The refusal reasons of login results -1 to -4, indexed by -result - 1.
+    static constexpr std::array<const char*, 4> LOGIN_ERRORS{"Wrong username", "Wrong password",
+                                                              "User already logged in",
+                                                              "Your account has been locked"};
+    // The reason shown for a refusal with any other result.
+    static constexpr const char* UNKNOWN_LOGIN_ERROR = "The server refused the login";
+
+    static NetworkAdapter& getInstance();
+
+    // 0 accepts the player (hides the login window and starts the game; a second
+    // acceptance while logged in is logged and ignored); -1 to -4 and any other
+    // value refuse it with a message box.
+    void loginResult(int8_t result, int64_t playerId) override;
+    // 0 ends the client; 1 refuses the logout for the given seconds; others are ignored.
+    void logout(int8_t mode, int32_t seconds) override;
+    // A lost connection is only logged; nothing reconnects.
+    void connectionBroken() override;
+
+    void sendMessage(int64_t senderId, const std::string& text) override;
+    void sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) override;
+    void newChatChannel(int8_t channel, const std::string& name) override;
+    void chat(int8_t channel, const std::string& senderName, const std::string& text) override;
+    void sendVIP(int64_t friendId, const std::string& name, int8_t status) override;
+    void updateVIP(int64_t friendId, int8_t status) override;
+    void setAnimation(int8_t animation) override;
+    void setAnimation(int8_t animation, int16_t angle) override;
+    void setAnimation(int64_t id, int8_t animation) override;
+    void setAnimation(int64_t id, int8_t animation, int16_t angle) override;
+    void setParticle(int32_t effectId) override;
+    void setParticle(int64_t id, int32_t effectId) override;
+    void setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) override;
+    void setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) override;
+    void setParticleLoops(int64_t id, int32_t effectId, int8_t loops) override;
+    void setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) override;
+    void setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) override;
+    void newServerMessage(int32_t messageId) override;
+    void newServerMessage(int32_t messageId, int8_t colour) override;
+    void newServerMessage(int32_t messageId, int64_t id, int8_t colour) override;
+    void newServerMessage(int32_t messageId, int32_t param1) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int8_t colour) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int8_t colour) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3, int8_t colour) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3) override;
+    void newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3, int8_t colour) override;
+    void newItem(int64_t id, int16_t itemType) override;
+    void newLootContainer(int64_t id, int16_t itemType, int64_t deadId) override;
+    void newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) override;
+    void setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) override;
+    void setPosition(int16_t w, int16_t x, int16_t z, int32_t y) override;
+    void setPosition(int64_t itemId, int64_t holderId, int16_t slot) override;
+    void setPosition(int64_t itemId, int64_t npcId) override;
+    void setPosition(int64_t itemId, int16_t slot) override;
+    void setDefense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock, float acid, float poison) override;
+    void setOffense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock, float acid, float poison) override;
+    void setStructurePoints(int64_t id, int16_t points) override;
+    void removeItem(int64_t id) override;
+    void setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) override;
+    void setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) override;
+    void setHitpoints(int8_t zone, int32_t hitpoints) override;
+    void openContainer(int64_t id) override;
+    void closeContainer(int64_t id) override;
+    void setPrice(int32_t price) override;
+    void newShopItem(int64_t npcId, int64_t itemId, int16_t itemType, int16_t menge, int32_t price) override;
+    void setSpeed(int64_t id, int16_t speed) override;
+    void setMoney(int64_t money) override;
+    void setMana(int32_t mana) override;
+    void setGoodKarma(int16_t karma) override;
+    void setGoodKarma(int64_t id, int16_t karma) override;
+    void setLevel(int64_t id, int16_t level) override;
+    void setLevel(int16_t level) override;
+    void setName(int64_t id, const std::string& name) override;
+    void setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) override;
+    void setMenge(int64_t id, int16_t menge) override;
+    void setStat(int8_t stat, int16_t level, int32_t experience, int32_t nextLevelExperience) override;
+    void setSkill(int16_t skillType, int16_t level, int32_t experience, int32_t nextLevelExperience, int8_t energy) override;
+    void sendText(const std::string& text) override;
+    void sendAnswer(const std::string& text, int32_t actionId) override;
+    void closeDialog() override;
+    void addQuest(int16_t questId, bool fulfilled) override;
+    void updateQuest(int16_t questId, bool fulfilled) override;
+    void updateCondition(int32_t conditionId, bool fulfilled) override;
+    void addHotMagicButton(int16_t spellType, int16_t slot) override;
+    void dying() override;
+    void identifiedItem(int64_t id) override;
+    void showTradeWindow(int64_t partnerId) override;
+    void askForTrade(int64_t playerId) override;
+    void cancelAskForTrade(int64_t playerId) override;
+    void cancelTrade() override;
+    void sendTradeStatus(int8_t status) override;
+    void finishTrade() override;
+    void sendTradeMoney(int64_t money) override;
+    void resetTradeItem(int16_t slot) override;
+    void setLight(int32_t colour, int16_t radius, int16_t duration) override;
+    void setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) override;
+    void setLight(int32_t colour, int16_t radius, int16_t duration, int16_t w, int16_t x, int16_t z, int32_t y) override;
+    void setBurningTime(int64_t id, int32_t burningTime) override;
+    void extinguishLight(int64_t id, int32_t remainingTime) override;
+    void extinguishLight(int64_t id) override;
+
+private:
+    NetworkAdapter() = default;
+    // Logs an event that no panel handles yet.
+    static void unhandled(const std::string& event);
+};
+
+}  // namespace quilmar::client

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "gui/KWContainer.h"
+#include "gui/event/KWActionListener.h"
+
+namespace zun::gui {
+class KWButton;
+}
+
+namespace quilmar::client::login {
+
+class TitledInputField;
+
+// The login window: the login background with the "Account" and "Password"
+// fields and the "Login" button, which hands both texts to the application's
+// login. Enter in a field does not log in.
+class LoginDialog : public zun::gui::KWContainer, public zun::gui::event::KWActionListener {
+public:
+    LoginDialog();
+
+    void actionPerformed(zun::gui::event::KWActionEvent& event) override;
+
+    const std::shared_ptr<TitledInputField>& getAccount() const { return account; }
+    const std::shared_ptr<TitledInputField>& getPassword() const { return password; }
+    const std::shared_ptr<zun::gui::KWButton>& getLoginButton() const { return login; }
+
+private:
+    std::shared_ptr<TitledInputField> account;
+    std::shared_ptr<TitledInputField> password;
+    std::shared_ptr<zun::gui::KWButton> login;
+};
+
+}  // namespace quilmar::client::login

@@ -1,0 +1,120 @@
+// The eight-pixel form of the vector relight: the four-pixel form's steps on
+// both 128-bit halves at once, with gathers for the table look-ups. Built for
+// AVX2 and called only where the processor has it; it includes nothing but the
+// plain shared words, so that no inline function of the program is built here.
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "kestavel/lighting/LightingVectors.h"
+
+namespace zun::kestavel::lighting::kernel::vec {
+
+namespace {
+
+// k <= 89999 exactly when (a^2 + b^2 + c^2) x rScale < 90000 x 32.
+constexpr float K_LIMIT = 90000.0f * 32.0f;
+
+inline __m256i load8(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+
+// f = (d x NORMS[k]) >> 15 of one light for the eight pixels from x = xs + i.
+inline __m256i lightFactor(const LightWords& L, int32_t i, __m256i bRow, __m256i z, __m256i vxz, __m256i uxz,
+                           __m256i nab, __m256i nc, const int32_t* norms) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = _mm256_srai_epi32(_mm256_add_epi32(load8(L.baseA + i), vxz), 15);
+    const __m256i c = _mm256_srai_epi32(_mm256_sub_epi32(load8(L.baseC + i), uxz), 15);
+    const __m256i b = _mm256_add_epi32(bRow, z);
+    const __m256i ac = _mm256_max_epi16(_mm256_packs_epi32(a, c), _mm256_set1_epi16(-INT16_MAX));
+    const __m256i bb = _mm256_packs_epi32(b, b);
+    const __m256i ab = _mm256_unpacklo_epi16(ac, bb);
+    const __m256i c0 = _mm256_unpackhi_epi16(ac, zero);
+    const __m256 sum =
+        _mm256_add_ps(_mm256_cvtepi32_ps(_mm256_madd_epi16(ab, ab)), _mm256_cvtepi32_ps(_mm256_madd_epi16(c0, c0)));
+    const __m256 scaled = _mm256_mul_ps(sum, _mm256_set1_ps(L.rScale));
+    const __m256i d = _mm256_add_epi32(_mm256_madd_epi16(ab, nab), _mm256_madd_epi16(c0, nc));
+    const __m256i valid = _mm256_and_si256(
+        _mm256_castps_si256(_mm256_cmp_ps(scaled, _mm256_set1_ps(K_LIMIT), _CMP_LT_OS)), _mm256_cmpgt_epi32(d, zero));
+    if (_mm256_movemask_epi8(valid) == 0) return zero;
+    const __m256i k = _mm256_and_si256(_mm256_srai_epi32(_mm256_cvttps_epi32(scaled), 5), valid);
+    const __m256i att = _mm256_i32gather_epi32(norms, k, 4);
+    const __m256 prod = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(d, valid)), _mm256_cvtepi32_ps(att));
+    return _mm256_srai_epi32(_mm256_cvttps_epi32(prod), 15);
+}
+
+template <int N>
+int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
+            const SunWords& sw, const ViewWords& vw, const int* normals, const int32_t* norms) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i k256 = _mm256_set1_epi32(256);
+    const __m256i k256hi = _mm256_set1_epi32(256 << 16);
+    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    __m256i bRow[N > 0 ? N : 1];
+    for (int i = 0; i < N; ++i)
+        bRow[i] = _mm256_set1_epi32(static_cast<int32_t>(p.lights[i].baseB - static_cast<uint32_t>(y)));
+    int32_t x = p.xs;
+    for (; x + 8 <= p.xe; x += 8) {
+        const __m256i c = load8(crow + x);
+        const __m256i w = load8(wrow + x);
+        // (nx, ny) and (nz, 0) of each 8-byte table entry.
+        const __m256i index = _mm256_and_si256(w, lowHalf);
+        const __m256i nab = _mm256_i32gather_epi32(normals, index, 8);
+        const __m256i nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+        const __m256i s = _mm256_add_epi32(_mm256_madd_epi16(nab, _mm256_set1_epi32(sw.sunXY)),
+                                           _mm256_madd_epi16(nc, _mm256_set1_epi32(sw.sunZ)));
+        __m256i s8 = _mm256_srai_epi32(s, 8);
+        s8 = _mm256_or_si256(_mm256_and_si256(s8, _mm256_cmpgt_epi32(s8, zero)), k256hi);
+        __m256i R = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbR));
+        __m256i G = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbG));
+        __m256i B = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbB));
+        const __m256i shadowed = _mm256_srai_epi32(_mm256_slli_epi32(w, 15), 31);
+        if (_mm256_movemask_epi8(shadowed) != 0) {
+            const __m256i scale = _mm256_add_epi32(k256, _mm256_and_si256(shadowed, _mm256_set1_epi32(sw.shadowDelta)));
+            R = _mm256_srai_epi32(_mm256_mullo_epi32(R, scale), 8);
+            G = _mm256_srai_epi32(_mm256_mullo_epi32(G, scale), 8);
+            B = _mm256_srai_epi32(_mm256_mullo_epi32(B, scale), 8);
+        }
+        if constexpr (N > 0) {
+            const __m256i z = _mm256_srai_epi32(w, 21);
+            const __m256i vxz = _mm256_mullo_epi32(z, _mm256_set1_epi32(vw.vx));
+            const __m256i uxz = _mm256_mullo_epi32(z, _mm256_set1_epi32(vw.ux));
+            const int32_t i = x - p.xs;
+            __m256i f = lightFactor(p.lights[0], i, bRow[0], z, vxz, uxz, nab, nc, norms);
+            if constexpr (N > 1)
+                f = _mm256_or_si256(
+                    f, _mm256_slli_epi32(lightFactor(p.lights[1], i, bRow[1], z, vxz, uxz, nab, nc, norms), 16));
+            R = _mm256_add_epi32(R, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairR)));
+            G = _mm256_add_epi32(G, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairG)));
+            B = _mm256_add_epi32(B, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairB)));
+        }
+        const __m256i bg = _mm256_min_epi16(
+            _mm256_max_epi16(_mm256_packs_epi32(_mm256_srai_epi32(B, 8), _mm256_srai_epi32(G, 8)), zero), k255);
+        const __m256i rz =
+            _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(_mm256_srai_epi32(R, 8), zero), zero), k255);
+        const __m256i t1 = _mm256_unpacklo_epi16(bg, _mm256_unpackhi_epi64(bg, bg));
+        const __m256i t2 = _mm256_unpacklo_epi16(rz, zero);
+        const __m256i f01 = _mm256_unpacklo_epi32(t1, t2);
+        const __m256i f23 = _mm256_unpackhi_epi32(t1, t2);
+        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), f01), 8);
+        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), f23), 8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), _mm256_packus_epi16(lo, hi));
+    }
+    return x;
+}
+
+}  // namespace
+
+int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& span,
+                const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
+    const int* entries = static_cast<const int*>(normals);
+    switch (span.n) {
+        case 0:
+            return row<0>(crow, wrow, orow, y, span, sun, view, entries, norms);
+        case 1:
+            return row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
+        default:
+            return row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+    }
+}
+
+}  // namespace zun::kestavel::lighting::kernel::vec

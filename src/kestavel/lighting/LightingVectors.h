@@ -1,0 +1,51 @@
+#pragma once
+
+// The terms of the vector relight in plain words, shared by its four-pixel
+// (SSE2) and eight-pixel (AVX2) forms. The AVX2 form lives in a file of its
+// own compiled for that processor; it includes nothing but this, so that no
+// inline function of the rest of the program is ever built for AVX2.
+#include <cstdint>
+
+namespace zun::kestavel::lighting::kernel::vec {
+
+// Pixels of one span at most: a light cell's width.
+constexpr int32_t SPAN_PIXELS = 16;
+
+// The sun's 16-bit pairs for multiply-adds: (sx, sy), (sz, 0), per channel
+// (diffuse, ambient), and the shadow factor less 256.
+struct SunWords {
+    int32_t sunXY, sunZ;
+    int32_t difAmbR, difAmbG, difAmbB;
+    int32_t shadowDelta;
+};
+
+// vx and ux, and their 15-bit splits h x 2^15 + l (l in 0 .. 32767) as (l, 0)
+// and (h, 0) pairs.
+struct ViewWords {
+    int32_t vx, ux;
+    int32_t vxl, vxh, uxl, uxh;
+};
+
+// A light over one span: a = (baseA[x - xs] + vx z) >> 15, c = (baseC[x - xs] -
+// ux z) >> 15 and b = (baseB - y) + z, every term exact modulo 2^32.
+struct LightWords {
+    alignas(32) int32_t baseA[SPAN_PIXELS];
+    alignas(32) int32_t baseC[SPAN_PIXELS];
+    uint32_t baseB;
+    float rScale;
+};
+
+// A span lit in vector form with n (0 to 2) lights; pairR, pairG, pairB hold
+// the two lights' channels as (light 0, light 1).
+struct SpanWords {
+    int32_t xs, xe, n;
+    int32_t pairR, pairG, pairB;
+    LightWords lights[2];
+};
+
+// Lights the whole groups of eight pixels of row y of the span from xs;
+// returns the first pixel left. normals: the 8-byte (nx, ny, nz, 0) entries.
+int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& span,
+                const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms);
+
+}  // namespace zun::kestavel::lighting::kernel::vec

@@ -1,0 +1,116 @@
+#pragma once
+
+// Runs the client program against the scripted game server: a working folder
+// over the generated sample data with its own configuration, the server as a
+// child process on a free port, and the client with input steps played in.
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/SampleTheme.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+
+namespace clienttest {
+
+// A working folder whose data/ links every entry of the sample data but the
+// configuration, which each test writes.
+class WorkFolder {
+public:
+    WorkFolder() {
+        const std::filesystem::path sample = testsupport::sampleRoot().path();
+        std::filesystem::create_directories(dir.path() + "/data/config");
+        for (const auto& entry : std::filesystem::directory_iterator(sample / "data"))
+            if (entry.path().filename() != "config")
+                std::filesystem::create_directory_symlink(entry.path(), dir.path() + "/data/" + entry.path().filename().string());
+        std::filesystem::create_symlink(sample / "data.zip", dir.path() + "/data.zip");
+    }
+    void configure(const std::string& ini) const { dir.write("data/config/quilmar.ini", ini); }
+    const std::string& path() const { return dir.path(); }
+
+private:
+    testsupport::TempDir dir;
+};
+
+// The scripted server as a child process, on a free port, recording requests.
+class ServerProcess {
+public:
+    explicit ServerProcess(const std::string& script) {
+        scriptFile = files.write("test.script", script);
+        portFile = files.path() + "/port";
+        recordFile = files.path() + "/record";
+        pid = fork();
+        if (pid == 0) {
+            execl(QUILMAR_TESTSERVER, QUILMAR_TESTSERVER, "--port", "0", "--script", scriptFile.c_str(), "--record",
+                  recordFile.c_str(), "--port-file", portFile.c_str(), "--once", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200 && !std::filesystem::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        port = std::stoi(testsupport::readFile(portFile));
+    }
+    ~ServerProcess() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int getPort() const { return port; }
+    std::string requests() const { return testsupport::readFile(recordFile); }
+
+private:
+    testsupport::TempDir files;
+    std::string scriptFile, portFile, recordFile;
+    pid_t pid = -1;
+    int port = 0;
+};
+
+struct RunResult {
+    int exitCode;
+    std::string output;
+};
+
+// Runs the client in the folder with the arguments and the input steps; the
+// exit code as the shell sees it (-1 reads 255), the standard output and error.
+// With onDisplay and an X display (the Xvfb of scripts/test) the client draws
+// there instead of on SDL's dummy driver.
+inline RunResult runClient(const std::string& folder, const std::string& args, const std::string& autoplay,
+                           bool onDisplay = false) {
+    const char* display = std::getenv("DISPLAY");
+    const bool x11 = onDisplay && display != nullptr && *display != '\0';
+    // The client holds its theme, world and views for its whole life and ends
+    // without unloading them, so a sanitizer build's leak report at its exit
+    // is left out; every other check stays on.
+    std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
+                          (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
+                          "' timeout 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
+    RunResult result{-1, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+inline std::string configuration(int port, bool withAddress = true) {
+    return std::string("[server]\n") + (withAddress ? "ip = 127.0.0.1\n" : "") + "port = " + std::to_string(port) + "\n";
+}
+
+}  // namespace clienttest

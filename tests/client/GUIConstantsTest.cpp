@@ -1,0 +1,57 @@
+#include "client/GUIConstants.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/SampleTheme.h"
+#include "gui/border/KWBitmapBorder.h"
+#include "image/Bitmap.h"
+#include "kestavel/IO.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+#include "support/SDLSupport.h"
+#include "tools/INIParser.h"
+
+using quilmar::client::GUIConstants;
+
+TEST(GUIConstantsTest, LoadsEveryImageOfTheSampleThemeAndSizesTheBarsFromTheirOverlays) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    testsupport::LogCapture log;
+    GUIConstants::resetForTests();
+    EXPECT_TRUE(GUIConstants::checkTheme());
+    auto reload = zun::kestavel::IO::readImage("data/gui/default/borders/reload.png", true);
+    ASSERT_TRUE(reload);
+    EXPECT_EQ(GUIConstants::RELOAD_BAR_BORDER_WIDTH(), reload->width);
+    EXPECT_EQ(GUIConstants::RELOAD_BAR_BORDER_HEIGHT(), reload->height);
+    reload->unload();
+    for (auto image : {GUIConstants::SEPARATOR_LARGE(), GUIConstants::WARNING(), GUIConstants::HP_OVERLAY(),
+                       GUIConstants::LOGIN_BACKGROUND(), GUIConstants::IN_BATTLE(), GUIConstants::BUTTON_INVENTORY()})
+        EXPECT_TRUE(image);
+    EXPECT_GT(GUIConstants::EXP_BAR_BORDER_WIDTH(), 0);
+    EXPECT_GT(GUIConstants::STRUCTURE_BAR_BORDER_HEIGHT(), 0);
+    // Equal line borders are one shared object.
+    EXPECT_EQ(GUIConstants::CONDITION_BORDER(), GUIConstants::BORDER_MONEY());
+    EXPECT_NE(GUIConstants::CONDITION_BORDER(), GUIConstants::BLACK_LINE_BORDER());
+    EXPECT_TRUE(std::dynamic_pointer_cast<zun::gui::border::KWBitmapBorder>(GUIConstants::PANEL_BORDER()));
+    EXPECT_FALSE(log.contains("ERROR"));
+    GUIConstants::resetForTests();
+}
+
+TEST(GUIConstantsTest, CheckNamesEachMissingImageOfTheConfiguredTheme) {
+    testsupport::TempDir root;
+    // A theme folder of another name holding only the borders, less one.
+    testsupport::copyThemeFolderWithout(root, "borders", "reload.png");
+    std::filesystem::rename(root.path() + "/data/gui/default", root.path() + "/data/gui/dark");
+    testsupport::WorkingFolder here(root.path());
+    quilmar::core::constants::IOConstants::resetForTests();
+    zun::tools::INIParser::resetForTests();
+    zun::tools::INIParser::setValue("gui.theme", "dark");
+    testsupport::LogCapture log;
+    EXPECT_FALSE(GUIConstants::checkTheme());
+    EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/borders/reload.png"));
+    EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/backgrounds/login.jpg"));
+    EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/buttons/quests.png"));
+    EXPECT_FALSE(log.contains("eckeliob.png"));
+    zun::tools::INIParser::resetForTests();
+    quilmar::core::constants::IOConstants::resetForTests();
+}

@@ -1,0 +1,215 @@
+// The client as a process against the scripted game server: login, refusals,
+// game start, logout, missing login data and theme images, screenshots.
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_image.h>
+
+#include "client/ClientProcess.h"
+
+using clienttest::configuration;
+using clienttest::runClient;
+using clienttest::ServerProcess;
+using clienttest::WorkFolder;
+
+namespace {
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The pixel as 0xRRGGBB and its alpha, from any surface SDL_image gives.
+uint32_t rgbAt(SDL_Surface* s, int x, int y, uint8_t* alpha = nullptr) {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t v = 0;
+    for (int i = 0; i < s->format->BytesPerPixel; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    uint8_t r, g, b, a;
+    SDL_GetRGBA(v, s->format, &r, &g, &b, &a);
+    if (alpha) *alpha = a;
+    return static_cast<uint32_t>(r) << 16 | g << 8 | b;
+}
+
+// Press "Login", let the answer arrive, then leave through the options window.
+const std::string LOGIN = "wait:200,click:login,wait:1000";
+const std::string LEAVE = ",key:ESCAPE,wait:100,click:exit,wait:3000";
+
+}  // namespace
+
+TEST(LoginProcessTest, LogsInWithTheDigestStartsTheGameAndLeavesOnLogoutModeZero) {
+    WorkFolder work;
+    ServerProcess server("digest E5E9FA1BA31ECD1AE84F75CAAA474F3A663F05F4\nlogin 0 1\nserve\n");
+    work.configure(configuration(server.getPort()));
+    auto run = runClient(work.path(), "demo secret", LOGIN + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "#### server calls:  loginResult (0, 1)"));
+    EXPECT_TRUE(has(run.output, "#### server calls:  logout (0)"));
+    EXPECT_TRUE(has(run.output, "INFO: Und wir sind raus"));
+    EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"=digest\")\nREQUEST_LOGOUT_L()\n");
+    // Neither the password nor its digest shows in the log.
+    EXPECT_FALSE(has(run.output, "secret"));
+    EXPECT_FALSE(has(run.output, "E5E9FA1B"));
+}
+
+TEST(LoginProcessTest, RefusalsShowTheirReasonAndLeaveTheLoginWindowUsable) {
+    struct Case {
+        int result;
+        const char* reason;
+    };
+    const Case cases[] = {{-1, "Wrong username"},
+                          {-2, "Wrong password"},
+                          {-3, "User already logged in"},
+                          {-4, "Your account has been locked"},
+                          {7, "The server refused the login"},
+                          {-5, "The server refused the login"}};
+    for (const Case& c : cases) {
+        WorkFolder work;
+        ServerProcess server("login " + std::to_string(c.result) + " 0\nsleep 5000\n");
+        work.configure(configuration(server.getPort()));
+        // Before login, "Exit" ends the client at once, without asking the server.
+        auto run = runClient(work.path(), "demo secret", LOGIN + ",click:ok,wait:100" + LEAVE);
+        EXPECT_EQ(run.exitCode, 0) << c.result << run.output;
+        EXPECT_TRUE(has(run.output, std::string("message box:  <BR>  <BR> Login failed. <BR> ") + c.reason))
+            << c.result << run.output;
+        EXPECT_FALSE(has(run.output, "logout (")) << c.result;
+        EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\n") << c.result;
+    }
+}
+
+TEST(LoginProcessTest, ASecondAcceptanceIsIgnoredAndLogoutModeOneNamesTheWait) {
+    WorkFolder work;
+    ServerProcess server(
+        "login 0 1\nsend LOGIN_RESULT_BJ 0 2\nexpect REQUEST_LOGOUT_L\nsend LOGOUT_BI 1 30\nserve\n");
+    work.configure(configuration(server.getPort()));
+    auto run = runClient(work.path(), "demo secret",
+                         LOGIN + ",key:ESCAPE,wait:100,click:exit,wait:1200,click:ok,wait:200" + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "WARNING: loginResult: already logged in, the second acceptance is ignored"));
+    EXPECT_TRUE(has(run.output,
+                    "message box:  <BR>  <BR> You cannot logout during or right after a battle. <BR> You have to "
+                    "wait for 30 seconds"));
+    EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\nREQUEST_LOGOUT_L()\n") << run.output;
+}
+
+TEST(LoginProcessTest, MissingAddressEndsWithMinusOneWhenLoginIsPressed) {
+    WorkFolder work;
+    work.configure("[logging]\nlevel = 0\n");
+    auto run = runClient(work.path(), "demo secret", "wait:200,click:login,wait:3000");
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(has(run.output, "ERROR: Credentials and/or ip are missing, maybe \"quilmar.ini\" is missing."));
+}
+
+TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
+    WorkFolder work;
+    int port;
+    {
+        ServerProcess gone("close\n");
+        port = gone.getPort();
+    }
+    work.configure(configuration(port));
+    auto run = runClient(work.path(), "demo secret", LOGIN + ",click:ok" + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
+}
+
+TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
+    WorkFolder work;
+    work.configure("[gui]\ntheme = partial\n");
+    std::filesystem::remove(work.path() + "/data/gui");
+    std::filesystem::create_directories(work.path() + "/data/gui");
+    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", work.path() + "/data/gui/partial",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove(work.path() + "/data/gui/partial/borders/reload.png");
+    std::filesystem::remove(work.path() + "/data/gui/partial/backgrounds/login.jpg");
+    auto run = runClient(work.path(), "", "");
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/borders/reload.png"));
+    EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/backgrounds/login.jpg"));
+    EXPECT_FALSE(has(run.output, "login window shown"));
+}
+
+TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nserve\n");
+    work.configure(configuration(server.getPort()));
+    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,wait:300" + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::filesystem::path> shots;
+    for (const auto& e : std::filesystem::directory_iterator(work.path() + "/screenshots")) shots.push_back(e.path());
+    ASSERT_EQ(shots.size(), 1u);
+    const std::string name = shots[0].filename().string();
+    EXPECT_TRUE(has(run.output, "     saving screenshot: screenshots/" + name));
+    EXPECT_EQ(name.rfind("screenshot_", 0), 0u);
+    std::FILE* pipe = popen(("identify -format '%m %w %h' '" + shots[0].string() + "' 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[256] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, pipe);
+    EXPECT_EQ(pclose(pipe), 0);
+    EXPECT_EQ(std::string(text, n), "TGA 1024 768");
+}
+
+TEST(LoginProcessTest, TheGameScreenShowsThePanelsWhereTheLayoutPutsThem) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nserve\n");
+    work.configure(configuration(server.getPort()));
+    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,wait:300" + LEAVE, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::filesystem::path shot;
+    for (const auto& e : std::filesystem::directory_iterator(work.path() + "/screenshots")) shot = e.path();
+    // ImageMagick reads the screenshot (honouring its top-down row order) into a PNG.
+    const std::string png = shot.string() + ".png";
+    ASSERT_EQ(std::system(("convert '" + shot.string() + "' '" + png + "'").c_str()), 0);
+    SDL_Surface* screen = IMG_Load(png.c_str());
+    ASSERT_NE(screen, nullptr) << png;
+    // Each theme picture must appear at its place: every opaque pixel of its
+    // middle row is found there on the screen.
+    struct Place {
+        const char* file;
+        int x, y;
+    };
+    const Place places[] = {{"buttons/spells.png", 868, 51},   {"buttons/quests.png", 906, 51},
+                            {"buttons/stats.png", 944, 51},    {"buttons/equipment.png", 982, 51},
+                            {"buttons/inventory.png", 500, 50}, {"buttons/channels.png", 1, 618},
+                            {"buttons/friends_small.png", 35, 618}, {"borders/reload.png", 817, 50},
+                            {"borders/reload.png", 817, 64},   {"borders/eckeliob.png", 0, 650}};
+    for (const Place& p : places) {
+        SDL_Surface* image = IMG_Load((testsupport::sampleRoot().path() + "/data/gui/default/" + p.file).c_str());
+        ASSERT_NE(image, nullptr) << p.file;
+        int compared = 0;
+        const int row = image->h / 2;
+        for (int x = 0; x < image->w; ++x) {
+            uint8_t alpha = 0;
+            uint32_t expected = rgbAt(image, x, row, &alpha);
+            if (alpha != 255) continue;
+            EXPECT_EQ(rgbAt(screen, p.x + x, p.y + row), expected) << p.file << " column " << x;
+            ++compared;
+        }
+        EXPECT_GT(compared, 0) << p.file;
+        SDL_FreeSurface(image);
+    }
+    // The login window is gone: its background no longer shows in the middle.
+    SDL_Surface* login = IMG_Load((testsupport::sampleRoot().path() + "/data/gui/default/backgrounds/login.jpg").c_str());
+    ASSERT_NE(login, nullptr);
+    int same = 0;
+    for (int x = 0; x < login->w; x += 8) same += rgbAt(screen, 312 + x, 234 + 150) == rgbAt(login, x, 150);
+    EXPECT_LT(same, login->w / 8 / 2);
+    SDL_FreeSurface(login);
+    SDL_FreeSurface(screen);
+}
+
+TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nserve\n");
+    work.configure(configuration(server.getPort()));
+    // The second RIGHT comes one iteration after the first, before the step time
+    // has passed, and is ignored.
+    auto run = runClient(work.path(), "demo secret",
+                         LOGIN + ",key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(has(run.output, "#### server calls:  setPosition (0, 32, 32, 0)"));
+    const std::string requests = server.requests();
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,32,")) << requests;
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,33,")) << requests;
+    EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,32,33,")) << requests;
+    EXPECT_FALSE(has(requests, "GOTO_POS_LSSSI(0,34,32,")) << requests;
+    size_t steps = 0;
+    for (size_t at = requests.find("GOTO_POS"); at != std::string::npos; at = requests.find("GOTO_POS", at + 1)) ++steps;
+    EXPECT_EQ(steps, 3u) << requests;
+}
