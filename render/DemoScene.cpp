@@ -51,7 +51,12 @@ DemoScene::DemoScene(int32_t figureCount, uint32_t seed) {
     root->setBounds(0, 0, 1024, 768);
     engine = zun::kestavel::Kestavel::getEngine();
     engine->resetForTests();
+    // The frame counter picks the lighting's sample pattern: start it afresh too.
+    zun::kestavel::ScreenBuffer::frameCnt = 0;
     Map::isPlayerOccluded = false;
+    Map::softScroll = true;
+    Map::currentMapIndex = 0;
+    Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
     root->add(engine);
     engine->setBounds(0, 0, VIEW_WIDTH, VIEW_HEIGHT);
     auto player = engine->getPlayer();
@@ -75,7 +80,12 @@ DemoScene::DemoScene(int32_t figureCount, uint32_t seed) {
 DemoScene::~DemoScene() {
     auto& items = zun::kestavel::ItemType::getItems();
     for (const auto& figure : figures) items.remove(*figure);
-    if (root && engine) root->remove(engine.get());
+    if (root && engine) {
+        // The engine view outlives this scene: it must not keep the scene's root as parent.
+        root->remove(engine.get());
+        engine->setParent(nullptr);
+        engine->setScreenBuffer(nullptr);
+    }
     zun::tools::Clock::setSourceForTests(nullptr);
 }
 

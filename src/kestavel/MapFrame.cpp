@@ -399,6 +399,11 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     Kestavel::XRAY_MAP().clearOcclusionData();
     characters3DQueueSize = 0;
 
+    // Every drawing step below works only on dirty cells.
+    if (redrawnCells == 0) {
+        fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+        return;
+    }
     for (int32_t i = modelQueueSize; i-- > 0;)
         drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
     for (int32_t i = characters3DQueueSize; i-- > 0;)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <array>
 #include <map>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include "core/MapEntryCore.h"
 #include "core/World.h"
 #include "engine/SampleTheme.h"
+#include "gui/KWPointer.h"
 #include "kestavel/Character.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/ItemType.h"
@@ -24,6 +28,7 @@
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
@@ -54,6 +59,20 @@ protected:
         zun::kestavel::MapArchiveEntry::resetForTests();
         zun::kestavel::particles::ParticleEffect::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
+        // Objects and models other tests left behind would be drawn too.
+        zun::kestavel::ItemType::resetForTests();
+        zun::kestavel::Model::resetForTests();
+        zun::kestavel::threedee::Material::resetTextureCacheForTests();
+        zun::gui::KWPointer::resetForTests();
+        // The frame's class-wide state as a program starts with it.
+        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
+        Map::playerU = Map::playerV = 0.0f;
+        Map::playerW = 0;
+        Map::isPlayerOccluded = false;
+        Map::currentMapIndex = 0;
+        Map::numLights = Map::numParticles = 0;
+        Map::lights.fill(nullptr);
+        Map::particles.fill(nullptr);
     }
     // The scene after a first full frame, with the clock standing still.
     void start(int32_t figures) {
@@ -255,14 +274,22 @@ TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastThe
     EXPECT_EQ(map.alphaQueue[2999]->z, 2999);
 }
 
-TEST_F(MapFrameTest, GoldenFrame) {
-    scene = std::make_unique<DemoScene>(6, 1);
-    ASSERT_TRUE(scene->ready());
-    for (int i = 0; i < 20; ++i) {
-        if (i % 8 == 4) scene->stepFigures();
-        scene->frame();
-    }
-    EXPECT_EQ(scene->checksum(), 0x0ccf61d9beed6198ull);
+// The headless renderer, run as its own process so that no state of other
+// tests can reach it, draws the same pixels as ever.
+TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
+    testsupport::TempDir out;
+    const std::string tga = out.path() + "/frame.tga";
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + QUILMAR_RENDER + "' '" +
+                                testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null | grep -aF 'frame.tga '";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    EXPECT_EQ(pclose(pipe), 0);
+    ASSERT_TRUE(read);
+    // The log's colour reset may precede the program's own line.
+    EXPECT_TRUE(std::string(line).ends_with(tga + " 0ccf61d9beed6198\n")) << line;
+    EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/constants/IOConstants.h"
 #include "core/lists/IDSortedList.h"
 #include "image/Bitmap.h"
+#include "kestavel/threedee/Material.h"
 #include "kestavel/Character.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/IO.h"
@@ -463,6 +464,8 @@ protected:
         Model::resetForTests();
         MapArchiveEntry::resetForTests();
         zun::kestavel::particles::ParticleEffect::resetForTests();
+        // The frames drew the player's mesh, whose textures stay cached.
+        zun::kestavel::threedee::Material::resetTextureCacheForTests();
         Map::isPlayerOccluded = false;
         Map::currentMapIndex = 0;
         Map::now = 0;
