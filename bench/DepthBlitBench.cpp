@@ -15,9 +15,11 @@
 
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 
 using zun::image::RLEImage;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::FrameBufferExt;
 
 namespace {
 
@@ -81,6 +83,8 @@ struct Sprite {
                 for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
         }
         colour.nPixels = depth.nPixels = static_cast<uint32_t>(depth.pixels.size());
+        colour.buildSpans();  // as a loaded frame has
+        depth.buildSpans();
         SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, KEY);
     }
     ~Sprite() { SDL_FreeSurface(keyed); }
@@ -143,10 +147,18 @@ void twoStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth
     }
 }
 
+// The kernel of a run whose second argument picks it: 1 AVX2 (where the
+// processor has it), 0 SSE2.
+struct Kernel {
+    explicit Kernel(const benchmark::State& state) { FrameBufferExt::setDepthBlitAVX2(state.range(1) != 0); }
+    ~Kernel() { FrameBufferExt::setDepthBlitAVX2(true); }
+};
+
 // The whole sprite each time; the sprite's depth rises by one z unit per
 // call so that every pixel passes the depth test (the depth plane is cleared
 // again when z0 wraps).
 void BM_DepthBlitRLE(benchmark::State& state) {
+    Kernel kernel(state);
     Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
@@ -159,7 +171,7 @@ void BM_DepthBlitRLE(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
-BENCHMARK(BM_DepthBlitRLE)->Arg(0)->Arg(23);
+BENCHMARK(BM_DepthBlitRLE)->ArgsProduct({{0, 23}, {0, 1}});
 
 void BM_DepthBlitTwoStreamCopyBaseline(benchmark::State& state) {
     Scene scene(state, CLEARED);
@@ -211,6 +223,7 @@ BENCHMARK(BM_DepthBlitSDLColorKeyRLEBaseline)->Arg(0)->Arg(23);
 
 // As the renderer draws: once per 16 x 16 cell with the clip set to the cell.
 void BM_DepthBlitRLEPerCell(benchmark::State& state) {
+    Kernel kernel(state);
     Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
@@ -223,7 +236,7 @@ void BM_DepthBlitRLEPerCell(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
-BENCHMARK(BM_DepthBlitRLEPerCell)->Arg(0)->Arg(23);
+BENCHMARK(BM_DepthBlitRLEPerCell)->ArgsProduct({{0, 23}, {0, 1}});
 
 // The two-stream copy cut to each cell in turn.
 void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) {
