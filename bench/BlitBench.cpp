@@ -65,7 +65,25 @@ void BM_BlitMemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitMemcpyBaseline);
 
-// 256 glyphs of 8 x 13 pixels from a sheet of grey levels (one pixel in three the key).
+// A glyph-like sheet: in every 16 x 16 cell, key background with one
+// vertical and one horizontal stroke of full ink, edged by grey levels.
+void glyphSheet(SDL_Surface* sheet, std::mt19937& rng) {
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            int cx = x % 16, cy = y % 16;
+            int stem = 2 + static_cast<int>((x / 16 * 7 + y / 16 * 3) % 4);
+            int bar = 5 + static_cast<int>((x / 16 + y / 16 * 5) % 6);
+            uint8_t v = 0;
+            if ((cx >= stem && cx < stem + 2 && cy >= 3 && cy < 13) || (cy == bar && cx >= 1 && cx < 7))
+                v = 255;
+            else if ((cx == stem - 1 || cx == stem + 2) && cy >= 3 && cy < 13)
+                v = static_cast<uint8_t>(64 + rng() % 128);
+            static_cast<uint8_t*>(sheet->pixels)[y * sheet->pitch + x] = v;
+        }
+}
+
+// 256 glyphs of 8 x 13 pixels from a sheet of grey levels. Argument: 0 for
+// random grey levels with one pixel in three the key, 1 for a glyph-like sheet.
 void BM_DrawChar(benchmark::State& state) {
     auto plane = makePlane();
     SDL_Surface* sheet = quilmar::sdl::SDLWrapper::createSurface8(SIDE, SIDE, false);
@@ -74,20 +92,24 @@ void BM_DrawChar(benchmark::State& state) {
     colors[0] = {255, 0, 255, 0};
     SDL_SetPalette(sheet, SDL_LOGPAL | SDL_PHYSPAL, colors, 0, 256);
     std::mt19937 rng(3);
-    for (int y = 0; y < SIDE; ++y)
-        for (int x = 0; x < SIDE; ++x)
-            static_cast<uint8_t*>(sheet->pixels)[y * sheet->pitch + x] = rng() % 3 == 0 ? 0 : rng() & 0xFF;
+    if (state.range(0) == 1)
+        glyphSheet(sheet, rng);
+    else
+        for (int y = 0; y < SIDE; ++y)
+            for (int x = 0; x < SIDE; ++x)
+                static_cast<uint8_t*>(sheet->pixels)[y * sheet->pitch + x] = rng() % 3 == 0 ? 0 : rng() & 0xFF;
     for (auto _ : state) {
         for (int c = 0; c < 256; ++c) {
             FrameBuffer::nativeDrawChar(plane->sdlSurfacePtr, sheet, c % 16 * 16, c / 16 * 16 + 3, 8, 13, c % 32 * 9,
                                         c / 32 * 14, 0xFF204080);
         }
+        benchmark::DoNotOptimize(plane->sdlSurfacePtr->pixels);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 8 * 13 * 4);
     SDL_FreeSurface(sheet);
 }
-BENCHMARK(BM_DrawChar);
+BENCHMARK(BM_DrawChar)->Arg(0)->Arg(1);
 
 // The same glyph rectangles of the plane written with memcpy.
 void BM_DrawCharMemcpyBaseline(benchmark::State& state) {
@@ -101,6 +123,7 @@ void BM_DrawCharMemcpyBaseline(benchmark::State& state) {
                             glyph.data() + y * 8, 8 * 4);
             }
         }
+        benchmark::DoNotOptimize(s->pixels);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 256 * 8 * 13 * 4);

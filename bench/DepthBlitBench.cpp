@@ -1,18 +1,25 @@
-// The run-length depth-buffered sprite blit against SDL's own blit of the same
-// sprite as an RLE-accelerated colour-keyed surface. Items are the sprite's
-// drawn pixels, so items per second compare the cost per pixel.
+// The run-length depth-buffered sprite blit against the memory floor of what it
+// moves (a memcpy of the same drawn spans for colour and for depth) and against
+// SDL's own blit of the same sprite as an RLE-accelerated colour-keyed surface.
+// Items are the sprite's drawn pixels, so items per second compare the cost per
+// pixel. Run with --benchmark_enable_random_interleaving=true and repetitions
+// to time each blit and its baselines alternately.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 
 using zun::image::RLEImage;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::FrameBufferExt;
 
 namespace {
 
@@ -31,9 +38,15 @@ SDL_Surface* plane(uint32_t fill) {
 // transparent hole in holeEvery pixels of the figure (0: none). Both the
 // run-length pair and the colour-keyed surface of the same picture.
 struct Sprite {
+    // One drawn stretch: image row and column, length, index in both streams.
+    struct Stretch {
+        int y, x, n;
+        size_t index;
+    };
     RLEImage colour, depth;
     SDL_Surface* keyed = nullptr;
     int64_t drawn = 0;
+    std::vector<Stretch> stretches;
 
     explicit Sprite(uint32_t holeEvery) {
         std::mt19937 rng(5);
@@ -57,6 +70,9 @@ struct Sprite {
                     for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
                     run = 0;
                 }
+                if (stretches.empty() || stretches.back().y != y || stretches.back().x + stretches.back().n != x)
+                    stretches.push_back({y, x, 0, depth.pixels.size()});
+                ++stretches.back().n;
                 uint32_t c = 0xFF000000u | (rng() & 0xFFFF00u);  // never the key
                 colour.pixels.push_back(c);
                 depth.pixels.push_back(0x00200000u + ((rng() & 63u) << 17) + 0x1234u);
@@ -67,6 +83,8 @@ struct Sprite {
                 for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
         }
         colour.nPixels = depth.nPixels = static_cast<uint32_t>(depth.pixels.size());
+        colour.buildSpans();  // as a loaded frame has
+        depth.buildSpans();
         SDL_SetColorKey(keyed, SDL_SRCCOLORKEY | SDL_RLEACCEL, KEY);
     }
     ~Sprite() { SDL_FreeSurface(keyed); }
@@ -110,21 +128,62 @@ void perCell(SDL_Surface* colour, Blit blit) {
         }
 }
 
+// The memory floor: the drawn stretches of the sprite at (32, 32), copied with
+// memcpy from the colour stream to the colour plane and from the depth stream
+// to the depth plane, cut to the colour plane's clip rectangle.
+void twoStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth) {
+    const SDL_Rect& clip = colour->clip_rect;
+    int left = clip.x - 32, right = clip.x + clip.w - 32, top = clip.y - 32, bottom = clip.y + clip.h - 32;
+    auto* pc = static_cast<uint8_t*>(colour->pixels);
+    auto* pd = static_cast<uint8_t*>(depth->pixels);
+    for (const Sprite::Stretch& s : sprite.stretches) {
+        if (s.y < top || s.y >= bottom) continue;
+        int a = std::max(s.x, left), b = std::min(s.x + s.n, right);
+        if (b <= a) continue;
+        size_t at = static_cast<size_t>(s.y + 32) * colour->pitch + static_cast<size_t>(a + 32) * 4;
+        size_t from = s.index + static_cast<size_t>(a - s.x);
+        std::memcpy(pc + at, sprite.colour.pixels.data() + from, static_cast<size_t>(b - a) * 4);
+        std::memcpy(pd + at, sprite.depth.pixels.data() + from, static_cast<size_t>(b - a) * 4);
+    }
+}
+
+// The kernel of a run whose second argument picks it: 1 AVX2 (where the
+// processor has it), 0 SSE2.
+struct Kernel {
+    explicit Kernel(const benchmark::State& state) { FrameBufferExt::setDepthBlitAVX2(state.range(1) != 0); }
+    ~Kernel() { FrameBufferExt::setDepthBlitAVX2(true); }
+};
+
 // The whole sprite each time; the sprite's depth rises by one z unit per
 // call so that every pixel passes the depth test (the depth plane is cleared
 // again when z0 wraps).
 void BM_DepthBlitRLE(benchmark::State& state) {
+    Kernel kernel(state);
     Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
         FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(scene.colour, scene.depth, 32, 32, z0, &scene.sprite.colour,
                                                        &scene.sprite.depth);
         nextDepth(z0, scene.depth);
+        benchmark::DoNotOptimize(scene.colour->pixels);
+        benchmark::DoNotOptimize(scene.depth->pixels);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
-BENCHMARK(BM_DepthBlitRLE)->Arg(0)->Arg(23);
+BENCHMARK(BM_DepthBlitRLE)->ArgsProduct({{0, 23}, {0, 1}});
+
+void BM_DepthBlitTwoStreamCopyBaseline(benchmark::State& state) {
+    Scene scene(state, CLEARED);
+    for (auto _ : state) {
+        twoStreamCopy(scene.sprite, scene.colour, scene.depth);
+        benchmark::DoNotOptimize(scene.colour->pixels);
+        benchmark::DoNotOptimize(scene.depth->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
+}
+BENCHMARK(BM_DepthBlitTwoStreamCopyBaseline)->Arg(0)->Arg(23);
 
 // Every pixel behind the plane: the test alone.
 void BM_DepthBlitRLEHidden(benchmark::State& state) {
@@ -164,6 +223,7 @@ BENCHMARK(BM_DepthBlitSDLColorKeyRLEBaseline)->Arg(0)->Arg(23);
 
 // As the renderer draws: once per 16 x 16 cell with the clip set to the cell.
 void BM_DepthBlitRLEPerCell(benchmark::State& state) {
+    Kernel kernel(state);
     Scene scene(state, CLEARED);
     int z0 = 0;
     for (auto _ : state) {
@@ -176,8 +236,23 @@ void BM_DepthBlitRLEPerCell(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
-BENCHMARK(BM_DepthBlitRLEPerCell)->Arg(0)->Arg(23);
+BENCHMARK(BM_DepthBlitRLEPerCell)->ArgsProduct({{0, 23}, {0, 1}});
 
+// The two-stream copy cut to each cell in turn.
+void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) {
+    Scene scene(state, CLEARED);
+    for (auto _ : state) {
+        perCell(scene.colour, [&] { twoStreamCopy(scene.sprite, scene.colour, scene.depth); });
+        benchmark::DoNotOptimize(scene.colour->pixels);
+        benchmark::DoNotOptimize(scene.depth->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
+}
+BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellBaseline)->Arg(0)->Arg(23);
+
+// SDL walks the rows above the clip on every call, so lower cells flatter
+// the blit; the two-stream copy per cell is the fair comparison.
 void BM_DepthBlitSDLColorKeyRLEPerCellBaseline(benchmark::State& state) {
     Scene scene(state, CLEARED);
     SDL_Rect at{32, 32, 0, 0};

@@ -1,6 +1,6 @@
 // Frame buffer plane primitives on an engine-sized plane (1088 x 720), each
-// against memcpy of the same bytes in the same run (and SDL's own blitter and
-// memset where they do the same work).
+// against memcpy, memset or an in-place memmove of the same bytes in the same
+// run (and SDL's own blitter where it does the same work).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -133,17 +133,44 @@ void BM_PlaneScrollX(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneScrollX);
 
-// Baseline for the scrolls: memcpy of the moved block's bytes.
-void BM_MemcpyScrollBlock(benchmark::State& state) {
-    const size_t bytes = static_cast<size_t>(W - 16) * (H - 16) * 4;
-    std::vector<uint8_t> a(bytes, 1), b(bytes, 2);
+// Baseline for the scrolls: the same block moved in place in one plane with a
+// memmove per row (rows taken in the order that keeps the overlap sound).
+void memmoveScroll(uint32_t* base, int dx, int dy) {
+    const size_t bytes = static_cast<size_t>(W - (dx < 0 ? -dx : dx)) * 4;
+    const int rows = H - (dy < 0 ? -dy : dy);
+    for (int k = 0; k < rows; ++k) {
+        int y = dy > 0 ? rows - 1 - k : k;  // source row
+        uint32_t* from = base + static_cast<size_t>(y + (dy < 0 ? -dy : 0)) * W + (dx < 0 ? -dx : 0);
+        uint32_t* to = base + static_cast<size_t>(y + (dy > 0 ? dy : 0)) * W + (dx > 0 ? dx : 0);
+        std::memmove(to, from, bytes);
+    }
+}
+
+void BM_MemmoveScrollBaseline(benchmark::State& state) {
+    std::vector<uint32_t> a(BYTES / 4, 1u);
+    int sign = 1;
     for (auto _ : state) {
-        std::memcpy(b.data(), a.data(), bytes);
+        memmoveScroll(a.data(), 16 * sign, 16 * sign);
+        sign = -sign;
+        benchmark::DoNotOptimize(a.data());
         benchmark::ClobberMemory();
     }
-    setBytes(state, bytes);
+    setBytes(state, static_cast<size_t>(W - 16) * (H - 16) * 4);
 }
-BENCHMARK(BM_MemcpyScrollBlock);
+BENCHMARK(BM_MemmoveScrollBaseline);
+
+void BM_MemmoveScrollXBaseline(benchmark::State& state) {
+    std::vector<uint32_t> a(BYTES / 4, 1u);
+    int sign = 1;
+    for (auto _ : state) {
+        memmoveScroll(a.data(), 16 * sign, 0);
+        sign = -sign;
+        benchmark::DoNotOptimize(a.data());
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, static_cast<size_t>(W - 16) * H * 4);
+}
+BENCHMARK(BM_MemmoveScrollXBaseline);
 
 // Argument: 1 for the MMX form.
 void BM_PlaneDepthScroll(benchmark::State& state) {
@@ -172,5 +199,21 @@ void BM_XRayBlend(benchmark::State& state) {
     setBytes(state, 448u * 224u * 4u);
 }
 BENCHMARK(BM_XRayBlend)->Arg(0)->Arg(1);
+
+// Baseline for the blend: memcpy of the same 448 x 224 rows into the screen.
+void BM_XRayBlendMemcpyBaseline(benchmark::State& state) {
+    auto screen = plane(7);
+    std::vector<uint32_t> xRay(512u * 288u, 0u);
+    auto* base = static_cast<uint8_t*>(screen->sdlSurfacePtr->pixels);
+    const int pitch = screen->sdlSurfacePtr->pitch;
+    for (auto _ : state) {
+        for (int y = 0; y < 224; ++y)
+            std::memcpy(base + static_cast<size_t>(160 + y) * pitch + 336 * 4, xRay.data() + y * 512, 448 * 4);
+        benchmark::DoNotOptimize(base);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, 448u * 224u * 4u);
+}
+BENCHMARK(BM_XRayBlendMemcpyBaseline);
 
 }  // namespace

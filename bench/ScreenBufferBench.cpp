@@ -46,6 +46,7 @@ void BM_PointerBackupMemcpyBaseline(benchmark::State& state) {
         auto* base = static_cast<uint8_t*>(s->pixels) + AT_Y * s->pitch + AT_X * 4;
         for (int y = 0; y < side; ++y) std::memcpy(saved.data() + y * side, base + y * s->pitch, side * 4);
         for (int y = 0; y < side; ++y) std::memcpy(base + y * s->pitch, saved.data() + y * side, side * 4);
+        benchmark::DoNotOptimize(saved.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 4 * 2);

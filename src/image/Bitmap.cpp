@@ -255,6 +255,7 @@ void Bitmap::doRLE(uint32_t mask, uint32_t value) {
     pixels = std::make_shared<std::vector<uint32_t>>(scratch.begin(), scratch.end());
     lineOffsets = std::move(offsets);
     isRLE = true;
+    buildSpans();
 }
 
 void Bitmap::doRLE(const Bitmap& pattern, uint32_t mask) {
@@ -297,6 +298,23 @@ void Bitmap::doRLE(const Bitmap& pattern, uint32_t mask) {
     pixels = std::move(out);
     lineOffsets = std::make_shared<std::vector<int32_t>>(*pattern.lineOffsets);
     isRLE = true;
+    buildSpans();
+}
+
+void Bitmap::buildSpans() {
+    spanTable.reset();
+    if (!isRLE || !pixels || !lineOffsets) return;
+    auto table = std::make_shared<SpanTable>();
+    table->rows = std::min<size_t>(static_cast<size_t>(std::max(height, 0)), lineOffsets->size());
+    // Signed and unsigned forms of one type may alias: a negative offset lies past the stream.
+    if (!RLEImage::buildSpanTable(pixels->data(), pixels->size(),
+                                  reinterpret_cast<const uint32_t*>(lineOffsets->data()), table->rows,
+                                  static_cast<uint64_t>(std::max(width, 0)), table->spans, table->rowSpans))
+        return;
+    table->pixels = pixels.get();
+    table->words = pixels->size();
+    table->offsets = lineOffsets.get();
+    spanTable = std::move(table);
 }
 
 std::shared_ptr<Bitmap> Bitmap::unpack() {
@@ -668,6 +686,7 @@ std::shared_ptr<Bitmap> Bitmap::getCopy() const {
     }
     copy->isRLE = isRLE;
     if (lineOffsets) copy->lineOffsets = std::make_shared<std::vector<int32_t>>(*lineOffsets);
+    if (currentSpans() != nullptr) copy->buildSpans();
     return copy;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "image/RLEImage.h"
 #include "image/Rand48.h"
 
 struct SDL_Surface;
@@ -207,6 +208,30 @@ public:
     RLEImage* rleImagePtr = nullptr;
     bool isRLE = false;
     LineOffsets lineOffsets;
+
+    // The span table of a coded pixel array (see RLEImage::Span), built by the
+    // word coders and buildSpans for the arrays it names.
+    struct SpanTable {
+        std::vector<RLEImage::Span> spans;
+        std::vector<uint32_t> rowSpans;
+        const std::vector<uint32_t>* pixels = nullptr;
+        size_t words = 0;
+        const std::vector<int32_t>* offsets = nullptr;
+        size_t rows = 0;
+    };
+    std::shared_ptr<const SpanTable> spanTable;
+    // Builds the span table of the coded pixels; call again after changing them.
+    void buildSpans();
+    // The span table while pixels and lineOffsets are still the arrays it was
+    // built for; null otherwise.
+    const SpanTable* currentSpans() const {
+        const SpanTable* t = spanTable.get();
+        if (t == nullptr || !isRLE || !pixels || !lineOffsets) return nullptr;
+        if (t->pixels != pixels.get() || t->words != pixels->size() || t->offsets != lineOffsets.get() ||
+            t->rows > lineOffsets->size())
+            return nullptr;
+        return t;
+    }
     // Empty when the bitmap has no name.
     std::string name;
     // The mip chain: entry 0 is this bitmap, the others are owned by it.

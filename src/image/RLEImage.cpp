@@ -42,6 +42,7 @@ std::unique_ptr<RLEImage> RLEImage::fromFileBytes(const uint8_t* bytes, size_t s
         image->pixels.resize(words);
         for (size_t i = 0; i < words; ++i, p += 4) image->pixels[i] = read32(p);
         if (!checkStream(image->pixels.data(), words, image->lineOffsets.data(), image->h, image->w)) return nullptr;
+        image->buildSpans();
     }
     return image;
 }
@@ -53,6 +54,49 @@ uint32_t RLEImage::getPixel(int32_t x, int32_t y, uint32_t value) const {
     if (isShadow) return inShadowAt(shadowPixels.data(), shadowPixels.size(), start, target) ? SHADOW_PIXEL : value;
     uint32_t word = wordAt(pixels.data(), pixels.size(), start, target);
     return word != 0 ? word : value;
+}
+
+void RLEImage::buildSpans() {
+    spanWords = 0;
+    if (isShadow) {
+        spans.clear();
+        rowSpans.clear();
+        return;
+    }
+    if (buildSpanTable(pixels.data(), pixels.size(), lineOffsets.data(), lineOffsets.size(), w, spans, rowSpans))
+        spanWords = pixels.size();
+}
+
+bool RLEImage::buildSpanTable(const uint32_t* stream, size_t length, const uint32_t* offsets, size_t rows,
+                              uint64_t width, std::vector<Span>& spans, std::vector<uint32_t>& rowSpans) {
+    spans.clear();
+    rowSpans.clear();
+    if (length > UINT32_MAX || width > UINT16_MAX) return false;
+    rowSpans.reserve(rows + 1);
+    for (size_t row = 0; row < rows; ++row) {
+        rowSpans.push_back(static_cast<uint32_t>(spans.size()));
+        size_t i = offsets[row];
+        uint64_t column = 0;
+        bool open = false;  // whether the last word read was drawn
+        while (column < width && i < length) {
+            if (stream[i] != 0) {
+                if (open)
+                    ++spans.back().length;
+                else
+                    spans.push_back({static_cast<uint16_t>(column), 1, static_cast<uint32_t>(i)});
+                open = true;
+                ++column;
+                ++i;
+                continue;
+            }
+            open = false;
+            if (i + 1 >= length || stream[i + 1] == 0) break;  // the row ends here
+            column += stream[i + 1];
+            i += 2;
+        }
+    }
+    rowSpans.push_back(static_cast<uint32_t>(spans.size()));
+    return true;
 }
 
 }  // namespace zun::image

@@ -26,6 +26,30 @@ struct RLEImage {
     // give value.
     uint32_t getPixel(int32_t x, int32_t y, uint32_t value) const;
 
+    // One drawn stretch of a row: its first column, its length and the stream
+    // index of its first word.
+    struct Span {
+        uint16_t column;
+        uint16_t length;
+        uint32_t index;
+    };
+
+    // Builds the span table of an RLE stream: the stretches of drawn words of
+    // each row up to the width, read as the blits read them (a row ends at a
+    // zero count or at the stream's end). Call again after changing the
+    // pixels or the row offsets; fromFileBytes builds it.
+    void buildSpans();
+    // The span table of any RLE stream (row starts as unsigned words, so a
+    // negative signed offset lies past the stream): spans and, per row, the
+    // index of its first span, with one closing entry. False, both left
+    // empty, for a stream of 2^32 words or more or a width above 65535.
+    static bool buildSpanTable(const uint32_t* stream, size_t length, const uint32_t* offsets, size_t rows,
+                               uint64_t width, std::vector<Span>& spans, std::vector<uint32_t>& rowSpans);
+    // Whether the span table was built for the present stream and rows.
+    bool hasSpans() const {
+        return !isShadow && rowSpans.size() == lineOffsets.size() + 1 && spanWords == pixels.size();
+    }
+
     // Whether every row of an RLE stream (words; offsets in words) or of a
     // shadow stream (offsets in bytes) starts inside the stream and covers
     // exactly width pixels with runs of at least 1.
@@ -75,6 +99,11 @@ public:
     // The shadow stream; empty unless isShadow.
     std::vector<int8_t> shadowPixels;
     bool isShadow = false;
+    // The span table: the spans of row r are spans[rowSpans[r]] up to
+    // spans[rowSpans[r + 1]]; spanWords is the stream length it was built for.
+    std::vector<Span> spans;
+    std::vector<uint32_t> rowSpans;
+    size_t spanWords = 0;
 };
 
 template <typename Offset>

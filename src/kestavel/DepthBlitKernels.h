@@ -13,6 +13,15 @@
 #include <emmintrin.h>
 #endif
 
+// The AVX2 kernels are built with a target attribute and chosen at run time
+// (FrameBufferExt::depthBlitAVX2), so the rest stays plain SSE2 code.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QUILMAR_HAS_AVX2_KERNELS 1
+#define QUILMAR_AVX2 inline __attribute__((always_inline, target("avx2")))
+#endif
+
+#include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/FrameBufferExt.h"
 #include "kestavel/Model.h"
@@ -101,6 +110,11 @@ struct PixelRule {
     static constexpr bool READS_DEPTH = TEST != DepthTest::NONE || SHADOW_MARK;
     // Four pixels at a time with SSE2 where the paint is a plain word.
     static constexpr bool HAS_SIMD = PAINT == Paint::COPY || PAINT == Paint::COPY_TOP_FF;
+    // Whether a pixel applied twice leaves what one application left: true for
+    // the plain-word paints (a drawn pixel fails or repeats its own test and
+    // write, a shadow mark is set again), so a stretch may end on an
+    // overlapping group of four.
+    static constexpr bool REPEATABLE = HAS_SIMD;
 
     QUILMAR_INLINE static bool accepted(uint32_t c) {
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -217,6 +231,89 @@ struct PixelRule {
         }
     }
 #endif
+
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+    // The eight words at p, or only the lanes set in lanes (the others read as
+    // 0 and touch no memory) when PARTIAL.
+    template <bool PARTIAL>
+    QUILMAR_AVX2 static __m256i load8(const uint32_t* p, __m256i lanes) {
+        if constexpr (PARTIAL)
+            return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+        else
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+
+    // Eight consecutive drawn pixels, or when PARTIAL those of the lanes set
+    // in lanes; the same result as operator() on each. Only lanes that change
+    // are stored, so nothing past a partial group is read or written.
+    template <bool PARTIAL>
+    QUILMAR_AVX2 void simd8(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd, __m256i lanes) const {
+        const __m256i ones = _mm256_set1_epi32(-1);
+        const __m256i depthField = _mm256_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
+        __m256i C = load8<PARTIAL>(c, lanes);
+        __m256i D = load8<PARTIAL>(d, lanes);
+        __m256i nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), _mm256_set1_epi32(static_cast<int32_t>(zShift)));
+        __m256i alphaByte = _mm256_srli_epi32(C, 24);
+        __m256i ok;
+        if constexpr (ACCEPT == Accept::OPAQUE)
+            ok = _mm256_cmpeq_epi32(alphaByte, _mm256_set1_epi32(0xFF));
+        else
+            ok = _mm256_xor_si256(_mm256_cmpeq_epi32(alphaByte, _mm256_setzero_si256()), ones);
+        if constexpr (PARTIAL) ok = _mm256_and_si256(ok, lanes);
+        __m256i O = _mm256_setzero_si256();
+        if constexpr (READS_DEPTH) O = load8<PARTIAL>(dd, lanes);
+        __m256i draw = ok;
+        if constexpr (TEST != DepthTest::NONE) {
+            __m256i old = _mm256_and_si256(O, depthField);
+            __m256i pass;
+            if constexpr (TEST == DepthTest::GREATER)
+                pass = _mm256_cmpgt_epi32(nw, old);
+            else if constexpr (TEST == DepthTest::GREATER_EQUAL)
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(old, nw), ones);
+            else
+                pass = _mm256_xor_si256(_mm256_srai_epi32(_mm256_sub_epi32(nw, old), 31), ones);
+            draw = _mm256_and_si256(ok, pass);
+        }
+        __m256i S = C;
+        if constexpr (TINT) {
+            const __m256i low = _mm256_set1_epi32(0xFEFEFF);
+            S = _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_and_si256(C, low),
+                                 _mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(mask)), low)),
+                1);
+            S = _mm256_or_si256(S, _mm256_and_si256(C, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+        }
+        if constexpr (PAINT == Paint::COPY_TOP_FF)
+            S = _mm256_or_si256(S, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+        __m256i ND = _mm256_or_si256(nw, _mm256_and_si256(D, _mm256_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
+        __m256i mark = _mm256_setzero_si256();
+        if constexpr (SHADOW_MARK) {
+            const __m256i shadowBit = _mm256_set1_epi32(static_cast<int32_t>(SHADOW_BIT));
+            __m256i shadowed = _mm256_cmpeq_epi32(_mm256_and_si256(D, shadowBit), shadowBit);
+            __m256i diff = _mm256_sub_epi32(nw, _mm256_and_si256(O, depthField));
+            __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(diff, _mm256_set1_epi32(SHADOW_DELTA)),
+                                              _mm256_cmpgt_epi32(_mm256_set1_epi32(-SHADOW_DELTA), diff));
+            mark = _mm256_andnot_si256(ok, _mm256_andnot_si256(outside, shadowed));
+            if constexpr (PARTIAL) mark = _mm256_and_si256(mark, lanes);
+            O = _mm256_or_si256(O, _mm256_and_si256(mark, shadowBit));
+        }
+        int drawn = _mm256_movemask_ps(_mm256_castsi256_ps(draw));
+        int marked = SHADOW_MARK ? _mm256_movemask_ps(_mm256_castsi256_ps(mark)) : 0;
+        if (!PARTIAL && drawn == 0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dc), S);
+            if constexpr (WRITE_DEPTH) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dd), ND);
+            return;
+        }
+        if (drawn != 0) _mm256_maskstore_epi32(reinterpret_cast<int*>(dc), draw, S);
+        if constexpr (WRITE_DEPTH) {
+            if (drawn != 0 || marked != 0)
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(dd), _mm256_or_si256(draw, mark),
+                                       _mm256_blendv_epi8(O, ND, draw));
+        } else if constexpr (SHADOW_MARK) {
+            if (marked != 0) _mm256_maskstore_epi32(reinterpret_cast<int*>(dd), mark, O);
+        }
+    }
+#endif
 };
 
 #if defined(__SSE2__)
@@ -252,6 +349,13 @@ struct RLESource {
     const uint32_t* depth = nullptr;
     const uint32_t* colour = nullptr;
     size_t length = 0;  // words readable in both streams
+    // The depth image's span table, when it has one for the same width: the
+    // spans of row r are spans[rowSpans[r]] up to spans[rowSpans[r + 1]] and
+    // hold for the row only while spanOffsets[r] equals offsets[r].
+    const image::RLEImage::Span* spans = nullptr;
+    const uint32_t* rowSpans = nullptr;
+    const uint32_t* spanOffsets = nullptr;
+    int32_t spanRows = 0;
 };
 
 // Walks one run-length row from word index i (the row start) and draws the
@@ -328,23 +432,132 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
     }
 }
 
+// Draws n consecutive drawn words (n >= 1) of both streams at dc, dd.
+template <class Rule>
+QUILMAR_INLINE void drawnStretch(const uint32_t* colour, const uint32_t* depth, size_t n, uint32_t* dc, uint32_t* dd,
+                                 const Rule& rule) {
+#if defined(__SSE2__)
+    if constexpr (Rule::HAS_SIMD && Rule::REPEATABLE) {
+        if (n >= 4) {
+            size_t k = 0;
+            for (; k + 4 <= n; k += 4) rule.simd4(colour + k, depth + k, dc + k, dd + k);
+            // The last partial group overlaps the one before it.
+            if (k < n) rule.simd4(colour + n - 4, depth + n - 4, dc + n - 4, dd + n - 4);
+            return;
+        }
+    }
+#endif
+    for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
+}
+
+// Draws image columns [skip, end) of one row from its spans [first, last) at
+// dc[0], dd[0] onwards: the walk starts at the first span reaching past skip
+// and stops at end or at the readable end of the streams.
+template <class Rule>
+QUILMAR_INLINE void spanRow(const RLESource& src, const image::RLEImage::Span* first,
+                            const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
+                            uint32_t* dd, const Rule& rule) {
+    if (skip != 0)
+        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
+            return static_cast<uint32_t>(s.column) + s.length <= skip;
+        });
+    for (; first != last; ++first) {
+        uint32_t column = first->column;
+        if (column >= end) return;
+        uint32_t a = std::max(column, skip);
+        uint32_t b = std::min(column + first->length, end);
+        size_t i = static_cast<size_t>(first->index) + (a - column);
+        if (i >= src.length) return;
+        size_t n = std::min<size_t>(b - a, src.length - i);
+        drawnStretch(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule);
+    }
+}
+
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+// drawnStretch with eight pixels a step and a masked last group.
+template <class Rule>
+QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth, size_t n, uint32_t* dc,
+                                   uint32_t* dd, const Rule& rule) {
+    if constexpr (Rule::HAS_SIMD) {
+        const __m256i all = _mm256_set1_epi32(-1);
+        size_t k = 0;
+        for (; k + 8 <= n; k += 8) rule.template simd8<false>(colour + k, depth + k, dc + k, dd + k, all);
+        if (k < n) {
+            __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(n - k)),
+                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            rule.template simd8<true>(colour + k, depth + k, dc + k, dd + k, lanes);
+        }
+        return;
+    }
+    for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
+}
+
+// spanRow with the AVX2 stretches.
+template <class Rule>
+QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
+                              const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
+                              uint32_t* dd, const Rule& rule) {
+    if (skip != 0)
+        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
+            return static_cast<uint32_t>(s.column) + s.length <= skip;
+        });
+    for (; first != last; ++first) {
+        uint32_t column = first->column;
+        if (column >= end) return;
+        uint32_t a = std::max(column, skip);
+        uint32_t b = std::min(column + first->length, end);
+        size_t i = static_cast<size_t>(first->index) + (a - column);
+        if (i >= src.length) return;
+        size_t n = std::min<size_t>(b - a, src.length - i);
+        drawnStretchAVX2(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule);
+    }
+}
+#endif
+
 // Draws the clipped rectangle of a run-length sprite: image rows
 // [row0, row0 + rows) and columns [skip, end), plane rows from dc0/dd0 on
-// (pitches in words). Rows that could reach the stream's end take the
-// checked walk; rows starting outside it are left out.
+// (pitches in words). Rows the span table holds loop over their spans; other
+// rows walk the stream, those that could reach its end checked, those
+// starting outside it left out.
 template <class Rule>
 void rleRect(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip, uint32_t end, uint32_t* dc0,
              size_t colourPitch, uint32_t* dd0, size_t depthPitch, const Rule& rule) {
     for (int32_t r = 0; r < rows; ++r) {
-        uint64_t start = src.offsets[row0 + r];
+        int32_t row = row0 + r;
+        uint64_t start = src.offsets[row];
         uint32_t* dc = dc0 + static_cast<size_t>(r) * colourPitch;
         uint32_t* dd = dd0 + static_cast<size_t>(r) * depthPitch;
+        if (src.spans != nullptr && row < src.spanRows && src.spanOffsets[row] == start) {
+            spanRow(src, src.spans + src.rowSpans[row], src.spans + src.rowSpans[row + 1], skip, end, dc, dd, rule);
+            continue;
+        }
         if (start + 2 * static_cast<uint64_t>(end) <= src.length)
             rleRow<false>(src.colour, src.depth, static_cast<size_t>(start), src.length, skip, end, dc, dd, rule);
         else if (start < src.length)
             rleRow<true>(src.colour, src.depth, static_cast<size_t>(start), src.length, skip, end, dc, dd, rule);
     }
 }
+
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+// rleRect with the AVX2 span loop; rows without spans walk the stream as there.
+template <class Rule>
+__attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
+                                                  uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
+                                                  size_t depthPitch, const Rule& rule) {
+    for (int32_t r = 0; r < rows; ++r) {
+        int32_t row = row0 + r;
+        uint64_t start = src.offsets[row];
+        uint32_t* dc = dc0 + static_cast<size_t>(r) * colourPitch;
+        uint32_t* dd = dd0 + static_cast<size_t>(r) * depthPitch;
+        if (src.spans != nullptr && row < src.spanRows && src.spanOffsets[row] == start) {
+            spanRowAVX2(src, src.spans + src.rowSpans[row], src.spans + src.rowSpans[row + 1], skip, end, dc, dd,
+                        rule);
+            continue;
+        }
+        rleRect(src, row, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
+    }
+}
+#endif
 
 // One plain row of n pixels.
 template <class Rule>

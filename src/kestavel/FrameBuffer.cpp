@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kestavel/Kestavel.h"
 #include "kestavel/OcclusionData.h"
 #include "sdl/SDLWrapper.h"
@@ -122,8 +126,29 @@ inline uint32_t blendWord(uint32_t d, uint32_t crb, uint32_t cg, uint32_t ia) {
     return (d & 0xFF000000u) | rb | g;
 }
 inline void blendRow(uint32_t* p, int32_t n, uint32_t crb, uint32_t cg, uint32_t ia) {
-    const Words4 vrb = {crb, crb, crb, crb}, vg = {cg, cg, cg, cg}, via = {ia, ia, ia, ia};
     int32_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels a step in 16-bit lanes: each channel d * ia + c * a stays
+    // below 2^16 since ia + a = 255, so the sums equal the packed form's.
+    {
+        const uint32_t cb16 = crb & 0xFFFFu, cr16 = crb >> 16, cg16 = cg >> 8;
+        const __m128i c16 = _mm_setr_epi16(static_cast<int16_t>(cb16), static_cast<int16_t>(cg16),
+                                           static_cast<int16_t>(cr16), 0, static_cast<int16_t>(cb16),
+                                           static_cast<int16_t>(cg16), static_cast<int16_t>(cr16), 0);
+        const __m128i ia16 = _mm_set1_epi16(static_cast<int16_t>(ia));
+        const __m128i top = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 4 <= n; i += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), ia16), c16), 8);
+            __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ia16), c16), 8);
+            __m128i mixed = _mm_packus_epi16(lo, hi);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i),
+                             _mm_or_si128(_mm_and_si128(d, top), _mm_andnot_si128(top, mixed)));
+        }
+    }
+#endif
+    const Words4 vrb = {crb, crb, crb, crb}, vg = {cg, cg, cg, cg}, via = {ia, ia, ia, ia};
     for (; i + 4 <= n; i += 4) {
         const Words4 d = load4(p + i);
         const Words4 rb = (((d & 0xFF00FFu) * via + vrb) >> 8) & 0xFF00FFu;
@@ -679,7 +704,37 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
         const uint8_t* m = mask.data() + static_cast<size_t>(r) * mw;
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
         uint32_t* d = rowOf(dst, yDst + r) + xDst;
-        for (int32_t c = a.x0; c < a.x1; ++c) {
+        int32_t c = a.x0;
+#if defined(__SSE2__)
+        // Four pixels a step in 16-bit lanes (x * w + d * (255 - w) stays below
+        // 2^16); a weight of 0 keeps the destination word.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w255 = _mm_set1_epi16(255);
+        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+        for (; c + 4 <= a.x1; c += 4) {
+            uint32_t weights;
+            std::memcpy(&weights, m + c, 4);
+            if (weights == 0) continue;
+            const __m128i w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(weights)), zero);
+            const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);
+            const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs), wHi = _mm_unpackhi_epi32(wPairs, wPairs);
+            const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
+            const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
+                              _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
+                8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
+                              _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
+                8);
+            const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+            const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(w16, zero), zero);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c),
+                             _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
+        }
+#endif
+        for (; c < a.x1; ++c) {
             const uint32_t w = m[c];
             if (w == 0) continue;
             const uint32_t iw = 255u - w;

@@ -160,6 +160,12 @@ bool rleSourceOf(const RLEImage* colour, const RLEImage* depth, RLESource& out) 
     out.depth = depth->pixels.data();
     out.colour = colour->pixels.data();
     out.length = std::min(depth->pixels.size(), colour->pixels.size());
+    if (depth->hasSpans() && depth->w == colour->w) {
+        out.spans = depth->spans.data();
+        out.rowSpans = depth->rowSpans.data();
+        out.spanOffsets = depth->lineOffsets.data();
+        out.spanRows = static_cast<int32_t>(std::min<size_t>(depth->lineOffsets.size(), INT32_MAX));
+    }
     return out.length > 0 && out.height > 0 && out.width > 0;
 }
 
@@ -177,6 +183,12 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
     out.depth = depth.pixels->data();
     out.colour = colour.pixels->data();
     out.length = std::min(depth.pixels->size(), colour.pixels->size());
+    if (const Bitmap::SpanTable* table = depth.currentSpans(); table != nullptr && depth.width == colour.width) {
+        out.spans = table->spans.data();
+        out.rowSpans = table->rowSpans.data();
+        out.spanOffsets = reinterpret_cast<const uint32_t*>(depth.lineOffsets->data());
+        out.spanRows = static_cast<int32_t>(std::min<size_t>(table->rows, INT32_MAX));
+    }
     return out.length > 0 && out.height > 0 && out.width > 0;
 }
 
@@ -198,9 +210,16 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
     SurfaceLock lockD(dstD, messages.depth);
     if (dstC->pixels != nullptr && dstD->pixels != nullptr) {
         Words c = wordsOf(dstC), d = wordsOf(dstD);
-        rleRect(src, sy.skip, sy.count, static_cast<uint32_t>(sx.skip),
-                static_cast<uint32_t>(int64_t{sx.skip} + sx.count), c.at(sx.first, sy.first), c.pitch / 4,
-                d.at(sx.first, sy.first), d.pitch / 4, rule);
+        uint32_t skip = static_cast<uint32_t>(sx.skip);
+        uint32_t end = static_cast<uint32_t>(int64_t{sx.skip} + sx.count);
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+        if (FrameBufferExt::depthBlitAVX2())
+            rleRectAVX2(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
+                        d.at(sx.first, sy.first), d.pitch / 4, rule);
+        else
+#endif
+            rleRect(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
+                    d.at(sx.first, sy.first), d.pitch / 4, rule);
     }
     lockC.unlock();
     lockD.unlock();

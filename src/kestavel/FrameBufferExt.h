@@ -13,6 +13,29 @@ public:
     static constexpr uint32_t blendRGBs(uint32_t pixel1, uint32_t pixel2) {
         return (((pixel1 & 0xFEFEFFu) + (pixel2 & 0xFEFEFFu)) >> 1) | (pixel1 & 0xFF000000u);
     }
+
+    // Whether the depth-tested run-length blits take their AVX2 kernels: where
+    // the processor has AVX2, unless switched off (tests and benchmarks compare
+    // both forms). Their output is the same.
+    static bool depthBlitAVX2() { return avx2Wanted() && cpuHasAVX2(); }
+    static void setDepthBlitAVX2(bool on) { avx2Wanted() = on; }
+
+private:
+    static bool& avx2Wanted() {
+        static bool on = true;
+        return on;
+    }
+    static bool cpuHasAVX2() {
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool has = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") != 0;
+        }();
+        return has;
+#else
+        return false;
+#endif
+    }
 };
 
 }  // namespace zun::kestavel

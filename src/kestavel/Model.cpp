@@ -566,6 +566,7 @@ Model::BitmapPtr Model::loadRLEMap(const fs::path& file) {
                                                static_cast<int8_t>(bytes[4]));
         bitmap->isRLE = true;
         bitmap->lineOffsets = std::move(offsets);
+        bitmap->buildSpans();
         return bitmap;
     } catch (const std::exception& e) {
         Logger::println(e);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "core/util/NumberText.h"
@@ -89,6 +91,50 @@ private:
     Uint8 alpha;
     Uint32 key;
 };
+
+// Copies the w x h pixels at (sx, sy) of src to (dx, dy) of dst with one memcpy
+// per row, cut as SDL cuts a blit: to the source surface, then to the
+// destination's clip rectangle. Only for 32-bit surfaces of one layout; false
+// (nothing done) otherwise or when a surface cannot be locked.
+bool copyRows(SDL_Surface* src, int64_t sx, int64_t sy, SDL_Surface* dst, int64_t dx, int64_t dy, int64_t w,
+              int64_t h) {
+    const SDL_PixelFormat* a = src->format;
+    const SDL_PixelFormat* b = dst->format;
+    if (a->BytesPerPixel != 4 || b->BytesPerPixel != 4 || a->Rmask != b->Rmask || a->Gmask != b->Gmask ||
+        a->Bmask != b->Bmask || a->Amask != b->Amask)
+        return false;
+    auto cut = [](int64_t& from, int64_t& to, int64_t& n, int64_t lo, int64_t hi, bool onSource) {
+        int64_t& pos = onSource ? from : to;
+        if (pos < lo) {
+            n -= lo - pos;
+            from += lo - pos;
+            to += lo - pos;
+        }
+        n = std::min(n, hi - (onSource ? from : to));
+    };
+    cut(sx, dx, w, 0, src->w, true);
+    cut(sy, dy, h, 0, src->h, true);
+    const SDL_Rect& clip = dst->clip_rect;
+    cut(sx, dx, w, clip.x, int64_t{clip.x} + clip.w, false);
+    cut(sy, dy, h, clip.y, int64_t{clip.y} + clip.h, false);
+    if (w <= 0 || h <= 0) return true;
+    bool lockSrc = SDL_MUSTLOCK(src), lockDst = SDL_MUSTLOCK(dst);
+    if (lockSrc && SDL_LockSurface(src) < 0) return false;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc) SDL_UnlockSurface(src);
+        return false;
+    }
+    bool done = src->pixels != nullptr && dst->pixels != nullptr;
+    if (done) {
+        const auto* from = static_cast<const uint8_t*>(src->pixels) + sy * src->pitch + sx * 4;
+        auto* to = static_cast<uint8_t*>(dst->pixels) + dy * dst->pitch + dx * 4;
+        for (int64_t r = 0; r < h; ++r)
+            std::memmove(to + r * dst->pitch, from + r * src->pitch, static_cast<size_t>(w) * 4);
+    }
+    if (lockDst) SDL_UnlockSurface(dst);
+    if (lockSrc) SDL_UnlockSurface(src);
+    return done;
+}
 
 SDL_Rect rect(int32_t x, int32_t y, int32_t w, int32_t h) {
     SDL_Rect r;
@@ -222,8 +268,13 @@ void ScreenBuffer::nativeGetBackup(SDL_Surface* surface, int32_t x, int32_t y, i
     SDL_Rect to = rect(0, 0, w, h);
     int result = -1;
     if (b.surface != nullptr) {
-        PlainCopy plain(surface);
-        result = SDL_BlitSurface(surface, &from, b.surface, &to);
+        // The same layout is a plain row copy; another one goes through SDL.
+        if (copyRows(surface, x, y, b.surface, 0, 0, w, h)) {
+            result = 0;
+        } else {
+            PlainCopy plain(surface);
+            result = SDL_BlitSurface(surface, &from, b.surface, &to);
+        }
     }
     if (result < 0)
         SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::ScreenBuffer::nativeGetBackup() failed: %s",
@@ -235,6 +286,9 @@ void ScreenBuffer::nativeRestoreBackup(SDL_Surface* surface, int32_t x, int32_t 
     SDL_Surface* saved = backup().surface;
     SDL_Rect from = rect(0, 0, w, h);
     SDL_Rect to = rect(x, y, w, h);
+    // A backup without key or alpha of the screen's layout is copied back row by row.
+    bool plain = saved != nullptr && (saved->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0;
+    if (plain && copyRows(saved, 0, 0, surface, x, y, w, h)) return;
     if (saved == nullptr || SDL_BlitSurface(saved, &from, surface, &to) < 0)
         SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::ScreenBuffer::nativeRestoreBackup() failed: %s",
                                saved == nullptr ? "no backup" : SDL_GetError());

@@ -17,6 +17,7 @@
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "kestavel/Model.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
@@ -64,12 +65,18 @@ public:
     SDL_Surface* s;
 };
 
+// Whether the sprites below get span tables, as loaded files do; without one
+// the blits walk the streams.
+bool spanTables = false;
+
 // A run-length sprite pair coded as the editor codes it: pixels whose depth
 // word is 0 are transparent runs, the colour stream shares the layout.
 struct Sprite {
     std::unique_ptr<RLEImage> colour = std::make_unique<RLEImage>();
     std::unique_ptr<RLEImage> depth = std::make_unique<RLEImage>();
 };
+
+void addSpanTables(Sprite& sprite);
 
 Sprite rleSprite(int w, int h, const std::vector<uint32_t>& colours, const std::vector<uint32_t>& depths) {
     Sprite sprite;
@@ -104,7 +111,14 @@ Sprite rleSprite(int w, int h, const std::vector<uint32_t>& colours, const std::
     }
     for (RLEImage* image : {sprite.colour.get(), sprite.depth.get()})
         image->nPixels = static_cast<uint32_t>(image->pixels.size());
+    addSpanTables(sprite);
     return sprite;
+}
+
+void addSpanTables(Sprite& sprite) {
+    if (!spanTables) return;
+    sprite.colour->buildSpans();
+    sprite.depth->buildSpans();
 }
 
 // A one-row sprite of the given streams (same layout for both), unchecked.
@@ -119,6 +133,7 @@ Sprite rawSprite(int w, int h, std::vector<uint32_t> offsets, std::vector<uint32
     sprite.colour->pixels = std::move(colourStream);
     sprite.colour->nPixels = static_cast<uint32_t>(sprite.colour->pixels.size());
     sprite.depth->nPixels = static_cast<uint32_t>(sprite.depth->pixels.size());
+    addSpanTables(sprite);
     return sprite;
 }
 
@@ -495,7 +510,9 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
         {"an offset of 2^32 - 1", {0xFFFFFFFFu, 0}, {D, D}, {P, P}, 2},
     };
     for (const Corrupt& k : cases) {
-        for (int clipLeft : {0, 1}) {
+        for (int variant = 0; variant < 4; ++variant) {  // clip at 0 or 1, span tables or none
+            int clipLeft = variant & 1;
+            spanTables = variant >= 2;
             Sprite sp = rawSprite(static_cast<int>(k.width), 2, k.offsets, k.depth, k.colour);
             Plane c(8, 4, OLD), d(8, 4, CLEARED);
             c.clip(clipLeft, 0, 8, 4);
@@ -508,6 +525,7 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
                 for (int x = 0; x < 8; ++x) EXPECT_EQ(c.at(x, y), OLD) << k.what;
         }
     }
+    spanTables = false;
     // A row offset table shorter than the height, and null images, draw what they can.
     Sprite sp = rawSprite(2, 5, {0}, {D, D}, {P, P});
     Plane c(4, 8, OLD), d(4, 8, CLEARED);
@@ -519,8 +537,21 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
 }
 
 // Long drawn stretches take the four-pixel path; the result must equal the
-// per-pixel rule for every member, clip and depth mix.
-TEST_F(DepthBlits, EveryMemberMatchesItsPixelRuleOnRandomSprites) {
+// per-pixel rule for every member, clip and depth mix, walking the streams
+// and looping over span tables alike, with the SSE2 and the AVX2 kernels.
+// Parameter: bit 0 span tables, bit 1 AVX2 (where the processor has it).
+class RandomSprites : public DepthBlits, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        spanTables = false;
+        zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
+        DepthBlits::TearDown();
+    }
+};
+
+TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
+    spanTables = (GetParam() & 1) != 0;
+    zun::kestavel::FrameBufferExt::setDepthBlitAVX2((GetParam() & 2) != 0);
     std::mt19937 rng(11);
     const uint32_t fields[] = {0x00000000, 0x00200000, 0x00400000, 0x7FFE0000, 0x80000000, 0x84000000, 0x03FE0000};
     const uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01, 0x00};
@@ -567,6 +598,11 @@ TEST_F(DepthBlits, EveryMemberMatchesItsPixelRuleOnRandomSprites) {
         }
     }
 }
+INSTANTIATE_TEST_SUITE_P(DepthBlits, RandomSprites, ::testing::Range(0, 4),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param & 1 ? "SpanTables" : "StreamWalk") +
+                                    (info.param & 2 ? "AVX2" : "SSE2");
+                         });
 
 // ---- Floor shadows ----------------------------------------------------------
 

@@ -270,6 +270,25 @@ TEST_F(ScreenBufferTest, TheBackupRestoresOnlyTheVisiblePartOfARectangle) {
         }
 }
 
+// The restore is cut to the screen's clip rectangle, as a blit is.
+TEST_F(ScreenBufferTest, TheRestoreKeepsToTheClipRectangle) {
+    testsupport::fillPattern(*screen, 4);
+    auto original = allWords(*screen);
+    screen->getBackup(10, 10, 20, 20);
+    screen->fillRect(0, 0, 320, 200, 0xFF000000u);
+    SDL_Rect clip{15, 12, 10, 30};
+    SDL_SetClipRect(screen->sdlSurfacePtr, &clip);
+    screen->restoreBackup(10, 10, 20, 20);
+    SDL_SetClipRect(screen->sdlSurfacePtr, nullptr);
+    auto now = allWords(*screen);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            size_t i = static_cast<size_t>(y) * screen->width + x;
+            bool restored = x >= 15 && x < 25 && y >= 12 && y < 30;
+            ASSERT_EQ(now[i], restored ? original[i] : 0xFF000000u) << x << "," << y;
+        }
+}
+
 TEST_F(ScreenBufferTest, TheBackupSurfaceGrowsToTheLargestSidesAndAnEmptyRectangleIsNotSaved) {
     screen->getBackup(0, 0, 10, 50);
     screen->getBackup(0, 0, 60, 5);

@@ -113,6 +113,28 @@ TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
               std::string::npos);
 }
 
+// The coders leave a span table that holds only for the arrays it was built
+// for; a copy gets its own.
+TEST_F(RLEImageTest, CodedBitmapsCarryASpanTableForTheirOwnArrays) {
+    auto b = argb(4, 2, {0, 0xFF000001, 0xFF000002, 0, 0xFF000003, 0, 0, 0xFF000004});
+    b->doRLE();
+    const zun::image::Bitmap::SpanTable* table = b->currentSpans();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->rowSpans, (std::vector<uint32_t>{0, 1, 3}));
+    ASSERT_EQ(table->spans.size(), 3u);
+    EXPECT_EQ(table->spans[0].column, 1);
+    EXPECT_EQ(table->spans[0].length, 2);
+    EXPECT_EQ(table->spans[0].index, 2u);  // after the run word pair of row 0
+    EXPECT_EQ(table->spans[2].column, 3);
+    auto copy = b->getCopy();
+    ASSERT_NE(copy->currentSpans(), nullptr);
+    EXPECT_EQ(copy->currentSpans()->spans.size(), 3u);
+    b->pixels = std::make_shared<std::vector<uint32_t>>(*b->pixels);
+    EXPECT_EQ(b->currentSpans(), nullptr) << "a replaced array has no table until it is built again";
+    b->buildSpans();
+    EXPECT_NE(b->currentSpans(), nullptr);
+}
+
 // A zero word cannot be stored as a drawn pixel (it reads back as a run), so
 // it joins the transparent runs whatever the mask, and the file stays valid.
 TEST_F(RLEImageTest, AZeroWordIsCodedAsTransparentUnderAnyMask) {
@@ -213,6 +235,31 @@ TEST_F(RLEImageTest, LoadsTheWorkedRLEFile) {
     Bitmap b(image);
     EXPECT_EQ(b.getSize(), 12);
     b.unload();
+}
+
+// Each row's drawn stretches with their column, length and stream index; a
+// changed stream no longer has the table.
+TEST_F(RLEImageTest, LoadedImagesCarryTheirSpanTable) {
+    const uint32_t A = 0xFF000001u, B = 0xFF000002u;
+    // Row 0: A, a run of 2, A B; row 1: a run of 5; row 2: A A A B B.
+    std::vector<uint32_t> words{A, 0, 2, A, B, 0, 5, A, A, A, B, B};
+    auto image = RLEImage::fromFileBytes(
+        reinterpret_cast<const uint8_t*>(rleFile(5, 3, 1, {0, 5, 7}, words).data()), 5 + 12 + 48, false);
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->hasSpans());
+    EXPECT_EQ(image->rowSpans, (std::vector<uint32_t>{0, 2, 2, 3}));
+    ASSERT_EQ(image->spans.size(), 3u);
+    auto same = [](const RLEImage::Span& s, uint16_t column, uint16_t length, uint32_t index) {
+        return s.column == column && s.length == length && s.index == index;
+    };
+    EXPECT_TRUE(same(image->spans[0], 0, 1, 0));
+    EXPECT_TRUE(same(image->spans[1], 3, 2, 3));
+    EXPECT_TRUE(same(image->spans[2], 0, 5, 7));
+    image->pixels.push_back(A);
+    EXPECT_FALSE(image->hasSpans());
+    image->buildSpans();
+    EXPECT_TRUE(image->hasSpans());
+    EXPECT_EQ(image->spans.size(), 3u);  // the spare word lies past every row's width
 }
 
 TEST_F(RLEImageTest, LoadsTheWorkedShadowFile) {
