@@ -16,6 +16,7 @@
 #include "DemoScene.h"
 #include "core/MapEntryCore.h"
 #include "core/World.h"
+#include "core/doubles/StillMapEntry.h"
 #include "engine/SampleTheme.h"
 #include "gui/KWPointer.h"
 #include "kestavel/Character.h"
@@ -205,7 +206,7 @@ TEST_F(MapFrameTest, ScrollMovesThePlanesByWholeCellsAndKeepsTheRest) {
 }
 
 // A sortable entry with a key; items answer 0 to every comparison.
-class Keyed : public MapEntryCore {
+class Keyed : public testdoubles::StillMapEntry {
 public:
     Keyed(int key, int tag, bool item = false) : key(key), tag(tag), item(item) {}
     int32_t compareTo(const MapEntryCore& other) const override {
@@ -218,18 +219,8 @@ public:
     int32_t getY() const override { return 0; }
     int32_t getDepth() const override { return 1; }
     int32_t getShadowDepth() const override { return 1; }
-    void forceRedraw() override {}
-    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
-    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
-    int32_t getFlags() const override { return 0; }
-    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
-    bool isPartOfGroup(int16_t) const override { return false; }
-    std::shared_ptr<zun::kestavel::Model> getModel() const override { return nullptr; }
     bool isItem() const override { return item; }
-    bool isLight() const override { return false; }
     bool isTile() const override { return true; }
-    bool isParticle() const override { return false; }
-    bool isPointer() const override { return false; }
     int key, tag;
     bool item;
 };

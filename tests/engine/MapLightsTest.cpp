@@ -14,6 +14,7 @@
 #include "core/World.h"
 #include "ItemWorld.h"
 #include "core/CharacterSlots.h"
+#include "core/doubles/StillMapEntry.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchive.h"
@@ -56,7 +57,7 @@ const char* MAP_FILE =
     "TestArchive\n{\n archive = 'none.arc'\n TOC = 'none.toc'\n}\n";
 
 // A map entry that only has a place.
-class Spot : public quilmar::core::MapEntryCore {
+class Spot : public testdoubles::StillMapEntry {
 public:
     Spot(float u, float v, int32_t y) : u(u), v(v), y(y) {}
     float getU() const override { return u; }
@@ -64,18 +65,8 @@ public:
     int32_t getY() const override { return y; }
     int32_t getDepth() const override { return 1; }
     int32_t getShadowDepth() const override { return 1; }
-    void forceRedraw() override {}
-    const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
-    void advanceFrame(int64_t, bool, const quilmar::core::math::TileView&) override {}
-    int32_t getFlags() const override { return 0; }
-    const std::vector<int16_t>* getGroupIDs() const override { return nullptr; }
-    bool isPartOfGroup(int16_t) const override { return false; }
-    std::shared_ptr<Model> getModel() const override { return nullptr; }
     bool isItem() const override { return false; }
-    bool isLight() const override { return false; }
     bool isTile() const override { return false; }
-    bool isParticle() const override { return false; }
-    bool isPointer() const override { return false; }
     float u, v;
     int32_t y;
 };
