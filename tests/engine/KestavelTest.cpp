@@ -270,7 +270,7 @@ using zun::kestavel::TileIndex;
 class KestavelDropTest : public ::testing::Test {
 protected:
     KestavelDropTest() {
-        EXPECT_TRUE(testsupport::startDisplay());
+        EXPECT_TRUE(displayStarted);
         reset();
         const std::string floors = testsupport::sampleRoot().path() + "/data/models/floor";
         std::filesystem::create_directories(dir.path() + "/data/models");
@@ -358,6 +358,8 @@ protected:
         "TestView\n{\n gridSize = 80\n zoom = 1\n x = 0.5 -0.25 -0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
         "TestArchive\n{\n archive = 'none.arc'\n TOC = 'none.toc'\n}\n";
 
+    // The display is started before the log is captured: its exit-time lines go to the real log.
+    bool displayStarted = testsupport::startDisplay();
     testsupport::LogCapture quiet;
     testsupport::TempDir dir;
     testsupport::WorkingFolder here{dir.path()};
