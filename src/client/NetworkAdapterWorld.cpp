@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "client/NetworkAdapter.h"
+#include "core/World.h"
 #include "kestavel/Character.h"
 #include "kestavel/Container.h"
 #include "kestavel/Item.h"
@@ -155,6 +156,13 @@ void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, in
          ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
+    // Checked before the item leaves its holder, so that a refused place leaves it held.
+    if (!quilmar::core::World::getWorld().isPointInsideWorld(w, x, z)) {
+        Logger::println("setPosition: object " + str(id) + " not placed, " + str(w) + "/" + str(x) + "/" + str(z) +
+                            " is outside the world, dropped",
+                        Logger::WARNING);
+        return;
+    }
     if (item->getOwnerItem()) clearAtCurrentPosition(*item);
     Kestavel::getEngine()->moveItem(*item, true, w, x, z, y);
 }
@@ -179,6 +187,14 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
         Logger::println("setPosition: object " + str(holderId) + " has no slot " + str(slot) + ", dropped",
                         Logger::WARNING);
         return;
+    }
+    for (std::shared_ptr<Item> outer = holder; outer; outer = outer->getOwnerItem()) {
+        if (outer == item) {
+            Logger::println("setPosition: object " + str(itemId) + " cannot hold itself in " + str(holderId) +
+                                ", dropped",
+                            Logger::WARNING);
+            return;
+        }
     }
     clearAtCurrentPosition(*item);
     item->setPos(holder, slot);

@@ -100,6 +100,10 @@ TEST_F(WorldEventsTest, AnObjectIsMadePlacedMovedIntoSlotsAndRemoved) {
 TEST_F(WorldEventsTest, HostileValuesAreLoggedAndDropped) {
     auto stone = placed(100, 10, 3, 3);
     auto chest = placed(200, 20, 8, 8);
+    auto held = ItemType::getInstance(102, 10);
+    ASSERT_TRUE(held->setPos(chest, 0));
+    auto pouch = ItemType::getInstance(103, 20);
+    ASSERT_TRUE(pouch->setPos(chest, 1));
     stone->setSpeed(0.5f);
     struct Case {
         const char* name;
@@ -116,7 +120,10 @@ TEST_F(WorldEventsTest, HostileValuesAreLoggedAndDropped) {
         {"speed 0", [] { net().setSpeed(100, 0); }, "setSpeed: 0 ms per tile for object 100, dropped"},
         {"speed < 0", [] { net().setSpeed(100, -5); }, "setSpeed: -5 ms per tile"},
         {"animation", [] { net().setAnimation(int64_t{100}, int8_t{99}); }, "unknown animation 99, dropped"},
-        {"off world", [] { net().setPosition(100, 3, 1, 1, 0); }, "is outside the world"},
+        {"off world", [] { net().setPosition(100, 3, 1, 1, 0); }, "object 100 not placed, 3/1/1 is outside the world, dropped"},
+        {"held off world", [] { net().setPosition(102, 0, 10, 1, 0); }, "102 not placed, 0/10/1"},
+        {"holds itself", [] { net().setPosition(int64_t{200}, int64_t{103}, int16_t{0}); },
+         "object 200 cannot hold itself in 103, dropped"},
         {"effect id", [] { net().setParticle(int64_t{100}, 12345); }, "unknown particle effect 12345, dropped"},
         {"effect place", [] { net().setParticle(int16_t{9}, int16_t{1}, int16_t{1}, 0, effectId()); },
          "no map cell"},
@@ -131,6 +138,13 @@ TEST_F(WorldEventsTest, HostileValuesAreLoggedAndDropped) {
         EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.lines();
     }
     EXPECT_EQ(ItemType::getItem(101), nullptr);
+    // Refused places leave the held items where they were.
+    const auto& slots = std::dynamic_pointer_cast<zun::kestavel::Container>(chest)->getSlots();
+    EXPECT_EQ(slots[0], held);
+    EXPECT_EQ(slots[1], pouch);
+    EXPECT_EQ(held->getOwnerItem(), chest);
+    EXPECT_EQ(chest->getOwnerItem(), nullptr);
+    EXPECT_EQ(chest->getXIndex(), 8);
     EXPECT_EQ(stone->getOwnerItem(), nullptr);
     EXPECT_EQ(stone->getXIndex(), 3);
     EXPECT_FLOAT_EQ(stone->getSpeed(), 0.5f);
