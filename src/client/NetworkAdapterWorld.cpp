@@ -58,6 +58,18 @@ std::shared_ptr<Torch> torchOf(const std::shared_ptr<Item>& item, const char* ev
     return torch;
 }
 
+// Whether the holder is the item or is held inside it (logged): the holder chain
+// would turn into a ring.
+bool holdsItself(const Item& item, std::shared_ptr<Item> holder) {
+    for (; holder; holder = holder->getOwnerItem()) {
+        if (holder.get() != &item) continue;
+        Logger::println("setPosition: object " + std::to_string(item.getID()) + " cannot be held by itself, dropped",
+                        Logger::WARNING);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Player> NetworkAdapter::player() { return Kestavel::getEngine()->getPlayer(); }
@@ -131,7 +143,8 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
     std::shared_ptr<Item> container =
         ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
     if (!container) return;
-    if (std::shared_ptr<Item> corpse = ItemType::getItem(deadId)) handleCorpse(*container, corpse);
+    std::shared_ptr<Item> corpse = ItemType::getItem(deadId);
+    if (corpse && corpse != container) handleCorpse(*container, corpse);
     container->setCurrentAnimation(Item::DIE);
 }
 
@@ -140,7 +153,8 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
          str(winnerId) + ", " + str(delay) + ")");
     std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
     if (!container) return;
-    if (std::shared_ptr<Item> corpse = ItemType::getItem(deadId)) handleCorpse(*container, corpse);
+    std::shared_ptr<Item> corpse = ItemType::getItem(deadId);
+    if (corpse && corpse != container) handleCorpse(*container, corpse);
     container->setCurrentAnimation(Item::DIE);
 }
 
@@ -188,14 +202,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
                         Logger::WARNING);
         return;
     }
-    for (std::shared_ptr<Item> outer = holder; outer; outer = outer->getOwnerItem()) {
-        if (outer == item) {
-            Logger::println("setPosition: object " + str(itemId) + " cannot hold itself in " + str(holderId) +
-                                ", dropped",
-                            Logger::WARNING);
-            return;
-        }
-    }
+    if (holdsItself(*item, holder)) return;
     clearAtCurrentPosition(*item);
     item->setPos(holder, slot);
 }
@@ -204,7 +211,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
     info("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     std::shared_ptr<Item> npc = ItemType::getItem(npcId);
-    if (item && npc) item->setOwner(npc);
+    if (item && npc && !holdsItself(*item, npc)) item->setOwner(npc);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
