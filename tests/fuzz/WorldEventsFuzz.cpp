@@ -16,6 +16,8 @@
 #include "../core/doubles/WorldDoubles.h"
 #include "client/NetworkAdapter.h"
 #include "core/World.h"
+#include "gui/KWPointer.h"
+#include "gui/KWTimer.h"
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
@@ -47,6 +49,10 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
+    // The toolkit's timer list is made before the pointer whose timer it lists,
+    // so that at exit it is destroyed after it.
+    { zun::gui::KWTimer first; }
+    zun::gui::KWPointer::getInstance();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char folder[] = "/tmp/worldevents-XXXXXX";
