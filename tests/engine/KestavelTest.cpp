@@ -229,3 +229,206 @@ TEST_F(KestavelViewTest, DragPointerStartsAsTheDefaultAndCrossSitsAtTheClipCentr
 }
 
 }  // namespace
+
+#include <filesystem>
+#include <string>
+
+#include "SampleTheme.h"
+#include "core/CharacterSlots.h"
+#include "core/TileStack.h"
+#include "core/World.h"
+#include "core/collision/CollisionInterface.h"
+#include "core/constants/IOConstants.h"
+#include "core/constants/StatConstants.h"
+#include "gui/KWButton.h"
+#include "gui/event/KWEvent.h"
+#include "kestavel/IO.h"
+#include "kestavel/Item.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Model.h"
+#include "kestavel/TileIndex.h"
+#include "kestavel/modelentries/CollisionData.h"
+#include "kestavel/modelentries/ModelEntry.h"
+#include "support/Capture.h"
+#include "support/Files.h"
+
+namespace {
+
+using quilmar::core::World;
+using quilmar::core::collision::CollisionInterface;
+using zun::kestavel::Item;
+using zun::kestavel::ItemType;
+using zun::kestavel::Map;
+using zun::kestavel::Model;
+using zun::kestavel::TileIndex;
+
+// A 64 x 64 map (index 0) in the demo projection whose tiles 6..15 x 6..15 are
+// floors with their top at 0, the local player on tile (10, 10) strong enough
+// to lift a stone, and one sample floor sprite in the draw queue whose tile a
+// point on it picks (the depth plane holds the sprite's depth there).
+class KestavelDropTest : public ::testing::Test {
+protected:
+    KestavelDropTest() {
+        EXPECT_TRUE(displayStarted);
+        reset();
+        const std::string floors = testsupport::sampleRoot().path() + "/data/models/floor";
+        std::filesystem::create_directories(dir.path() + "/data/models");
+        std::filesystem::copy(floors, dir.path() + "/data/models/floor", std::filesystem::copy_options::recursive);
+        dir.write("data/models/flat.mdl",
+                  "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n"
+                  " stack0x0 = 0,40,40\n}\n");
+        itemType(1, "Player", "weight = 7\n");
+        itemType(20, "Item", "weight = 4\nis_moveable = true\n");
+        map = Map::readMap(0, dir.write("m.map", MAP_FILE));
+        EXPECT_TRUE(map);
+        for (int16_t x = 6; x < 16; ++x)
+            for (int16_t z = 6; z < 16; ++z)
+                map->getFloors(x, z)->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(-10, 10, 10));
+        std::fill(depth.pixelBuffer.begin(), depth.pixelBuffer.end(), Kestavel::EMPTY_DEPTH);
+        Map::viewPlanesForTests = Map::ViewPlanes{&colour, &depth, nullptr, nullptr, nullptr, nullptr};
+        Map::softScroll = false;
+        player = Kestavel::getEngine()->getPlayer();
+        player->forcePos(0, 10, 10, 0);
+        player->login(5);
+        player->setStat(quilmar::core::constants::StatConstants::STRENGTH, 1, 0, 0);
+        grass = Model::loadModel("data/models/floor/grass.mdl");
+        EXPECT_TRUE(grass && grass->getDiffuseMap(0) && grass->getDepthMap(0));
+    }
+    ~KestavelDropTest() override {
+        zun::gui::KWPointer::resetForTests();
+        player->forcePos(Item::OFF_MAP, Item::OFF_MAP, Item::OFF_MAP, 0);
+        Kestavel::getEngine()->resetForTests();
+        reset();
+    }
+    static void reset() {
+        World::getWorld().clear();
+        Model::resetForTests();
+        zun::kestavel::MapArchiveEntry::resetForTests();
+        ItemType::resetForTests();
+        quilmar::core::constants::IOConstants::resetForTests();
+        zun::kestavel::IO::resetForTests();
+        Map::viewPlanesForTests.reset();
+        Map::softScroll = true;
+        Map::clickedZ = 0;
+        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
+        Kestavel::getEngine()->resetForTests();
+    }
+    void itemType(int type, const std::string& cls, const std::string& body) {
+        dir.write("data/itemtypes/t" + std::to_string(type) + ".itp",
+                  "type = " + std::to_string(type) + "\nclass = " + cls + "\nsprite = flat.mdl\n" + body +
+                      "lowerTol = 20\nupperTol = 5\n");
+    }
+    // Puts the floor sprite on tile (x, z) as the only entry of the draw queue
+    // and answers the view point on it that picks that tile, checking the pick.
+    std::pair<int32_t, int32_t> floorAt(int16_t x, int16_t z) {
+        entry = std::make_shared<zun::kestavel::modelentries::ModelEntry>(grass, x, z, 0, std::nullopt);
+        auto image = grass->getDiffuseMap(0);
+        entry->setState(300, 100, 0, 300, 100, image->width, image->height);
+        map->modelQueue = {entry.get()};
+        map->modelQueueSize = 1;
+        std::fill(depth.pixelBuffer.begin(), depth.pixelBuffer.end(), Kestavel::EMPTY_DEPTH);
+        // The first opaque pixel from the sprite's middle row down, with its own depth in the plane.
+        int32_t lx = -1, ly = image->height / 2;
+        for (; ly < image->height && lx < 0; ++ly)
+            for (int32_t x = 0; x < image->width && lx < 0; ++x)
+                if ((image->getPixel(x, ly, 0) >> 24) == 255) lx = x;
+        --ly;
+        EXPECT_GE(lx, 0) << "no opaque pixel";
+        depth.pixelBuffer[static_cast<size_t>(100 + ly) * 1088 + static_cast<size_t>(300 + lx)] =
+            static_cast<uint32_t>(static_cast<int32_t>(grass->getDepthMap(0)->getPixel(lx, ly, 0x80000000u)) >> 21)
+            << 21;
+        const int32_t px = 300 + lx - 32, py = 100 + ly - 32;
+        TileIndex* tile = player->getTile(px, py);
+        EXPECT_NE(tile, nullptr) << x << "," << z;
+        if (tile != nullptr) {
+            EXPECT_EQ(tile->getXIndex(), x);
+            EXPECT_EQ(tile->getZIndex(), z);
+            pickedAvgY = tile->getAvgYPos();
+        }
+        return {px, py};
+    }
+    bool dropAt(int16_t x, int16_t z, bool ctrl) {
+        auto [px, py] = floorAt(x, z);
+        return Kestavel::getEngine()->isDropTarget(px, py, ctrl ? zun::gui::event::KWEvent::CTRL_MASK : 0);
+    }
+
+    static constexpr const char* MAP_FILE =
+        "Header\n{\n version = v 7\n width = 64\n depth = 64\n}\n"
+        "TestView\n{\n gridSize = 80\n zoom = 1\n x = 0.5 -0.25 -0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
+        "TestArchive\n{\n archive = 'none.arc'\n TOC = 'none.toc'\n}\n";
+
+    // The display is started before the log is captured: its exit-time lines go to the real log.
+    bool displayStarted = testsupport::startDisplay();
+    testsupport::LogCapture quiet;
+    testsupport::TempDir dir;
+    testsupport::WorkingFolder here{dir.path()};
+    std::shared_ptr<Map> map;
+    std::shared_ptr<zun::kestavel::Player> player;
+    std::shared_ptr<Model> grass;
+    std::shared_ptr<zun::kestavel::modelentries::ModelEntry> entry;
+    int32_t pickedAvgY = 0;
+    FrameBuffer colour{1088, 720, 32, nullptr};
+    FrameBuffer depth{1088, 720, 32, nullptr};
+};
+
+TEST_F(KestavelDropTest, AnItemOnTheMapIsPutDownWithinReachAndPushedOnlyWithCtrl) {
+    // A stone lying beside the player; (11, 11) is within the player's reach,
+    // (12, 10) is not, but the stone can be pushed there.
+    auto stone = ItemType::getInstance(2, 20);
+    ASSERT_TRUE(stone);
+    stone->setPos(false, 0, 11, 10, 0);
+    ASSERT_EQ(player->isTakable(*stone), CollisionInterface::LIFTABLE + CollisionInterface::PUSHABLE);
+    ASSERT_NE(player->isPutable(*stone, 11, 11, 0), CollisionInterface::COLLISION);
+    ASSERT_EQ(player->isPutable(*stone, 12, 10, 0), CollisionInterface::COLLISION);
+    ASSERT_NE(stone->checkCollision(12, 10), CollisionInterface::COLLISION);
+    // A wall on (11, 9) that the stone cannot be pushed onto.
+    map->getFloors(11, 9)->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(0, 200, 200));
+    ASSERT_EQ(stone->checkCollision(11, 9), CollisionInterface::COLLISION);
+
+    zun::gui::KWPointer::getInstance()->setContent(std::shared_ptr<Item>(stone));
+    struct Case {
+        const char* what;
+        int16_t x, z;
+        bool ctrl, drop;
+    };
+    for (const Case& c : {Case{"put down within reach", 11, 11, false, true},
+                          Case{"out of reach: not pushed without ctrl", 12, 10, false, false},
+                          Case{"pushed with ctrl", 12, 10, true, true},
+                          Case{"pushed against a wall", 11, 9, true, false}})
+        EXPECT_EQ(dropAt(c.x, c.z, c.ctrl), c.drop) << c.what;
+
+    // Released on its own tile at the height items are put down there, it
+    // would not move. (Placed without entering the tile's column, so the pick
+    // still answers the floor.)
+    stone->forcePos(0, 11, 11, 0);
+    EXPECT_FALSE(dropAt(11, 11, false));
+    ASSERT_EQ(pickedAvgY, 0);
+    EXPECT_FALSE(dropAt(11, 11, true));
+    stone->forcePos(0, 11, 11, 5);  // the same tile at another height: a drop
+    EXPECT_TRUE(dropAt(11, 11, false));
+}
+
+TEST_F(KestavelDropTest, HeldItemsAreNeverPushedAndButtonsNeverDropped) {
+    auto held = ItemType::getInstance(3, 20);
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(held->setPos(player, quilmar::core::CharacterSlots::AMMO));
+    ASSERT_NE(held->getOwner(), nullptr);
+    const auto& pointer = zun::gui::KWPointer::getInstance();
+    pointer->setContent(std::shared_ptr<Item>(held));
+    EXPECT_TRUE(dropAt(11, 11, false)) << "put down from the hand";
+    EXPECT_FALSE(dropAt(11, 11, true)) << "a held item is not pushed";
+    EXPECT_FALSE(dropAt(12, 10, true));
+
+    pointer->setContent(std::make_shared<zun::gui::KWButton>("spell"));
+    ASSERT_TRUE(pointer->isContentButton());
+    EXPECT_FALSE(dropAt(11, 11, false));
+    EXPECT_FALSE(dropAt(11, 11, true));
+
+    // No tile under the point.
+    pointer->setContent(std::shared_ptr<Item>(held));
+    floorAt(11, 11);
+    EXPECT_FALSE(Kestavel::getEngine()->isDropTarget(0, 0, 0));
+}
+
+}  // namespace
