@@ -182,6 +182,9 @@ TEST_F(WorldEventsTest, ThePlayerIsReachedByItsOwnIdAndByThePlayerEvents) {
     ASSERT_EQ(player->getParticles()->size(), 1u);
     net().setParticleLoops(PLAYER_ID, effectId(), 3);
     EXPECT_EQ(player->getParticles()->front()->getEmitter().getLoops(), 3);
+    // Death takes the temporary effects away.
+    net().dying();
+    EXPECT_TRUE(player->getParticles()->empty());
 
     net().setLight(0x102030, int16_t{9}, int16_t{60});
     ASSERT_NE(player->getLight(), nullptr);
