@@ -16,6 +16,7 @@
 #include "client/NetworkAdapter.h"
 #include "client/RootKeyListener.h"
 #include "client/StatusPanel.h"
+#include "client/TorchQueue.h"
 #include "client/login/LoginDialog.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
@@ -100,9 +101,11 @@ EngineFrame::EngineFrame() {
     MAGIC_RELOAD_TIMER = std::make_shared<KWTimer>();
     AMMO_RELOAD_TIMER = std::make_shared<KWTimer>();
     TORCH_TIMER = std::make_shared<KWTimer>(1000);
+    TORCH_QUEUE = std::make_shared<TorchQueue>();
+    TORCH_TIMER->addActionListener(TORCH_QUEUE.get());
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
-                 KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER});
+                 KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {

@@ -29,6 +29,7 @@ namespace quilmar::client {
 class ExceptionPrinter;
 class MessageBox;
 class StatusPanel;
+class TorchQueue;
 namespace login {
 class LoginDialog;
 }
@@ -76,6 +77,8 @@ public:
     static inline std::shared_ptr<zun::gui::KWTimer> MAGIC_RELOAD_TIMER;
     static inline std::shared_ptr<zun::gui::KWTimer> AMMO_RELOAD_TIMER;
     static inline std::shared_ptr<zun::gui::KWTimer> TORCH_TIMER;
+    // The lit torches, burnt down by TORCH_TIMER.
+    static inline std::shared_ptr<TorchQueue> TORCH_QUEUE;
     // Made by startGame.
     static inline std::shared_ptr<StatusPanel> statusPanel;
 

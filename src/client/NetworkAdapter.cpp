@@ -95,83 +95,6 @@ void NetworkAdapter::updateVIP(int64_t friendId, int8_t status) {
     unhandled("updateVIP");
 }
 
-void NetworkAdapter::setAnimation(int8_t animation) {
-    (void)animation;
-    unhandled("setAnimation");
-}
-
-void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
-    (void)animation;
-    (void)angle;
-    unhandled("setAnimation");
-}
-
-void NetworkAdapter::setAnimation(int64_t id, int8_t animation) {
-    (void)id;
-    (void)animation;
-    unhandled("setAnimation");
-}
-
-void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
-    (void)id;
-    (void)animation;
-    (void)angle;
-    unhandled("setAnimation");
-}
-
-void NetworkAdapter::setParticle(int32_t effectId) {
-    (void)effectId;
-    unhandled("setParticle");
-}
-
-void NetworkAdapter::setParticle(int64_t id, int32_t effectId) {
-    (void)id;
-    (void)effectId;
-    unhandled("setParticle");
-}
-
-void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) {
-    (void)w;
-    (void)x;
-    (void)z;
-    (void)y;
-    (void)effectId;
-    unhandled("setParticle");
-}
-
-void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) {
-    (void)w;
-    (void)x;
-    (void)z;
-    (void)y;
-    (void)effectIds;
-    unhandled("setParticle");
-}
-
-void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {
-    (void)id;
-    (void)effectId;
-    (void)loops;
-    unhandled("setParticleLoops");
-}
-
-void NetworkAdapter::setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    (void)x;
-    (void)z;
-    (void)y;
-    (void)itemType;
-    unhandled("setBullet");
-}
-
-void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    (void)shooterId;
-    (void)x;
-    (void)z;
-    (void)y;
-    (void)itemType;
-    unhandled("setBullet");
-}
-
 void NetworkAdapter::newServerMessage(int32_t messageId) {
     (void)messageId;
     unhandled("newServerMessage");
@@ -252,64 +175,6 @@ void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t
     unhandled("newServerMessage");
 }
 
-void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
-    (void)id;
-    (void)itemType;
-    unhandled("newItem");
-}
-
-void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
-    (void)id;
-    (void)itemType;
-    (void)deadId;
-    unhandled("newLootContainer");
-}
-
-void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
-    (void)id;
-    (void)itemType;
-    (void)deadId;
-    (void)winnerId;
-    (void)delay;
-    unhandled("newLootContainer");
-}
-
-void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) {
-    (void)id;
-    (void)w;
-    (void)x;
-    (void)z;
-    (void)y;
-    unhandled("setPosition");
-}
-
-void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
-    Logger::println("#### server calls:  setPosition (" + std::to_string(w) + ", " + std::to_string(x) + ", " +
-                        std::to_string(z) + ", " + std::to_string(y) + ")",
-                    Logger::INFO);
-    // The local player is placed at once, without a walking animation.
-    if (auto player = zun::kestavel::Kestavel::getEngine()->getPlayer()) player->setPos(false, w, x, z, y);
-}
-
-void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
-    (void)itemId;
-    (void)holderId;
-    (void)slot;
-    unhandled("setPosition");
-}
-
-void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
-    (void)itemId;
-    (void)npcId;
-    unhandled("setPosition");
-}
-
-void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
-    (void)itemId;
-    (void)slot;
-    unhandled("setPosition");
-}
-
 void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock, float acid, float poison) {
     (void)id;
     (void)puncture;
@@ -340,11 +205,6 @@ void NetworkAdapter::setStructurePoints(int64_t id, int16_t points) {
     (void)id;
     (void)points;
     unhandled("setStructurePoints");
-}
-
-void NetworkAdapter::removeItem(int64_t id) {
-    (void)id;
-    unhandled("removeItem");
 }
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
@@ -391,12 +251,6 @@ void NetworkAdapter::newShopItem(int64_t npcId, int64_t itemId, int16_t itemType
     (void)menge;
     (void)price;
     unhandled("newShopItem");
-}
-
-void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
-    (void)id;
-    (void)speed;
-    unhandled("setSpeed");
 }
 
 void NetworkAdapter::setMoney(int64_t money) {
@@ -507,10 +361,6 @@ void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
     unhandled("addHotMagicButton");
 }
 
-void NetworkAdapter::dying() {
-    unhandled("dying");
-}
-
 void NetworkAdapter::identifiedItem(int64_t id) {
     (void)id;
     unhandled("identifiedItem");
@@ -552,49 +402,6 @@ void NetworkAdapter::sendTradeMoney(int64_t money) {
 void NetworkAdapter::resetTradeItem(int16_t slot) {
     (void)slot;
     unhandled("resetTradeItem");
-}
-
-void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration) {
-    (void)colour;
-    (void)radius;
-    (void)duration;
-    unhandled("setLight");
-}
-
-void NetworkAdapter::setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) {
-    (void)id;
-    (void)colour;
-    (void)radius;
-    (void)duration;
-    unhandled("setLight");
-}
-
-void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration, int16_t w, int16_t x, int16_t z, int32_t y) {
-    (void)colour;
-    (void)radius;
-    (void)duration;
-    (void)w;
-    (void)x;
-    (void)z;
-    (void)y;
-    unhandled("setLight");
-}
-
-void NetworkAdapter::setBurningTime(int64_t id, int32_t burningTime) {
-    (void)id;
-    (void)burningTime;
-    unhandled("setBurningTime");
-}
-
-void NetworkAdapter::extinguishLight(int64_t id, int32_t remainingTime) {
-    (void)id;
-    (void)remainingTime;
-    unhandled("extinguishLight");
-}
-
-void NetworkAdapter::extinguishLight(int64_t id) {
-    (void)id;
-    unhandled("extinguishLight");
 }
 
 }  // namespace quilmar::client

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "network/client/ClientEventListener.h"
+
+namespace zun::kestavel {
+class Item;
+class Player;
+namespace particles {
+class ParticleEffect;
+}
+}  // namespace zun::kestavel
 
 namespace quilmar::client {
 
@@ -119,6 +128,23 @@ private:
     NetworkAdapter() = default;
     // Logs an event that no panel handles yet.
     static void unhandled(const std::string& event);
+
+    // The local player; null before the game starts.
+    static std::shared_ptr<zun::kestavel::Player> player();
+    // The player for its own id, else the registered object; null when unknown.
+    static std::shared_ptr<zun::kestavel::Item> playerOrItem(int64_t id);
+    // A new copy of the effect the id names; null (logged) for an unknown id.
+    static std::shared_ptr<zun::kestavel::particles::ParticleEffect> loadEffect(int32_t effectId);
+    // Whether the animation is one of the known kinds; others are logged.
+    static bool checkAnimation(int8_t animation);
+    // A corpse gives way to its loot container, which takes its place and facing.
+    static void handleCorpse(zun::kestavel::Item& container, const std::shared_ptr<zun::kestavel::Item>& corpse);
+    // Takes an object out of the world: the registry, a player's slots, an open
+    // container, and the place where it lies or is held.
+    static void removeFromWorld(const std::shared_ptr<zun::kestavel::Item>& item);
+    // Takes an object out of its place before it goes elsewhere: off the map
+    // (its effects stay there), out of a container slot or a character slot.
+    static void clearAtCurrentPosition(zun::kestavel::Item& item);
 };
 
 }  // namespace quilmar::client

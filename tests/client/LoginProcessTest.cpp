@@ -203,7 +203,7 @@ TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
     auto run = runClient(work.path(), "demo secret",
                          LOGIN + ",key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_TRUE(has(run.output, "#### server calls:  setPosition (0, 32, 32, 0)"));
+    EXPECT_TRUE(has(run.output, "#### server calls:  setPosition: 0/32/32/0"));
     const std::string requests = server.requests();
     EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,32,")) << requests;
     EXPECT_TRUE(has(requests, "GOTO_POS_LSSSI(0,33,33,")) << requests;

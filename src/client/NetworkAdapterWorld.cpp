@@ -1,0 +1,382 @@
+// The server's events for world objects: objects appearing, moving, changing
+// holder and disappearing, their animations, particle effects, lights and
+// missiles, torches, and the player's death.
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
+
+#include "client/NetworkAdapter.h"
+#include "core/World.h"
+#include "kestavel/Character.h"
+#include "kestavel/Container.h"
+#include "kestavel/Item.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/LootContainer.h"
+#include "kestavel/Map.h"
+#include "kestavel/Player.h"
+#include "kestavel/Torch.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/particles/Emitter.h"
+#include "kestavel/particles/ParticleEffect.h"
+#include "kestavel/particles/ParticleMap.h"
+#include "tools/Logger.h"
+
+namespace quilmar::client {
+
+using zun::kestavel::Character;
+using zun::kestavel::Container;
+using zun::kestavel::Item;
+using zun::kestavel::ItemType;
+using zun::kestavel::Kestavel;
+using zun::kestavel::Map;
+using zun::kestavel::Player;
+using zun::kestavel::Torch;
+using zun::kestavel::lighting::Light;
+using zun::kestavel::particles::ParticleEffect;
+using zun::kestavel::particles::ParticleMap;
+using zun::tools::Logger;
+
+namespace {
+
+void info(const std::string& line) { Logger::println(line, Logger::INFO); }
+
+std::string str(int64_t value) { return std::to_string(value); }
+
+// The animation kinds run from idle (0) to spell (10).
+constexpr int8_t LAST_ANIMATION = 10;
+// The height at which a light carried by the player shines.
+constexpr float CARRIED_LIGHT_Y = 120.0f;
+// An angle arrives in hundredths of the unit of Item::setAngle.
+constexpr float ANGLE_UNIT = 0.01f;
+
+// The object with that id, or the error that a server event names one of another kind.
+std::shared_ptr<Torch> torchOf(const std::shared_ptr<Item>& item, const char* event) {
+    auto torch = std::dynamic_pointer_cast<Torch>(item);
+    if (!torch)
+        throw std::runtime_error(std::string(event) + ": object " + std::to_string(item->getID()) + " is no torch");
+    return torch;
+}
+
+// Whether the holder is the item or is held inside it (logged): the holder chain
+// would turn into a ring.
+bool holdsItself(const Item& item, std::shared_ptr<Item> holder) {
+    for (; holder; holder = holder->getOwnerItem()) {
+        if (holder.get() != &item) continue;
+        Logger::println("setPosition: object " + std::to_string(item.getID()) + " cannot be held by itself, dropped",
+                        Logger::WARNING);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<Player> NetworkAdapter::player() { return Kestavel::getEngine()->getPlayer(); }
+
+std::shared_ptr<Item> NetworkAdapter::playerOrItem(int64_t id) {
+    std::shared_ptr<Player> own = player();
+    if (own && own->getID() == id) return own;
+    return ItemType::getItem(id);
+}
+
+std::shared_ptr<ParticleEffect> NetworkAdapter::loadEffect(int32_t effectId) {
+    std::optional<std::string> file = ParticleMap::getFile(effectId);
+    std::shared_ptr<ParticleEffect> effect = file ? ParticleEffect::loadParticle(*file) : nullptr;
+    if (!effect) Logger::println("unknown particle effect " + std::to_string(effectId) + ", dropped", Logger::WARNING);
+    return effect;
+}
+
+bool NetworkAdapter::checkAnimation(int8_t animation) {
+    if (animation >= Item::IDLE && animation <= LAST_ANIMATION) return true;
+    Logger::println("unknown animation " + std::to_string(animation) + ", dropped", Logger::WARNING);
+    return false;
+}
+
+void NetworkAdapter::clearAtCurrentPosition(Item& item) {
+    std::shared_ptr<Item> owner = item.getOwnerItem();
+    const int16_t slot = item.getSlotIndex();
+    if (!owner) {
+        info("clearAtCurrentPosition: Coords of item: " + str(item.getID()) + ", " + str(item.getWIndex()) + "/" +
+             str(item.getXIndex()) + "/" + str(item.getY()) + "/" + str(item.getZIndex()));
+        Map::preserveParticles(item);
+        item.removeFromMap();
+        return;
+    }
+    if (auto* container = dynamic_cast<Container*>(owner.get())) {
+        container->setSlot(nullptr, slot);
+    } else if (auto* character = dynamic_cast<Character*>(owner.get())) {
+        if (!character->isNPC()) character->setSlot(nullptr, slot);
+        if (item.getTexture(slot)) character->recalcTexture();
+    }
+}
+
+void NetworkAdapter::removeFromWorld(const std::shared_ptr<Item>& item) {
+    if (!item) return;
+    ItemType::removeItem(item);
+    if (item->isPlayer()) {
+        if (auto* character = dynamic_cast<Character*>(item.get())) {
+            for (int32_t i = 0; i < Character::SLOTS; ++i)
+                if (std::shared_ptr<Item> held = character->getSlot(i)) ItemType::removeItem(held);
+        }
+    }
+    if (auto* container = dynamic_cast<Container*>(item.get())) container->close();
+    clearAtCurrentPosition(*item);
+}
+
+void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& corpse) {
+    container.setStartPos(corpse->getWIndex(), corpse->getXIndex(), corpse->getZIndex(), corpse->getY());
+    removeFromWorld(corpse);
+    container.setAngle(corpse->getAngle());
+}
+
+// ---- Objects appearing and disappearing ----------------------------------------
+
+void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
+    info("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
+         ItemType::getTypeText(itemType, "class").value_or(""));
+    ItemType::getInstance(id, itemType);
+}
+
+void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
+    info("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
+    std::shared_ptr<Item> container =
+        ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
+    if (!container) return;
+    std::shared_ptr<Item> corpse = ItemType::getItem(deadId);
+    if (corpse && corpse != container) handleCorpse(*container, corpse);
+    container->setCurrentAnimation(Item::DIE);
+}
+
+void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
+    info("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
+         str(winnerId) + ", " + str(delay) + ")");
+    std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
+    if (!container) return;
+    std::shared_ptr<Item> corpse = ItemType::getItem(deadId);
+    if (corpse && corpse != container) handleCorpse(*container, corpse);
+    container->setCurrentAnimation(Item::DIE);
+}
+
+void NetworkAdapter::removeItem(int64_t id) {
+    info("#### server calls:  remove item: " + str(id));
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) removeFromWorld(item);
+}
+
+// ---- Positions and holders -------------------------------------------------------
+
+void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) {
+    info("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
+         ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    // Checked before the item leaves its holder, so that a refused place leaves it held.
+    if (!quilmar::core::World::getWorld().isPointInsideWorld(w, x, z)) {
+        Logger::println("setPosition: object " + str(id) + " not placed, " + str(w) + "/" + str(x) + "/" + str(z) +
+                            " is outside the world, dropped",
+                        Logger::WARNING);
+        return;
+    }
+    if (item->getOwnerItem()) clearAtCurrentPosition(*item);
+    Kestavel::getEngine()->moveItem(*item, true, w, x, z, y);
+}
+
+void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
+    info("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
+    // The local player is placed at once, without a walking animation.
+    if (std::shared_ptr<Player> own = player()) Kestavel::getEngine()->moveItem(*own, false, w, x, z, y);
+}
+
+void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
+    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
+    std::shared_ptr<Item> holder = ItemType::getItem(holderId);
+    std::shared_ptr<Item> item = ItemType::getItem(itemId);
+    if (!holder || !item) return;
+    int32_t slots = 0;
+    if (const auto* container = dynamic_cast<const Container*>(holder.get()))
+        slots = container->getMaxSlots();
+    else if (holder->isCharacter())
+        slots = Character::SLOTS;
+    if (slot < 0 || slot >= slots) {
+        Logger::println("setPosition: object " + str(holderId) + " has no slot " + str(slot) + ", dropped",
+                        Logger::WARNING);
+        return;
+    }
+    if (holdsItself(*item, holder)) return;
+    clearAtCurrentPosition(*item);
+    item->setPos(holder, slot);
+}
+
+void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
+    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(itemId);
+    std::shared_ptr<Item> npc = ItemType::getItem(npcId);
+    if (item && npc && !holdsItself(*item, npc)) item->setOwner(npc);
+}
+
+void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
+    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(itemId);
+    if (!item) return;
+    // A negative slot is the trade partner's offer; the item itself stays where it is.
+    if (slot < 0) return;
+    std::shared_ptr<Player> own = player();
+    if (!own) return;
+    if (slot >= Character::SLOTS) {
+        Logger::println("setPosition: the player has no slot " + str(slot) + ", dropped", Logger::WARNING);
+        return;
+    }
+    clearAtCurrentPosition(*item);
+    item->setPos(own, slot);
+}
+
+// ---- Motion and animation ----------------------------------------------------------
+
+void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
+    info("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    // The server sends milliseconds per tile; none or a negative time has no speed.
+    if (speed <= 0) {
+        Logger::println("setSpeed: " + str(speed) + " ms per tile for object " + str(id) + ", dropped",
+                        Logger::WARNING);
+        return;
+    }
+    item->setSpeed(static_cast<float>(1.0 / speed));
+}
+
+void NetworkAdapter::setAnimation(int8_t animation) {
+    info("#### server calls:  setAnimation(" + str(animation) + ")");
+    std::shared_ptr<Player> own = player();
+    if (own && checkAnimation(animation)) own->setCurrentAnimation(animation);
+}
+
+void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
+    info("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
+    std::shared_ptr<Player> own = player();
+    if (!own || !checkAnimation(animation)) return;
+    own->setCurrentAnimation(animation);
+    own->setAngle(static_cast<float>(angle) * ANGLE_UNIT);
+}
+
+void NetworkAdapter::setAnimation(int64_t id, int8_t animation) {
+    info("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (item && checkAnimation(animation)) item->setCurrentAnimation(animation);
+}
+
+void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
+    info("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item || !checkAnimation(animation)) return;
+    item->setCurrentAnimation(animation);
+    item->setAngle(static_cast<float>(angle) * ANGLE_UNIT);
+}
+
+// ---- Particle effects --------------------------------------------------------------
+
+void NetworkAdapter::setParticle(int32_t effectId) {
+    info("#### server calls:  setParticle(" + str(effectId) + ")");
+    std::shared_ptr<Player> own = player();
+    if (!own) return;
+    if (auto effect = loadEffect(effectId)) own->addParticle(std::move(effect));
+}
+
+void NetworkAdapter::setParticle(int64_t id, int32_t effectId) {
+    info("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
+    std::shared_ptr<ParticleEffect> effect = loadEffect(effectId);
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (item && effect) item->addParticle(std::move(effect));
+}
+
+void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) {
+    info("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
+         str(effectId) + ")");
+    if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
+}
+
+void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) {
+    std::string list = "[";
+    for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + str(effectIds[i]);
+    info("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
+         "])");
+    for (int32_t effectId : effectIds)
+        if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
+}
+
+void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {
+    info("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
+    std::shared_ptr<Item> target = playerOrItem(id);
+    if (!target) return;
+    Item::EffectList* effects = target->getParticles();
+    if (effects == nullptr) return;
+    for (const std::shared_ptr<ParticleEffect>& effect : *effects)
+        if (effect && effect->getType() == effectId) effect->getEmitter().setLoops(loops);
+}
+
+// ---- Missiles ------------------------------------------------------------------------
+
+void NetworkAdapter::setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) {
+    info("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
+    if (std::shared_ptr<Player> own = player()) Map::addBullet(own, itemType, x, z, y);
+}
+
+void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) {
+    info("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
+         str(itemType) + ")");
+    if (std::shared_ptr<Item> shooter = ItemType::getItem(shooterId)) Map::addBullet(shooter, itemType, x, z, y);
+}
+
+// ---- Lights ----------------------------------------------------------------------------
+
+void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration) {
+    info("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
+    std::shared_ptr<Player> own = player();
+    if (own) own->setLight(std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration));
+}
+
+void NetworkAdapter::setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) {
+    info("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
+    auto light = std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration);
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) item->setLight(std::move(light));
+}
+
+void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration, int16_t w, int16_t x, int16_t z,
+                              int32_t y) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<uint32_t>(colour));
+    info("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
+         "," + str(x) + "," + str(z) + "," + str(y) + ")");
+    Map::addLight(w, std::make_shared<Light>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+                                             colour, radius, duration));
+}
+
+void NetworkAdapter::extinguishLight(int64_t id) {
+    info("#### server calls: extinguishLight(" + str(id) + ")");
+    if (std::shared_ptr<Item> target = playerOrItem(id)) target->setLight(nullptr);
+}
+
+// ---- Torches -----------------------------------------------------------------------------
+
+void NetworkAdapter::setBurningTime(int64_t id, int32_t burningTime) {
+    info("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    torchOf(item, "setBurningTime")->setBurningTime(burningTime);
+}
+
+void NetworkAdapter::extinguishLight(int64_t id, int32_t remainingTime) {
+    info("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    torchOf(item, "extinguishLight")->extinguish(remainingTime);
+}
+
+// ---- The player's death ---------------------------------------------------------------------
+
+void NetworkAdapter::dying() {
+    info("#### server calls:  dying");
+    if (std::shared_ptr<Player> own = player()) own->cleanupParticles();
+}
+
+}  // namespace quilmar::client
