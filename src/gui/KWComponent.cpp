@@ -30,9 +30,12 @@ struct ClassState {
     zun::kestavel::FrameBuffer* currentPlane = nullptr;
 };
 
+// Never destroyed: class-wide components (the pointer, panels kept to the end
+// of the process) still leave the timer queue and the focus while the
+// program's statics are destroyed at exit, in an order no code controls.
 ClassState& state() {
-    static ClassState classState;
-    return classState;
+    static ClassState* const classState = new ClassState();
+    return *classState;
 }
 
 

@@ -17,7 +17,6 @@
 #include "client/NetworkAdapter.h"
 #include "core/World.h"
 #include "gui/KWPointer.h"
-#include "gui/KWTimer.h"
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
@@ -49,9 +48,6 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    // The toolkit's timer list is made before the pointer whose timer it lists,
-    // so that at exit it is destroyed after it.
-    { zun::gui::KWTimer first; }
     zun::gui::KWPointer::getInstance();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
