@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -18,7 +19,8 @@ class KWTimer;
 }  // namespace zun::gui
 namespace zun::kestavel {
 class GameLoop;
-}
+class Item;
+}  // namespace zun::kestavel
 namespace zun::network::client {
 class NetworkClient;
 class ServerEventDispatcher;
@@ -26,15 +28,50 @@ class ServerEventDispatcher;
 
 namespace quilmar::client {
 
+class ContainerPanel;
+class Equipment;
 class ExceptionPrinter;
+class HotItemBar;
+class InfoPanel;
+class Inventory;
+class ItemSlot;
 class MessageBox;
+class PlayerHitpointsPanel;
+class SlotMouseListener;
 class StatusPanel;
 class TorchQueue;
+namespace chat {
+class ChannelsPanel;
+class ChatButtons;
+class ChatContainer;
+class VIPChannelPanel;
+}  // namespace chat
 namespace login {
 class LoginDialog;
 }
+namespace magic {
+class HotMagicBar;
+class MagicPanel;
+}  // namespace magic
 namespace options {
 class OptionsPanel;
+}
+namespace quest {
+class QuestConditionPanel;
+class QuestPanel;
+}  // namespace quest
+namespace shop {
+class DialogPanel;
+class ShopPanel;
+}  // namespace shop
+namespace stat {
+class StatPanel;
+}
+namespace trade {
+class TradePanel;
+}
+namespace use {
+class UsePanel;
 }
 
 // The application object: builds the first screen and runs the game loop, logs
@@ -61,13 +98,30 @@ public:
 
     // ---- Class-wide panels and controls (made with the application object) ------
     static inline std::shared_ptr<zun::gui::KWButton> INVENTORY_BUTTON;
+    static inline std::shared_ptr<magic::HotMagicBar> HOT_MAGIC;
     static inline std::shared_ptr<zun::gui::KWButton> EQUIPMENT_BUTTON;
     static inline std::shared_ptr<zun::gui::KWButton> STAT_BUTTON;
     static inline std::shared_ptr<zun::gui::KWButton> MAGIC_BUTTON;
     static inline std::shared_ptr<zun::gui::KWButton> QUEST_BUTTON;
     static inline std::shared_ptr<zun::gui::KWButton> CHANNELS_BUTTON;
     static inline std::shared_ptr<zun::gui::KWButton> FRIENDS_BUTTON;
+    // The two container windows.
+    static inline std::shared_ptr<ContainerPanel> PRIM_PANEL;
+    static inline std::shared_ptr<ContainerPanel> SEC_PANEL;
+    // The mouse listener shared by every item slot.
+    static inline std::shared_ptr<SlotMouseListener> SML;
     static inline std::shared_ptr<zun::gui::KWContainer> CHAT_SELECTOR;
+    static inline std::shared_ptr<chat::ChannelsPanel> CHANNELS;
+    static inline std::shared_ptr<chat::ChatContainer> CHAT;
+    static inline std::shared_ptr<chat::ChatButtons> CHAT_BUTTONS;
+    static inline std::shared_ptr<chat::VIPChannelPanel> VIPS;
+    // The views of the player's 13 character slots, made by initEngine.
+    static inline std::array<std::shared_ptr<ItemSlot>, 13> ITEM_SLOTS;
+    static inline std::shared_ptr<stat::StatPanel> STAT_PANEL;
+    static inline std::shared_ptr<magic::MagicPanel> MAGIC_PANEL;
+    static inline std::shared_ptr<quest::QuestPanel> QUEST_PANEL;
+    static inline std::shared_ptr<quest::QuestConditionPanel> QUEST_CONDITION_PANEL;
+    static inline std::shared_ptr<PlayerHitpointsPanel> HITPOINTS_PANEL;
     static inline std::shared_ptr<options::OptionsPanel> OPTIONS_PANEL;
     static inline std::shared_ptr<login::LoginDialog> LOGIN_PANEL;
     static inline std::shared_ptr<MessageBox> MESSAGE_BOX;
@@ -80,11 +134,42 @@ public:
     // The lit torches, burnt down by TORCH_TIMER.
     static inline std::shared_ptr<TorchQueue> TORCH_QUEUE;
     // Made by startGame.
+    static inline std::shared_ptr<Inventory> inventory;
+    static inline std::shared_ptr<HotItemBar> hotItems;
+    static inline std::shared_ptr<Equipment> equipment;
+    static inline std::shared_ptr<InfoPanel> infoPanel;
+    static inline std::shared_ptr<trade::TradePanel> tradePanel;
+    static inline std::shared_ptr<shop::ShopPanel> shopPanel;
+    static inline std::shared_ptr<shop::DialogPanel> dialogPanel;
+    static inline std::shared_ptr<use::UsePanel> usePanel;
     static inline std::shared_ptr<StatusPanel> statusPanel;
 
     // The single application object, made on the first call: it installs the
     // client's error stream and creates the class-wide panels.
     static EngineFrame& getInstance();
+
+    static const std::shared_ptr<magic::MagicPanel>& getMagicPanel() { return MAGIC_PANEL; }
+
+    // ---- Item views upkeep: keep every view of an item consistent -------------------
+    // Takes an object out of the client and out of every view that shows it.
+    static void removeItem(const std::shared_ptr<zun::kestavel::Item>& item);
+    // Clears the views of the item's current place and takes it out of that place.
+    static void clearAtCurrentPosition(const std::shared_ptr<zun::kestavel::Item>& item);
+    // Shows the item's new quantity in the view of its slot.
+    static void updateMenge(const std::shared_ptr<zun::kestavel::Item>& item);
+    // Closes a container, and every container inside it, in every window.
+    static void closeContainer(const std::shared_ptr<zun::kestavel::Item>& container);
+    static void updateStructurePoints(const std::shared_ptr<zun::kestavel::Item>& item, int16_t points);
+    // Shows the player's money in the equipment and shop windows.
+    static void updateMoney();
+    // The same after a purchase of `name` for `amount`.
+    static void updateMoney(int32_t amount, const std::string& name);
+    // Asks the server to stop attacking and forgets the opponent.
+    static void stopAttack();
+    // Called after an item left its owner.
+    static void closeLootContainer(const std::shared_ptr<zun::kestavel::Item>& owner);
+    // Closes the shop, trade, dialogue and quest condition windows before one of them opens.
+    static void hideOverlappingPanels();
 
     // The ammunition reload bar follows the player's next shot until it is ready.
     static void startAmmoTimer();
