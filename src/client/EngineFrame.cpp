@@ -20,6 +20,9 @@
 #include "client/login/LoginDialog.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/trade/TradePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
@@ -225,6 +228,13 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
+    tradePanel = std::make_shared<trade::TradePanel>();
+    shopPanel = std::make_shared<shop::ShopPanel>();
+    dialogPanel = std::make_shared<shop::DialogPanel>();
+    keepForLife({tradePanel, shopPanel, dialogPanel});
+    engine->add(tradePanel);
+    engine->add(shopPanel);
+    engine->add(dialogPanel);
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
