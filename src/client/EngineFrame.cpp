@@ -9,12 +9,20 @@
 #include <system_error>
 #include <vector>
 
+#include "client/AbortListener.h"
 #include "client/AutoPlay.h"
+#include "client/ContainerPanel.h"
+#include "client/Equipment.h"
 #include "client/ExceptionPrinter.h"
+#include "client/ForceDropAbort.h"
 #include "client/GUIConstants.h"
+#include "client/HotItemBar.h"
+#include "client/Inventory.h"
+#include "client/ItemSlot.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
 #include "client/RootKeyListener.h"
+#include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
 #include "client/login/LoginDialog.h"
@@ -91,6 +99,10 @@ EngineFrame::EngineFrame() {
     QUEST_BUTTON = windowButton("quests.png");
     CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
     FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
+    PRIM_PANEL = std::make_shared<ContainerPanel>(3, 390);
+    SEC_PANEL = std::make_shared<ContainerPanel>(212, 390);
+    SML = std::make_shared<SlotMouseListener>();
+    keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
@@ -147,6 +159,7 @@ void EngineFrame::go() {
     static RootKeyListener rootKeys;
     root->setBgColor(0xFF000000u);
     root->setBorder(nullptr);
+    root->addMouseListener(&ForceDropAbort::getInstance());
     root->addKeyListener(&rootKeys);
 
     auto background = GUIConstants::LOGIN_BACKGROUND();
@@ -213,10 +226,15 @@ void EngineFrame::startGame(int64_t playerId) {
     tooltip->setBorder(GUIConstants::TOOLTIP_BORDER());
     zun::gui::KWPointer::getInstance()->setToolTipLabel(tooltip);
 
+    inventory = std::make_shared<Inventory>();
+    hotItems = std::make_shared<HotItemBar>();
+    keepForLife({inventory, hotItems});
     CHAT_SELECTOR->setBorder(GUIConstants::PANEL_BORDER());
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
+    engine->add(inventory);
+    engine->add(hotItems);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
@@ -225,11 +243,18 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
+    equipment = std::make_shared<Equipment>();
+    keepForLife({equipment});
+    engine->add(equipment);
+    engine->add(PRIM_PANEL);
+    engine->add(SEC_PANEL);
+
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
 
     root->addKeyListener(this);
+    root->addMouseListener(new AbortListener());
 
     struct Place {
         const std::shared_ptr<KWButton>& button;
@@ -288,6 +313,11 @@ void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
     engine->start();
+    for (int16_t i = 0; i < static_cast<int16_t>(ITEM_SLOTS.size()); ++i) {
+        ITEM_SLOTS[i] = std::make_shared<ItemSlot>(engine->getPlayer(), i);
+        ITEM_SLOTS[i]->setFgBitmap(zun::kestavel::Player::DEFAULT_SLOT_GFX()[i]);
+        keepForLife({ITEM_SLOTS[i]});
+    }
     zun::kestavel::particles::ParticleMap::parseParticles();
 }
 
