@@ -12,6 +12,7 @@
 #include "client/AutoPlay.h"
 #include "client/ExceptionPrinter.h"
 #include "client/GUIConstants.h"
+#include "client/MapMouseListener.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
 #include "client/RootKeyListener.h"
@@ -287,6 +288,8 @@ void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     }
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
+    engine->addMouseListener(&MapMouseListener::getInstance());
+    engine->addMouseMotionListener(&MapMouseListener::getInstance());
     engine->start();
     zun::kestavel::particles::ParticleMap::parseParticles();
 }
