@@ -19,6 +19,7 @@
 #include "client/HotItemBar.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
+#include "client/MapMouseListener.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
 #include "client/RootKeyListener.h"
@@ -312,6 +313,8 @@ void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     }
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
+    engine->addMouseListener(&MapMouseListener::getInstance());
+    engine->addMouseMotionListener(&MapMouseListener::getInstance());
     engine->start();
     for (int16_t i = 0; i < static_cast<int16_t>(ITEM_SLOTS.size()); ++i) {
         ITEM_SLOTS[i] = std::make_shared<ItemSlot>(engine->getPlayer(), i);
