@@ -12,8 +12,10 @@
 #include "client/AutoPlay.h"
 #include "client/ExceptionPrinter.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
+#include "client/PlayerHitpointsPanel.h"
 #include "client/RootKeyListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
@@ -92,6 +94,7 @@ EngineFrame::EngineFrame() {
     CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
     FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -106,6 +109,7 @@ EngineFrame::EngineFrame() {
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
+    keepForLife({HITPOINTS_PANEL});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
@@ -224,6 +228,13 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->setToolTip("Inventory");
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
+
+    engine->add(HITPOINTS_PANEL);
+
+    infoPanel = std::make_shared<InfoPanel>();
+    keepForLife({infoPanel});
+    infoPanel->setPos(0, 0);
+    engine->add(infoPanel);
 
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
