@@ -17,11 +17,13 @@
 #include "client/ForceDropAbort.h"
 #include "client/GUIConstants.h"
 #include "client/HotItemBar.h"
+#include "client/InfoPanel.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
 #include "client/MapMouseListener.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
+#include "client/PlayerHitpointsPanel.h"
 #include "client/RootKeyListener.h"
 #include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
@@ -105,6 +107,7 @@ EngineFrame::EngineFrame() {
     SML = std::make_shared<SlotMouseListener>();
     keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -119,6 +122,7 @@ EngineFrame::EngineFrame() {
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
+    keepForLife({HITPOINTS_PANEL});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
@@ -249,6 +253,12 @@ void EngineFrame::startGame(int64_t playerId) {
     engine->add(equipment);
     engine->add(PRIM_PANEL);
     engine->add(SEC_PANEL);
+    engine->add(HITPOINTS_PANEL);
+
+    infoPanel = std::make_shared<InfoPanel>();
+    keepForLife({infoPanel});
+    infoPanel->setPos(0, 0);
+    engine->add(infoPanel);
 
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
