@@ -17,9 +17,14 @@
 #include "client/RootKeyListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/ChatContainer.h"
+#include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
@@ -92,6 +97,11 @@ EngineFrame::EngineFrame() {
     CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
     FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    CHANNELS = std::make_shared<chat::ChannelsPanel>();
+    CHAT = std::make_shared<chat::ChatContainer>();
+    CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
+    VIPS = std::make_shared<chat::VIPChannelPanel>();
+    keepForLife({CHANNELS, CHAT, CHAT_BUTTONS, VIPS});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -217,6 +227,10 @@ void EngineFrame::startGame(int64_t playerId) {
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
+    CHAT_SELECTOR->add(VIPS);
+    CHAT_SELECTOR->add(CHANNELS);
+    root->add(CHAT);
+    engine->add(CHAT_BUTTONS);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
@@ -225,6 +239,9 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
+    usePanel = std::make_shared<use::UsePanel>();
+    keepForLife({usePanel});
+    engine->add(usePanel);
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
