@@ -28,9 +28,14 @@
 #include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/ChatContainer.h"
+#include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
@@ -108,6 +113,11 @@ EngineFrame::EngineFrame() {
     keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
     HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
+    CHANNELS = std::make_shared<chat::ChannelsPanel>();
+    CHAT = std::make_shared<chat::ChatContainer>();
+    CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
+    VIPS = std::make_shared<chat::VIPChannelPanel>();
+    keepForLife({CHANNELS, CHAT, CHAT_BUTTONS, VIPS});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -240,6 +250,10 @@ void EngineFrame::startGame(int64_t playerId) {
     root->add(CHAT_SELECTOR);
     engine->add(inventory);
     engine->add(hotItems);
+    CHAT_SELECTOR->add(VIPS);
+    CHAT_SELECTOR->add(CHANNELS);
+    root->add(CHAT);
+    engine->add(CHAT_BUTTONS);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
@@ -260,6 +274,9 @@ void EngineFrame::startGame(int64_t playerId) {
     infoPanel->setPos(0, 0);
     engine->add(infoPanel);
 
+    usePanel = std::make_shared<use::UsePanel>();
+    keepForLife({usePanel});
+    engine->add(usePanel);
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
