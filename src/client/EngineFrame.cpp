@@ -18,8 +18,13 @@
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
 #include "client/login/LoginDialog.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/magic/MagicPanel.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/quest/QuestConditionPanel.h"
+#include "client/quest/QuestPanel.h"
+#include "client/stat/StatPanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
@@ -85,6 +90,7 @@ EngineFrame::EngineFrame() {
 
     // The class-wide panels, in their creation order; the first theme image opens the display.
     INVENTORY_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_INVENTORY());
+    HOT_MAGIC = std::make_shared<magic::HotMagicBar>();
     EQUIPMENT_BUTTON = windowButton("equipment.png");
     STAT_BUTTON = windowButton("stats.png");
     MAGIC_BUTTON = windowButton("spells.png");
@@ -92,6 +98,11 @@ EngineFrame::EngineFrame() {
     CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
     FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    STAT_PANEL = std::make_shared<stat::StatPanel>();
+    MAGIC_PANEL = std::make_shared<magic::MagicPanel>();
+    QUEST_PANEL = std::make_shared<quest::QuestPanel>();
+    QUEST_CONDITION_PANEL = std::make_shared<quest::QuestConditionPanel>();
+    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -224,6 +235,12 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->setToolTip("Inventory");
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
+
+    engine->add(HOT_MAGIC);
+    engine->add(MAGIC_PANEL);
+    engine->add(QUEST_PANEL);
+    engine->add(QUEST_CONDITION_PANEL);
+    engine->add(STAT_PANEL);
 
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
