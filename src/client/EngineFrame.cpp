@@ -33,8 +33,13 @@
 #include "client/chat/ChatContainer.h"
 #include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/magic/MagicPanel.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/quest/QuestConditionPanel.h"
+#include "client/quest/QuestPanel.h"
+#include "client/stat/StatPanel.h"
 #include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
@@ -101,6 +106,7 @@ EngineFrame::EngineFrame() {
 
     // The class-wide panels, in their creation order; the first theme image opens the display.
     INVENTORY_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_INVENTORY());
+    HOT_MAGIC = std::make_shared<magic::HotMagicBar>();
     EQUIPMENT_BUTTON = windowButton("equipment.png");
     STAT_BUTTON = windowButton("stats.png");
     MAGIC_BUTTON = windowButton("spells.png");
@@ -118,6 +124,11 @@ EngineFrame::EngineFrame() {
     CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
     VIPS = std::make_shared<chat::VIPChannelPanel>();
     keepForLife({CHANNELS, CHAT, CHAT_BUTTONS, VIPS});
+    STAT_PANEL = std::make_shared<stat::StatPanel>();
+    MAGIC_PANEL = std::make_shared<magic::MagicPanel>();
+    QUEST_PANEL = std::make_shared<quest::QuestPanel>();
+    QUEST_CONDITION_PANEL = std::make_shared<quest::QuestConditionPanel>();
+    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -277,6 +288,12 @@ void EngineFrame::startGame(int64_t playerId) {
     usePanel = std::make_shared<use::UsePanel>();
     keepForLife({usePanel});
     engine->add(usePanel);
+    engine->add(HOT_MAGIC);
+    engine->add(MAGIC_PANEL);
+    engine->add(QUEST_PANEL);
+    engine->add(QUEST_CONDITION_PANEL);
+    engine->add(STAT_PANEL);
+
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
