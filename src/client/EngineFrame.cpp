@@ -39,7 +39,10 @@
 #include "client/options/OptionsPanel.h"
 #include "client/quest/QuestConditionPanel.h"
 #include "client/quest/QuestPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
 #include "client/stat/StatPanel.h"
+#include "client/trade/TradePanel.h"
 #include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
@@ -294,6 +297,13 @@ void EngineFrame::startGame(int64_t playerId) {
     engine->add(QUEST_CONDITION_PANEL);
     engine->add(STAT_PANEL);
 
+    tradePanel = std::make_shared<trade::TradePanel>();
+    shopPanel = std::make_shared<shop::ShopPanel>();
+    dialogPanel = std::make_shared<shop::DialogPanel>();
+    keepForLife({tradePanel, shopPanel, dialogPanel});
+    engine->add(tradePanel);
+    engine->add(shopPanel);
+    engine->add(dialogPanel);
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
