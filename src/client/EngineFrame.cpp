@@ -14,6 +14,7 @@
 #include "client/GUIConstants.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
+#include "client/RadarPanel.h"
 #include "client/RootKeyListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
@@ -217,6 +218,10 @@ void EngineFrame::startGame(int64_t playerId) {
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
+    // The radar follows the chat window at the bottom of the root.
+    auto radar = std::make_shared<RadarPanel>();
+    keepForLife({radar});
+    root->add(radar);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
