@@ -24,6 +24,7 @@
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
 #include "client/PlayerHitpointsPanel.h"
+#include "client/RadarPanel.h"
 #include "client/RootKeyListener.h"
 #include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
@@ -268,6 +269,10 @@ void EngineFrame::startGame(int64_t playerId) {
     CHAT_SELECTOR->add(CHANNELS);
     root->add(CHAT);
     engine->add(CHAT_BUTTONS);
+    // The radar follows the chat window at the bottom of the root.
+    auto radar = std::make_shared<RadarPanel>();
+    keepForLife({radar});
+    root->add(radar);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
