@@ -4,6 +4,10 @@
 
 #include "client/PanelWorld.h"
 #include "client/trade/PartnerSlot.h"
+#include "client/trade/PlayerSlot.h"
+#include "client/trade/PlayerSlotElement.h"
+#include "gui/KWPointer.h"
+#include "gui/event/KWEvent.h"
 #include "core/TradeStatus.h"
 #include "gui/KWButton.h"
 #include "gui/KWLabel.h"
@@ -173,6 +177,70 @@ TEST_F(TradePanelTest, ShowNamesBothSidesAndCancelResetsTheTrade) {
     panel->finishTrade();
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(requests.calls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Drops what the pointer carries on an own offer slot, as the toolkit does on a left release.
+void drop(const std::shared_ptr<zun::kestavel::Item>& carried, quilmar::client::trade::PlayerSlot& slot) {
+    zun::gui::KWPointer::getInstance()->setContent(carried);
+    slot.mouseReleased(&slot, 5, 5, zun::gui::event::KWEvent::LEFT_BUTTON_MASK);
+}
+
+TEST_F(TradePanelTest, OwnOffersAreSentMarkedAndWithdrawnByTheirSlotNumbers) {
+    auto slot = [&](int k) { return panel->getPlayerSlotElement(k - 1)->getPlayerSlot(); };
+    ASSERT_EQ(slot(4)->getIndex(), -4);
+    auto grain = item(300, GRAIN), sword = item(301, SWORD);
+    grain->setMenge(5);
+
+    drop(grain, *slot(1));
+    EXPECT_EQ(requests.take(), Strings{"sendTradeItem(300,-1)"});
+    EXPECT_TRUE(grain->isInTradeSlot());
+    EXPECT_EQ(slot(1)->getText(), std::optional<std::string>("5"));
+    EXPECT_TRUE(panel->checkItem(300));
+    EXPECT_FALSE(slot(1)->isDragSource());
+
+    // The same object cannot be offered twice; a button is no offer.
+    drop(grain, *slot(2));
+    EXPECT_TRUE(requests.take().empty());
+    EXPECT_EQ(slot(2)->getItem(), nullptr);
+    zun::gui::KWPointer::getInstance()->setContent(std::make_shared<zun::gui::KWButton>());
+    EXPECT_FALSE(slot(2)->isDropTarget(5, 5, 1));
+    zun::gui::KWPointer::getInstance()->setContent(nullptr);
+
+    // Another object replaces an offer: the replaced one is no longer marked.
+    drop(sword, *slot(1));
+    EXPECT_EQ(requests.take(), Strings{"sendTradeItem(301,-1)"});
+    EXPECT_FALSE(grain->isInTradeSlot());
+    EXPECT_TRUE(sword->isInTradeSlot());
+    EXPECT_EQ(slot(1)->getText(), std::nullopt);
+
+    // The clear button withdraws by the complement of the slot number; an empty slot ignores it.
+    panel->setTradestatus(TradeStatus::DOUBLE_OK);
+    panel->getPlayerSlotElement(3)->getDelete()->triggerActionEvent();
+    EXPECT_TRUE(requests.take().empty());
+    drop(grain, *slot(4));
+    requests.take();
+    panel->getPlayerSlotElement(3)->getDelete()->triggerActionEvent();
+    EXPECT_EQ(requests.take(), Strings{"resetTradeItem(3)"});
+    EXPECT_FALSE(grain->isInTradeSlot());
+    EXPECT_EQ(slot(4)->getItem(), nullptr);
+    EXPECT_TRUE(panel->getOk()->isEnabled());
+    EXPECT_EQ(panel->getOk()->getBgBitmap(), GUIConstants::BG_BUTTON_RED());
+
+    // The server moving an offered object withdraws its offer.
+    TradePanel::clearTradeSlot(sword);
+    EXPECT_EQ(requests.take(), Strings{"resetTradeItem(0)"});
+    EXPECT_FALSE(sword->isInTradeSlot());
+    EXPECT_FALSE(panel->checkItem(301));
+
+    // The reset leaves no object marked.
+    drop(sword, *slot(6));
+    panel->reset();
+    EXPECT_FALSE(sword->isInTradeSlot());
+    EXPECT_EQ(slot(6)->getItem(), nullptr);
 }
 
 }  // namespace
