@@ -8,6 +8,9 @@
 #include <map>
 
 #include "client/EngineFrame.h"
+#include "client/HotItemBar.h"
+#include "client/Inventory.h"
+#include "client/ItemSlot.h"
 #include "client/MessageBox.h"
 #include "client/login/LoginDialog.h"
 #include "client/options/OptionsPanel.h"
@@ -100,6 +103,10 @@ bool AutoPlay::isTarget(const std::string& name) {
     if (numbered(name, "answer", shop::DialogPanel::ANSWER_COUNT) != 0) return true;
     if (numbered(name, "trade-slot", trade::TradePanel::SLOT_COUNT) != 0) return true;
     if (numbered(name, "shop-item", 1 << 20) != 0) return true;
+    if (name.compare(0, 4, "bag:") == 0) {
+        auto n = zun::tools::NumberParser::tryParseInt(name.substr(4));
+        return n && *n >= 0;
+    }
     if (name.compare(0, 7, "object:") == 0)
         return zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX).has_value();
     return false;
@@ -155,6 +162,14 @@ std::optional<Point> locate(const std::string& name) {
         if (static_cast<size_t>(n) > entries.size()) return std::nullopt;
         auto* entry = dynamic_cast<shop::Shopslot*>(entries[static_cast<size_t>(n - 1)].get());
         return entry != nullptr ? centre(entry->getSlot().get()) : std::nullopt;
+    }
+    if (name.compare(0, 4, "bag:") == 0) {
+        auto n = zun::tools::NumberParser::tryParseInt(name.substr(4));
+        if (!n || *n < 0) return std::nullopt;
+        std::shared_ptr<ItemSlot> slot;
+        if (*n < Inventory::FIRST_SLOT) slot = EngineFrame::hotItems ? EngineFrame::hotItems->getSlot(*n) : nullptr;
+        else slot = EngineFrame::inventory ? EngineFrame::inventory->getSlot(*n) : nullptr;
+        return centre(slot.get());
     }
     if (name.compare(0, 7, "object:") == 0) {
         auto id = zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX);

@@ -24,7 +24,8 @@ namespace quilmar::client {
 //   rclick:TARGET        the same with the right button
 //   drag:FROM>TO         a left drag from one target to another; besides the
 //                        above: shop-item1 .. (catalogue entries), trade-slot1 ..
-//                        trade-slot6 (own offers), sell-slot
+//                        trade-slot6 (own offers), sell-slot, bag:N (the view of
+//                        bag slot N: the hot item bar below 10, else the inventory)
 class AutoPlay : public zun::kestavel::SubLoopInterface {
 public:
     struct Step {
