@@ -60,6 +60,7 @@ QuestConditionPanel::QuestConditionPanel() {
 
 void QuestConditionPanel::show(const std::shared_ptr<Quest>& shown) {
     if (!shown) return;
+    EngineFrame::hideOverlappingPanels();
     setVisible(true);
     quest = shown;
     questname->setText(quilmar::core::Messages::replaceAll(quest->getName().value_or("null"), "_", " "));
