@@ -116,6 +116,17 @@ Step step(const std::vector<std::string>& w) {
         s.bytes = WireCodec::encode(*layout, values);
         return s;
     }
+    if (verb == "answer" || verb == "answeronce") {
+        if (w.size() < 3) throw std::invalid_argument(verb + " needs a request and an event");
+        if (WireTable::findRequest(w[1]) == nullptr) throw std::invalid_argument("no such request: " + w[1]);
+        std::vector<std::string> event{"send"};
+        event.insert(event.end(), w.begin() + 2, w.end());
+        Step s = step(event);
+        s.kind = Step::ANSWER;
+        s.name = w[1];
+        s.once = verb == "answeronce";
+        return s;
+    }
     if (verb == "raw") {
         Step s = make(Step::SEND);
         for (size_t i = 1; i < w.size(); ++i) {

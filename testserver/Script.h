@@ -29,11 +29,18 @@ public:
 //   close                end the connection in order
 //   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
 //                        recording requests until the client leaves
+//   answer REQUEST EVENT value...
+//                        from here on, send this event each time REQUEST
+//                        arrives (several answer lines of one request are
+//                        sent in line order), also while serving
+//   answeronce REQUEST EVENT value...
+//                        the same, for the first such request only
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, ANSWER };
     Kind kind = SEND;
-    std::string bytes;  // SEND: the message bytes
-    std::string name;   // EXPECT: the request name; DIGEST: the digest
+    std::string bytes;  // SEND, ANSWER: the message bytes
+    bool once = false;  // ANSWER: only the first request is answered
+    std::string name;   // EXPECT, ANSWER: the request name; DIGEST: the digest
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
     int64_t pause = 0;  // SPLIT: milliseconds between the parts
     int line = 0;

@@ -21,6 +21,14 @@ struct TestServer::Session {
     std::atomic<bool> serving{false};
     std::atomic<bool> gone{false};
     size_t matched = 0;  // requests consumed by expect steps
+    // The answer steps played so far; guarded by TestServer::mutex.
+    struct Answer {
+        std::string request;
+        std::string bytes;
+        bool once;
+        bool used = false;
+    };
+    std::vector<Answer> answers;
 };
 
 TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
@@ -109,10 +117,17 @@ void TestServer::readRequests(Session& session) {
                 // answers it and then starts serving must not see it answered twice.
                 const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
                 if (record) record(line);
+                std::string answer;
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
+                    for (Session::Answer& a : session.answers) {
+                        if (a.request != message->name || (a.once && a.used)) continue;
+                        a.used = true;
+                        answer += a.bytes;
+                    }
                 }
+                if (!answer.empty()) sendAll(session, answer);
                 changed.notify_all();
                 if (answerLogout)
                     sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
@@ -184,6 +199,11 @@ bool TestServer::play(Session& session) {
             }
             case Step::CLOSE:
                 return false;
+            case Step::ANSWER: {
+                std::lock_guard lock(mutex);
+                session.answers.push_back({step.name, step.bytes, step.once});
+                break;
+            }
             case Step::SERVE:
                 session.serving = true;
                 return true;

@@ -219,6 +219,26 @@ TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
     EXPECT_EQ(net.server.getError(), "");
 }
 
+// Answer steps reply to each request of their name, an answeronce step to the first only.
+TEST(NetworkClientTest, AnswerStepsReplyToTheirRequests) {
+    Loopback net(
+        "answeronce REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1 false\n"
+        "answer REQUEST_QUEST_UPDATE_L UPDATE_QUEST_SZ 1 true\n"
+        "answer REQUEST_CONDITION_UPDATE_LS UPDATE_CONDITION_IZ 101 false\n"
+        "serve\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    auto& sed = net.client->getServerEventDispatcher();
+    sed.requestQuestUpdate();
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 2; }));
+    sed.requestQuestUpdate();
+    sed.requestConditionUpdate(1);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 4; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"addQuest(1,false)", "updateQuest(1,true)",
+                                                        "updateQuest(1,true)", "updateCondition(101,false)"}));
+    EXPECT_EQ(net.server.getError(), "");
+}
+
 // The reader-thread mode: messages reach the listeners from the thread, and
 // the end of the connection, not a silence between messages, ends the thread
 // with its log line and trace.

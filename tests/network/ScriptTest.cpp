@@ -43,6 +43,18 @@ TEST(ScriptTest, StepsAndTheBytesTheySend) {
     EXPECT_EQ(steps[11].kind, Step::SERVE);
 }
 
+TEST(ScriptTest, AnswerStepsHoldTheRequestAndTheEventBytes) {
+    auto steps = Script::parse("answer REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1 true\n"
+                               "answeronce REQUEST_CONDITION_UPDATE_LS UPDATE_CONDITION_IZ -1 false\n");
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].kind, Step::ANSWER);
+    EXPECT_EQ(steps[0].name, "REQUEST_QUEST_UPDATE_L");
+    EXPECT_FALSE(steps[0].once);
+    EXPECT_EQ(steps[0].bytes.substr(2), bytes({0, 1, 1}));
+    EXPECT_TRUE(steps[1].once);
+    EXPECT_EQ(steps[1].bytes.substr(2), bytes({0xFF, 0xFF, 0xFF, 0xFF, 0}));
+}
+
 TEST(ScriptTest, MistakesNameTheirLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"send NO_SUCH_EVENT", "line 1: no such event: NO_SUCH_EVENT"},
@@ -52,6 +64,9 @@ TEST(ScriptTest, MistakesNameTheirLine) {
         {"expect SET_MANA_I", "line 1: no such request: SET_MANA_I"},
         {"raw 1FF", "line 1: not a byte: 1FF"},
         {"dance", "line 1: unknown step: dance"},
+        {"answer SET_MANA_I SET_MANA_I 1", "line 1: no such request: SET_MANA_I"},
+        {"answer REQUEST_QUEST_UPDATE_L", "line 1: answer needs a request and an event"},
+        {"answeronce REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1", "line 1: ADD_QUEST_SZ takes 2 values"},
     };
     for (const auto& [text, message] : cases) {
         try {
