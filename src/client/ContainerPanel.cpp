@@ -14,6 +14,8 @@
 #include "image/Bitmap.h"
 #include "kestavel/Container.h"
 #include "kestavel/Item.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Player.h"
 #include "network/client/ServerEventDispatcher.h"
 #include "tools/Logger.h"
 
@@ -101,8 +103,25 @@ void ContainerPanel::setVisible(bool visible) {
 }
 
 void ContainerPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
-    if (event.getSource() != closeButton.get()) return;
-    // TODO body of the close button
+    if (event.getSource() != closeButton.get() || !container) return;
+    ContainerPtr shown = container;
+    const int64_t id = shown->getID();
+    close(id);
+    try {
+        if (shown->isDepot()) {
+            EngineFrame::closeContainer(shown);
+            if (EngineFrame::sed != nullptr) EngineFrame::sed->closeContainer(id);
+            return;
+        }
+        // A bag carried by the player stays open in the client.
+        auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+        if (player && shown->getRootOwner() == static_cast<quilmar::core::interfaces::ItemInterface*>(player.get()))
+            return;
+        shown->close();
+        if (EngineFrame::sed != nullptr) EngineFrame::sed->closeContainer(id);
+    } catch (const std::exception& e) {
+        Logger::println(e);
+    }
 }
 
 }  // namespace quilmar::client
