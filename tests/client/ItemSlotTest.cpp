@@ -8,6 +8,8 @@
 #include <limits>
 
 #include "SlotWorld.h"
+#include "client/ButtonPanel.h"
+#include "client/shop/ShopPanel.h"
 #include "kestavel/Torch.h"
 #include "support/Capture.h"
 
@@ -19,6 +21,18 @@ using quilmar::client::SlotMouseListener;
 using zun::gui::KWPointer;
 
 using Strings = std::vector<std::string>;
+
+// A shop whose catalogue is a price list: shop item id -> price.
+class PriceList : public quilmar::client::shop::ShopPanel {
+public:
+    int32_t getSellPrice(int64_t npcId, int64_t shopItemId) override {
+        if (npcId != 800) return -1;
+        for (auto [id, price] : prices)
+            if (id == shopItemId) return price;
+        return -1;
+    }
+    std::vector<std::pair<int64_t, int32_t>> prices;
+};
 
 class ItemSlotTest : public SlotWorld {
 protected:
@@ -295,6 +309,84 @@ TEST_F(ItemSlotTest, ASpellButtonIsNoItem) {
     releaseAt(600, 300);
     EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
     EXPECT_TRUE(button->removed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemSlotTest, AShopItemDroppedOnASlotIsBoughtWhenAffordable) {
+    auto shop = std::make_shared<PriceList>();
+    shop->prices = {{-50001, 30}, {-50002, 1000}, {-50004, 20}};
+    EngineFrame::shopPanel = shop;
+    auto chest = openChest();
+    auto npc = make(800, 50);
+    auto offer = [&](int64_t id) {
+        auto item = ItemType::getInstance(id, 40);
+        item->setMenge(10);
+        item->setPos(npc, 0);
+        return item;
+    };
+    auto arrows = offer(-50001), dear = offer(-50002), unlisted = offer(-50003), more = offer(-50004);
+    player->setMoney(100);
+
+    KWPointer::getInstance()->setContent(arrows);
+    releaseOn(prim(0));
+    EXPECT_EQ(requests.sent, (Strings{"BUY_LJJJS(800,-50001,200,0)"}));
+    EXPECT_EQ(player->getMoney(), 70);
+    EXPECT_EQ(prim(0)->getItem(), nullptr);
+    EXPECT_EQ(chest->getSlots()[0], nullptr);
+    EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+
+    // Too dear, or not sold at all: refused, nothing changes.
+    requests.sent.clear();
+    for (const auto& refused : {dear, unlisted}) {
+        KWPointer::getInstance()->setContent(refused);
+        EXPECT_FALSE(view(CharacterSlots::AMMO)->isDropTarget(0, 0, LEFT));
+        releaseOn(view(CharacterSlots::AMMO));
+        EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+    }
+    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_EQ(player->getMoney(), 70);
+
+    // Onto a stack of its kind in the player's ammunition slot: bought and merged.
+    auto own = make(301, 40);
+    own->setMenge(5);
+    wear(own, CharacterSlots::AMMO);
+    KWPointer::getInstance()->setContent(more);
+    releaseOn(view(CharacterSlots::AMMO));
+    EXPECT_EQ(requests.sent, (Strings{"BUY_LJJS(800,-50004,9)"}));
+    EXPECT_EQ(player->getMoney(), 50);
+    EXPECT_EQ(own->getMenge(), 15);
+    EXPECT_EQ(view(CharacterSlots::AMMO)->getItem(), own);
+    EXPECT_EQ(view(CharacterSlots::AMMO)->getText(), std::optional<std::string>("15"));
+}
+
+TEST_F(ItemSlotTest, ABowInTheWeaponHandReleasesTheAttackToggle) {
+    auto chest = openChest();
+    auto bow = make(700, 45);
+    putInto(bow, chest, 0);
+    quilmar::client::ButtonPanel::setAttackButtonPressed(true);
+    dragFrom(prim(0));
+    releaseOn(view(CharacterSlots::WEAPON));
+    EXPECT_EQ(player->getSlot(CharacterSlots::WEAPON), bow);
+    EXPECT_FALSE(quilmar::client::ButtonPanel::isAattackButtonPressed());
+    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(700,3)", "STOP_ATTACK"}));
+}
+
+TEST_F(ItemSlotTest, ABagPutOnClosesTheWindowThatShowedIt) {
+    auto chest = openChest();
+    auto pouch = container(501, 22);
+    putInto(pouch, chest, 0);
+    EngineFrame::SML->openContainer(pouch);
+    EXPECT_EQ(EngineFrame::SEC_PANEL->getContainer(), pouch);
+    requests.sent.clear();
+    dragFrom(prim(0));
+    releaseOn(view(CharacterSlots::BAG));
+    EXPECT_FALSE(EngineFrame::SEC_PANEL->isVisible());
+    EXPECT_TRUE(EngineFrame::PRIM_PANEL->isVisible());
+    EXPECT_EQ(EngineFrame::hotItems->getContainer(), pouch);
+    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(501,8)"}));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "client/ForceDropAbort.h"
 #include "client/GUIConstants.h"
 #include "client/HotItemBar.h"
+#include "client/InfoPanel.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
 #include "client/SlotMouseListener.h"
@@ -91,7 +92,7 @@ constexpr int64_t PLAYER_ID = 7000;
 // helmet (head slot, 30 structure points), 42 an anvil too heavy to carry,
 // 20 a chest of 4 slots, 21 a bag of 30 slots, 22 a pouch of 8 slots, 23 a
 // depot of 6 slots, 31 a torch held in the weapon hand, 43 a mail shirt of
-// weight 5000, 44 a two-handed pike.
+// weight 5000, 44 a two-handed pike, 45 a bow, 50 a shopkeeper.
 class SlotWorld : public testsupport::ItemWorld {
 protected:
     SlotWorld() {
@@ -114,6 +115,9 @@ protected:
         itemType(44, "Weapon",
                  "sprite = flat.mdl\nname = Pike\nis_unique = true\nplayerslot = 3\nsecondplayerslot = 4\n"
                  "offense = 1 1 1 1\nreach = 1\n");
+        itemType(45, "DistanceWeapon",
+                 "sprite = flat.mdl\nname = Bow\nis_unique = true\nplayerslot = 3\nreloadtime = 2\ndistance = 8\n");
+        itemType(50, "Npc", "sprite = flat.mdl\n");
         quilmar::client::GUIConstants::resetForTests();
         zun::gui::KWContainer::resetForTests();
         zun::gui::KWPointer::resetForTests();
@@ -139,9 +143,11 @@ protected:
         EngineFrame::equipment = std::make_shared<quilmar::client::Equipment>();
         EngineFrame::statusPanel = std::make_shared<quilmar::client::StatusPanel>();
         EngineFrame::TORCH_QUEUE = std::make_shared<quilmar::client::TorchQueue>();
+        EngineFrame::infoPanel = std::make_shared<quilmar::client::InfoPanel>();
+        EngineFrame::infoPanel->setVisible(false);
         for (const auto& panel : std::initializer_list<std::shared_ptr<zun::gui::KWComponent>>{
                  EngineFrame::inventory, EngineFrame::hotItems, EngineFrame::equipment, EngineFrame::PRIM_PANEL,
-                 EngineFrame::SEC_PANEL, EngineFrame::statusPanel})
+                 EngineFrame::SEC_PANEL, EngineFrame::statusPanel, EngineFrame::infoPanel})
             root->add(panel);
         root->addMouseListener(&abortListener);
         EngineFrame::sed = &requests;
@@ -155,6 +161,8 @@ protected:
         EngineFrame::equipment.reset();
         EngineFrame::statusPanel.reset();
         EngineFrame::TORCH_QUEUE.reset();
+        EngineFrame::infoPanel.reset();
+        EngineFrame::shopPanel.reset();
         EngineFrame::PRIM_PANEL.reset();
         EngineFrame::SEC_PANEL.reset();
         for (auto& slot : EngineFrame::ITEM_SLOTS) slot.reset();
@@ -166,11 +174,10 @@ protected:
         quilmar::client::GUIConstants::resetForTests();
     }
 
-    // A registered object of the type; a container is marked open.
+    // A registered object of the type.
     std::shared_ptr<Item> make(int64_t id, int16_t type) {
         auto item = ItemType::getInstance(id, type);
         EXPECT_NE(item, nullptr) << "type " << type;
-        if (item) ItemType::getItems().add(item);
         return item;
     }
     std::shared_ptr<Container> container(int64_t id, int16_t type) {
