@@ -2,7 +2,8 @@
 
 // A 64 × 64 map (index 0) in the demo projection whose tiles 6..15 × 6..15 are
 // floors with their top at 0, the local player (id 5) on tile (10, 10), item
-// types of every kind the default action tells apart, the interface theme of
+// types of every kind the default action tells apart (all drawn with the
+// sample floor sprite, so that a point can pick them), the interface theme of
 // the sample data, the game panels of the item views as EngineFrame's
 // class-wide fields, and the requests recorded. floorAt(x, z) answers a view
 // point that picks tile (x, z).
@@ -148,9 +149,6 @@ protected:
         fs::copy(testsupport::sampleRoot().path() + "/data/gui", dir.path() + "/data/gui", fs::copy_options::recursive);
         fs::copy(testsupport::sampleRoot().path() + "/data/models/floor", dir.path() + "/data/models/floor",
                  fs::copy_options::recursive);
-        dir.write("data/models/flat.mdl",
-                  "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n"
-                  " stack0x0 = 0,40,40\n}\n");
         writeTypes();
         map = zun::kestavel::Map::readMap(0, dir.write("m.map", MAP_FILE));
         EXPECT_TRUE(map);
@@ -241,7 +239,7 @@ protected:
     }
     void itemType(int type, const std::string& cls, const std::string& body) {
         dir.write("data/itemtypes/t" + std::to_string(type) + ".itp",
-                  "type = " + std::to_string(type) + "\nclass = " + cls + "\nsprite = flat.mdl\n" + body +
+                  "type = " + std::to_string(type) + "\nclass = " + cls + "\nsprite = floor/grass.mdl\n" + body +
                       "lowerTol = 20\nupperTol = 5\n");
     }
 
@@ -295,9 +293,20 @@ protected:
         return EngineFrame::statusPanel->getLine(quilmar::client::StatusPanel::MAX_LINES - 1)->getText().value_or("");
     }
 
+    // floorAt the object's tile, with the object drawn over the floor there, so
+    // that the point picks the object.
+    std::pair<int32_t, int32_t> drawnAt(const ItemPtr& item) {
+        auto point = floorAt(item->getXIndex(), item->getZIndex());
+        auto image = grass->getDiffuseMap(0);
+        item->setState(300, 100, 0, 300, 100, image->width, image->height);
+        return point;
+    }
     // Puts the floor sprite on tile (x, z) as the only entry of the draw queue
     // and answers the view point on it that picks that tile.
     std::pair<int32_t, int32_t> floorAt(int16_t x, int16_t z) {
+        // No object is drawn anywhere until drawnAt draws one.
+        auto& items = zun::kestavel::ItemType::getItems();
+        for (int32_t i = 0; i < items.size(); ++i) items.get(i)->setState(0, 0, 0, 0, 0, 0, 0);
         entry = std::make_shared<zun::kestavel::modelentries::ModelEntry>(grass, x, z, 0, std::nullopt);
         auto image = grass->getDiffuseMap(0);
         entry->setState(300, 100, 0, 300, 100, image->width, image->height);
