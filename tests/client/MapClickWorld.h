@@ -288,6 +288,7 @@ protected:
         EXPECT_TRUE(item && item->setPos(holder, slot)) << "type " << type;
         return item;
     }
+    static const std::shared_ptr<zun::gui::KWPointer>& pointer() { return zun::gui::KWPointer::getInstance(); }
     // The newest line of the status area.
     static std::string status() {
         return EngineFrame::statusPanel->getLine(quilmar::client::StatusPanel::MAX_LINES - 1)->getText().value_or("");

@@ -32,7 +32,6 @@ constexpr int32_t CTRL = KWEvent::CTRL_MASK;
 class MapMouseListenerTest : public MapClickWorld {
 protected:
     static MapMouseListener& listener() { return MapMouseListener::getInstance(); }
-    static const std::shared_ptr<KWPointer>& pointer() { return KWPointer::getInstance(); }
     static ItemPtr dragged() { return ItemSlot::itemOf(pointer()->getContent()); }
     void release(int16_t x, int16_t z, int32_t mods) {
         auto [px, py] = floorAt(x, z);
