@@ -12,6 +12,8 @@
 #include "core/CharacterSlots.h"
 #include "gui/KWContainer.h"
 #include "gui/event/KWEvent.h"
+#include "client/shop/ShopPanel.h"
+#include "kestavel/Npc.h"
 
 namespace {
 
@@ -188,6 +190,37 @@ TEST_F(MapMouseListenerTest, ASlotItemDroppedOnTheMapIsPutDown) {
     EXPECT_EQ(requests.take(), Strings{"setPosition(64,0,11,11,0)"});
     EXPECT_EQ(bread->getOwnerItem(), nullptr);
     EXPECT_EQ(bread->getXIndex(), 11);
+}
+
+TEST_F(MapMouseListenerTest, AShopItemDroppedOnTheMapIsBoughtWhenAffordable) {
+    auto trader = std::dynamic_pointer_cast<zun::kestavel::Npc>(onMap(50, TRADER, 12, 12));
+    ASSERT_TRUE(trader);
+    EngineFrame::shopPanel = std::make_shared<quilmar::client::shop::ShopPanel>();
+    EngineFrame::shopPanel->show(trader);
+    EngineFrame::shopPanel->addShopItem(50, -50001, BREAD, 1, 30);
+    auto bread = ItemPtr(zun::kestavel::ItemType::createShopItem(-50001, BREAD, 1));
+    auto unsold = ItemPtr(zun::kestavel::ItemType::createShopItem(-50002, BREAD, 1));
+    bread->setOwner(trader);
+    unsold->setOwner(trader);
+    struct Case {
+        const char* what;
+        ItemPtr item;
+        int64_t money, after;
+        Strings requests;
+    };
+    for (const Case& c : {Case{"too dear", bread, 29, 29, {}}, Case{"not sold", unsold, 100, 100, {}},
+                          Case{"bought", bread, 100, 70, {"buy(50,-50001,0,11,11,0)"}}}) {
+        SCOPED_TRACE(c.what);
+        player->setMoney(c.money);
+        pointer()->setContent(c.item);
+        requests.take();
+        release(11, 11, LEFT);
+        EXPECT_EQ(requests.take(), c.requests);
+        EXPECT_EQ(player->getMoney(), c.after);
+        EXPECT_EQ(dragged(), c.item) << "the shop item stays in the pointer, to go back to the shop";
+        EXPECT_EQ(c.item->getWIndex(), zun::kestavel::Item::OFF_MAP);
+    }
+    EngineFrame::shopPanel.reset();
 }
 
 }  // namespace
