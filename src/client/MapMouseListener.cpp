@@ -153,7 +153,8 @@ void MapMouseListener::mouseReleased(zun::gui::KWComponent*, int32_t x, int32_t 
 void MapMouseListener::click(Player& player, int32_t x, int32_t y) {
     SlotMouseListener::unselectOldItem();
     if (std::shared_ptr<Item> target = getItem(x, y)) {
-        player.setAngle(*target);
+        // Turning towards itself would only lose its facing.
+        if (target.get() != &player) player.setAngle(*target);
         if (EngineFrame::infoPanel) EngineFrame::infoPanel->setPanel(target);
         Player::setMarkedTile(*target);
     } else {
