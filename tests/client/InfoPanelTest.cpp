@@ -28,6 +28,7 @@
 #include "client/info/WeaponPanel.h"
 #include "engine/ToolkitSupport.h"
 #include "client/StatusPanel.h"
+#include "client/chat/VIPChannelPanel.h"
 #include "gui/KWButton.h"
 #include "gui/KWFont.h"
 #include "gui/KWLabel.h"
@@ -398,6 +399,12 @@ TEST_F(InfoPanelTest, ButtonsFitTheObjectAndActOnIt) {
     EXPECT_TRUE(player->isAskForTrade());
     EXPECT_EQ(ButtonPanel::tradeButton()->getBgBitmap(), quilmar::client::GUIConstants::BUTTON_BG_GREEN());
 
+    // A friend request names the character.
+    quilmar::client::EngineFrame::VIPS = std::make_shared<quilmar::client::chat::VIPChannelPanel>();
+    buttons.getAddVIPButton()->triggerActionEvent();
+    EXPECT_EQ(requests(), std::vector<std::string>{"ADD_V_I_P_LL(\"Bob\")"});
+    quilmar::client::EngineFrame::VIPS.reset();
+
     // Out of reach: a refusal on the status line and nothing sent.
     quilmar::client::EngineFrame::statusPanel = std::make_shared<quilmar::client::StatusPanel>();
     bob->setPos(false, 0, 9, 9, 0);
@@ -424,6 +431,32 @@ TEST_F(InfoPanelTest, AttackToggleFollowsReloadsAndThePlayersTarget) {
     EXPECT_EQ(ButtonPanel::attackButton()->getBgBitmap(), quilmar::client::GUIConstants::BG_BUTTON_RED());
     w.setPanel(near(109, 31));
     EXPECT_FALSE(ButtonPanel::isAattackButtonPressed());
+
+    // Releasing the toggle stops the attack, unless a distance weapon is wielded.
+    auto& toggle = *ButtonPanel::attackButton();
+    auto click = [&] {
+        const int mask = zun::gui::event::KWEvent::LEFT_BUTTON_MASK;
+        toggle.mousePressed(&toggle, toggle.getAbsX() + 1, toggle.getAbsY() + 1, mask);
+        toggle.mouseReleased(&toggle, toggle.getAbsX() + 1, toggle.getAbsY() + 1, mask);
+    };
+    player->setOpponent(nullptr);
+    w.setPanel(wolf);
+    EXPECT_FALSE(ButtonPanel::isAattackButtonPressed());
+    click();
+    EXPECT_TRUE(ButtonPanel::isAattackButtonPressed());
+    requests();
+    click();
+    EXPECT_EQ(requests(), std::vector<std::string>{"STOP_ATTACK_L()"});
+    EXPECT_EQ(ButtonPanel::attackButton()->getBgBitmap(), quilmar::client::GUIConstants::BG_BUTTON_BLUE());
+    EXPECT_EQ(player->getOpponent(), nullptr);
+
+    player->setSlot(ItemType::getInstance(120, 22), 3);
+    ASSERT_TRUE(player->hasDistanceWeapon());
+    click();
+    requests();
+    click();
+    EXPECT_FALSE(ButtonPanel::isAattackButtonPressed());
+    EXPECT_TRUE(requests().empty());
 }
 
 TEST_F(InfoPanelTest, AProductionButtonAsksToMakeItsProductFromTheShownItem) {
