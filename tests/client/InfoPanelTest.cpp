@@ -212,9 +212,6 @@ TEST_F(InfoPanelTest, TheTitleFollowsTheQuantityOnTheNextPaint) {
     EXPECT_EQ(title(w), "Title :Herbs");
     w.setPanel(otherPlayer(102, "Bob"));
     EXPECT_EQ(title(w), "Bob");
-    // Back to an object shown before a spell: its title again.
-    w.setPanel(stone);
-    EXPECT_EQ(title(w), "Stone");
 }
 
 TEST_F(InfoPanelTest, WeaponDetailsAppearOnlyWithoutAnIdentifyRule) {
@@ -288,10 +285,13 @@ TEST_F(InfoPanelTest, ASpellShowsItsCostsPropertiesSkillsAndIngredients) {
     auto bonus = std::make_shared<zun::kestavel::magic::Bonus>(
         *entry(7, "class = Bonus\nduration = -1\nskills = 4:2\ningredients = 33|34|35:2:true:1\n"));
     InfoPanel& w = window();
-    w.setPanel(near(110, 32));
+    auto wolf = near(110, 32);
+    w.setPanel(wolf);
+    EXPECT_EQ(title(w), "Wolf");
     requests();
     w.setPanel(bonus);
     EXPECT_EQ(requests(), std::vector<std::string>{"UNMARK_OPPONENT_L()"});
+    EXPECT_EQ(title(w), "Spark");
     EXPECT_EQ(w.getItem(), nullptr);
     EXPECT_EQ(w.getNameLabel()->getText(), "Spark");
     EXPECT_TRUE(w.getGap()->isVisible());
@@ -312,6 +312,10 @@ TEST_F(InfoPanelTest, ASpellShowsItsCostsPropertiesSkillsAndIngredients) {
     EXPECT_EQ(rows(*w.getMagicPanel()->getList()),
               (std::vector<std::string>{"Sparks fly", "  Mana costs: |10", "  Reloading: |2 sec", "Special properties",
                                         "  Range: |4", "  Radius: |2", "Offense", "  Crush:|4", "  Fire:|9"}));
+
+    // The object shown before the spell gets its own title back.
+    w.setPanel(wolf);
+    EXPECT_EQ(title(w), "Wolf");
 }
 
 TEST_F(InfoPanelTest, TheWindowPaintsItsPartsTopDown) {
