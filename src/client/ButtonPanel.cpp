@@ -100,6 +100,11 @@ ButtonPanel::ButtonPanel() : KWContainer(zun::gui::layout::KWFlowLayoutManager::
     }
 }
 
+ButtonPanel::~ButtonPanel() {
+    if (tradeButtonField()) tradeButtonField()->removeActionListener(this);
+    if (attackButtonField()) attackButtonField()->removeActionListener(this);
+}
+
 bool ButtonPanel::setButtons(const std::shared_ptr<zun::kestavel::Item>& newItem) {
     item = newItem;
     reset();

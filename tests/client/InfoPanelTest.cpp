@@ -419,6 +419,19 @@ TEST_F(InfoPanelTest, ButtonsFitTheObjectAndActOnIt) {
     quilmar::client::EngineFrame::statusPanel.reset();
 }
 
+TEST_F(InfoPanelTest, AWindowGoneLeavesTheClassWideButtonsWithoutIt) {
+    {
+        InfoPanel gone;
+        gone.setPanel(otherPlayer(8000, "Bob"));
+    }
+    InfoPanel& w = window();
+    w.setPanel(otherPlayer(8001, "Ann"));
+    requests();
+    // Only the living window answers: one request, no call into freed memory.
+    ButtonPanel::tradeButton()->triggerActionEvent();
+    EXPECT_EQ(requests(), std::vector<std::string>{"ASK_FOR_TRADE_LJ(8001)"});
+}
+
 TEST_F(InfoPanelTest, AttackToggleFollowsReloadsAndThePlayersTarget) {
     ButtonPanel::enableAttackButton(false);
     EXPECT_FALSE(ButtonPanel::attackButton()->isEnabled());
