@@ -17,6 +17,7 @@
 #include "gui/KWButton.h"
 #include "gui/KWTextInputField.h"
 #include "gui/event/KWKeyEvent.h"
+#include "kestavel/ScreenBuffer.h"
 
 namespace {
 
@@ -182,6 +183,41 @@ TEST_F(ChatButtonsTest, AChannelButtonOpensAndJoinsItsChannelOnce) {
     std::dynamic_pointer_cast<Channel>(channels.getComponents()[1])->triggerActionEvent();
     EXPECT_EQ(requests().size(), 1u) << "a tab of that name is open";
     EXPECT_EQ(bar().getCurrentChannel(), bar().getDefaultChannel());
+}
+
+TEST_F(ChatButtonsTest, TheChatInputTakesTheFocusUnlessAShownTextFieldHoldsIt) {
+    zun::kestavel::ScreenBuffer screen(1024, 768, 32);
+    zun::gui::KWContainer root(&screen);
+    root.add(EngineFrame::CHAT_SELECTOR);
+    EngineFrame::CHAT_SELECTOR->add(EngineFrame::VIPS);
+    EngineFrame::CHAT_SELECTOR->add(EngineFrame::CHANNELS);
+    root.add(EngineFrame::CHAT);
+    root.add(EngineFrame::CHAT_BUTTONS);
+    auto pub = bar().getDefaultChannel();
+    auto chatInput = pub->getChatPanel()->getInput();
+    auto friendsField = EngineFrame::VIPS->getInput();
+
+    // A tab button or no owner at all: the chat input takes the keyboard.
+    zun::gui::KWComponent::setFocusOwner(pub->getButton1().get(), false);
+    pub->getFocus();
+    EXPECT_EQ(zun::gui::KWComponent::getFocusOwner(), chatInput.get());
+
+    // The shown friends field keeps it while the player types a name.
+    EngineFrame::VIPS->setVisible(true);
+    zun::gui::KWComponent::setFocusOwner(friendsField.get(), false);
+    pub->getFocus();
+    EXPECT_EQ(zun::gui::KWComponent::getFocusOwner(), friendsField.get());
+
+    // Hidden with the friends list, it gives the keyboard back to the chat.
+    EngineFrame::VIPS->setVisible(false);
+    pub->getFocus();
+    EXPECT_EQ(zun::gui::KWComponent::getFocusOwner(), chatInput.get());
+
+    // The input line of a hidden page is no reason to keep the keyboard from the current tab.
+    auto bob = privateTab(77, "bob");
+    zun::gui::KWComponent::setFocusOwner(chatInput.get(), false);
+    bob->getFocus();
+    EXPECT_EQ(zun::gui::KWComponent::getFocusOwner(), bob->getChatPanel()->getInput().get());
 }
 
 }  // namespace
