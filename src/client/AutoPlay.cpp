@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -24,7 +25,7 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
                                                      {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"F11", KWKeyEvent::KW_F11},
-                                                     {"F12", KWKeyEvent::KW_F12}};
+                                                     {"F12", KWKeyEvent::KW_F12},       {"ENTER", KWKeyEvent::KW_ENTER}};
     std::vector<Step> steps;
     size_t start = 0;
     while (start < text.size()) {
@@ -48,6 +49,20 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             step.number = keys.at(arg);
         } else if (verb == "click" && (arg == "login" || arg == "exit" || arg == "ok")) {
             step.kind = Step::CLICK;
+            step.target = arg;
+        } else if (verb == "click" && arg.find(':') != std::string::npos) {
+            auto x = zun::tools::NumberParser::tryParseInt(arg.substr(0, arg.find(':')));
+            auto y = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find(':') + 1));
+            if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) {
+                Logger::println("autoplay: not a screen point: " + word, Logger::WARNING);
+                return std::nullopt;
+            }
+            step.kind = Step::POINT;
+            step.number = *x;
+            step.y = *y;
+        } else if (verb == "type" && !arg.empty() &&
+                   std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            step.kind = Step::TYPE;
             step.target = arg;
         } else {
             Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
@@ -74,12 +89,7 @@ void push(SDL_Event event) {
     if (SDL_PushEvent(&event) != 0) Logger::println(std::string("autoplay: event not queued: ") + SDL_GetError(), Logger::WARNING);
 }
 
-void click(const zun::gui::KWComponent* target) {
-    if (target == nullptr || !target->isVisible()) {
-        Logger::println("autoplay: nothing to click", Logger::WARNING);
-        return;
-    }
-    const int32_t x = target->getAbsX() + target->getWidth() / 2, y = target->getAbsY() + target->getHeight() / 2;
+void clickAt(int32_t x, int32_t y) {
     SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
     for (Uint8 type : {Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)}) {
         SDL_Event event{};
@@ -90,6 +100,26 @@ void click(const zun::gui::KWComponent* target) {
         event.button.y = static_cast<Uint16>(y);
         push(event);
     }
+}
+
+void click(const zun::gui::KWComponent* target) {
+    if (target == nullptr || !target->isVisible()) {
+        Logger::println("autoplay: nothing to click", Logger::WARNING);
+        return;
+    }
+    clickAt(target->getAbsX() + target->getWidth() / 2, target->getAbsY() + target->getHeight() / 2);
+}
+
+void pressKey(SDLKey sym, Uint16 unicode) {
+    SDL_Event event{};
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    push(event);
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    push(event);
 }
 
 }  // namespace
@@ -103,17 +133,17 @@ void AutoPlay::action() {
         case Step::WAIT:
             resumeAt = now + step.number;
             break;
-        case Step::KEY: {
-            SDL_Event event{};
-            event.key.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = static_cast<SDLKey>(step.number);
-            push(event);
-            event.key.type = SDL_KEYUP;
-            event.key.state = SDL_RELEASED;
-            push(event);
+        case Step::KEY:
+            pressKey(static_cast<SDLKey>(step.number), 0);
             break;
-        }
+        case Step::TYPE:
+            // SDL's symbol of a character key is its lower-case ASCII code.
+            for (char c : step.target)
+                pressKey(static_cast<SDLKey>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), static_cast<Uint16>(c));
+            break;
+        case Step::POINT:
+            clickAt(static_cast<int32_t>(step.number), static_cast<int32_t>(step.y));
+            break;
         case Step::CLICK:
             if (step.target == "login") click(EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr);
             else if (step.target == "exit")

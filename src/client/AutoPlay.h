@@ -14,16 +14,19 @@ namespace quilmar::client {
 // the real program through its real input path. The list comes from the
 // environment variable QUILMAR_AUTOPLAY, steps separated by commas:
 //   wait:MS              pause so many milliseconds (wall clock)
-//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, F11 or F12
+//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER, F11 or F12
+//   type:TEXT            press and release a key for each printable ASCII character
 //   click:login|exit|ok  click the login window's "Login", the options window's
 //                        "Exit" or the message box's "OK" at its centre
+//   click:X:Y            click the screen point (X, Y)
 class AutoPlay : public zun::kestavel::SubLoopInterface {
 public:
     struct Step {
-        enum Kind { WAIT, KEY, CLICK };
+        enum Kind { WAIT, KEY, CLICK, TYPE, POINT };
         Kind kind = WAIT;
-        int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol
-        std::string target;  // CLICK: login, exit or ok
+        int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; POINT: x
+        int64_t y = 0;       // POINT: y
+        std::string target;  // CLICK: login, exit or ok; TYPE: the text
     };
 
     // The steps of the text; nothing when a step cannot be read (logged).
