@@ -16,10 +16,12 @@
 #include "client/chat/ChannelsPanel.h"
 #include "client/chat/ChatButtons.h"
 #include "client/chat/ChatContainer.h"
+#include "client/chat/ChatPanel.h"
 #include "client/chat/VIPChannelPanel.h"
 #include "engine/SampleTheme.h"
 #include "engine/ToolkitSupport.h"
 #include "gui/KWLabel.h"
+#include "gui/KWScrollBar.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "network/client/MemoryChannel.h"
@@ -88,6 +90,8 @@ protected:
         EngineFrame::CHANNELS.reset();
         EngineFrame::CHAT_SELECTOR.reset();
         quilmar::client::GUIConstants::resetForTests();
+        quilmar::client::chat::ChatPanel::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
         testsupport::endToolkit();
     }
 

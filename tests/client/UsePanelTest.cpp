@@ -59,6 +59,7 @@ protected:
         stone.reset();
         zun::kestavel::UseEntries::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
         zun::gui::KWFont::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
     }

@@ -12,6 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "client/EngineFrame.h"
+#include "client/GUIConstants.h"
 #include "client/StatusPanel.h"
 #include "client/chat/Channel.h"
 #include "client/chat/ChannelsPanel.h"
@@ -25,9 +26,13 @@
 #include "client/chat/VIPChannelPanel.h"
 #include "gui/KWButton.h"
 #include "gui/KWContainer.h"
+#include "gui/KWFont.h"
+#include "gui/KWScrollBar.h"
 #include "gui/KWTextInputField.h"
 #include "gui/event/KWKeyEvent.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
+#include "kestavel/Model.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "tools/Logger.h"
@@ -39,13 +44,46 @@ using quilmar::client::EngineFrame;
 using namespace quilmar::client::chat;
 
 zun::gui::KWContainer* root = nullptr;
+zun::kestavel::ScreenBuffer* screen = nullptr;
 std::string scratch;
 
-void removeScratch() {
+// At exit: the panels, then every picture and font they drew with, then the folder.
+void tearDown() {
+    EngineFrame::statusPanel.reset();
+    EngineFrame::VIPS.reset();
+    EngineFrame::CHAT_BUTTONS.reset();
+    EngineFrame::CHAT.reset();
+    EngineFrame::CHANNELS.reset();
+    EngineFrame::CHAT_SELECTOR.reset();
+    delete root;
+    delete screen;
+    quilmar::client::GUIConstants::resetForTests();
+    ChatPanel::resetForTests();
+    zun::gui::KWScrollBar::resetForTests();
+    zun::gui::KWFont::resetForTests();
+    zun::kestavel::Kestavel::getEngine()->resetForTests();
+    zun::kestavel::ItemType::resetForTests();
+    zun::kestavel::Model::resetForTests();
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
 }
-zun::kestavel::ScreenBuffer* screen = nullptr;
+
+// Fresh panels, put on the screen as the game start does.
+void makePanels() {
+    root->removeAll();
+    EngineFrame::CHAT_SELECTOR = std::make_shared<zun::gui::KWContainer>();
+    EngineFrame::CHANNELS = std::make_shared<ChannelsPanel>();
+    EngineFrame::CHAT = std::make_shared<ChatContainer>();
+    EngineFrame::CHAT_BUTTONS = std::make_shared<ChatButtons>();
+    EngineFrame::VIPS = std::make_shared<VIPChannelPanel>();
+    EngineFrame::statusPanel = std::make_shared<quilmar::client::StatusPanel>();
+    EngineFrame::CHAT_SELECTOR->add(EngineFrame::VIPS);
+    EngineFrame::CHAT_SELECTOR->add(EngineFrame::CHANNELS);
+    root->add(EngineFrame::CHAT_SELECTOR);
+    root->add(EngineFrame::CHAT);
+    root->add(EngineFrame::CHAT_BUTTONS);
+    root->add(EngineFrame::statusPanel);
+}
 
 // The generated sample data (theme and fonts) in a scratch folder, a display
 // and a root; once per process.
@@ -56,7 +94,6 @@ void setUp() {
     char folder[] = "/tmp/chatfuzz-XXXXXX";
     if (mkdtemp(folder) == nullptr) std::abort();
     scratch = folder;
-    std::atexit(removeScratch);
     const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
     if (std::system(command.c_str()) != 0) std::abort();
     std::filesystem::current_path(folder);
@@ -64,6 +101,11 @@ void setUp() {
     screen = new zun::kestavel::ScreenBuffer(1024, 768, 32);
     root = new zun::gui::KWContainer(screen);
     zun::kestavel::Kestavel::getEngine()->getPlayer()->setName(std::string("anna"));
+    // Every class-wide table the panels use exists before the clean-up is
+    // registered, so that it runs while they are still there.
+    makePanels();
+    root->paint(*screen);
+    std::atexit(tearDown);
 }
 
 struct Bytes {
@@ -162,20 +204,7 @@ void check() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
     setUp();
-    // Fresh panels for every input, put on the screen as the game start does.
-    root->removeAll();
-    EngineFrame::CHAT_SELECTOR = std::make_shared<zun::gui::KWContainer>();
-    EngineFrame::CHANNELS = std::make_shared<ChannelsPanel>();
-    EngineFrame::CHAT = std::make_shared<ChatContainer>();
-    EngineFrame::CHAT_BUTTONS = std::make_shared<ChatButtons>();
-    EngineFrame::VIPS = std::make_shared<VIPChannelPanel>();
-    EngineFrame::statusPanel = std::make_shared<quilmar::client::StatusPanel>();
-    EngineFrame::CHAT_SELECTOR->add(EngineFrame::VIPS);
-    EngineFrame::CHAT_SELECTOR->add(EngineFrame::CHANNELS);
-    root->add(EngineFrame::CHAT_SELECTOR);
-    root->add(EngineFrame::CHAT);
-    root->add(EngineFrame::CHAT_BUTTONS);
-    root->add(EngineFrame::statusPanel);
+    makePanels();
     Bytes in{data, size};
     for (int32_t events = 0; in.at < in.size && events < 128; ++events) {
         apply(in);
