@@ -9,18 +9,42 @@
 #include <system_error>
 #include <vector>
 
+#include "client/AbortListener.h"
 #include "client/AutoPlay.h"
+#include "client/ContainerPanel.h"
+#include "client/Equipment.h"
 #include "client/ExceptionPrinter.h"
+#include "client/ForceDropAbort.h"
 #include "client/GUIConstants.h"
+#include "client/HotItemBar.h"
+#include "client/InfoPanel.h"
+#include "client/Inventory.h"
+#include "client/ItemSlot.h"
+#include "client/MapMouseListener.h"
 #include "client/MessageBox.h"
 #include "client/NetworkAdapter.h"
+#include "client/PlayerHitpointsPanel.h"
 #include "client/RadarPanel.h"
 #include "client/RootKeyListener.h"
+#include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
 #include "client/TorchQueue.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/ChatContainer.h"
+#include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/magic/MagicPanel.h"
 #include "client/login/TitledInputField.h"
 #include "client/options/OptionsPanel.h"
+#include "client/quest/QuestConditionPanel.h"
+#include "client/quest/QuestPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/stat/StatPanel.h"
+#include "client/trade/TradePanel.h"
+#include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/IOConstants.h"
 #include "core/interfaces/MapInterface.h"
@@ -86,13 +110,29 @@ EngineFrame::EngineFrame() {
 
     // The class-wide panels, in their creation order; the first theme image opens the display.
     INVENTORY_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_INVENTORY());
+    HOT_MAGIC = std::make_shared<magic::HotMagicBar>();
     EQUIPMENT_BUTTON = windowButton("equipment.png");
     STAT_BUTTON = windowButton("stats.png");
     MAGIC_BUTTON = windowButton("spells.png");
     QUEST_BUTTON = windowButton("quests.png");
     CHANNELS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_CHANNELS(), true);
     FRIENDS_BUTTON = std::make_shared<KWButton>(GUIConstants::BUTTON_FRIENDS_SMALL(), true);
+    PRIM_PANEL = std::make_shared<ContainerPanel>(3, 390);
+    SEC_PANEL = std::make_shared<ContainerPanel>(212, 390);
+    SML = std::make_shared<SlotMouseListener>();
+    keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
+    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
+    CHANNELS = std::make_shared<chat::ChannelsPanel>();
+    CHAT = std::make_shared<chat::ChatContainer>();
+    CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
+    VIPS = std::make_shared<chat::VIPChannelPanel>();
+    keepForLife({CHANNELS, CHAT, CHAT_BUTTONS, VIPS});
+    STAT_PANEL = std::make_shared<stat::StatPanel>();
+    MAGIC_PANEL = std::make_shared<magic::MagicPanel>();
+    QUEST_PANEL = std::make_shared<quest::QuestPanel>();
+    QUEST_CONDITION_PANEL = std::make_shared<quest::QuestConditionPanel>();
+    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -107,6 +147,7 @@ EngineFrame::EngineFrame() {
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
+    keepForLife({HITPOINTS_PANEL});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
@@ -148,6 +189,7 @@ void EngineFrame::go() {
     static RootKeyListener rootKeys;
     root->setBgColor(0xFF000000u);
     root->setBorder(nullptr);
+    root->addMouseListener(&ForceDropAbort::getInstance());
     root->addKeyListener(&rootKeys);
 
     auto background = GUIConstants::LOGIN_BACKGROUND();
@@ -214,10 +256,19 @@ void EngineFrame::startGame(int64_t playerId) {
     tooltip->setBorder(GUIConstants::TOOLTIP_BORDER());
     zun::gui::KWPointer::getInstance()->setToolTipLabel(tooltip);
 
+    inventory = std::make_shared<Inventory>();
+    hotItems = std::make_shared<HotItemBar>();
+    keepForLife({inventory, hotItems});
     CHAT_SELECTOR->setBorder(GUIConstants::PANEL_BORDER());
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
+    engine->add(inventory);
+    engine->add(hotItems);
+    CHAT_SELECTOR->add(VIPS);
+    CHAT_SELECTOR->add(CHANNELS);
+    root->add(CHAT);
+    engine->add(CHAT_BUTTONS);
     // The radar follows the chat window at the bottom of the root.
     auto radar = std::make_shared<RadarPanel>();
     keepForLife({radar});
@@ -230,11 +281,40 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
+    equipment = std::make_shared<Equipment>();
+    keepForLife({equipment});
+    engine->add(equipment);
+    engine->add(PRIM_PANEL);
+    engine->add(SEC_PANEL);
+    engine->add(HITPOINTS_PANEL);
+
+    infoPanel = std::make_shared<InfoPanel>();
+    keepForLife({infoPanel});
+    infoPanel->setPos(0, 0);
+    engine->add(infoPanel);
+
+    usePanel = std::make_shared<use::UsePanel>();
+    keepForLife({usePanel});
+    engine->add(usePanel);
+    engine->add(HOT_MAGIC);
+    engine->add(MAGIC_PANEL);
+    engine->add(QUEST_PANEL);
+    engine->add(QUEST_CONDITION_PANEL);
+    engine->add(STAT_PANEL);
+
+    tradePanel = std::make_shared<trade::TradePanel>();
+    shopPanel = std::make_shared<shop::ShopPanel>();
+    dialogPanel = std::make_shared<shop::DialogPanel>();
+    keepForLife({tradePanel, shopPanel, dialogPanel});
+    engine->add(tradePanel);
+    engine->add(shopPanel);
+    engine->add(dialogPanel);
     statusPanel = std::make_shared<StatusPanel>();
     keepForLife({statusPanel});
     engine->add(statusPanel);
 
     root->addKeyListener(this);
+    root->addMouseListener(new AbortListener());
 
     struct Place {
         const std::shared_ptr<KWButton>& button;
@@ -292,7 +372,14 @@ void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
     }
     engine->setFont(GUIConstants::SMS_FONT());
     engine->setBounds(0, 0, 1024, 650);
+    engine->addMouseListener(&MapMouseListener::getInstance());
+    engine->addMouseMotionListener(&MapMouseListener::getInstance());
     engine->start();
+    for (int16_t i = 0; i < static_cast<int16_t>(ITEM_SLOTS.size()); ++i) {
+        ITEM_SLOTS[i] = std::make_shared<ItemSlot>(engine->getPlayer(), i);
+        ITEM_SLOTS[i]->setFgBitmap(zun::kestavel::Player::DEFAULT_SLOT_GFX()[i]);
+        keepForLife({ITEM_SLOTS[i]});
+    }
     zun::kestavel::particles::ParticleMap::parseParticles();
 }
 

@@ -152,12 +152,6 @@ private:
     static bool checkAnimation(int8_t animation);
     // A corpse gives way to its loot container, which takes its place and facing.
     static void handleCorpse(zun::kestavel::Item& container, const std::shared_ptr<zun::kestavel::Item>& corpse);
-    // Takes an object out of the world: the registry, a player's slots, an open
-    // container, and the place where it lies or is held.
-    static void removeFromWorld(const std::shared_ptr<zun::kestavel::Item>& item);
-    // Takes an object out of its place before it goes elsewhere: off the map
-    // (its effects stay there), out of a container slot or a character slot.
-    static void clearAtCurrentPosition(zun::kestavel::Item& item);
 };
 
 }  // namespace quilmar::client

@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "client/EngineFrame.h"
 #include "client/NetworkAdapter.h"
 #include "core/World.h"
 #include "kestavel/Character.h"
@@ -93,40 +94,9 @@ bool NetworkAdapter::checkAnimation(int8_t animation) {
     return false;
 }
 
-void NetworkAdapter::clearAtCurrentPosition(Item& item) {
-    std::shared_ptr<Item> owner = item.getOwnerItem();
-    const int16_t slot = item.getSlotIndex();
-    if (!owner) {
-        info("clearAtCurrentPosition: Coords of item: " + str(item.getID()) + ", " + str(item.getWIndex()) + "/" +
-             str(item.getXIndex()) + "/" + str(item.getY()) + "/" + str(item.getZIndex()));
-        Map::preserveParticles(item);
-        item.removeFromMap();
-        return;
-    }
-    if (auto* container = dynamic_cast<Container*>(owner.get())) {
-        container->setSlot(nullptr, slot);
-    } else if (auto* character = dynamic_cast<Character*>(owner.get())) {
-        if (!character->isNPC()) character->setSlot(nullptr, slot);
-        if (item.getTexture(slot)) character->recalcTexture();
-    }
-}
-
-void NetworkAdapter::removeFromWorld(const std::shared_ptr<Item>& item) {
-    if (!item) return;
-    ItemType::removeItem(item);
-    if (item->isPlayer()) {
-        if (auto* character = dynamic_cast<Character*>(item.get())) {
-            for (int32_t i = 0; i < Character::SLOTS; ++i)
-                if (std::shared_ptr<Item> held = character->getSlot(i)) ItemType::removeItem(held);
-        }
-    }
-    if (auto* container = dynamic_cast<Container*>(item.get())) container->close();
-    clearAtCurrentPosition(*item);
-}
-
 void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& corpse) {
     container.setStartPos(corpse->getWIndex(), corpse->getXIndex(), corpse->getZIndex(), corpse->getY());
-    removeFromWorld(corpse);
+    EngineFrame::removeItem(corpse);
     container.setAngle(corpse->getAngle());
 }
 
@@ -160,7 +130,7 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 
 void NetworkAdapter::removeItem(int64_t id) {
     info("#### server calls:  remove item: " + str(id));
-    if (std::shared_ptr<Item> item = ItemType::getItem(id)) removeFromWorld(item);
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::removeItem(item);
 }
 
 // ---- Positions and holders -------------------------------------------------------
@@ -177,7 +147,7 @@ void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, in
                         Logger::WARNING);
         return;
     }
-    if (item->getOwnerItem()) clearAtCurrentPosition(*item);
+    if (item->getOwnerItem()) EngineFrame::clearAtCurrentPosition(item);
     Kestavel::getEngine()->moveItem(*item, true, w, x, z, y);
 }
 
@@ -203,7 +173,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
         return;
     }
     if (holdsItself(*item, holder)) return;
-    clearAtCurrentPosition(*item);
+    EngineFrame::clearAtCurrentPosition(item);
     item->setPos(holder, slot);
 }
 
@@ -226,7 +196,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
         Logger::println("setPosition: the player has no slot " + str(slot) + ", dropped", Logger::WARNING);
         return;
     }
-    clearAtCurrentPosition(*item);
+    EngineFrame::clearAtCurrentPosition(item);
     item->setPos(own, slot);
 }
 
