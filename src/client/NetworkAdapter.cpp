@@ -5,7 +5,25 @@
 #include <stdexcept>
 
 #include "client/EngineFrame.h"
+#include "client/ButtonPanel.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
+#include "client/OpponentHitpointsPanel.h"
+#include "client/PlayerHitpointsPanel.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/ChatChannel.h"
+#include "client/chat/DefaultChannel.h"
+#include "client/chat/VIP.h"
+#include "client/chat/VIPChannel.h"
+#include "client/chat/VIPChannelPanel.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/quest/QuestConditionPanel.h"
+#include "client/quest/QuestPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/stat/StatPanel.h"
+#include "client/trade/TradePanel.h"
 #include "client/MessageBox.h"
 #include "client/StatusPanel.h"
 #include "client/login/LoginDialog.h"
@@ -44,7 +62,7 @@ using zun::tools::Logger;
 
 namespace {
 
-void info(const std::string& line) { Logger::println(line, Logger::INFO); }
+void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
 
 std::string str(int64_t value) { return std::to_string(value); }
 
@@ -129,7 +147,7 @@ void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
                                        std::to_string(seconds) + " seconds");
 }
 
-void NetworkAdapter::connectionBroken() { info("#### network layer says:  connection broken!"); }
+void NetworkAdapter::connectionBroken() { logEvent("#### network layer says:  connection broken!"); }
 
 // ---- Server messages ------------------------------------------------------------
 
@@ -161,7 +179,7 @@ void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t
 
 void NetworkAdapter::serverMessage(const std::string& values, int32_t messageId, int32_t p1, int32_t p2,
                                    const std::string& p3, int8_t colour) {
-    info("#### server calls:  new server message: (" + values + ")");
+    logEvent("#### server calls:  new server message: (" + values + ")");
     updateServerMessages(messageId, p1, p2, p3, colour);
 }
 
@@ -172,7 +190,7 @@ void NetworkAdapter::newServerMessage(int32_t messageId, int8_t colour) {
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int64_t id, int8_t colour) {
-    info("#### server calls:  new server message: (" + str(messageId) + ", " + str(colour) + ")");
+    logEvent("#### server calls:  new server message: (" + str(messageId) + ", " + str(colour) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     updateServerMessages(messageId, 0, 0, item->getClassName().value_or(""), colour);
@@ -239,7 +257,7 @@ std::optional<std::string> NetworkAdapter::buildStatMessageString(const std::opt
 
 void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experience, int32_t nextLevelExperience,
                               int8_t energy) {
-    info("#### server calls:  set skill: " + str(skillType) + ", " + str(level) + ", exp: " + str(experience) +
+    logEvent("#### server calls:  set skill: " + str(skillType) + ", " + str(level) + ", exp: " + str(experience) +
          ", max: " + str(nextLevelExperience) + ", energy: " + str(energy));
     auto own = player();
     if (!own) return;
@@ -248,12 +266,12 @@ void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experien
     if (auto skill = own->getSkills().getByType(skillType)) old = Stat(skill->getLevel(), skill->getExp(), skill->getMaxExp());
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setSkill(skillType, level, experience, nextLevelExperience, energy);
-    // PANEL: STAT_PANEL->update(skillType, level, experience, nextLevelExperience, energy)
+    if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(skillType, level, experience, nextLevelExperience, energy);
     if (text) showStatus(text, 7);
 }
 
 void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int32_t nextLevelExperience) {
-    info("#### server calls:  set stat: " + std::string(StatConstants::getStatName(stat)) + ", level: " + str(level) +
+    logEvent("#### server calls:  set stat: " + std::string(StatConstants::getStatName(stat)) + ", level: " + str(level) +
          ", exp: " + str(experience) + ", max: " + str(nextLevelExperience));
     if (stat < 0 || stat >= StatConstants::NUMBER_OF_STATS) {
         Logger::println("setStat: unknown attribute " + str(stat) + ", dropped", Logger::WARNING);
@@ -266,79 +284,94 @@ void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int
     if (const Stat* current = own->getStat(stat)) old = *current;
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setStat(stat, level, experience, nextLevelExperience);
-    // PANEL: STAT_PANEL->update(stat, level, experience, nextLevelExperience)
+    if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(stat, level, experience, nextLevelExperience);
     if (text) showStatus(text, 7);
 }
 
 // ---- Chat and friends --------------------------------------------------------------------
 
 void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
-    info("#### server calls:  sendMessage: " + str(senderId) + ", " + text);
+    logEvent("#### server calls:  sendMessage: " + str(senderId) + ", " + text);
     std::shared_ptr<Character> sender = requiredCharacter(senderId, "sendMessage");
-    if (!sender) return;
-    // PANEL: ChatButtons::getDefaultChannel()->append(name, text)
+    if (!sender || !EngineFrame::CHAT_BUTTONS) return;
+    if (auto channel = EngineFrame::CHAT_BUTTONS->getDefaultChannel()) channel->append(sender->getName().value_or(""), text);
 }
 
 void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
-    info("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + senderName + ", " + text);
-    // PANEL: getChannel(name) / addVIPChannel(VIP(id, name, 2)) / append
+    logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + senderName + ", " + text);
+    if (!EngineFrame::CHAT_BUTTONS) return;
+    std::shared_ptr<chat::DefaultChannel> tab = EngineFrame::CHAT_BUTTONS->getChannel(senderName);
+    if (!tab) tab = EngineFrame::CHAT_BUTTONS->addVIPChannel(std::make_shared<chat::VIP>(senderId, senderName, int8_t{2}));
+    if (tab) tab->append(senderName, text);
 }
 
 void NetworkAdapter::newChatChannel(int8_t channel, const std::string& name) {
-    info("#### server calls:  newChatChannel: " + str(channel) + ", " + name);
-    // PANEL: CHANNELS->addChatChannel(name, channel)
+    logEvent("#### server calls:  newChatChannel: " + str(channel) + ", " + name);
+    if (EngineFrame::CHANNELS) EngineFrame::CHANNELS->addChatChannel(name, channel);
     if (EngineFrame::CHAT_SELECTOR) EngineFrame::CHAT_SELECTOR->repaint();
 }
 
 void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const std::string& text) {
-    info("#### server calls:  chat: " + str(channel) + ", " + senderName + " , " + text);
-    // PANEL: getChatChannel(channel) -> append; else ERROR "unknown channel: " + channel
+    logEvent("#### server calls:  chat: " + str(channel) + ", " + senderName + " , " + text);
+    std::shared_ptr<chat::ChatChannel> tab =
+        EngineFrame::CHAT_BUTTONS ? EngineFrame::CHAT_BUTTONS->getChatChannel(channel) : nullptr;
+    if (!tab) {
+        Logger::println("unknown channel: " + str(channel), Logger::ERROR);
+        return;
+    }
+    tab->append(senderName, text);
 }
 
 void NetworkAdapter::sendVIP(int64_t friendId, const std::string& name, int8_t status) {
-    info("#### server calls:  sendVIP: " + str(friendId) + ", " + name + ", logged on: " + str(status));
-    // PANEL: VIPS->addVIP(id, name, status)
+    logEvent("#### server calls:  sendVIP: " + str(friendId) + ", " + name + ", logged on: " + str(status));
+    if (EngineFrame::VIPS) EngineFrame::VIPS->addVIP(friendId, name, status);
 }
 
 void NetworkAdapter::updateVIP(int64_t friendId, int8_t status) {
-    info("#### server calls:  updateVIP: " + str(friendId) + ", logged on: " + str(status));
-    // PANEL: VIPS->updateVIP(id, status)
+    logEvent("#### server calls:  updateVIP: " + str(friendId) + ", logged on: " + str(status));
+    if (EngineFrame::VIPS) EngineFrame::VIPS->updateVIP(friendId, status);
 }
 
 // ---- Own values of the player -------------------------------------------------------------
 
 void NetworkAdapter::setMana(int32_t mana) {
-    info("##### sever calls: set Mana: " + str(mana));
-    // PANEL: HITPOINTS_PANEL->updateMana(mana)
+    logEvent("##### sever calls: set Mana: " + str(mana));
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateMana(mana);
 }
 
 void NetworkAdapter::setGoodKarma(int16_t karma) {
-    info("########## server calls: set GoodKarma: " + str(karma));
-    // PANEL: HITPOINTS_PANEL->updateKarma(karma)
+    logEvent("########## server calls: set GoodKarma: " + str(karma));
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateKarma(karma);
 }
 
 void NetworkAdapter::setLevel(int16_t level) {
-    info("#### server calls setLevel : (" + str(level) + ")");
-    // PANEL: STAT_PANEL->getLevel(); level-up effect on the player; STAT_PANEL->setLevel(level)
+    logEvent("#### server calls setLevel : (" + str(level) + ")");
+    if (!EngineFrame::STAT_PANEL) return;
+    const int32_t shown = EngineFrame::STAT_PANEL->getLevel();
+    if (auto own = player(); own && shown >= 0 && shown < level) {
+        if (auto effect = zun::kestavel::particles::ParticleEffect::loadParticle(Player::LEVEL_UPGRADE_EFFECT()))
+            own->addParticle(effect);
+    }
+    EngineFrame::STAT_PANEL->setLevel(level);
 }
 
 void NetworkAdapter::setMoney(int64_t money) {
-    info("#### server calls:  set Money: " + str(money));
+    logEvent("#### server calls:  set Money: " + str(money));
     if (auto own = player()) own->setMoney(money);
-    // VIEWS: EngineFrame::updateMoney();
+    EngineFrame::updateMoney();
 }
 
 // ---- Hit points ------------------------------------------------------------------------------
 
 void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
-    info("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getName(zone)) +
+    logEvent("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getName(zone)) +
          ": " + str(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
-    // PANEL: HITPOINTS_PANEL->setHitpoints(zone, hp)
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->setHitpoints(zone, hitpoints);
 }
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
-    info("#### server calls:  set hitpoints (Opponent): " + str(id) + ", " +
+    logEvent("#### server calls:  set hitpoints (Opponent): " + str(id) + ", " +
          std::string(HitPointsConstants::getName(zone)) + ": " + str(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
@@ -346,33 +379,36 @@ void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
     character->setHitPoints(zone, hitpoints);
     auto* animal = dynamic_cast<zun::kestavel::Animal*>(character.get());
     if (animal == nullptr) return;
-    // PANEL: infoPanel->hp: setHitpoints(zone, hp, animal->getMaxHitpoints(zone)); setCurrentHitpoints(...)
+    const auto& panel = InfoPanel::hp();
+    panel->setHitpoints(zone, hitpoints, animal->getMaxHitpoints(zone));
+    panel->setCurrentHitpoints(character->getHitPoints(), animal->getMaxHitpoints());
 }
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) {
-    info("#### server calls:  set hitpoints (Player: der andere)");
-    info(std::string(HitPointsConstants::getName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
+    logEvent("#### server calls:  set hitpoints (Player: der andere)");
+    logEvent(std::string(HitPointsConstants::getName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
     if (!character) return;
     character->setHitPoints(zone, hitpoints);
     if (!character->isPlayer()) return;
-    (void)totalMaximum;
-    // PANEL: infoPanel->hp: setHitpoints(zone, hp, zoneMaximum); setCurrentHitpoints(getHitPoints(), totalMaximum)
+    const auto& panel = InfoPanel::hp();
+    panel->setHitpoints(zone, hitpoints, zoneMaximum);
+    panel->setCurrentHitpoints(character->getHitPoints(), totalMaximum);
 }
 
 // ---- Character values ---------------------------------------------------------------------------
 
 void NetworkAdapter::setGoodKarma(int64_t id, int16_t karma) {
-    info("########## server calls: setGoodKarma: " + str(id) + ", " + str(karma));
+    logEvent("########## server calls: setGoodKarma: " + str(id) + ", " + str(karma));
     std::shared_ptr<Character> character = requiredCharacter(id, "setGoodKarma");
     if (!character) return;
     character->setKarma(karma);
-    // PANEL: infoPanel->updateKarma(karma)
+    if (EngineFrame::infoPanel) EngineFrame::infoPanel->updateKarma(karma);
 }
 
 void NetworkAdapter::setLevel(int64_t id, int16_t level) {
-    info("#### server calls:  setLevel: (" + str(id) + ", " + str(level) + ")");
+    logEvent("#### server calls:  setLevel: (" + str(id) + ", " + str(level) + ")");
     std::shared_ptr<Character> character = requiredCharacter(id, "setLevel");
     if (!character) return;
     levelUp(*character, level);
@@ -380,13 +416,13 @@ void NetworkAdapter::setLevel(int64_t id, int16_t level) {
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name) {
-    info("#### server calls:  setName: (" + str(id) + ", " + name + ")");
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + ")");
     std::shared_ptr<Character> character = requiredCharacter(id, "setName");
     if (character) character->setName(name);
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) {
-    info("#### server calls:  setName: (" + str(id) + ", " + name + "," + flag(hasDialogs) + "," + flag(hasCatalogs) +
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + "," + flag(hasDialogs) + "," + flag(hasCatalogs) +
          ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
@@ -403,7 +439,7 @@ void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float s
     const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
     std::string line = "#### server calls:  setDefense: (" + str(id);
     for (float value : values) line += "," + decimal(value);
-    info(line + ")");
+    logEvent(line + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     auto armour = required<zun::kestavel::Armour>(item, "setDefense", "armour");
@@ -415,7 +451,7 @@ void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float s
     const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
     std::string line = "#### server calls:  setOffense: (" + str(id);
     for (float value : values) line += "," + decimal(value);
-    info(line + ")");
+    logEvent(line + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     auto weapon = required<zun::kestavel::Weapon>(item, "setOffense", "weapon");
@@ -423,138 +459,145 @@ void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float s
 }
 
 void NetworkAdapter::setStructurePoints(int64_t id, int16_t points) {
-    info("#### server calls:  setStructurePoints(" + str(id) + "," + str(points) + ")");
-    if (std::shared_ptr<Item> item = ItemType::getItem(id)) (void)item; // VIEWS: EngineFrame::updateStructurePoints(item, points);
+    logEvent("#### server calls:  setStructurePoints(" + str(id) + "," + str(points) + ")");
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::updateStructurePoints(item, points);
 }
 
 void NetworkAdapter::setMenge(int64_t id, int16_t menge) {
-    info("######## server calls setMenge : " + str(menge));
+    logEvent("######## server calls setMenge : " + str(menge));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     item->setMenge(menge);
-    // VIEWS: EngineFrame::updateMenge(item);
+    EngineFrame::updateMenge(item);
 }
 
 void NetworkAdapter::identifiedItem(int64_t id) {
-    info("####### item identified " + str(id));
-    // PANEL: if infoPanel visible and item known: infoPanel->setPanel(item)
+    logEvent("####### item identified " + str(id));
+    if (!EngineFrame::infoPanel || !EngineFrame::infoPanel->isVisible()) return;
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::infoPanel->setPanel(item);
 }
 
 // ---- Containers -------------------------------------------------------------------------------
 
-void NetworkAdapter::openContainer(int64_t id) { info("#### server calls:  openContainer: " + str(id)); }
+void NetworkAdapter::openContainer(int64_t id) { logEvent("#### server calls:  openContainer: " + str(id)); }
 
 void NetworkAdapter::closeContainer(int64_t id) {
-    info("#### server calls:  closeContainer: " + str(id));
+    logEvent("#### server calls:  closeContainer: " + str(id));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     if (!item->isContainer()) throw std::runtime_error("closeContainer: object " + str(id) + " is no container");
-    // VIEWS: EngineFrame::closeContainer(item);
+    EngineFrame::closeContainer(item);
 }
 
 // ---- Shop and dialogue ---------------------------------------------------------------------------
 
 void NetworkAdapter::newShopItem(int64_t npcId, int64_t itemId, int16_t itemType, int16_t menge, int32_t price) {
-    info("#### server calls:  setPrice, NPC: " + str(npcId) + ", itemID: " + str(itemId) + ", Type: " + str(itemType) +
+    logEvent("#### server calls:  setPrice, NPC: " + str(npcId) + ", itemID: " + str(itemId) + ", Type: " + str(itemType) +
          ", Price: " + str(price) + ", menge: " + str(menge));
-    // PANEL: shopPanel->addShopItem(npcId, itemId, itemType, menge, price)
+    if (EngineFrame::shopPanel) EngineFrame::shopPanel->addShopItem(npcId, itemId, itemType, menge, price);
 }
 
 void NetworkAdapter::setPrice(int32_t price) {
-    info("#### server calls:  setPrice: " + str(price));
-    // PANEL: shopPanel->updateNpcPrice(price)
+    logEvent("#### server calls:  setPrice: " + str(price));
+    if (EngineFrame::shopPanel) EngineFrame::shopPanel->updateNpcPrice(price);
 }
 
 void NetworkAdapter::sendText(const std::string& text) {
-    info("####### server calls (NPC): " + text);
-    // PANEL: dialogPanel->setNpcText(text)
+    logEvent("####### server calls (NPC): " + text);
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setNpcText(text);
 }
 
 void NetworkAdapter::sendAnswer(const std::string& text, int32_t actionId) {
-    info("####### server calls (Player): " + text);
-    (void)actionId;
-    // PANEL: dialogPanel->setAnswer(text, actionId)
+    logEvent("####### server calls (Player): " + text);
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setAnswer(text, actionId);
 }
 
 void NetworkAdapter::closeDialog() {
-    info("#### server calls : closeDialog()");
-    // PANEL: dialogPanel->setVisible(false)
+    logEvent("#### server calls : closeDialog()");
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setVisible(false);
 }
 
 // ---- Quests and hot spells ------------------------------------------------------------------------
 
 void NetworkAdapter::addQuest(int16_t questId, bool fulfilled) {
-    info("####### server calls : addQuest(" + str(questId) + ", " + flag(fulfilled) + ")");
-    // PANEL: QUEST_PANEL->addQuest(questId, fulfilled)
+    logEvent("####### server calls : addQuest(" + str(questId) + ", " + flag(fulfilled) + ")");
+    if (EngineFrame::QUEST_PANEL) EngineFrame::QUEST_PANEL->addQuest(questId, fulfilled);
 }
 
 void NetworkAdapter::updateQuest(int16_t questId, bool fulfilled) {
-    info("####### server calls Queststatus: " + flag(fulfilled));
-    (void)questId;
-    // PANEL: QUEST_PANEL->updateQuest(questId, fulfilled)
+    logEvent("####### server calls Queststatus: " + flag(fulfilled));
+    if (EngineFrame::QUEST_PANEL) EngineFrame::QUEST_PANEL->updateQuest(questId, fulfilled);
 }
 
 void NetworkAdapter::updateCondition(int32_t conditionId, bool fulfilled) {
-    info("####### server calls : " + flag(fulfilled));
-    (void)conditionId;
-    // PANEL: QUEST_CONDITION_PANEL->update(conditionId, fulfilled)
+    logEvent("####### server calls : " + flag(fulfilled));
+    if (EngineFrame::QUEST_CONDITION_PANEL) EngineFrame::QUEST_CONDITION_PANEL->update(conditionId, fulfilled);
 }
 
 void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
-    info("####### server calls addHotMagicButton : " + str(spellType) + " - " + str(slot));
-    // PANEL: HOT_MAGIC->addButton(spellType, slot)
+    logEvent("####### server calls addHotMagicButton : " + str(spellType) + " - " + str(slot));
+    if (slot < 0 || slot >= magic::HotMagicBar::SLOTS) {
+        Logger::println("addHotMagicButton: no hot slot " + str(slot) + ", dropped", Logger::WARNING);
+        return;
+    }
+    if (EngineFrame::HOT_MAGIC) EngineFrame::HOT_MAGIC->addButton(spellType, slot);
 }
 
 // ---- Trade between players ------------------------------------------------------------------------
 
 void NetworkAdapter::askForTrade(int64_t playerId) {
-    info("#### server calls: askForTrade(" + str(playerId) + ")");
+    logEvent("#### server calls: askForTrade(" + str(playerId) + ")");
     std::shared_ptr<Character> asker = requiredCharacter(playerId, "askForTrade");
     if (!asker) return;
     if (auto own = player()) own->setTradepartner(playerId);
     showStatus(Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
-    // PANEL: ButtonPanel::setTradeButtonStatus(true)
+    ButtonPanel::setTradeButtonStatus(true);
 }
 
 void NetworkAdapter::cancelAskForTrade(int64_t playerId) {
-    info("#### server calls: cancelAskForTrade(" + str(playerId) + ")");
+    logEvent("#### server calls: cancelAskForTrade(" + str(playerId) + ")");
     showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
     if (auto own = player()) {
         own->setTradepartner(std::numeric_limits<int64_t>::min());
         own->setAskForTrade(false);
     }
-    // PANEL: ButtonPanel::setTradeButtonStatus(false)
+    ButtonPanel::setTradeButtonStatus(false);
 }
 
 void NetworkAdapter::showTradeWindow(int64_t partnerId) {
-    info("#### server calls: showTradeWindow(" + str(partnerId) + ")");
-    // PANEL: tradePanel->show(partnerId)
+    logEvent("#### server calls: showTradeWindow(" + str(partnerId) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->show(partnerId);
 }
 
 void NetworkAdapter::cancelTrade() {
-    info("#### server calls: cancelTrade()");
-    // PANEL: tradePanel->cancelByPartner(); ButtonPanel::setTradeButtonStatus(false)
+    logEvent("#### server calls: cancelTrade()");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->cancelByPartner();
+    ButtonPanel::setTradeButtonStatus(false);
     showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
 }
 
 void NetworkAdapter::sendTradeStatus(int8_t status) {
-    info("#### server calls: sendTradeStatus(" + str(status) + ")");
-    // PANEL: tradePanel->setTradestatus(status)
+    logEvent("#### server calls: sendTradeStatus(" + str(status) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradestatus(status);
 }
 
 void NetworkAdapter::finishTrade() {
-    info("finish trade................");
-    // PANEL: tradePanel->finishTrade()
+    logEvent("finish trade................");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->finishTrade();
 }
 
 void NetworkAdapter::sendTradeMoney(int64_t money) {
-    info("#### server calls: sendTradeMoney(" + str(money) + ")");
-    // PANEL: tradePanel->setTradeMoney(money)
+    logEvent("#### server calls: sendTradeMoney(" + str(money) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradeMoney(money);
 }
 
 void NetworkAdapter::resetTradeItem(int16_t slot) {
-    info("#### server calls: resetTradeItem(" + str(slot) + ")");
-    // PANEL: tradePanel->resetTradeItem(slot)
+    logEvent("#### server calls: resetTradeItem(" + str(slot) + ")");
+    if (slot < 0 || slot >= trade::TradePanel::SLOT_COUNT) {
+        Logger::println("resetTradeItem: no partner slot " + str(slot) + ", dropped", Logger::WARNING);
+        return;
+    }
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->resetTradeItem(slot);
 }
 
 }  // namespace quilmar::client
