@@ -7,6 +7,10 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
+#include "client/OpponentHitpointsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/DefaultChannel.h"
 #include "client/NetworkAdapter.h"
 #include "client/StatusPanel.h"
 #include "core/util/Palette.h"
@@ -14,6 +18,7 @@
 #include "engine/SampleTheme.h"
 #include "gui/KWLabel.h"
 #include "gui/KWPointer.h"
+#include "gui/KWToggleBar.h"
 #include "kestavel/Armour.h"
 #include "kestavel/Character.h"
 #include "kestavel/Kestavel.h"
@@ -53,6 +58,9 @@ protected:
             testsupport::InSampleRoot inRoot;
             quilmar::client::GUIConstants::resetForTests();
             EngineFrame::statusPanel = std::make_shared<quilmar::client::StatusPanel>();
+            EngineFrame::CHAT_BUTTONS = std::make_shared<quilmar::client::chat::ChatButtons>();
+            EngineFrame::infoPanel = std::make_shared<quilmar::client::InfoPanel>();
+            quilmar::client::InfoPanel::hp();
         }
         zun::gui::KWPointer::resetForTests();
         Kestavel::getEngine()->resetForTests();
@@ -62,6 +70,8 @@ protected:
     }
     ~NetworkAdapterTest() override {
         EngineFrame::statusPanel.reset();
+        EngineFrame::CHAT_BUTTONS.reset();
+        EngineFrame::infoPanel.reset();
         Kestavel::getEngine()->resetForTests();
         zun::gui::KWPointer::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
@@ -267,6 +277,56 @@ TEST_F(NetworkAdapterTest, ATradeAskAndItsCancelShowTwoLines) {
     EXPECT_EQ(status(), "Trade cancelled.");
     EXPECT_EQ(statusColour(), Palette::getRGBColor(1));
     EXPECT_EQ(player->getTradepartner(), INT64_MIN);
+}
+
+TEST_F(NetworkAdapterTest, HitPointsOfMonstersAndOtherPlayersReachTheOpponentPanel) {
+    auto monster = character(100, 40);
+    auto npc = character(101, 41);
+    auto other = character(102, 11);
+    const auto& bar = *quilmar::client::InfoPanel::hp()->getHitpointBar(1);
+    const auto& sum = *quilmar::client::InfoPanel::hp()->getSumBar();
+    // The information window shows the NPC, yet the monster's hit points reach the panel.
+    EngineFrame::infoPanel->setVisible(true);
+    EngineFrame::infoPanel->setPanel(npc);
+    net().setHitpoints(int64_t{100}, int8_t{1}, 13);
+    EXPECT_EQ(bar.getText(), "13/20");
+    EXPECT_EQ(sum.getText(), std::to_string(monster->getHitPoints()) + "/56");
+    net().setHitpoints(int64_t{101}, int8_t{1}, 4);
+    EXPECT_EQ(bar.getText(), "13/20");
+    net().setHitpoints(int64_t{102}, int8_t{1}, 7, 9, 50);
+    EXPECT_EQ(bar.getText(), "7/9");
+    EXPECT_EQ(sum.getText(), std::to_string(other->getHitPoints()) + "/50");
+    net().setHitpoints(int64_t{101}, int8_t{1}, 2, 9, 50);
+    EXPECT_EQ(bar.getText(), "7/9");
+}
+
+TEST_F(NetworkAdapterTest, AnIdentifiedItemIsShownAgainOnlyWhileTheWindowIsOpen) {
+    auto stone = placed(100, 10, 1, 1);
+    EngineFrame::infoPanel->setVisible(false);
+    net().identifiedItem(100);
+    EXPECT_EQ(EngineFrame::infoPanel->getItem(), nullptr);
+    EngineFrame::infoPanel->setVisible(true);
+    net().identifiedItem(999);
+    EXPECT_EQ(EngineFrame::infoPanel->getItem(), nullptr);
+    net().identifiedItem(100);
+    EXPECT_EQ(EngineFrame::infoPanel->getItem(), stone);
+}
+
+TEST_F(NetworkAdapterTest, APrivateMessageOpensATabForItsSender) {
+    auto& buttons = *EngineFrame::CHAT_BUTTONS;
+    EXPECT_EQ(buttons.getChannel("Bob"), nullptr);
+    net().sendPrivateMessage(904, "Bob", "psst");
+    auto tab = buttons.getChannel("Bob");
+    ASSERT_NE(tab, nullptr);
+    // A second message goes to the same tab.
+    const size_t tabs = buttons.getComponents().size();
+    net().sendPrivateMessage(904, "Bob", "again");
+    EXPECT_EQ(buttons.getChannel("Bob"), tab);
+    EXPECT_EQ(buttons.getComponents().size(), tabs);
+
+    testsupport::LogCapture log;
+    net().chat(9, "Bob", "hi");
+    EXPECT_TRUE(log.contains("ERROR: unknown channel: 9")) << log.lines();
 }
 
 }  // namespace
