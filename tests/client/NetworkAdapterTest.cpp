@@ -312,6 +312,14 @@ TEST_F(NetworkAdapterTest, AnIdentifiedItemIsShownAgainOnlyWhileTheWindowIsOpen)
     EXPECT_EQ(EngineFrame::infoPanel->getItem(), stone);
 }
 
+TEST_F(NetworkAdapterTest, ServerTextsReachTheLogEscapedAndNeverAsFormats) {
+    testsupport::LogCapture log;
+    net().sendText("%s%n\x1b[2J\r");
+    net().setName(999, "a\x07" "b");
+    EXPECT_TRUE(log.contains("####### server calls (NPC): %s%n\\x1B[2J\\x0D")) << log.lines();
+    EXPECT_TRUE(log.contains("#### server calls:  setName: (999, a\\x07b)")) << log.lines();
+}
+
 TEST_F(NetworkAdapterTest, APrivateMessageOpensATabForItsSender) {
     auto& buttons = *EngineFrame::CHAT_BUTTONS;
     EXPECT_EQ(buttons.getChannel("Bob"), nullptr);
