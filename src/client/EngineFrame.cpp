@@ -124,7 +124,6 @@ EngineFrame::EngineFrame() {
     SML = std::make_shared<SlotMouseListener>();
     keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
-    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
     CHANNELS = std::make_shared<chat::ChannelsPanel>();
     CHAT = std::make_shared<chat::ChatContainer>();
     CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
@@ -134,7 +133,8 @@ EngineFrame::EngineFrame() {
     MAGIC_PANEL = std::make_shared<magic::MagicPanel>();
     QUEST_PANEL = std::make_shared<quest::QuestPanel>();
     QUEST_CONDITION_PANEL = std::make_shared<quest::QuestConditionPanel>();
-    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL});
+    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
+    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL, HITPOINTS_PANEL});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -149,7 +149,6 @@ EngineFrame::EngineFrame() {
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
-    keepForLife({HITPOINTS_PANEL});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
@@ -265,16 +264,16 @@ void EngineFrame::startGame(int64_t playerId) {
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
-    engine->add(inventory);
-    engine->add(hotItems);
     CHAT_SELECTOR->add(VIPS);
     CHAT_SELECTOR->add(CHANNELS);
+
     root->add(CHAT);
     engine->add(CHAT_BUTTONS);
-    // The radar follows the chat window at the bottom of the root.
     auto radar = std::make_shared<RadarPanel>();
     keepForLife({radar});
     root->add(radar);
+    engine->add(inventory);
+    engine->add(hotItems);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
@@ -283,40 +282,37 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
-    equipment = std::make_shared<Equipment>();
-    keepForLife({equipment});
-    engine->add(equipment);
-    engine->add(PRIM_PANEL);
-    engine->add(SEC_PANEL);
-    engine->add(HITPOINTS_PANEL);
-
-    infoPanel = std::make_shared<InfoPanel>();
-    keepForLife({infoPanel});
-    infoPanel->setPos(0, 0);
-    engine->add(infoPanel);
-
-    usePanel = std::make_shared<use::UsePanel>();
-    keepForLife({usePanel});
-    engine->add(usePanel);
     engine->add(HOT_MAGIC);
     engine->add(MAGIC_PANEL);
     engine->add(QUEST_PANEL);
     engine->add(QUEST_CONDITION_PANEL);
     engine->add(STAT_PANEL);
+    equipment = std::make_shared<Equipment>();
+    keepForLife({equipment});
+    engine->add(equipment);
+    engine->add(HITPOINTS_PANEL);
+    engine->add(PRIM_PANEL);
+    engine->add(SEC_PANEL);
 
+    infoPanel = std::make_shared<InfoPanel>();
+    infoPanel->setPos(0, 0);
+    engine->add(infoPanel);
     tradePanel = std::make_shared<trade::TradePanel>();
-    shopPanel = std::make_shared<shop::ShopPanel>();
-    dialogPanel = std::make_shared<shop::DialogPanel>();
-    keepForLife({tradePanel, shopPanel, dialogPanel});
     engine->add(tradePanel);
+    shopPanel = std::make_shared<shop::ShopPanel>();
     engine->add(shopPanel);
+    dialogPanel = std::make_shared<shop::DialogPanel>();
     engine->add(dialogPanel);
+    usePanel = std::make_shared<use::UsePanel>();
+    engine->add(usePanel);
     statusPanel = std::make_shared<StatusPanel>();
-    keepForLife({statusPanel});
     engine->add(statusPanel);
+    keepForLife({infoPanel, tradePanel, shopPanel, dialogPanel, usePanel, statusPanel});
 
     root->addKeyListener(this);
-    root->addMouseListener(new AbortListener());
+    auto abortListener = std::make_shared<AbortListener>();
+    keepForLife({abortListener});
+    root->addMouseListener(abortListener.get());
 
     struct Place {
         const std::shared_ptr<KWButton>& button;
