@@ -41,8 +41,11 @@ using zun::tools::Logger;
 std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text) {
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
-                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"F11", KWKeyEvent::KW_F11},
-                                                     {"F12", KWKeyEvent::KW_F12},       {"ENTER", KWKeyEvent::KW_ENTER}};
+                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"ENTER", KWKeyEvent::KW_ENTER},
+                                                     {"F6", KWKeyEvent::KW_F6},         {"F7", KWKeyEvent::KW_F7},
+                                                     {"F8", KWKeyEvent::KW_F8},         {"F9", KWKeyEvent::KW_F9},
+                                                     {"F10", KWKeyEvent::KW_F10},       {"F11", KWKeyEvent::KW_F11},
+                                                     {"F12", KWKeyEvent::KW_F12}};
     std::vector<Step> steps;
     size_t start = 0;
     while (start < text.size()) {

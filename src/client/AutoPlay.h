@@ -14,7 +14,7 @@ namespace quilmar::client {
 // the real program through its real input path. The list comes from the
 // environment variable QUILMAR_AUTOPLAY, steps separated by commas:
 //   wait:MS              pause so many milliseconds (wall clock)
-//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER, F11 or F12
+//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER or F6 to F12
 //   type:TEXT            press and release a key for each printable ASCII character
 //   click:login|exit|ok  click the login window's "Login", the options window's
 //                        "Exit" or the message box's "OK" at its centre
