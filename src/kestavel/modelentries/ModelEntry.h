@@ -54,6 +54,8 @@ public:
     const std::vector<int16_t>* getGroupIDs() const override;
     bool isPartOfGroup(int16_t group) const override;
     std::shared_ptr<zun::kestavel::Model> getModel() const override { return model; }
+    // The model without a copy of its pointer (no kind of entry overrides getModel).
+    const ModelPtr& modelRef() const { return model; }
     bool isItem() const override { return false; }
     bool isLight() const override { return false; }
     bool isTile() const override { return true; }
