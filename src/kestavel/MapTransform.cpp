@@ -100,16 +100,23 @@ void Map::transformQueues() {
         const int32_t sy = hh + top + vyInt * depth - colour->height;
         e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
     };
+    constexpr int32_t AHEAD = 8;
     for (int32_t i = 0; i < modelQueueSize; ++i) {
+        // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
+        if (i + AHEAD < modelQueueSize) {
+            const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
         // Plain scenery, nearly all of the queue, is read without virtual calls or pointer copies.
         if (typeid(e) == typeid(modelentries::ModelEntry)) {
             const auto& me = static_cast<const modelentries::ModelEntry&>(e);
             Model* model = me.modelRef().get();
             if (model == nullptr) continue;
-            const float du = me.ModelEntry::getU() - u;
-            const float dv = me.ModelEntry::getV() - v;
-            const int32_t dy = me.ModelEntry::getY() - y;
+            const float du = me.getU() - u;
+            const float dv = me.getV() - v;
+            const int32_t dy = me.getY() - y;
             const int32_t depth = model->getDepth();
             const int32_t shadow = model->getShadowDepth();
             const int32_t m = round(du * ux + dv * vx);
