@@ -146,6 +146,12 @@ void MapArchive::loadTOC() {
     sortedOffsets.erase(std::unique(sortedOffsets.begin(), sortedOffsets.end()), sortedOffsets.end());
 }
 
+int32_t MapArchive::calcIndex(float u, float v) const {
+    const int32_t x = zun::tools::Convert::toInt(u + 0.5f);
+    const int32_t z = zun::tools::Convert::toInt(v + 0.5f);
+    return (x >> 5) + (z >> 5) * width;
+}
+
 std::shared_ptr<MapArchiveEntry> MapArchive::getEntry(int16_t x, int16_t z) {
     if (x < 0 || z < 0 || x >= mapWidth || z >= mapDepth || (x >> 5) >= width || (z >> 5) >= depth) return nullptr;
     const int32_t index = (x >> 5) + (z >> 5) * width;

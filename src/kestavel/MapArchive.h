@@ -14,7 +14,6 @@
 #include "core/util/MapCoords2D.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/ModelEntryList.h"
-#include "tools/Convert.h"
 
 namespace quilmar::core {
 class TileStack;
@@ -80,11 +79,7 @@ public:
     // Reads one offset pair per cell; a missing file leaves every cell empty,
     // a short or unreadable one is logged and leaves the unread cells empty.
     void loadTOC();
-    int32_t calcIndex(float u, float v) const {
-        const int32_t x = zun::tools::Convert::toInt(u + 0.5f);
-        const int32_t z = zun::tools::Convert::toInt(v + 0.5f);
-        return (x >> 5) + (z >> 5) * width;
-    }
+    int32_t calcIndex(float u, float v) const;
     // The cell holding tile (x, z), loaded when not cached; null for a tile off the map.
     std::shared_ptr<MapArchiveEntry> getEntry(int16_t x, int16_t z);
     // The column of tile (x, z); null for a tile off the map.
