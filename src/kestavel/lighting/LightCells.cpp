@@ -97,6 +97,9 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
                 __builtin_prefetch(colour.row(sy) + x + AHEAD + s.x);
                 __builtin_prefetch(depth.row(sy) + x + AHEAD + s.x);
             }
+            // The centre's depth word, by which the cell ranks its lights.
+            if (y + LightCell::SIZE / 2 < depth.h)
+                __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
         LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
         cell.getMostImportantLights(x, y, ux, uy, vx, vy);
