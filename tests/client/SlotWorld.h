@@ -33,6 +33,7 @@
 #include "gui/KWContainer.h"
 #include "gui/KWLabel.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
 #include "gui/event/KWEvent.h"
 #include "kestavel/Container.h"
 #include "kestavel/Depot.h"
@@ -171,6 +172,7 @@ protected:
         zun::gui::KWPointer::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
         zun::gui::KWContainer::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
     }
 
