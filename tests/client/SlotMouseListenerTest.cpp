@@ -47,6 +47,27 @@ TEST_F(SlotMouseListenerTest, ALeftClickSelectsTheSlotsItemAndAnEmptySlotClearsI
     EXPECT_EQ(SlotMouseListener::getSelectedSlot(), nullptr);
 }
 
+TEST_F(SlotMouseListenerTest, ARightClickRunsTheDefaultActionOfTheSlotsItem) {
+    auto chest = container(200, 20);
+    chest->setPos(false, 0, 5, 6, 0);
+    auto pouch = container(501, 22);
+    ASSERT_TRUE(pouch->setPos(chest, 2));
+    EngineFrame::SML->openContainer(chest);
+    chest->setOpen(true);
+    requests.sent.clear();
+    auto slot = EngineFrame::PRIM_PANEL->getSlot(2);
+    layout();
+    releaseAt(cx(*slot), cy(*slot), RIGHT);
+    EXPECT_EQ(EngineFrame::SEC_PANEL->getContainer(), pouch);
+    EXPECT_TRUE(EngineFrame::SEC_PANEL->isVisible());
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{"OPEN_CONTAINER(501)"}));
+    // An empty slot has no action, and selects nothing.
+    auto empty = EngineFrame::PRIM_PANEL->getSlot(0);
+    releaseAt(cx(*empty), cy(*empty), RIGHT);
+    EXPECT_EQ(requests.sent.size(), 1u);
+    EXPECT_EQ(SlotMouseListener::getSelectedSlot(), nullptr);
+}
+
 TEST_F(SlotMouseListenerTest, ServerPlacementsReachTheViewThatShowsTheSlot) {
     auto bag = container(500, 21);
     wear(bag, CharacterSlots::BAG);
