@@ -44,6 +44,13 @@ Placement interpolate(const Item& item, int64_t now) {
 // Truncates toward zero to a multiple of 16.
 int32_t toCells(int32_t d) { return d / 16 * 16; }
 
+// A screen coordinate worked out in 64 bits from heights the server may send
+// at either end of their range, held far off screen instead of wrapping.
+int32_t screenCoord(int64_t value) {
+    constexpr int64_t LIMIT = int64_t{1} << 28;
+    return static_cast<int32_t>(value < -LIMIT ? -LIMIT : value > LIMIT ? LIMIT : value);
+}
+
 void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t a, int32_t b) {
     if (a > 0) fb.markDirtyRegion(x0, y0, a, h);
     if (a < 0) fb.markDirtyRegion(x0 + w + a, y0, -a, h);
@@ -76,7 +83,7 @@ void Map::transformQueues() {
     playerV = v;
     playerW = y;
     playerSX = round(u * ux + v * vx);
-    playerSY = playerSZ = round(u * uy + v * vy) - y;
+    playerSY = playerSZ = screenCoord(int64_t{round(u * uy + v * vy)} - y);
     scroll();
 
     const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
@@ -99,12 +106,12 @@ void Map::transformQueues() {
             dv = e.getV() - v;
             height = e.getY();
         }
-        const int32_t dy = height - y;
+        const int64_t dy = int64_t{height} - y;
         const int32_t depth = e.getDepth();
         const int32_t shadow = e.getShadowDepth();
         const int32_t m = round(du * ux + dv * vx);
         const int32_t n = round(du * uy + dv * vy);
-        const int32_t top = n - dy;
+        const int32_t top = screenCoord(n - dy);
         const int32_t sz = n - vyInt * (shadow - depth);
         std::shared_ptr<Model> model = e.getModel();
         if (!model) continue;
@@ -119,14 +126,14 @@ void Map::transformQueues() {
                     const std::vector<int32_t>* wornBox = worn->getBoundingBox();
                     if (wornBox == nullptr || wornBox->size() < 4) continue;
                     const int32_t wx = hw + m + (*wornBox)[0];
-                    const int32_t wy = hh + top + (*wornBox)[1];
+                    const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
                     worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
                 }
             }
             const std::vector<int32_t>* box = e.getBoundingBox();
             if (box == nullptr || box->size() < 4) continue;
             const int32_t x = hw + m + (*box)[0];
-            const int32_t sy = hh + top + (*box)[1];
+            const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
             e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
             continue;
         }
@@ -141,7 +148,7 @@ void Map::transformQueues() {
             continue;
         }
         const int32_t x = hw + m + (depth - shadow) * getVx();
-        const int32_t sy = hh + top + vyInt * depth - colour->height;
+        const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
         e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
     }
 
