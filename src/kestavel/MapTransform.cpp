@@ -167,7 +167,7 @@ void Map::transformQueues() {
         light->sx = round(ux * du + vx * dv) + hw + restPlayerX;
         const int32_t n = round(uy * du + vy * dv);
         light->sz = n + restPlayerZ;
-        light->sy = n - (light->oy - y) + hh + restPlayerY;
+        light->sy = screenCoord(int64_t{n} - (int64_t{light->oy} - y) + hh + restPlayerY);
     }
 }
 
@@ -183,12 +183,12 @@ void Map::scroll() {
     } else if (std::abs(dz) <= 31) {
         restPlayerX = -dx;
         restPlayerY = -dy;
-        restPlayerZ = playerW - dz;
+        restPlayerZ = screenCoord(int64_t{playerW} - dz);
         return;
     }
     restPlayerX = a - dx;
     restPlayerY = b - dy;
-    restPlayerZ = c + playerW - dz;
+    restPlayerZ = screenCoord(int64_t{c} + playerW - dz);
     lastPlayerSX -= a;
     lastPlayerSY -= b;
     lastPlayerSZ -= c;
