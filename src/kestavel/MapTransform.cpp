@@ -46,6 +46,13 @@ Placement interpolate(const Item& item, int64_t now) {
 // Truncates toward zero to a multiple of 16.
 int32_t toCells(int32_t d) { return d / 16 * 16; }
 
+// A screen coordinate worked out in 64 bits from heights the server may send
+// at either end of their range, held far off screen instead of wrapping.
+int32_t screenCoord(int64_t value) {
+    constexpr int64_t LIMIT = int64_t{1} << 28;
+    return static_cast<int32_t>(value < -LIMIT ? -LIMIT : value > LIMIT ? LIMIT : value);
+}
+
 void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, int32_t a, int32_t b) {
     if (a > 0) fb.markDirtyRegion(x0, y0, a, h);
     if (a < 0) fb.markDirtyRegion(x0 + w + a, y0, -a, h);
@@ -78,7 +85,7 @@ void Map::transformQueues() {
     playerV = v;
     playerW = y;
     playerSX = round(u * ux + v * vx);
-    playerSY = playerSZ = round(u * uy + v * vy) - y;
+    playerSY = playerSZ = screenCoord(int64_t{round(u * uy + v * vy)} - y);
     scroll();
 
     const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
@@ -97,7 +104,7 @@ void Map::transformQueues() {
             return;
         }
         const int32_t x = hw + m + (depth - shadow) * vxInt;
-        const int32_t sy = hh + top + vyInt * depth - colour->height;
+        const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
         e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
     };
     constexpr int32_t AHEAD = 8;
@@ -116,14 +123,14 @@ void Map::transformQueues() {
             if (model == nullptr) continue;
             const float du = me.getU() - u;
             const float dv = me.getV() - v;
-            const int32_t dy = me.getY() - y;
+            const int64_t dy = int64_t{me.getY()} - y;
             const int32_t depth = model->getDepth();
             const int32_t shadow = model->getShadowDepth();
             const int32_t m = round(du * ux + dv * vx);
             const int32_t n = round(du * uy + dv * vy);
             // A 3D model on a scenery entry has no box to place.
             if (model->is3D() && model->getMesh()) continue;
-            placeSprite(e, *model, m, n - dy, n - vyInt * (shadow - depth), depth, shadow);
+            placeSprite(e, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
             continue;
         }
         float du;
@@ -142,12 +149,12 @@ void Map::transformQueues() {
             dv = e.getV() - v;
             height = e.getY();
         }
-        const int32_t dy = height - y;
+        const int64_t dy = int64_t{height} - y;
         const int32_t depth = e.getDepth();
         const int32_t shadow = e.getShadowDepth();
         const int32_t m = round(du * ux + dv * vx);
         const int32_t n = round(du * uy + dv * vy);
-        const int32_t top = n - dy;
+        const int32_t top = screenCoord(n - dy);
         const int32_t sz = n - vyInt * (shadow - depth);
         std::shared_ptr<Model> model = e.getModel();
         if (!model) continue;
@@ -162,14 +169,14 @@ void Map::transformQueues() {
                     const std::vector<int32_t>* wornBox = worn->getBoundingBox();
                     if (wornBox == nullptr || wornBox->size() < 4) continue;
                     const int32_t wx = hw + m + (*wornBox)[0];
-                    const int32_t wy = hh + top + (*wornBox)[1];
+                    const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
                     worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
                 }
             }
             const std::vector<int32_t>* box = e.getBoundingBox();
             if (box == nullptr || box->size() < 4) continue;
             const int32_t x = hw + m + (*box)[0];
-            const int32_t sy = hh + top + (*box)[1];
+            const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
             e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
             continue;
         }
@@ -191,7 +198,7 @@ void Map::transformQueues() {
         light->sx = round(ux * du + vx * dv) + hw + restPlayerX;
         const int32_t n = round(uy * du + vy * dv);
         light->sz = n + restPlayerZ;
-        light->sy = n - (light->oy - y) + hh + restPlayerY;
+        light->sy = screenCoord(int64_t{n} - (int64_t{light->oy} - y) + hh + restPlayerY);
     }
 }
 
@@ -207,12 +214,12 @@ void Map::scroll() {
     } else if (std::abs(dz) <= 31) {
         restPlayerX = -dx;
         restPlayerY = -dy;
-        restPlayerZ = playerW - dz;
+        restPlayerZ = screenCoord(int64_t{playerW} - dz);
         return;
     }
     restPlayerX = a - dx;
     restPlayerY = b - dy;
-    restPlayerZ = c + playerW - dz;
+    restPlayerZ = screenCoord(int64_t{c} + playerW - dz);
     lastPlayerSX -= a;
     lastPlayerSY -= b;
     lastPlayerSZ -= c;

@@ -6,6 +6,7 @@
 // Nothing may crash, hang or grow without bound.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -43,12 +44,17 @@ constexpr int64_t PLAYER_ID = 1;
 const int16_t TYPES[] = {1, 10, 11, 12, 13, 14, 20, 21, 22, 30, 31, 32, 33, 34, 40, 41, 42, 43, 50, 60, 61, 999, -1, 0};
 constexpr int32_t EVENTS_PER_INPUT = 256;
 constexpr int32_t EVENTS_PER_FRAME = 16;
+// Every event applied in this process, told on standard error at its end.
+int64_t applied = 0;
+
+void tellApplied() { std::fprintf(stderr, "client events applied: %lld\n", static_cast<long long>(applied)); }
 
 // The sample data made by the generator into a scratch folder, the first
 // screen and the game screen built as after a login; once per process.
 zun::kestavel::GameLoop* setUp() {
     static zun::kestavel::GameLoop* loop = nullptr;
     if (loop != nullptr) return loop;
+    std::atexit(tellApplied);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char folder[] = "/tmp/clientevents-XXXXXX";
@@ -230,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     NetworkAdapter& net = NetworkAdapter::getInstance();
     Bytes in{data, size};
     for (int32_t events = 0; in.at < in.size && events < EVENTS_PER_INPUT; ++events) {
+        ++applied;
         try {
             apply(net, in);
         } catch (const std::exception&) {
