@@ -29,11 +29,16 @@ public:
 //   close                end the connection in order
 //   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
 //                        recording requests until the client leaves
+//   on REQUEST send NAME value...
+//                        from here on, answer every request that matches with
+//                        this event (several lines for one request answer in
+//                        order); REQUEST is a request name, or a pattern of its
+//                        recorded line with * for any text: REQUEST_PRICE_LJJI(*,3)
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
-    std::string bytes;  // SEND: the message bytes
-    std::string name;   // EXPECT: the request name; DIGEST: the digest
+    std::string bytes;  // SEND, REPLY: the message bytes
+    std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
     int64_t pause = 0;  // SPLIT: milliseconds between the parts
     int line = 0;

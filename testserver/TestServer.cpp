@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include <arpa/inet.h>
+#include <fnmatch.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,7 +22,20 @@ struct TestServer::Session {
     std::atomic<bool> serving{false};
     std::atomic<bool> gone{false};
     size_t matched = 0;  // requests consumed by expect steps
+    // The answers of the "on" steps reached so far: request pattern, event bytes.
+    std::vector<std::pair<std::string, std::string>> replies;  // guarded by mutex
 };
+
+namespace {
+
+// A pattern with "(" matches the whole recorded line ("*" for any text); a
+// plain request name matches every request of that name.
+bool matches(const std::string& pattern, const std::string& line) {
+    if (pattern.find('(') != std::string::npos) return ::fnmatch(pattern.c_str(), line.c_str(), 0) == 0;
+    return line.compare(0, pattern.size() + 1, pattern + "(") == 0;
+}
+
+}  // namespace
 
 TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
     : script(std::move(script)), record(std::move(record)) {}
@@ -109,10 +123,14 @@ void TestServer::readRequests(Session& session) {
                 // answers it and then starts serving must not see it answered twice.
                 const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
                 if (record) record(line);
+                std::vector<std::string> answers;
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
+                    for (const auto& [pattern, bytes] : session.replies)
+                        if (matches(pattern, line)) answers.push_back(bytes);
                 }
+                for (const std::string& bytes : answers) sendAll(session, bytes);
                 changed.notify_all();
                 if (answerLogout)
                     sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
@@ -187,6 +205,11 @@ bool TestServer::play(Session& session) {
             case Step::SERVE:
                 session.serving = true;
                 return true;
+            case Step::REPLY: {
+                std::lock_guard lock(mutex);
+                session.replies.emplace_back(step.name, step.bytes);
+                break;
+            }
         }
     }
     return true;

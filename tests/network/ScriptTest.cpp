@@ -43,6 +43,14 @@ TEST(ScriptTest, StepsAndTheBytesTheySend) {
     EXPECT_EQ(steps[11].kind, Step::SERVE);
 }
 
+TEST(ScriptTest, OnStepKeepsTheRequestPatternAndTheAnswer) {
+    auto steps = Script::parse("on REQUEST_PRICE_LJJI(700,*,3) send SET_PRICE_I 30\n");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, Step::REPLY);
+    EXPECT_EQ(steps[0].name, "REQUEST_PRICE_LJJI(700,*,3)");
+    EXPECT_EQ(steps[0].bytes, bytes({0x80, 0x2F, 0, 0, 0, 30}));
+}
+
 TEST(ScriptTest, MistakesNameTheirLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"send NO_SUCH_EVENT", "line 1: no such event: NO_SUCH_EVENT"},
@@ -52,6 +60,9 @@ TEST(ScriptTest, MistakesNameTheirLine) {
         {"expect SET_MANA_I", "line 1: no such request: SET_MANA_I"},
         {"raw 1FF", "line 1: not a byte: 1FF"},
         {"dance", "line 1: unknown step: dance"},
+        {"on SET_MANA_I send SET_MANA_I 1", "line 1: no such request: SET_MANA_I"},
+        {"on CANCEL_TRADE_L expect CANCEL_TRADE_L", "line 1: on takes a request and a send step"},
+        {"on CANCEL_TRADE_L send SET_MANA_I", "line 1: SET_MANA_I takes 1 values"},
     };
     for (const auto& [text, message] : cases) {
         try {
