@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <optional>
 #include <map>
-#include <utility>
 
 #include "client/EngineFrame.h"
 #include "client/HotItemBar.h"
@@ -42,8 +41,11 @@ using zun::tools::Logger;
 std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text) {
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
-                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"F11", KWKeyEvent::KW_F11},
-                                                     {"F12", KWKeyEvent::KW_F12},       {"ENTER", KWKeyEvent::KW_ENTER}};
+                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"ENTER", KWKeyEvent::KW_ENTER},
+                                                     {"F6", KWKeyEvent::KW_F6},         {"F7", KWKeyEvent::KW_F7},
+                                                     {"F8", KWKeyEvent::KW_F8},         {"F9", KWKeyEvent::KW_F9},
+                                                     {"F10", KWKeyEvent::KW_F10},       {"F11", KWKeyEvent::KW_F11},
+                                                     {"F12", KWKeyEvent::KW_F12}};
     std::vector<Step> steps;
     size_t start = 0;
     while (start < text.size()) {
@@ -73,15 +75,25 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             step.kind = Step::CLICK;
             step.target = arg;
             step.number = verb == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
-        } else if (verb == "type" && !arg.empty() &&
-                   std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-            step.kind = Step::TYPE;
-            step.target = arg;
         } else if (verb == "drag" && arg.find('>') != std::string::npos && isTarget(arg.substr(0, arg.find('>'))) &&
                    isTarget(arg.substr(arg.find('>') + 1))) {
             step.kind = Step::DRAG;
             step.target = arg.substr(0, arg.find('>'));
             step.to = arg.substr(arg.find('>') + 1);
+        } else if (verb == "click" && arg.find(':') != std::string::npos) {
+            auto x = zun::tools::NumberParser::tryParseInt(arg.substr(0, arg.find(':')));
+            auto y = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find(':') + 1));
+            if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) {
+                Logger::println("autoplay: not a screen point: " + word, Logger::WARNING);
+                return std::nullopt;
+            }
+            step.kind = Step::POINT;
+            step.number = *x;
+            step.y = *y;
+        } else if (verb == "type" && !arg.empty() &&
+                   std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            step.kind = Step::TYPE;
+            step.target = arg;
         } else {
             Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
             return std::nullopt;
@@ -100,16 +112,6 @@ int32_t numbered(const std::string& name, const std::string& prefix, int32_t max
     return n && *n >= 1 && *n <= max ? *n : 0;
 }
 
-// A screen point written "X:Y", each in 0..65535.
-std::optional<std::pair<int32_t, int32_t>> screenPoint(const std::string& name) {
-    const size_t colon = name.find(':');
-    if (colon == std::string::npos) return std::nullopt;
-    auto x = zun::tools::NumberParser::tryParseInt(name.substr(0, colon));
-    auto y = zun::tools::NumberParser::tryParseInt(name.substr(colon + 1));
-    if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) return std::nullopt;
-    return std::make_pair(*x, *y);
-}
-
 }  // namespace
 
 bool AutoPlay::isTarget(const std::string& name) {
@@ -125,7 +127,7 @@ bool AutoPlay::isTarget(const std::string& name) {
     }
     if (name.compare(0, 7, "object:") == 0)
         return zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX).has_value();
-    return screenPoint(name).has_value();
+    return false;
 }
 
 AutoPlay* AutoPlay::fromEnvironment() {
@@ -193,20 +195,7 @@ std::optional<Point> locate(const std::string& name) {
         if (!item || item->getSw() <= 0 || item->getSh() <= 0) return std::nullopt;
         return Point{item->getSx() + item->getSw() / 2, item->getSy() + item->getSh() / 2};
     }
-    if (auto point = screenPoint(name)) return Point{point->first, point->second};
     return std::nullopt;
-}
-
-void pressKey(SDLKey sym, Uint16 unicode) {
-    SDL_Event event{};
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.unicode = unicode;
-    push(event);
-    event.key.type = SDL_KEYUP;
-    event.key.state = SDL_RELEASED;
-    push(event);
 }
 
 void button(Uint8 type, Uint8 which, Point at) {
@@ -240,6 +229,18 @@ void click(std::optional<Point> at, Uint8 which) {
 
 void click(const zun::gui::KWComponent* target) { click(centre(target), SDL_BUTTON_LEFT); }
 
+void pressKey(SDLKey sym, Uint16 unicode) {
+    SDL_Event event{};
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    push(event);
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    push(event);
+}
+
 // Press at the start, move a little there (the drag starts), move to the end, release.
 void drag(std::optional<Point> from, std::optional<Point> to) {
     if (!from || !to) {
@@ -271,6 +272,9 @@ void AutoPlay::action() {
             // SDL's symbol of a character key is its lower-case ASCII code.
             for (char c : step.target)
                 pressKey(static_cast<SDLKey>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), static_cast<Uint16>(c));
+            break;
+        case Step::POINT:
+            click(Point{static_cast<int32_t>(step.number), static_cast<int32_t>(step.y)}, SDL_BUTTON_LEFT);
             break;
         case Step::CLICK:
             if (step.target == "login") click(EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr);

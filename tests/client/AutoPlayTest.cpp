@@ -16,8 +16,9 @@ TEST(AutoPlayTest, StepsAreReadOrTheWholeListIsRefused) {
     EXPECT_EQ((*steps)[2].kind, AutoPlay::Step::TYPE);
     EXPECT_EQ((*steps)[2].target, "hi bob!");
     EXPECT_EQ((*steps)[3].kind, AutoPlay::Step::CLICK);
-    EXPECT_EQ((*steps)[4].kind, AutoPlay::Step::CLICK);
-    EXPECT_EQ((*steps)[4].target, "60:664");
+    EXPECT_EQ((*steps)[4].kind, AutoPlay::Step::POINT);
+    EXPECT_EQ((*steps)[4].number, 60);
+    EXPECT_EQ((*steps)[4].y, 664);
 
     for (const char* bad : {"type:", "type:gr\xC3\xBC\xC3\x9F", "click:60", "click:-1:5", "click:5:70000", "click:a:b",
                             "click:1:2:3", "key:TAB", "wait:-1"})
