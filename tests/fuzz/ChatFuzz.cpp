@@ -86,7 +86,7 @@ void makePanels() {
 }
 
 // The generated sample data (theme and fonts) in a scratch folder, a display
-// and a root; once per process.
+// and a root, and every picture and font the panels use loaded; once per process.
 void setUp() {
     static bool done = false;
     if (done) return;
@@ -96,6 +96,10 @@ void setUp() {
     scratch = folder;
     const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
     if (std::system(command.c_str()) != 0) std::abort();
+    // The data paths are relative: the folder is the working folder while the
+    // panels load their pictures and fonts, then the caller's folder again, so
+    // that a relative corpus folder keeps working.
+    const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     if (!fuzzsupport::startDummyDisplay()) std::abort();
     screen = new zun::kestavel::ScreenBuffer(1024, 768, 32);
@@ -105,6 +109,7 @@ void setUp() {
     // registered, so that it runs while they are still there.
     makePanels();
     root->paint(*screen);
+    std::filesystem::current_path(previous);
     std::atexit(tearDown);
 }
 
