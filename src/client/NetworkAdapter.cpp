@@ -300,7 +300,9 @@ void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
 void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
     logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + senderName + ", " + text);
     if (!EngineFrame::CHAT_BUTTONS) return;
-    std::shared_ptr<chat::DefaultChannel> tab = EngineFrame::CHAT_BUTTONS->getChannel(senderName);
+    // Only a private tab takes a private message, even from a sender named like
+    // the public tab or a channel.
+    std::shared_ptr<chat::DefaultChannel> tab = EngineFrame::CHAT_BUTTONS->getVIPChannel(senderName);
     if (!tab) tab = EngineFrame::CHAT_BUTTONS->addVIPChannel(std::make_shared<chat::VIP>(senderId, senderName, int8_t{2}));
     if (tab) tab->append(senderName, text);
 }

@@ -11,6 +11,7 @@
 #include "client/OpponentHitpointsPanel.h"
 #include "client/chat/ChatButtons.h"
 #include "client/chat/DefaultChannel.h"
+#include "client/chat/VIPChannel.h"
 #include "client/NetworkAdapter.h"
 #include "client/StatusPanel.h"
 #include "core/util/Palette.h"
@@ -331,6 +332,13 @@ TEST_F(NetworkAdapterTest, APrivateMessageOpensATabForItsSender) {
     net().sendPrivateMessage(904, "Bob", "again");
     EXPECT_EQ(buttons.getChannel("Bob"), tab);
     EXPECT_EQ(buttons.getComponents().size(), tabs);
+
+    // A sender named like the public tab gets a private tab of its own.
+    auto publicTab = buttons.getDefaultChannel();
+    net().sendPrivateMessage(905, "Default", "not public");
+    auto privateTab = buttons.getVIPChannel("Default");
+    ASSERT_NE(privateTab, nullptr);
+    EXPECT_NE(std::shared_ptr<quilmar::client::chat::DefaultChannel>(privateTab), publicTab);
 
     testsupport::LogCapture log;
     net().chat(9, "Bob", "hi");
