@@ -116,17 +116,6 @@ Step step(const std::vector<std::string>& w) {
         s.bytes = WireCodec::encode(*layout, values);
         return s;
     }
-    if (verb == "answer" || verb == "answeronce") {
-        if (w.size() < 3) throw std::invalid_argument(verb + " needs a request and an event");
-        if (WireTable::findRequest(w[1]) == nullptr) throw std::invalid_argument("no such request: " + w[1]);
-        std::vector<std::string> event{"send"};
-        event.insert(event.end(), w.begin() + 2, w.end());
-        Step s = step(event);
-        s.kind = Step::ANSWER;
-        s.name = w[1];
-        s.once = verb == "answeronce";
-        return s;
-    }
     if (verb == "raw") {
         Step s = make(Step::SEND);
         for (size_t i = 1; i < w.size(); ++i) {
@@ -160,6 +149,16 @@ Step step(const std::vector<std::string>& w) {
         need(2);
         Step s = make(Step::DIGEST);
         s.name = w[1];
+        return s;
+    }
+    if (verb == "on" || verb == "once") {
+        if (w.size() < 3 || w[2] != "send") throw std::invalid_argument(verb + " takes a request and a send step");
+        const std::string name = w[1].substr(0, w[1].find('('));
+        if (WireTable::findRequest(name) == nullptr) throw std::invalid_argument("no such request: " + name);
+        Step s = step(std::vector<std::string>(w.begin() + 2, w.end()));
+        s.kind = Step::REPLY;
+        s.name = w[1];
+        s.once = verb == "once";
         return s;
     }
     if (verb == "reset") return need(1), make(Step::RESET);

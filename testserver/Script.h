@@ -29,18 +29,19 @@ public:
 //   close                end the connection in order
 //   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
 //                        recording requests until the client leaves
-//   answer REQUEST EVENT value...
-//                        from here on, send this event each time REQUEST
-//                        arrives (several answer lines of one request are
-//                        sent in line order), also while serving
-//   answeronce REQUEST EVENT value...
-//                        the same, for the first such request only
+//   on REQUEST send NAME value...
+//                        from here on, answer every request that matches with
+//                        this event (several lines for one request answer in
+//                        order); REQUEST is a request name, or a pattern of its
+//                        recorded line with * for any text: REQUEST_PRICE_LJJI(*,3)
+//   once REQUEST send NAME value...
+//                        the same, for the first matching request only
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, ANSWER };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
-    std::string bytes;  // SEND, ANSWER: the message bytes
-    bool once = false;  // ANSWER: only the first request is answered
-    std::string name;   // EXPECT, ANSWER: the request name; DIGEST: the digest
+    std::string bytes;  // SEND, REPLY: the message bytes
+    bool once = false;  // REPLY: only the first matching request is answered
+    std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
     int64_t pause = 0;  // SPLIT: milliseconds between the parts
     int line = 0;

@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include <arpa/inet.h>
+#include <fnmatch.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,15 +22,26 @@ struct TestServer::Session {
     std::atomic<bool> serving{false};
     std::atomic<bool> gone{false};
     size_t matched = 0;  // requests consumed by expect steps
-    // The answer steps played so far; guarded by TestServer::mutex.
-    struct Answer {
-        std::string request;
+    // The answers of the "on" and "once" steps reached so far.
+    struct Reply {
+        std::string pattern;
         std::string bytes;
-        bool once;
+        bool once = false;
         bool used = false;
     };
-    std::vector<Answer> answers;
+    std::vector<Reply> replies;  // guarded by mutex
 };
+
+namespace {
+
+// A pattern with "(" matches the whole recorded line ("*" for any text); a
+// plain request name matches every request of that name.
+bool matches(const std::string& pattern, const std::string& line) {
+    if (pattern.find('(') != std::string::npos) return ::fnmatch(pattern.c_str(), line.c_str(), 0) == 0;
+    return line.compare(0, pattern.size() + 1, pattern + "(") == 0;
+}
+
+}  // namespace
 
 TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
     : script(std::move(script)), record(std::move(record)) {}
@@ -117,17 +129,17 @@ void TestServer::readRequests(Session& session) {
                 // answers it and then starts serving must not see it answered twice.
                 const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
                 if (record) record(line);
-                std::string answer;
+                std::vector<std::string> answers;
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
-                    for (Session::Answer& a : session.answers) {
-                        if (a.request != message->name || (a.once && a.used)) continue;
-                        a.used = true;
-                        answer += a.bytes;
+                    for (Session::Reply& reply : session.replies) {
+                        if ((reply.once && reply.used) || !matches(reply.pattern, line)) continue;
+                        reply.used = true;
+                        answers.push_back(reply.bytes);
                     }
                 }
-                if (!answer.empty()) sendAll(session, answer);
+                for (const std::string& bytes : answers) sendAll(session, bytes);
                 changed.notify_all();
                 if (answerLogout)
                     sendAll(session, WireCodec::encodeEvent("LOGOUT_BI", {int64_t(0), int64_t(0)}));
@@ -199,14 +211,14 @@ bool TestServer::play(Session& session) {
             }
             case Step::CLOSE:
                 return false;
-            case Step::ANSWER: {
-                std::lock_guard lock(mutex);
-                session.answers.push_back({step.name, step.bytes, step.once});
-                break;
-            }
             case Step::SERVE:
                 session.serving = true;
                 return true;
+            case Step::REPLY: {
+                std::lock_guard lock(mutex);
+                session.replies.push_back({step.name, step.bytes, step.once});
+                break;
+            }
         }
     }
     return true;

@@ -2,14 +2,32 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <map>
 
 #include "client/EngineFrame.h"
+#include "client/HotItemBar.h"
+#include "client/Inventory.h"
+#include "client/ItemSlot.h"
 #include "client/MessageBox.h"
 #include "client/login/LoginDialog.h"
 #include "client/options/OptionsPanel.h"
+#include "client/shop/HeaderPanel.h"
+#include "client/shop/SellPanel.h"
+#include "client/shop/ShopItemPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/shop/Shopslot.h"
+#include "client/shop/Tradeslot.h"
+#include "client/shop/DialogPanel.h"
+#include "client/trade/PlayerSlotElement.h"
+#include "client/trade/TradePanel.h"
 #include "gui/KWButton.h"
+#include "gui/KWSlot.h"
+#include "kestavel/Item.h"
+#include "kestavel/ItemType.h"
 #include "gui/event/KWKeyEvent.h"
 #include "tools/Clock.h"
 #include "tools/Logger.h"
@@ -23,7 +41,10 @@ using zun::tools::Logger;
 std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text) {
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
-                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"F11", KWKeyEvent::KW_F11},
+                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"ENTER", KWKeyEvent::KW_ENTER},
+                                                     {"F6", KWKeyEvent::KW_F6},         {"F7", KWKeyEvent::KW_F7},
+                                                     {"F8", KWKeyEvent::KW_F8},         {"F9", KWKeyEvent::KW_F9},
+                                                     {"F10", KWKeyEvent::KW_F10},       {"F11", KWKeyEvent::KW_F11},
                                                      {"F12", KWKeyEvent::KW_F12}};
     std::vector<Step> steps;
     size_t start = 0;
@@ -49,6 +70,30 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
         } else if (verb == "click" && (arg == "login" || arg == "exit" || arg == "ok")) {
             step.kind = Step::CLICK;
             step.target = arg;
+            step.number = SDL_BUTTON_LEFT;
+        } else if ((verb == "click" || verb == "rclick") && isTarget(arg)) {
+            step.kind = Step::CLICK;
+            step.target = arg;
+            step.number = verb == "click" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+        } else if (verb == "drag" && arg.find('>') != std::string::npos && isTarget(arg.substr(0, arg.find('>'))) &&
+                   isTarget(arg.substr(arg.find('>') + 1))) {
+            step.kind = Step::DRAG;
+            step.target = arg.substr(0, arg.find('>'));
+            step.to = arg.substr(arg.find('>') + 1);
+        } else if (verb == "click" && arg.find(':') != std::string::npos) {
+            auto x = zun::tools::NumberParser::tryParseInt(arg.substr(0, arg.find(':')));
+            auto y = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find(':') + 1));
+            if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) {
+                Logger::println("autoplay: not a screen point: " + word, Logger::WARNING);
+                return std::nullopt;
+            }
+            step.kind = Step::POINT;
+            step.number = *x;
+            step.y = *y;
+        } else if (verb == "type" && !arg.empty() &&
+                   std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            step.kind = Step::TYPE;
+            step.target = arg;
         } else {
             Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
             return std::nullopt;
@@ -56,6 +101,33 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
         steps.push_back(step);
     }
     return steps;
+}
+
+namespace {
+
+// The number after a prefix such as "answer" in 1..max, or 0.
+int32_t numbered(const std::string& name, const std::string& prefix, int32_t max) {
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    auto n = zun::tools::NumberParser::tryParseInt(name.substr(prefix.size()));
+    return n && *n >= 1 && *n <= max ? *n : 0;
+}
+
+}  // namespace
+
+bool AutoPlay::isTarget(const std::string& name) {
+    if (name == "trade-ok" || name == "trade-finish" || name == "trade-cancel" || name == "shop-confirm" ||
+        name == "sell-slot")
+        return true;
+    if (numbered(name, "answer", shop::DialogPanel::ANSWER_COUNT) != 0) return true;
+    if (numbered(name, "trade-slot", trade::TradePanel::SLOT_COUNT) != 0) return true;
+    if (numbered(name, "shop-item", 1 << 20) != 0) return true;
+    if (name.compare(0, 4, "bag:") == 0) {
+        auto n = zun::tools::NumberParser::tryParseInt(name.substr(4));
+        return n && *n >= 0;
+    }
+    if (name.compare(0, 7, "object:") == 0)
+        return zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX).has_value();
+    return false;
 }
 
 AutoPlay* AutoPlay::fromEnvironment() {
@@ -74,22 +146,112 @@ void push(SDL_Event event) {
     if (SDL_PushEvent(&event) != 0) Logger::println(std::string("autoplay: event not queued: ") + SDL_GetError(), Logger::WARNING);
 }
 
-void click(const zun::gui::KWComponent* target) {
-    if (target == nullptr || !target->isVisible()) {
+struct Point {
+    int32_t x, y;
+};
+
+// The centre of a shown component, or nothing.
+std::optional<Point> centre(const zun::gui::KWComponent* target) {
+    if (target == nullptr || !target->isVisible()) return std::nullopt;
+    return Point{target->getAbsX() + target->getWidth() / 2, target->getAbsY() + target->getHeight() / 2};
+}
+
+// Where a named game-screen target is on the screen now.
+std::optional<Point> locate(const std::string& name) {
+    const auto& trade = EngineFrame::tradePanel;
+    if (name == "trade-ok") return trade ? centre(trade->getOk().get()) : std::nullopt;
+    if (name == "trade-finish") return trade ? centre(trade->getFinish().get()) : std::nullopt;
+    if (name == "trade-cancel") return trade ? centre(trade->getCancel().get()) : std::nullopt;
+    if (name == "shop-confirm") return centre(shop::HeaderPanel::getButtonOK().get());
+    if (name == "sell-slot") {
+        const auto& shop = EngineFrame::shopPanel;
+        return shop && shop->isVisible() ? centre(shop::SellPanel::getTradeslot().get()) : std::nullopt;
+    }
+    if (int32_t n = numbered(name, "answer", shop::DialogPanel::ANSWER_COUNT))
+        return EngineFrame::dialogPanel ? centre(EngineFrame::dialogPanel->getAnswer(n - 1).get()) : std::nullopt;
+    if (int32_t n = numbered(name, "trade-slot", trade::TradePanel::SLOT_COUNT)) {
+        if (!trade || !trade->isVisible()) return std::nullopt;
+        return centre(trade->getPlayerSlotElement(n - 1).get());
+    }
+    if (int32_t n = numbered(name, "shop-item", 1 << 20)) {
+        const auto& shop = EngineFrame::shopPanel;
+        if (!shop || !shop->isVisible()) return std::nullopt;
+        auto& entries = shop->getShopitems()->getSlots()->getComponents();
+        if (static_cast<size_t>(n) > entries.size()) return std::nullopt;
+        auto* entry = dynamic_cast<shop::Shopslot*>(entries[static_cast<size_t>(n - 1)].get());
+        return entry != nullptr ? centre(entry->getSlot().get()) : std::nullopt;
+    }
+    if (name.compare(0, 4, "bag:") == 0) {
+        auto n = zun::tools::NumberParser::tryParseInt(name.substr(4));
+        if (!n || *n < 0) return std::nullopt;
+        std::shared_ptr<ItemSlot> slot;
+        if (*n < Inventory::FIRST_SLOT) slot = EngineFrame::hotItems ? EngineFrame::hotItems->getSlot(*n) : nullptr;
+        else slot = EngineFrame::inventory ? EngineFrame::inventory->getSlot(*n) : nullptr;
+        return centre(slot.get());
+    }
+    if (name.compare(0, 7, "object:") == 0) {
+        auto id = zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX);
+        auto item = id ? zun::kestavel::ItemType::getItem(*id) : nullptr;
+        if (!item || item->getSw() <= 0 || item->getSh() <= 0) return std::nullopt;
+        return Point{item->getSx() + item->getSw() / 2, item->getSy() + item->getSh() / 2};
+    }
+    return std::nullopt;
+}
+
+void button(Uint8 type, Uint8 which, Point at) {
+    SDL_Event event{};
+    event.button.type = type;
+    event.button.button = which;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = static_cast<Uint16>(at.x);
+    event.button.y = static_cast<Uint16>(at.y);
+    push(event);
+}
+
+void motion(Point at, Uint8 state) {
+    SDL_Event event{};
+    event.motion.type = SDL_MOUSEMOTION;
+    event.motion.state = state;
+    event.motion.x = static_cast<Uint16>(at.x);
+    event.motion.y = static_cast<Uint16>(at.y);
+    push(event);
+}
+
+void click(std::optional<Point> at, Uint8 which) {
+    if (!at) {
         Logger::println("autoplay: nothing to click", Logger::WARNING);
         return;
     }
-    const int32_t x = target->getAbsX() + target->getWidth() / 2, y = target->getAbsY() + target->getHeight() / 2;
-    SDL_WarpMouse(static_cast<Uint16>(x), static_cast<Uint16>(y));
-    for (Uint8 type : {Uint8(SDL_MOUSEBUTTONDOWN), Uint8(SDL_MOUSEBUTTONUP)}) {
-        SDL_Event event{};
-        event.button.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.button.x = static_cast<Uint16>(x);
-        event.button.y = static_cast<Uint16>(y);
-        push(event);
+    SDL_WarpMouse(static_cast<Uint16>(at->x), static_cast<Uint16>(at->y));
+    button(SDL_MOUSEBUTTONDOWN, which, *at);
+    button(SDL_MOUSEBUTTONUP, which, *at);
+}
+
+void click(const zun::gui::KWComponent* target) { click(centre(target), SDL_BUTTON_LEFT); }
+
+void pressKey(SDLKey sym, Uint16 unicode) {
+    SDL_Event event{};
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    push(event);
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    push(event);
+}
+
+// Press at the start, move a little there (the drag starts), move to the end, release.
+void drag(std::optional<Point> from, std::optional<Point> to) {
+    if (!from || !to) {
+        Logger::println("autoplay: nothing to drag", Logger::WARNING);
+        return;
     }
+    button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, *from);
+    motion(Point{from->x + 1, from->y + 1}, SDL_BUTTON(SDL_BUTTON_LEFT));
+    motion(*to, SDL_BUTTON(SDL_BUTTON_LEFT));
+    SDL_WarpMouse(static_cast<Uint16>(to->x), static_cast<Uint16>(to->y));
+    button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, *to);
 }
 
 }  // namespace
@@ -103,22 +265,27 @@ void AutoPlay::action() {
         case Step::WAIT:
             resumeAt = now + step.number;
             break;
-        case Step::KEY: {
-            SDL_Event event{};
-            event.key.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = static_cast<SDLKey>(step.number);
-            push(event);
-            event.key.type = SDL_KEYUP;
-            event.key.state = SDL_RELEASED;
-            push(event);
+        case Step::KEY:
+            pressKey(static_cast<SDLKey>(step.number), 0);
             break;
-        }
+        case Step::TYPE:
+            // SDL's symbol of a character key is its lower-case ASCII code.
+            for (char c : step.target)
+                pressKey(static_cast<SDLKey>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), static_cast<Uint16>(c));
+            break;
+        case Step::POINT:
+            click(Point{static_cast<int32_t>(step.number), static_cast<int32_t>(step.y)}, SDL_BUTTON_LEFT);
+            break;
         case Step::CLICK:
             if (step.target == "login") click(EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr);
             else if (step.target == "exit")
                 click(EngineFrame::OPTIONS_PANEL ? EngineFrame::OPTIONS_PANEL->getExitButton().get() : nullptr);
-            else click(EngineFrame::MESSAGE_BOX ? EngineFrame::MESSAGE_BOX->getOkButton().get() : nullptr);
+            else if (step.target == "ok")
+                click(EngineFrame::MESSAGE_BOX ? EngineFrame::MESSAGE_BOX->getOkButton().get() : nullptr);
+            else click(locate(step.target), static_cast<Uint8>(step.number));
+            break;
+        case Step::DRAG:
+            drag(locate(step.target), locate(step.to));
             break;
     }
 }

@@ -11,6 +11,7 @@
 
 #include "client/AbortListener.h"
 #include "client/AutoPlay.h"
+#include "client/ButtonPanel.h"
 #include "client/ContainerPanel.h"
 #include "client/Equipment.h"
 #include "client/ExceptionPrinter.h"
@@ -32,6 +33,7 @@
 #include "client/chat/ChannelsPanel.h"
 #include "client/chat/ChatButtons.h"
 #include "client/chat/ChatContainer.h"
+#include "client/chat/DefaultChannel.h"
 #include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
 #include "client/magic/HotMagicBar.h"
@@ -122,7 +124,6 @@ EngineFrame::EngineFrame() {
     SML = std::make_shared<SlotMouseListener>();
     keepForLife({PRIM_PANEL, SEC_PANEL, SML});
     CHAT_SELECTOR = std::make_shared<KWContainer>(zun::gui::layout::KWFlowLayoutManager::getInstance(0, 0));
-    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
     CHANNELS = std::make_shared<chat::ChannelsPanel>();
     CHAT = std::make_shared<chat::ChatContainer>();
     CHAT_BUTTONS = std::make_shared<chat::ChatButtons>();
@@ -132,7 +133,8 @@ EngineFrame::EngineFrame() {
     MAGIC_PANEL = std::make_shared<magic::MagicPanel>();
     QUEST_PANEL = std::make_shared<quest::QuestPanel>();
     QUEST_CONDITION_PANEL = std::make_shared<quest::QuestConditionPanel>();
-    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL});
+    HITPOINTS_PANEL = std::make_shared<PlayerHitpointsPanel>();
+    keepForLife({HOT_MAGIC, STAT_PANEL, MAGIC_PANEL, QUEST_PANEL, QUEST_CONDITION_PANEL, HITPOINTS_PANEL});
     OPTIONS_PANEL = std::make_shared<options::OptionsPanel>();
     LOGIN_PANEL = std::make_shared<login::LoginDialog>();
     MESSAGE_BOX = std::make_shared<MessageBox>();
@@ -147,7 +149,6 @@ EngineFrame::EngineFrame() {
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
-    keepForLife({HITPOINTS_PANEL});
 }
 
 void EngineFrame::keepForLife(std::initializer_list<std::shared_ptr<void>> objects) {
@@ -263,16 +264,16 @@ void EngineFrame::startGame(int64_t playerId) {
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
     root->add(CHAT_SELECTOR);
-    engine->add(inventory);
-    engine->add(hotItems);
     CHAT_SELECTOR->add(VIPS);
     CHAT_SELECTOR->add(CHANNELS);
+
     root->add(CHAT);
     engine->add(CHAT_BUTTONS);
-    // The radar follows the chat window at the bottom of the root.
     auto radar = std::make_shared<RadarPanel>();
     keepForLife({radar});
     root->add(radar);
+    engine->add(inventory);
+    engine->add(hotItems);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
@@ -281,40 +282,37 @@ void EngineFrame::startGame(int64_t playerId) {
     INVENTORY_BUTTON->addActionListener(this);
     engine->add(INVENTORY_BUTTON);
 
-    equipment = std::make_shared<Equipment>();
-    keepForLife({equipment});
-    engine->add(equipment);
-    engine->add(PRIM_PANEL);
-    engine->add(SEC_PANEL);
-    engine->add(HITPOINTS_PANEL);
-
-    infoPanel = std::make_shared<InfoPanel>();
-    keepForLife({infoPanel});
-    infoPanel->setPos(0, 0);
-    engine->add(infoPanel);
-
-    usePanel = std::make_shared<use::UsePanel>();
-    keepForLife({usePanel});
-    engine->add(usePanel);
     engine->add(HOT_MAGIC);
     engine->add(MAGIC_PANEL);
     engine->add(QUEST_PANEL);
     engine->add(QUEST_CONDITION_PANEL);
     engine->add(STAT_PANEL);
+    equipment = std::make_shared<Equipment>();
+    keepForLife({equipment});
+    engine->add(equipment);
+    engine->add(HITPOINTS_PANEL);
+    engine->add(PRIM_PANEL);
+    engine->add(SEC_PANEL);
 
+    infoPanel = std::make_shared<InfoPanel>();
+    infoPanel->setPos(0, 0);
+    engine->add(infoPanel);
     tradePanel = std::make_shared<trade::TradePanel>();
-    shopPanel = std::make_shared<shop::ShopPanel>();
-    dialogPanel = std::make_shared<shop::DialogPanel>();
-    keepForLife({tradePanel, shopPanel, dialogPanel});
     engine->add(tradePanel);
+    shopPanel = std::make_shared<shop::ShopPanel>();
     engine->add(shopPanel);
+    dialogPanel = std::make_shared<shop::DialogPanel>();
     engine->add(dialogPanel);
+    usePanel = std::make_shared<use::UsePanel>();
+    engine->add(usePanel);
     statusPanel = std::make_shared<StatusPanel>();
-    keepForLife({statusPanel});
     engine->add(statusPanel);
+    keepForLife({infoPanel, tradePanel, shopPanel, dialogPanel, usePanel, statusPanel});
 
     root->addKeyListener(this);
-    root->addMouseListener(new AbortListener());
+    auto abortListener = std::make_shared<AbortListener>();
+    keepForLife({abortListener});
+    root->addMouseListener(abortListener.get());
 
     struct Place {
         const std::shared_ptr<KWButton>& button;
@@ -430,6 +428,14 @@ void EngineFrame::setPos(int16_t x, int16_t z) {
         KARMA_BAR->setText(std::to_string(k) + "/" + std::to_string(player->getGoodKarma()));
         KARMA_BAR->setValue(k);
     }
+    // The information window closes when its object is left more than 15 tiles behind.
+    if (infoPanel && infoPanel->isVisible() && infoPanel->getItem() &&
+        player->calcDistance(*infoPanel->getItem()) > 15.0f) {
+        infoPanel->setVisible(false);
+        SlotMouseListener::unselectOldItem();
+    }
+    // A step ends an open trade.
+    if (tradePanel && tradePanel->isVisible()) tradePanel->cancelByMyself();
 }
 
 std::string EngineFrame::screenshotName(int64_t engineTime) {
@@ -470,12 +476,44 @@ void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {
         return;
     }
     if (source == AMMO_RELOAD_TIMER.get()) {
-        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) AMMO_RELOAD_TIMER->removeActionListener(this);
+        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) {
+            AMMO_RELOAD_TIMER->removeActionListener(this);
+            ButtonPanel::enableAttackButton(true);
+        }
         return;
     }
     if (source == FRIENDS_BUTTON.get() || source == CHANNELS_BUTTON.get()) {
+        const bool friends = source == FRIENDS_BUTTON.get();
+        if (VIPS) VIPS->setVisible(friends);
+        if (CHANNELS) CHANNELS->setVisible(!friends);
         CHAT_SELECTOR->repaint();
         return;
+    }
+    if (source == INVENTORY_BUTTON.get()) {
+        if (inventory) inventory->setVisible(!inventory->isVisible());
+        return;
+    }
+    if (QUEST_CONDITION_PANEL) QUEST_CONDITION_PANEL->close();
+    // The right-hand column shows one of its four windows at a time.
+    const std::pair<const KWButton*, zun::gui::KWComponent*> column[] = {
+        {MAGIC_BUTTON.get(), MAGIC_PANEL.get()},
+        {QUEST_BUTTON.get(), QUEST_PANEL.get()},
+        {STAT_BUTTON.get(), STAT_PANEL.get()},
+        {EQUIPMENT_BUTTON.get(), equipment.get()}};
+    zun::gui::KWComponent* chosen = nullptr;
+    for (const auto& [button, window] : column)
+        if (source == button) chosen = window;
+    if (chosen == nullptr) return;
+    const bool open = !chosen->isVisible();
+    for (const auto& entry : column)
+        if (entry.second != nullptr && entry.second != chosen) entry.second->setVisible(false);
+    chosen->setVisible(open);
+    if (open && chosen == QUEST_PANEL.get() && sed != nullptr) {
+        try {
+            sed->requestQuestUpdate();
+        } catch (const std::exception& e) {
+            Logger::println(e);
+        }
     }
 }
 
@@ -483,6 +521,12 @@ void EngineFrame::startAmmoTimer() { AMMO_RELOAD_TIMER->addActionListener(&getIn
 
 void EngineFrame::setAmmoReloadTime(int32_t seconds) { AMMO_RELOAD_BAR->setMaximum(seconds); }
 
-void EngineFrame::action() { OPTIONS_PANEL->repaint(); }
+void EngineFrame::action() {
+    // Typing goes to the current chat tab unless the trade window wants it.
+    if (!(tradePanel && tradePanel->isVisible()) && CHAT_BUTTONS) {
+        if (auto channel = CHAT_BUTTONS->getCurrentChannel()) channel->getFocus();
+    }
+    OPTIONS_PANEL->repaint();
+}
 
 }  // namespace quilmar::client

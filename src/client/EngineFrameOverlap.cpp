@@ -1,4 +1,5 @@
 #include "client/EngineFrame.h"
+#include "client/quest/QuestConditionPanel.h"
 #include "client/shop/DialogPanel.h"
 #include "client/shop/ShopPanel.h"
 #include "client/trade/TradePanel.h"
@@ -9,6 +10,7 @@ void EngineFrame::hideOverlappingPanels() {
     if (shopPanel && shopPanel->isVisible()) shop::ShopPanel::close();
     if (tradePanel && tradePanel->isVisible()) tradePanel->cancelByMyself();
     if (dialogPanel && dialogPanel->isVisible()) dialogPanel->close();
+    if (QUEST_CONDITION_PANEL && QUEST_CONDITION_PANEL->isVisible()) QUEST_CONDITION_PANEL->close();
 }
 
 }  // namespace quilmar::client

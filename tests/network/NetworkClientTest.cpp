@@ -219,12 +219,28 @@ TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
     EXPECT_EQ(net.server.getError(), "");
 }
 
-// Answer steps reply to each request of their name, an answeronce step to the first only.
-TEST(NetworkClientTest, AnswerStepsReplyToTheirRequests) {
+// "on" steps answer every matching request from where they stand in the
+// script: by request name, or by a pattern of the recorded line.
+TEST(NetworkClientTest, OnStepsAnswerMatchingRequests) {
+    Loopback net("on REQUEST_PRICE_LJJI(*,3) send SET_PRICE_I 30\non REQUEST_PRICE_LJJI send SET_MANA_I 1\n"
+                 "on REQUEST_PRICE_LJJI send SET_MANA_I 2\nserve\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    auto& sed = net.client->getServerEventDispatcher();
+    sed.requestPrice(700, 5, 3);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 3; }));
+    sed.requestPrice(700, 5, 1);
+    sed.requestCatalog(700);
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 5; }));
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"setPrice(30)", "setMana(1)", "setMana(2)", "setMana(1)", "setMana(2)"}));
+}
+
+// A "once" step answers only the first matching request; "on" steps go on answering.
+TEST(NetworkClientTest, OnceStepsAnswerTheFirstMatchingRequestOnly) {
     Loopback net(
-        "answeronce REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1 false\n"
-        "answer REQUEST_QUEST_UPDATE_L UPDATE_QUEST_SZ 1 true\n"
-        "answer REQUEST_CONDITION_UPDATE_LS UPDATE_CONDITION_IZ 101 false\n"
+        "once REQUEST_QUEST_UPDATE_L send ADD_QUEST_SZ 1 false\n"
+        "on REQUEST_QUEST_UPDATE_L send UPDATE_QUEST_SZ 1 true\n"
         "serve\n");
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
@@ -232,10 +248,9 @@ TEST(NetworkClientTest, AnswerStepsReplyToTheirRequests) {
     sed.requestQuestUpdate();
     ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 2; }));
     sed.requestQuestUpdate();
-    sed.requestConditionUpdate(1);
-    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 4; }));
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 3; }));
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"addQuest(1,false)", "updateQuest(1,true)",
-                                                        "updateQuest(1,true)", "updateCondition(101,false)"}));
+                                                        "updateQuest(1,true)"}));
     EXPECT_EQ(net.server.getError(), "");
 }
 
@@ -291,11 +306,18 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
         client.getServerEventDispatcher().login("demo", "DIGEST");
         auto deadline = std::chrono::steady_clock::now() + 3s;
         while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) client.processEvent();
-        EXPECT_EQ(listener.calls, (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,32,32,0)"}));
+        // The demo world's objects follow the start position.
+        EXPECT_GE(listener.calls.size(), 2u);
+        if (listener.calls.size() >= 2) {
+            EXPECT_EQ(std::vector<std::string>(listener.calls.begin(), listener.calls.begin() + 2),
+                      (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,32,32,0)"}));
+        }
         client.getServerEventDispatcher().gotoPos(0, 33, 32, 0);
         client.getServerEventDispatcher().requestLogout();
-        while (listener.calls.size() < 3 && std::chrono::steady_clock::now() < deadline) client.processEvent();
-        EXPECT_EQ(listener.calls.back(), "logout(0,0)");
+        while ((listener.calls.empty() || listener.calls.back() != "logout(0,0)") &&
+               std::chrono::steady_clock::now() < deadline)
+            client.processEvent();
+        EXPECT_EQ(listener.calls.empty() ? "" : listener.calls.back(), "logout(0,0)");
     }
     // The program ends once its one client has left; it is stopped if not.
     int status = 0;

@@ -43,16 +43,14 @@ TEST(ScriptTest, StepsAndTheBytesTheySend) {
     EXPECT_EQ(steps[11].kind, Step::SERVE);
 }
 
-TEST(ScriptTest, AnswerStepsHoldTheRequestAndTheEventBytes) {
-    auto steps = Script::parse("answer REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1 true\n"
-                               "answeronce REQUEST_CONDITION_UPDATE_LS UPDATE_CONDITION_IZ -1 false\n");
-    ASSERT_EQ(steps.size(), 2u);
-    EXPECT_EQ(steps[0].kind, Step::ANSWER);
-    EXPECT_EQ(steps[0].name, "REQUEST_QUEST_UPDATE_L");
+TEST(ScriptTest, OnStepKeepsTheRequestPatternAndTheAnswer) {
+    auto steps = Script::parse("on REQUEST_PRICE_LJJI(700,*,3) send SET_PRICE_I 30\n");
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].kind, Step::REPLY);
+    EXPECT_EQ(steps[0].name, "REQUEST_PRICE_LJJI(700,*,3)");
+    EXPECT_EQ(steps[0].bytes, bytes({0x80, 0x2F, 0, 0, 0, 30}));
     EXPECT_FALSE(steps[0].once);
-    EXPECT_EQ(steps[0].bytes.substr(2), bytes({0, 1, 1}));
-    EXPECT_TRUE(steps[1].once);
-    EXPECT_EQ(steps[1].bytes.substr(2), bytes({0xFF, 0xFF, 0xFF, 0xFF, 0}));
+    EXPECT_TRUE(Script::parse("once REQUEST_QUEST_UPDATE_L send ADD_QUEST_SZ 1 true\n")[0].once);
 }
 
 TEST(ScriptTest, MistakesNameTheirLine) {
@@ -64,9 +62,9 @@ TEST(ScriptTest, MistakesNameTheirLine) {
         {"expect SET_MANA_I", "line 1: no such request: SET_MANA_I"},
         {"raw 1FF", "line 1: not a byte: 1FF"},
         {"dance", "line 1: unknown step: dance"},
-        {"answer SET_MANA_I SET_MANA_I 1", "line 1: no such request: SET_MANA_I"},
-        {"answer REQUEST_QUEST_UPDATE_L", "line 1: answer needs a request and an event"},
-        {"answeronce REQUEST_QUEST_UPDATE_L ADD_QUEST_SZ 1", "line 1: ADD_QUEST_SZ takes 2 values"},
+        {"on SET_MANA_I send SET_MANA_I 1", "line 1: no such request: SET_MANA_I"},
+        {"on CANCEL_TRADE_L expect CANCEL_TRADE_L", "line 1: on takes a request and a send step"},
+        {"on CANCEL_TRADE_L send SET_MANA_I", "line 1: SET_MANA_I takes 1 values"},
     };
     for (const auto& [text, message] : cases) {
         try {

@@ -2,6 +2,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/Inventory.h"
 #include "gui/KWButton.h"
 #include "gui/KWLabel.h"
 #include "gui/KWTextOutputArea.h"
@@ -99,6 +100,7 @@ void DialogPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
 void DialogPanel::show(const NpcPtr& dialogNpc) {
     if (!dialogNpc) return;
     EngineFrame::hideOverlappingPanels();
+    if (EngineFrame::inventory) EngineFrame::inventory->hide();
     npc = dialogNpc;
     npcName->setText(npc->getName());
     if (EngineFrame::sed != nullptr) EngineFrame::sed->requestDialogs(npc->getID());

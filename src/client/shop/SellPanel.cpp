@@ -4,9 +4,11 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
 #include "client/StatusPanel.h"
 #include "client/shop/HeaderPanel.h"
 #include "client/shop/ShopPanel.h"
+#include "client/shop/Tradeslot.h"
 #include "core/Messages.h"
 #include "core/constants/NpcConstants.h"
 #include "gui/KWButton.h"
@@ -61,6 +63,8 @@ SellPanel::SellPanel() {
     setBorder(GUIConstants::BLACK_LINE_BORDER());
     setSize(160, 200);
 
+    tradeslot = std::make_shared<Tradeslot>();
+    tradeslot->setBounds(56, 10, 48, 48);
     deleteButton = std::make_shared<KWButton>(GUIConstants::CLEARSLOT());
     deleteButton->setBounds(92, 10, 12, 12);
     deleteButton->addActionListener(this);
@@ -77,6 +81,7 @@ SellPanel::SellPanel() {
     moneyTitle->setText(std::string("your money"));
     yourMoneyLabel = moneyLine(165);
 
+    add(tradeslot);
     add(deleteButton);
     add(buttonMoney);
     add(buttonRepair);
@@ -126,12 +131,15 @@ void SellPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
 }
 
 void SellPanel::requestPrice(int8_t m) {
-    (void)m;
+    if (!tradeslot) return;
+    auto item = tradeslot->getItem();
+    if (!item || item->getID() == oldItemId || m == priceType) return;
+    if (EngineFrame::sed != nullptr) EngineFrame::sed->requestPrice(ShopPanel::getNpcId(), item->getID(), m);
 }
 
 void SellPanel::setPrice(int32_t p) {
     price = p;
-    if (!tradeslot) {
+    if (!tradeslot || !tradeslot->getItem()) {
         // The item was taken out of the sell slot before the answer came.
         Logger::println("SellPanel: price " + std::to_string(p) + " for an empty sell slot ignored", Logger::INFO);
         HeaderPanel::showOKButton(false);
@@ -169,6 +177,7 @@ void SellPanel::setMoney(const std::string& text) {
 }
 
 void SellPanel::reset() {
+    if (tradeslot) tradeslot->reset();
     resetButtons();
     HeaderPanel::setInfos("");
     HeaderPanel::showOKButton(false);
@@ -179,11 +188,12 @@ void SellPanel::resetButtons() {
     if (buttonRepair) buttonRepair->setBgBitmap(GUIConstants::BUTTON_BG_GREEN());
     if (buttonIdentify) buttonIdentify->setBgBitmap(GUIConstants::BUTTON_BG_GREEN());
     priceType = static_cast<int8_t>(NpcConstants::BUY_PRICE);
-    oldItemId = std::numeric_limits<int64_t>::min();
+    auto item = tradeslot ? tradeslot->getItem() : nullptr;
+    oldItemId = item ? item->getID() : std::numeric_limits<int64_t>::min();
 }
 
 void SellPanel::proceed() {
-    if (!tradeslot) return;
+    if (!tradeslot || !tradeslot->getItem()) return;
     switch (priceType) {
     case NpcConstants::BUY_PRICE:
         proceedBuy();
@@ -201,10 +211,11 @@ void SellPanel::proceed() {
 
 void SellPanel::proceedBuy() {
     auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
-    std::shared_ptr<zun::kestavel::Item> item;
+    auto item = tradeslot->getItem();
     if (!player || !item) return;
     player->setMoney(addMoney(player->getMoney(), price));
     EngineFrame::updateMoney();
+    tradeslot->dragItem(player, item->getOwnerItem(), item->getSlotIndex());
     if (EngineFrame::sed != nullptr) EngineFrame::sed->sell(ShopPanel::getNpcId(), item->getID());
     EngineFrame::removeItem(item);
     reset();
@@ -228,16 +239,17 @@ bool pay(zun::kestavel::Player& player, int32_t price) {
 
 void SellPanel::proceedRepair() {
     auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
-    std::shared_ptr<zun::kestavel::Item> item;
+    auto item = tradeslot->getItem();
     if (!player || !item || !pay(*player, price)) return;
     EngineFrame::updateStructurePoints(item, 100);
+    if (EngineFrame::infoPanel && EngineFrame::infoPanel->isVisible()) EngineFrame::infoPanel->setPanel(item);
     if (EngineFrame::sed != nullptr) EngineFrame::sed->repair(ShopPanel::getNpcId(), item->getID());
     reset();
 }
 
 void SellPanel::proceedIdentify() {
     auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
-    std::shared_ptr<zun::kestavel::Item> item;
+    auto item = tradeslot->getItem();
     if (!player || !item || !pay(*player, price)) return;
     if (EngineFrame::sed != nullptr) EngineFrame::sed->identify(ShopPanel::getNpcId(), item->getID());
     reset();

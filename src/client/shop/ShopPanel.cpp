@@ -6,6 +6,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/Inventory.h"
 #include "client/shop/HeaderPanel.h"
 #include "client/shop/SellPanel.h"
 #include "client/shop/ShopItemPanel.h"
@@ -47,6 +48,7 @@ void ShopPanel::show(const NpcPtr& shopNpc) {
     shopitems->reset();
     if (EngineFrame::sed != nullptr) EngineFrame::sed->requestCatalog(npc->getID());
     header->init(npc->getThumbnail(), npc->getName().value_or(""));
+    if (EngineFrame::inventory) EngineFrame::inventory->show();
     setVisible(true);
     repaint();
 }

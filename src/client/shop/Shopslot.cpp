@@ -4,6 +4,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/SlotMouseListener.h"
 #include "gui/KWLabel.h"
 #include "gui/KWPointer.h"
 #include "gui/KWSlot.h"
@@ -41,6 +42,7 @@ Shopslot::Shopslot(int64_t shopItemId, int16_t type, int16_t menge, int32_t pric
     slot->setVerticalAlignment(KWLabel::BOTTOM_ALIGN);
     if (shopItem->getMenge() > 1) slot->setText(std::to_string(shopItem->getMenge()));
     slot->setFgBitmap(shopItem->getThumbnailSmall());
+    if (EngineFrame::SML) slot->addMouseListener(EngineFrame::SML.get());
     slot->addActionListener(this);
     slot->setContent(shopItem);
 
@@ -65,7 +67,7 @@ void Shopslot::actionPerformed(zun::gui::event::KWActionEvent&) {
 }
 
 void Shopslot::paint(FrameBuffer& fb) {
-    const bool selected = false;
+    const bool selected = SlotMouseListener::getSelectedSlot() == slot.get();
     slot->setBgColor(selected ? GUIConstants::SLOT_SELECTED_BGCOLOR : GUIConstants::SLOT_BGCOLOR);
     KWContainer::paint(fb);
 }

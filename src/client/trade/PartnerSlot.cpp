@@ -4,6 +4,8 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
+#include "client/SlotMouseListener.h"
 #include "gui/event/KWEvent.h"
 #include "kestavel/Item.h"
 
@@ -46,10 +48,18 @@ void PartnerSlot::mousePressed(zun::gui::KWComponent*, int32_t, int32_t, int32_t
 
 void PartnerSlot::mouseReleased(zun::gui::KWComponent*, int32_t, int32_t, int32_t mods) {
     if ((mods & zun::gui::event::KWEvent::LEFT_BUTTON_MASK) == 0) return;
+    SlotMouseListener::unselectOldItem();
+    const auto& info = EngineFrame::infoPanel;
     if (item) {
         setSelectedPartnerSlot(this);
         setBgColor(SELECTED_BGCOLOR);
         repaint();
+        if (info) {
+            if (!info->isVisible()) info->setVisible(true);
+            info->setPanel(item, false);
+        }
+    } else if (info) {
+        info->setVisible(false);
     }
 }
 

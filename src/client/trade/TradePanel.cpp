@@ -1,10 +1,13 @@
 #include "client/trade/TradePanel.h"
 
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/trade/PartnerSlot.h"
+#include "client/trade/PlayerSlot.h"
 #include "client/trade/PlayerSlotElement.h"
 #include "core/TradeStatus.h"
 #include "gui/KWButton.h"
@@ -264,7 +267,12 @@ void TradePanel::setTradeMoney(int64_t money) {
 }
 
 bool TradePanel::checkItem(int64_t id) {
-    (void)id;
+    for (const auto& element : playerSlotList) {
+        auto slot = element->getPlayerSlot();
+        if (!slot) continue;
+        ItemPtr held = slot->getItem();
+        if (held && held->getID() == id) return true;
+    }
     return false;
 }
 
@@ -286,6 +294,7 @@ void TradePanel::reset() {
     setTradestatus(TradeStatus::NO_OK);
     for (int32_t i = 0; i < SLOT_COUNT; ++i) {
         partnerSlotList[i]->reset();
+        if (auto slot = playerSlotList[i]->getPlayerSlot()) slot->reset();
     }
     moneyPlayer->setText("0");
     moneyPlayer->setBgColor(MONEY_BGCOLOR);
@@ -296,6 +305,17 @@ void TradePanel::reset() {
 
 void TradePanel::clearTradeSlot(const ItemPtr& item) {
     if (!item || !playerslots) return;
+    for (const auto& component : playerslots->getComponents()) {
+        auto* element = dynamic_cast<PlayerSlotElement*>(component.get());
+        if (element == nullptr) continue;
+        auto slot = element->getPlayerSlot();
+        if (!slot) continue;
+        ItemPtr held = slot->getItem();
+        if (!held || held->getID() != item->getID()) continue;
+        slot->reset();
+        slot->clearItemAtTradepartner();
+        slot->setTradeStatus(TradeStatus::NO_OK);
+    }
 }
 
 }  // namespace quilmar::client::trade
