@@ -162,7 +162,11 @@ void TestServer::readRequests(Session& session) {
 
 bool TestServer::play(Session& session) {
     int64_t splitAt = -1, splitPause = 0;
+    // Reply steps before the first step that waits are in force before the
+    // first request is read (serveOne): a client that asks at once is answered.
+    bool waited = false;
     for (const Step& step : script) {
+        if (step.kind == Step::EXPECT || step.kind == Step::SLEEP) waited = true;
         switch (step.kind) {
             case Step::SEND:
                 if (splitAt >= 0 && static_cast<size_t>(splitAt) < step.bytes.size()) {
@@ -215,6 +219,7 @@ bool TestServer::play(Session& session) {
                 session.serving = true;
                 return true;
             case Step::REPLY: {
+                if (!waited) break;
                 std::lock_guard lock(mutex);
                 session.replies.push_back({step.name, step.bytes, step.once});
                 break;
@@ -232,6 +237,10 @@ void TestServer::serveOne() {
         std::lock_guard lock(mutex);
         requests.clear();
         error.clear();
+    }
+    for (const Step& step : script) {
+        if (step.kind == Step::EXPECT || step.kind == Step::SLEEP) break;
+        if (step.kind == Step::REPLY) session.replies.push_back({step.name, step.bytes, step.once});
     }
     std::thread reader([&] { readRequests(session); });
     bool stayOpen = play(session);

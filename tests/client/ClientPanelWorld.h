@@ -14,6 +14,7 @@
 #include "gui/KWComponent.h"
 #include "gui/KWFont.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "kestavel/TileIndex.h"
@@ -61,6 +62,7 @@ protected:
         zun::kestavel::magic::MagicTypes::resetForTests();
         zun::kestavel::magic::MagicType::resetFlavorsForTests();
         zun::gui::KWPointer::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
         zun::gui::KWComponent::resetForTests();
         zun::gui::KWFont::resetForTests();
         quilmar::client::GUIConstants::resetForTests();

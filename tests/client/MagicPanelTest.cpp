@@ -10,6 +10,7 @@
 #include "client/magic/MagicButton.h"
 #include "client/magic/MagicElement.h"
 #include "client/magic/MagicSlot.h"
+#include "client/SlotMouseListener.h"
 #include "client/stat/StatPanel.h"
 #include "core/Messages.h"
 #include "gui/KWAccelerator.h"
@@ -241,6 +242,26 @@ TEST_F(MagicPanelTest, HotSlotsTakeSpellsByDragAndKeepEachSpellOnce) {
     // The right button does not drag.
     button(HEAL)->mouseDragged(button(HEAL).get(), 1, 1, RIGHT);
     EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+    // An item dropped on a hot slot goes back where it came from.
+    struct Recording : quilmar::client::SlotMouseListener {
+        void abortItemMove(zun::gui::KWPointer& pointer, const ItemPtr& item) override {
+            aborted = item;
+            SlotMouseListener::abortItemMove(pointer, item);
+        }
+        ItemPtr aborted;
+    };
+    auto listener = std::make_shared<Recording>();
+    EngineFrame::SML = listener;
+    auto stone = zun::kestavel::ItemType::getInstance(100, 10);
+    ASSERT_TRUE(stone->setPos(player, 5));
+    KWPointer::getInstance()->setContent(std::static_pointer_cast<void>(stone));
+    slot(1)->mouseReleased(slot(1).get(), 1, 1, LEFT);
+    EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+    EXPECT_EQ(slot(1)->getContent(), nullptr);
+    EXPECT_EQ(listener->aborted, stone);
+    EXPECT_EQ(player->getSlot(5), stone);
+    EXPECT_EQ(sent(), "");
+    EngineFrame::SML.reset();
 }
 
 TEST_F(MagicPanelTest, TheServerFillsHotSlotsWithUsableSpellsOnly) {
