@@ -20,6 +20,8 @@
 #include "kestavel/Character.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
+#include "kestavel/Player.h"
+#include "kestavel/TileIndex.h"
 #include "kestavel/Model.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -85,6 +87,8 @@ Item::Item(int64_t id)
     : id(id), type(0), yAxis(quilmar::core::math::Quaternion::UNIT), collisionCheck(&CollisionInterface::DEFAULT_COL()) {}
 
 Item::~Item() {
+    // The tile marker must not point at an object that is gone.
+    Player::markedTile().forget(this);
     for (const BitmapPtr& own : {bitmapBuffer, depthMapBuffer, leftTexture, rightTexture})
         if (own) own->unload();
 }

@@ -52,8 +52,9 @@ const std::array<Item::BitmapPtr, Character::SLOTS>& Player::DEFAULT_SLOT_GFX() 
 std::string Player::LEVEL_UPGRADE_EFFECT() { return IOConstants::PARTICLES_PATH() + "levelUpgrade.ptl"; }
 
 TileIndex& Player::markedTile() {
-    static TileIndex tile;
-    return tile;
+    // Never destroyed: items that end after main still check it as they go.
+    static auto* tile = new TileIndex();
+    return *tile;
 }
 
 void Player::setMarkedTile(const Item& item) {

@@ -62,6 +62,13 @@ void TileIndex::clear() {
     y = INT32_MIN;
 }
 
+void TileIndex::forget(const quilmar::core::MapEntryCore* entry) {
+    if (entry == nullptr || entry != mapEntry) return;
+    mapEntry = nullptr;
+    m = x = z = INT16_MIN;
+    y = INT32_MIN;
+}
+
 void TileIndex::forceRedraw() {
     resetScreenState();
     Map::markEntryOnMap(-1, *this);

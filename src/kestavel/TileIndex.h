@@ -33,6 +33,9 @@ public:
     void setData(const TileIndex& other);
     // Redraws the old marked area; then no entry, the off-map position and the lowest height.
     void clear();
+    // Drops the reference to an entry that is being destroyed, without the
+    // redraw of clear(), which would ask the entry and the engine.
+    void forget(const quilmar::core::MapEntryCore* entry);
 
     int16_t getMapIndex() const { return m; }
     int16_t getXIndex() const { return x; }

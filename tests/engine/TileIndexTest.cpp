@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "kestavel/AlphaEntry.h"
+#include "kestavel/Item.h"
 #include "kestavel/Map.h"
+#include "kestavel/Player.h"
 
 using zun::kestavel::Map;
 using zun::kestavel::TileIndex;
@@ -48,3 +52,21 @@ TEST(TileIndexTest, AlphaEntriesOrderByDepth) {
 }
 
 }  // namespace
+
+// The marker drops an object that is destroyed while marked; another object
+// going away leaves the mark alone.
+TEST(TileIndexTest, TheMarkerForgetsAMarkedObjectThatIsDestroyed) {
+    struct Plain : zun::kestavel::Item {
+        explicit Plain(int64_t id) : Item(id) {}
+    };
+    auto marked = std::make_unique<Plain>(77);
+    auto other = std::make_unique<Plain>(78);
+    TileIndex& marker = zun::kestavel::Player::markedTile();
+    zun::kestavel::Player::setMarkedTile(*marked);
+    ASSERT_EQ(marker.getMapEntry(), marked.get());
+    other.reset();
+    EXPECT_EQ(marker.getMapEntry(), marked.get());
+    marked.reset();
+    EXPECT_EQ(marker.getMapEntry(), nullptr);
+    EXPECT_EQ(marker.getXIndex(), -32768);
+}
