@@ -6,9 +6,13 @@
 #include "gui/event/KWMouseListener.h"
 #include "gui/event/KWMouseMotionListener.h"
 
+namespace zun::gui {
+class KWPointer;
+}
 namespace zun::kestavel {
 class Item;
-}
+class Player;
+}  // namespace zun::kestavel
 
 namespace quilmar::client {
 
@@ -33,6 +37,11 @@ public:
 
 private:
     MapMouseListener() = default;
+    // A left click: selects the object under the point, or marks the tile.
+    void click(zun::kestavel::Player& player, int32_t x, int32_t y);
+    // A left release while the pointer holds an item: lift, push or buy onto the tile.
+    void drop(zun::kestavel::Player& player, zun::gui::KWPointer& pointer,
+              const std::shared_ptr<zun::kestavel::Item>& item, int32_t x, int32_t y, int32_t mods);
 };
 
 }  // namespace quilmar::client

@@ -6,7 +6,12 @@
 #include <stdexcept>
 
 #include "client/EngineFrame.h"
+#include "client/Equipment.h"
+#include "client/InfoPanel.h"
 #include "client/NetworkAdapter.h"
+#include "client/SlotMouseListener.h"
+#include "client/magic/MagicPanel.h"
+#include "client/trade/TradePanel.h"
 #include "core/World.h"
 #include "kestavel/Character.h"
 #include "kestavel/Container.h"
@@ -40,7 +45,7 @@ using zun::tools::Logger;
 
 namespace {
 
-void info(const std::string& line) { Logger::println(line, Logger::INFO); }
+void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
 
 std::string str(int64_t value) { return std::to_string(value); }
 
@@ -48,6 +53,8 @@ std::string str(int64_t value) { return std::to_string(value); }
 constexpr int8_t LAST_ANIMATION = 10;
 // The height at which a light carried by the player shines.
 constexpr float CARRIED_LIGHT_Y = 120.0f;
+// Holder chains are acyclic; the walk is bounded all the same.
+constexpr int32_t MAX_HOLDER_DEPTH = 1 << 16;
 // An angle arrives in hundredths of the unit of Item::setAngle.
 constexpr float ANGLE_UNIT = 0.01f;
 
@@ -68,6 +75,15 @@ bool holdsItself(const Item& item, std::shared_ptr<Item> holder) {
                         Logger::WARNING);
         return true;
     }
+    return false;
+}
+
+// Whether the holder is the local player or is held, at any depth, by it.
+bool carriedByPlayer(std::shared_ptr<Item> holder) {
+    std::shared_ptr<Player> own = Kestavel::getEngine()->getPlayer();
+    if (!own) return false;
+    for (int32_t depth = 0; holder && depth < MAX_HOLDER_DEPTH; holder = holder->getOwnerItem(), ++depth)
+        if (holder == own) return true;
     return false;
 }
 
@@ -95,6 +111,9 @@ bool NetworkAdapter::checkAnimation(int8_t animation) {
 }
 
 void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& corpse) {
+    // The information window follows the marked opponent into its loot.
+    if (EngineFrame::infoPanel && EngineFrame::infoPanel->getMarkedOpponent() == corpse->getID())
+        EngineFrame::infoPanel->setPanel(container.shared_from_this());
     container.setStartPos(corpse->getWIndex(), corpse->getXIndex(), corpse->getZIndex(), corpse->getY());
     EngineFrame::removeItem(corpse);
     container.setAngle(corpse->getAngle());
@@ -103,13 +122,13 @@ void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& 
 // ---- Objects appearing and disappearing ----------------------------------------
 
 void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
-    info("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
+    logEvent("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
          ItemType::getTypeText(itemType, "class").value_or(""));
     ItemType::getInstance(id, itemType);
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
-    info("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
+    logEvent("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
     std::shared_ptr<Item> container =
         ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
     if (!container) return;
@@ -119,7 +138,7 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
-    info("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
+    logEvent("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
          str(winnerId) + ", " + str(delay) + ")");
     std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
     if (!container) return;
@@ -129,14 +148,14 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::removeItem(int64_t id) {
-    info("#### server calls:  remove item: " + str(id));
+    logEvent("#### server calls:  remove item: " + str(id));
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::removeItem(item);
 }
 
 // ---- Positions and holders -------------------------------------------------------
 
 void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) {
-    info("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
+    logEvent("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
          ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
@@ -152,13 +171,13 @@ void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, in
 }
 
 void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
-    info("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
+    logEvent("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
     // The local player is placed at once, without a walking animation.
     if (std::shared_ptr<Player> own = player()) Kestavel::getEngine()->moveItem(*own, false, w, x, z, y);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
-    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
+    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
     std::shared_ptr<Item> holder = ItemType::getItem(holderId);
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!holder || !item) return;
@@ -173,23 +192,35 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
         return;
     }
     if (holdsItself(*item, holder)) return;
+    const bool carriedBefore = carriedByPlayer(item->getOwnerItem());
     EngineFrame::clearAtCurrentPosition(item);
     item->setPos(holder, slot);
+    // Carrying the item may change which spells can be cast.
+    if (!carriedBefore && carriedByPlayer(holder) && EngineFrame::MAGIC_PANEL) EngineFrame::MAGIC_PANEL->update();
+    if (holder->isContainer() && EngineFrame::SML) EngineFrame::SML->updateContainerPanels(item, holder, slot);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
-    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
+    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     std::shared_ptr<Item> npc = ItemType::getItem(npcId);
     if (item && npc && !holdsItself(*item, npc)) item->setOwner(npc);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
-    info("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
+    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!item) return;
-    // A negative slot is the trade partner's offer; the item itself stays where it is.
-    if (slot < 0) return;
+    // A negative slot is the trade partner's offer -slot; the item itself stays where it is.
+    if (slot < 0) {
+        if (slot == std::numeric_limits<int16_t>::min()) {
+            Logger::println("setPosition: trade slot " + str(slot) + " for object " + str(itemId) + ", dropped",
+                            Logger::WARNING);
+            return;
+        }
+        if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradeItem(item, static_cast<int16_t>(-slot));
+        return;
+    }
     std::shared_ptr<Player> own = player();
     if (!own) return;
     if (slot >= Character::SLOTS) {
@@ -198,12 +229,13 @@ void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
     }
     EngineFrame::clearAtCurrentPosition(item);
     item->setPos(own, slot);
+    if (EngineFrame::SML) EngineFrame::SML->updatePlayerPanels(item, slot);
 }
 
 // ---- Motion and animation ----------------------------------------------------------
 
 void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
-    info("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
+    logEvent("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     // The server sends milliseconds per tile; none or a negative time has no speed.
@@ -216,13 +248,13 @@ void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
 }
 
 void NetworkAdapter::setAnimation(int8_t animation) {
-    info("#### server calls:  setAnimation(" + str(animation) + ")");
+    logEvent("#### server calls:  setAnimation(" + str(animation) + ")");
     std::shared_ptr<Player> own = player();
     if (own && checkAnimation(animation)) own->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
-    info("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
+    logEvent("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
     std::shared_ptr<Player> own = player();
     if (!own || !checkAnimation(animation)) return;
     own->setCurrentAnimation(animation);
@@ -230,13 +262,13 @@ void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation) {
-    info("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
+    logEvent("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && checkAnimation(animation)) item->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
-    info("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
+    logEvent("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item || !checkAnimation(animation)) return;
     item->setCurrentAnimation(animation);
@@ -246,21 +278,21 @@ void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
 // ---- Particle effects --------------------------------------------------------------
 
 void NetworkAdapter::setParticle(int32_t effectId) {
-    info("#### server calls:  setParticle(" + str(effectId) + ")");
+    logEvent("#### server calls:  setParticle(" + str(effectId) + ")");
     std::shared_ptr<Player> own = player();
     if (!own) return;
     if (auto effect = loadEffect(effectId)) own->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int64_t id, int32_t effectId) {
-    info("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
+    logEvent("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
     std::shared_ptr<ParticleEffect> effect = loadEffect(effectId);
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && effect) item->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) {
-    info("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
+    logEvent("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
          str(effectId) + ")");
     if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
 }
@@ -268,14 +300,14 @@ void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) {
     std::string list = "[";
     for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + str(effectIds[i]);
-    info("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
+    logEvent("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
          "])");
     for (int32_t effectId : effectIds)
         if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
 }
 
 void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {
-    info("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
+    logEvent("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
     std::shared_ptr<Item> target = playerOrItem(id);
     if (!target) return;
     Item::EffectList* effects = target->getParticles();
@@ -287,12 +319,12 @@ void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops
 // ---- Missiles ------------------------------------------------------------------------
 
 void NetworkAdapter::setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    info("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
+    logEvent("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
     if (std::shared_ptr<Player> own = player()) Map::addBullet(own, itemType, x, z, y);
 }
 
 void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    info("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
+    logEvent("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
          str(itemType) + ")");
     if (std::shared_ptr<Item> shooter = ItemType::getItem(shooterId)) Map::addBullet(shooter, itemType, x, z, y);
 }
@@ -300,13 +332,13 @@ void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t 
 // ---- Lights ----------------------------------------------------------------------------
 
 void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration) {
-    info("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
+    logEvent("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
     std::shared_ptr<Player> own = player();
     if (own) own->setLight(std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration));
 }
 
 void NetworkAdapter::setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) {
-    info("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
+    logEvent("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
     auto light = std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration);
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) item->setLight(std::move(light));
 }
@@ -315,37 +347,43 @@ void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration, 
                               int32_t y) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<uint32_t>(colour));
-    info("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
+    logEvent("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
          "," + str(x) + "," + str(z) + "," + str(y) + ")");
     Map::addLight(w, std::make_shared<Light>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
                                              colour, radius, duration));
 }
 
 void NetworkAdapter::extinguishLight(int64_t id) {
-    info("#### server calls: extinguishLight(" + str(id) + ")");
+    logEvent("#### server calls: extinguishLight(" + str(id) + ")");
     if (std::shared_ptr<Item> target = playerOrItem(id)) target->setLight(nullptr);
 }
 
 // ---- Torches -----------------------------------------------------------------------------
 
 void NetworkAdapter::setBurningTime(int64_t id, int32_t burningTime) {
-    info("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
+    logEvent("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     torchOf(item, "setBurningTime")->setBurningTime(burningTime);
 }
 
 void NetworkAdapter::extinguishLight(int64_t id, int32_t remainingTime) {
-    info("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
+    logEvent("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
-    torchOf(item, "extinguishLight")->extinguish(remainingTime);
+    if (EngineFrame::infoPanel) EngineFrame::infoPanel->updateLightButton(false);
+    std::shared_ptr<Torch> torch = torchOf(item, "extinguishLight");
+    torch->extinguish(remainingTime);
+    if (EngineFrame::infoPanel && EngineFrame::infoPanel->getItem() && EngineFrame::infoPanel->getItem()->getID() == id)
+        EngineFrame::infoPanel->updateBurningTime(torch->getBurningTimeAsString());
 }
 
 // ---- The player's death ---------------------------------------------------------------------
 
 void NetworkAdapter::dying() {
-    info("#### server calls:  dying");
+    logEvent("#### server calls:  dying");
+    if (EngineFrame::MAGIC_PANEL) EngineFrame::MAGIC_PANEL->update();
+    if (EngineFrame::equipment) EngineFrame::equipment->updateCapacityBar();
     if (std::shared_ptr<Player> own = player()) own->cleanupParticles();
 }
 

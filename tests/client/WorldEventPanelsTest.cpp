@@ -1,0 +1,121 @@
+// What the world-object events show in the panels: the loot of the marked
+// opponent, torches going out and burning down, the player's death, items
+// coming into player, container and trade slots.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MapClickWorld.h"
+#include "client/ButtonPanel.h"
+#include "client/NetworkAdapter.h"
+#include "client/TitledInfoLabel.h"
+#include "client/info/TorchPanel.h"
+#include "client/trade/PartnerSlot.h"
+#include "client/trade/TradePanel.h"
+#include "core/CharacterSlots.h"
+#include "gui/KWBar.h"
+#include "gui/KWToggleButton.h"
+#include "gui/event/KWActionEvent.h"
+#include "kestavel/Container.h"
+#include "kestavel/Torch.h"
+
+namespace {
+
+using clienttest::MapClickWorld;
+using quilmar::client::EngineFrame;
+using quilmar::client::NetworkAdapter;
+using quilmar::core::CharacterSlots;
+using zun::kestavel::ItemType;
+using zun::kestavel::Torch;
+
+class WorldEventPanelsTest : public MapClickWorld {
+protected:
+    static NetworkAdapter& net() { return NetworkAdapter::getInstance(); }
+    static std::string burningTimeShown() {
+        return EngineFrame::infoPanel->getTorchPanel()->getBurningTime()->getValue().value_or("");
+    }
+    static bool lightButtonPressed() {
+        return EngineFrame::infoPanel->getButtonPanel()->getLightButton()->isPressed();
+    }
+    std::shared_ptr<Torch> shownTorch(int64_t id) {
+        auto torch = std::dynamic_pointer_cast<Torch>(onMap(id, TORCH, 11, 10));
+        torch->setBurningTime(125);
+        EngineFrame::infoPanel->setPanel(torch);
+        EngineFrame::infoPanel->setVisible(true);
+        EngineFrame::infoPanel->updateLightButton(true);
+        return torch;
+    }
+};
+
+TEST_F(WorldEventPanelsTest, TheMarkedOpponentsLootTakesItsPlaceInTheInformationWindow) {
+    auto wolf = onMap(60, WOLF, 12, 11);
+    EngineFrame::infoPanel->setPanel(wolf);
+    EngineFrame::infoPanel->setMarkedOpponent(60);
+    EngineFrame::infoPanel->setVisible(true);
+    net().newLootContainer(80, CORPSE, 60, PLAYER_ID, 1000);
+    auto loot = ItemType::getItem(80);
+    ASSERT_TRUE(loot);
+    EXPECT_EQ(EngineFrame::infoPanel->getItem(), loot);
+    EXPECT_TRUE(EngineFrame::infoPanel->isVisible());
+    EXPECT_EQ(ItemType::getItem(60), nullptr);
+    EXPECT_EQ(loot->getXIndex(), 12);
+
+    // Another dead character's loot leaves the window alone.
+    auto sheep = onMap(61, SHEEP, 9, 9);
+    net().newLootContainer(81, CORPSE, 61);
+    EXPECT_EQ(EngineFrame::infoPanel->getItem(), loot);
+}
+
+TEST_F(WorldEventPanelsTest, ATorchGoingOutReleasesTheLightButtonAndShowsItsTime) {
+    auto torch = shownTorch(66);
+    auto other = std::dynamic_pointer_cast<Torch>(onMap(67, TORCH, 9, 9));
+    net().extinguishLight(int64_t{67}, 40);
+    EXPECT_FALSE(lightButtonPressed()) << "whatever torch goes out";
+    EXPECT_EQ(other->getBurningTime(), 40);
+    EXPECT_EQ(burningTimeShown(), torch->getBurningTimeAsString()) << "the shown torch's time is unchanged";
+
+    EngineFrame::infoPanel->updateLightButton(true);
+    net().extinguishLight(int64_t{66}, 61);
+    EXPECT_FALSE(lightButtonPressed());
+    EXPECT_EQ(torch->getBurningTime(), 61);
+    EXPECT_EQ(burningTimeShown(), torch->getBurningTimeAsString());
+}
+
+TEST_F(WorldEventPanelsTest, BurningDownRefreshesTheShownTorchOnly) {
+    auto torch = shownTorch(66);
+    auto other = std::dynamic_pointer_cast<Torch>(onMap(67, TORCH, 9, 9));
+    other->setBurningTime(1);
+    EngineFrame::TORCH_QUEUE->add(torch);
+    EngineFrame::TORCH_QUEUE->add(other);
+    zun::gui::event::KWActionEvent tick(nullptr);
+    EngineFrame::TORCH_QUEUE->actionPerformed(tick);
+    EXPECT_EQ(torch->getBurningTime(), 124);
+    EXPECT_EQ(burningTimeShown(), torch->getBurningTimeAsString());
+    EngineFrame::TORCH_QUEUE->actionPerformed(tick);
+    EXPECT_EQ(other->getBurningTime(), 0);
+    EXPECT_EQ(burningTimeShown(), torch->getBurningTimeAsString());
+}
+
+TEST_F(WorldEventPanelsTest, DyingRefreshesTheCapacityBar) {
+    EngineFrame::equipment->setVisible(true);
+    held(60, STONE, player, CharacterSlots::SHIELD);
+    net().dying();
+    EXPECT_EQ(EngineFrame::equipment->getCapacityBar()->getMaximum(), player->getCapacity(2));
+    EXPECT_EQ(EngineFrame::equipment->getCapacityBar()->getValue(), player->getCarriageWeight());
+}
+
+TEST_F(WorldEventPanelsTest, ThePartnersOffersGoToTheTradeWindowAndSlotMinus32768IsRefused) {
+    EngineFrame::tradePanel = std::make_shared<quilmar::client::trade::TradePanel>();
+    auto bread = onMap(60, BREAD, 11, 11);
+    net().setPosition(int64_t{60}, int16_t{-3});
+    EXPECT_EQ(EngineFrame::tradePanel->getPartnerSlot(2)->getItem(), bread);
+    EXPECT_EQ(bread->getOwnerItem(), nullptr) << "an offer does not move the item";
+    EXPECT_EQ(bread->getXIndex(), 11);
+
+    net().setPosition(int64_t{60}, int16_t{-32768});
+    EXPECT_TRUE(log.contains("setPosition: trade slot -32768 for object 60, dropped"));
+    EXPECT_FALSE(log.contains("ignored"));
+    EngineFrame::tradePanel.reset();
+}
+
+}  // namespace
