@@ -542,7 +542,7 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
                  {"torch", "torch", 0xFF5A4A3A},     {"attack", "attack", 0xFF902C24},
                  {"friends", "friends", 0xFF2C5490}, {"friends_small", "friends", 0xFF2C5490},
                  {"channels", "channels", 0xFF3C6A70}})
-            fixed(std::string("buttons/") + file + ".png", [icon = std::string(icon), face] { return iconButton(icon, 32, face); });
+            fixed(std::string("buttons/") + file + ".png", [icon = std::string(icon), face = face] { return iconButton(icon, 32, face); });
         l.push_back({"buttons/inventory.png", inventoryButton});
         fixed("buttons/clearslot.png", [] { return clearSlot(16); });
         fixed("buttons/disabled.png", [] { return disabledButton(32); });
