@@ -28,6 +28,8 @@
 #include "gui/KWSlot.h"
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Player.h"
 #include "gui/event/KWKeyEvent.h"
 #include "tools/Clock.h"
 #include "tools/Logger.h"
@@ -192,8 +194,14 @@ std::optional<Point> locate(const std::string& name) {
     if (name.compare(0, 7, "object:") == 0) {
         auto id = zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX);
         auto item = id ? zun::kestavel::ItemType::getItem(*id) : nullptr;
-        if (!item || item->getSw() <= 0 || item->getSh() <= 0) return std::nullopt;
-        return Point{item->getSx() + item->getSw() / 2, item->getSy() + item->getSh() / 2};
+        auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+        if (!item || !player) return std::nullopt;
+        // The first point of its drawn rectangle (and a margin) where picking finds it.
+        constexpr int32_t STEP = 4, MARGIN = 16;
+        for (int32_t y = item->getSy() - MARGIN; y < item->getSy() + item->getSh() + MARGIN; y += STEP)
+            for (int32_t x = item->getSx() - MARGIN; x < item->getSx() + item->getSw() + MARGIN; x += STEP)
+                if (x >= 0 && y >= 0 && player->getItem(x, y) == item.get()) return Point{x, y};
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -222,6 +230,7 @@ void click(std::optional<Point> at, Uint8 which) {
         Logger::println("autoplay: nothing to click", Logger::WARNING);
         return;
     }
+    Logger::println("autoplay: click at " + std::to_string(at->x) + ", " + std::to_string(at->y), Logger::INFO);
     SDL_WarpMouse(static_cast<Uint16>(at->x), static_cast<Uint16>(at->y));
     button(SDL_MOUSEBUTTONDOWN, which, *at);
     button(SDL_MOUSEBUTTONUP, which, *at);

@@ -20,8 +20,8 @@ namespace quilmar::client {
 //                        "Exit" or the message box's "OK" at its centre
 //   click:TARGET         left click on a game-screen target at its centre:
 //                        trade-ok, trade-finish, trade-cancel, shop-confirm,
-//                        answer1 .. answer5 (dialogue answers), object:ID (the
-//                        object as drawn on the map)
+//                        answer1 .. answer5 (dialogue answers), object:ID (a
+//                        point of the object's picture where the map picks it)
 //   click:X:Y            left click on the screen point (X, Y)
 //   rclick:TARGET        the same with the right button
 //   drag:FROM>TO         a left drag from one target to another; besides the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/Inventory.h"
 #include "client/PanelWorld.h"
 #include "gui/KWButton.h"
 #include "gui/KWLabel.h"
@@ -36,8 +37,12 @@ protected:
 
 TEST_F(DialogPanelTest, FiveAnswersAreShownASixthIgnoredAndAChoiceGoesBackAsItsActionId) {
     ASSERT_TRUE(npc);
+    EngineFrame::inventory = std::make_shared<quilmar::client::Inventory>();
+    EngineFrame::inventory->show();
     panel->show(npc);
     EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(EngineFrame::inventory->isVisible());
+    EngineFrame::inventory.reset();
     EXPECT_EQ(panel->getNpcName()->getText(), std::optional<std::string>("Tilda"));
     EXPECT_EQ(requests.take(), Strings{"requestDialogs(500)"});
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The sample data as working folder with the theme loaded, a fresh type table
-// and local player (id 1, 120 gold), and the requests recorded.
+// and model caches and local player (id 1, 120 gold), and the requests recorded.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,9 +9,12 @@
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/RecordingRequests.h"
+#include "engine/ItemWorld.h"
 #include "engine/SampleTheme.h"
 #include "gui/KWContainer.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
+#include "gui/KWTextOutputArea.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
@@ -30,7 +33,7 @@ protected:
     PanelWorld() {
         EXPECT_TRUE(testsupport::startDisplay());
         quilmar::client::GUIConstants::resetForTests();
-        zun::kestavel::ItemType::resetForTests();
+        testsupport::ItemWorld::reset();
         zun::gui::KWPointer::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
         player = zun::kestavel::Kestavel::getEngine()->getPlayer();
@@ -40,8 +43,11 @@ protected:
     }
     ~PanelWorld() override {
         zun::kestavel::Kestavel::getEngine()->resetForTests();
+        player.reset();
+        zun::gui::KWScrollBar::resetForTests();
+        zun::gui::KWTextOutputArea::resetForTests();
         zun::gui::KWPointer::resetForTests();
-        zun::kestavel::ItemType::resetForTests();
+        testsupport::ItemWorld::reset();
         quilmar::client::GUIConstants::resetForTests();
     }
     // A registered object of a sample type.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "client/Inventory.h"
 #include "client/PanelWorld.h"
 #include "client/trade/PartnerSlot.h"
 #include "client/trade/PlayerSlot.h"
@@ -144,8 +145,12 @@ TEST_F(TradePanelTest, ShowNamesBothSidesAndCancelResetsTheTrade) {
     dynamic_cast<zun::kestavel::Character&>(*partner).setName(std::string("Bert"));
     player->setAskForTrade(true);
     player->setTradepartner(400);
+    EngineFrame::inventory = std::make_shared<quilmar::client::Inventory>();
+    EngineFrame::inventory->hide();
     panel->show(400);
     EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(EngineFrame::inventory->isVisible());
+    EngineFrame::inventory.reset();
     EXPECT_FALSE(player->isAskForTrade());
     EXPECT_EQ(panel->getLabelPlayer()->getText(), std::optional<std::string>("Anna"));
     EXPECT_EQ(panel->getLabelPartner()->getText(), std::optional<std::string>("Bert"));

@@ -6,6 +6,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/Inventory.h"
 #include "client/trade/PartnerSlot.h"
 #include "client/trade/PlayerSlot.h"
 #include "client/trade/PlayerSlotElement.h"
@@ -154,6 +155,7 @@ void TradePanel::show(int64_t partnerId) {
         if (auto* character = dynamic_cast<zun::kestavel::Character*>(partner.get()))
             labelPartner->setText(character->getName());
     }
+    if (EngineFrame::inventory) EngineFrame::inventory->show();
     setVisible(true);
     repaint();
 }
