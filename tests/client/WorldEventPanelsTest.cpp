@@ -129,19 +129,23 @@ TEST_F(WorldEventPanelsTest, RandomEventsKeepTheViewsSound) {
     const int16_t types[] = {STONE, CHEST, BAG, TORCH, BREAD, WOLF, OTHER};
     auto id = [&] { return pick(10) == 0 ? PLAYER_ID : int64_t{100 + pick(16)}; };
     auto slot = [&] { return static_cast<int16_t>(pick(6) == 0 ? pick(65536) - 32768 : pick(16) - 2); };
+    auto tile = [&] { return static_cast<int16_t>(6 + pick(10)); };
     for (int32_t step = 0; step < 4000; ++step) {
         try {
             switch (pick(10)) {
                 case 0: net().newItem(id(), types[pick(7)]); break;
                 case 1: net().removeItem(id()); break;
-                case 2: net().setPosition(id(), 0, static_cast<int16_t>(6 + pick(10)), static_cast<int16_t>(6 + pick(10)), 0); break;
+                case 2: net().setPosition(id(), 0, tile(), tile(), 0); break;
                 case 3: net().setPosition(id(), id(), slot()); break;
                 case 4: net().setPosition(id(), slot()); break;
                 case 5: net().newLootContainer(id(), CORPSE, id()); break;
                 case 6: {
                     auto shown = std::dynamic_pointer_cast<zun::kestavel::Container>(ItemType::getItem(id()));
                     (pick(2) ? EngineFrame::PRIM_PANEL : EngineFrame::SEC_PANEL)->setContainer(shown);
-                    if (pick(2)) EngineFrame::inventory->setContainer(shown), EngineFrame::hotItems->setContainer(shown);
+                    if (pick(2)) {
+                        EngineFrame::inventory->setContainer(shown);
+                        EngineFrame::hotItems->setContainer(shown);
+                    }
                     break;
                 }
                 case 7:
