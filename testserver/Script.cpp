@@ -151,13 +151,14 @@ Step step(const std::vector<std::string>& w) {
         s.name = w[1];
         return s;
     }
-    if (verb == "on") {
-        if (w.size() < 3 || w[2] != "send") throw std::invalid_argument("on takes a request and a send step");
+    if (verb == "on" || verb == "once") {
+        if (w.size() < 3 || w[2] != "send") throw std::invalid_argument(verb + " takes a request and a send step");
         const std::string name = w[1].substr(0, w[1].find('('));
         if (WireTable::findRequest(name) == nullptr) throw std::invalid_argument("no such request: " + name);
         Step s = step(std::vector<std::string>(w.begin() + 2, w.end()));
         s.kind = Step::REPLY;
         s.name = w[1];
+        s.once = verb == "once";
         return s;
     }
     if (verb == "reset") return need(1), make(Step::RESET);

@@ -34,10 +34,13 @@ public:
 //                        this event (several lines for one request answer in
 //                        order); REQUEST is a request name, or a pattern of its
 //                        recorded line with * for any text: REQUEST_PRICE_LJJI(*,3)
+//   once REQUEST send NAME value...
+//                        the same, for the first matching request only
 struct Step {
     enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
     std::string bytes;  // SEND, REPLY: the message bytes
+    bool once = false;  // REPLY: only the first matching request is answered
     std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
     int64_t pause = 0;  // SPLIT: milliseconds between the parts

@@ -22,8 +22,14 @@ struct TestServer::Session {
     std::atomic<bool> serving{false};
     std::atomic<bool> gone{false};
     size_t matched = 0;  // requests consumed by expect steps
-    // The answers of the "on" steps reached so far: request pattern, event bytes.
-    std::vector<std::pair<std::string, std::string>> replies;  // guarded by mutex
+    // The answers of the "on" and "once" steps reached so far.
+    struct Reply {
+        std::string pattern;
+        std::string bytes;
+        bool once = false;
+        bool used = false;
+    };
+    std::vector<Reply> replies;  // guarded by mutex
 };
 
 namespace {
@@ -127,8 +133,11 @@ void TestServer::readRequests(Session& session) {
                 {
                     std::lock_guard lock(mutex);
                     requests.push_back(line);
-                    for (const auto& [pattern, bytes] : session.replies)
-                        if (matches(pattern, line)) answers.push_back(bytes);
+                    for (Session::Reply& reply : session.replies) {
+                        if ((reply.once && reply.used) || !matches(reply.pattern, line)) continue;
+                        reply.used = true;
+                        answers.push_back(reply.bytes);
+                    }
                 }
                 for (const std::string& bytes : answers) sendAll(session, bytes);
                 changed.notify_all();
@@ -207,7 +216,7 @@ bool TestServer::play(Session& session) {
                 return true;
             case Step::REPLY: {
                 std::lock_guard lock(mutex);
-                session.replies.emplace_back(step.name, step.bytes);
+                session.replies.push_back({step.name, step.bytes, step.once});
                 break;
             }
         }

@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -40,7 +41,10 @@ using zun::tools::Logger;
 std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text) {
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
-                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"F11", KWKeyEvent::KW_F11},
+                                                     {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"ENTER", KWKeyEvent::KW_ENTER},
+                                                     {"F6", KWKeyEvent::KW_F6},         {"F7", KWKeyEvent::KW_F7},
+                                                     {"F8", KWKeyEvent::KW_F8},         {"F9", KWKeyEvent::KW_F9},
+                                                     {"F10", KWKeyEvent::KW_F10},       {"F11", KWKeyEvent::KW_F11},
                                                      {"F12", KWKeyEvent::KW_F12}};
     std::vector<Step> steps;
     size_t start = 0;
@@ -76,6 +80,20 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             step.kind = Step::DRAG;
             step.target = arg.substr(0, arg.find('>'));
             step.to = arg.substr(arg.find('>') + 1);
+        } else if (verb == "click" && arg.find(':') != std::string::npos) {
+            auto x = zun::tools::NumberParser::tryParseInt(arg.substr(0, arg.find(':')));
+            auto y = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find(':') + 1));
+            if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) {
+                Logger::println("autoplay: not a screen point: " + word, Logger::WARNING);
+                return std::nullopt;
+            }
+            step.kind = Step::POINT;
+            step.number = *x;
+            step.y = *y;
+        } else if (verb == "type" && !arg.empty() &&
+                   std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+            step.kind = Step::TYPE;
+            step.target = arg;
         } else {
             Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
             return std::nullopt;
@@ -211,6 +229,18 @@ void click(std::optional<Point> at, Uint8 which) {
 
 void click(const zun::gui::KWComponent* target) { click(centre(target), SDL_BUTTON_LEFT); }
 
+void pressKey(SDLKey sym, Uint16 unicode) {
+    SDL_Event event{};
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.unicode = unicode;
+    push(event);
+    event.key.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    push(event);
+}
+
 // Press at the start, move a little there (the drag starts), move to the end, release.
 void drag(std::optional<Point> from, std::optional<Point> to) {
     if (!from || !to) {
@@ -235,17 +265,17 @@ void AutoPlay::action() {
         case Step::WAIT:
             resumeAt = now + step.number;
             break;
-        case Step::KEY: {
-            SDL_Event event{};
-            event.key.type = SDL_KEYDOWN;
-            event.key.state = SDL_PRESSED;
-            event.key.keysym.sym = static_cast<SDLKey>(step.number);
-            push(event);
-            event.key.type = SDL_KEYUP;
-            event.key.state = SDL_RELEASED;
-            push(event);
+        case Step::KEY:
+            pressKey(static_cast<SDLKey>(step.number), 0);
             break;
-        }
+        case Step::TYPE:
+            // SDL's symbol of a character key is its lower-case ASCII code.
+            for (char c : step.target)
+                pressKey(static_cast<SDLKey>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c), static_cast<Uint16>(c));
+            break;
+        case Step::POINT:
+            click(Point{static_cast<int32_t>(step.number), static_cast<int32_t>(step.y)}, SDL_BUTTON_LEFT);
+            break;
         case Step::CLICK:
             if (step.target == "login") click(EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr);
             else if (step.target == "exit")

@@ -14,13 +14,15 @@ namespace quilmar::client {
 // the real program through its real input path. The list comes from the
 // environment variable QUILMAR_AUTOPLAY, steps separated by commas:
 //   wait:MS              pause so many milliseconds (wall clock)
-//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, F11 or F12
+//   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER or F6 to F12
+//   type:TEXT            press and release a key for each printable ASCII character
 //   click:login|exit|ok  click the login window's "Login", the options window's
 //                        "Exit" or the message box's "OK" at its centre
 //   click:TARGET         left click on a game-screen target at its centre:
 //                        trade-ok, trade-finish, trade-cancel, shop-confirm,
 //                        answer1 .. answer5 (dialogue answers), object:ID (the
 //                        object as drawn on the map)
+//   click:X:Y            left click on the screen point (X, Y)
 //   rclick:TARGET        the same with the right button
 //   drag:FROM>TO         a left drag from one target to another; besides the
 //                        above: shop-item1 .. (catalogue entries), trade-slot1 ..
@@ -29,10 +31,11 @@ namespace quilmar::client {
 class AutoPlay : public zun::kestavel::SubLoopInterface {
 public:
     struct Step {
-        enum Kind { WAIT, KEY, CLICK, DRAG };
+        enum Kind { WAIT, KEY, CLICK, DRAG, TYPE, POINT };
         Kind kind = WAIT;
-        int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; CLICK: SDL mouse button
-        std::string target;  // CLICK: what is clicked; DRAG: where the drag starts
+        int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; CLICK: SDL mouse button; POINT: x
+        int64_t y = 0;       // POINT: y
+        std::string target;  // CLICK: what is clicked; DRAG: where the drag starts; TYPE: the text
         std::string to;      // DRAG: where it ends
     };
 

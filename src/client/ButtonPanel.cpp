@@ -2,9 +2,15 @@
 
 #include <string>
 
+#include "client/DefaultAction.h"
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/StatusPanel.h"
+#include "client/chat/VIPChannelPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/trade/TradePanel.h"
+#include "client/use/UsePanel.h"
 #include "core/Messages.h"
 #include "gui/KWButton.h"
 #include "gui/KWToggleButton.h"
@@ -94,6 +100,11 @@ ButtonPanel::ButtonPanel() : KWContainer(zun::gui::layout::KWFlowLayoutManager::
     }
 }
 
+ButtonPanel::~ButtonPanel() {
+    if (tradeButtonField()) tradeButtonField()->removeActionListener(this);
+    if (attackButtonField()) attackButtonField()->removeActionListener(this);
+}
+
 bool ButtonPanel::setButtons(const std::shared_ptr<zun::kestavel::Item>& newItem) {
     item = newItem;
     reset();
@@ -128,32 +139,53 @@ void ButtonPanel::reset() {
 
 void ButtonPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
     if (!item) return;
+    // Held for the whole action: a panel opened here may show another object.
+    const std::shared_ptr<zun::kestavel::Item> target = item;
     auto* sed = EngineFrame::sed;
+    auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+    const auto npc = std::dynamic_pointer_cast<zun::kestavel::Npc>(target);
     if (sameSource(event, identifyButton.get())) {
-        if (sed != nullptr) sed->identify(item->getID());
+        if (sed != nullptr) sed->identify(target->getID());
+    } else if (sameSource(event, useButton.get())) {
+        if (EngineFrame::usePanel) EngineFrame::usePanel->showProducts(target);
+    } else if (sameSource(event, talkButton.get())) {
+        if (npc && EngineFrame::dialogPanel) EngineFrame::dialogPanel->show(npc);
     } else if (sameSource(event, tradeButton().get())) {
-        auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
         if (!player) return;
-        if (!player->isReachable(*item)) {
+        if (!player->isReachable(*target)) {
             if (EngineFrame::statusPanel)
                 EngineFrame::statusPanel->update(core::Messages::getMessage(core::Messages::TOO_FAR_FOR_TRADE));
             return;
         }
         const int64_t partner = player->getTradepartner();
-        if (partner != zun::kestavel::Character::NO_TRADE_PARTNER && partner != item->getID() && sed != nullptr)
+        const bool otherPartner = partner != zun::kestavel::Character::NO_TRADE_PARTNER && partner != target->getID();
+        if (EngineFrame::tradePanel && EngineFrame::tradePanel->isVisible() && partner != target->getID()) {
+            EngineFrame::tradePanel->cancelByMyself();
+        } else if (otherPartner && sed != nullptr) {
             sed->cancelAskForTrade(partner);
-        player->setTradepartner(item->getID());
+        }
+        player->setTradepartner(target->getID());
         player->setAskForTrade(true);
-        if (sed != nullptr) sed->askForTrade(item->getID());
+        if (sed != nullptr) sed->askForTrade(target->getID());
         setTradeButtonStatus(true);
+    } else if (sameSource(event, shopButton.get())) {
+        if (EngineFrame::tradePanel && EngineFrame::tradePanel->isVisible()) EngineFrame::tradePanel->cancelByMyself();
+        if (npc && EngineFrame::shopPanel) EngineFrame::shopPanel->show(npc);
     } else if (sameSource(event, attackButton().get())) {
-        auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
         if (attackButton()->isPressed()) {
-            // TODO(info): DefaultAction::itemClicked(item) once its interface has landed.
+            DefaultAction::itemClicked(target);
         } else if (!player || !player->hasDistanceWeapon()) {
-            // EngineFrame::stopAttack() joins once the item-views operations have landed.
+            EngineFrame::stopAttack();
             setAttackButtonPressed(false);
         }
+    } else if (sameSource(event, addVIPButton.get())) {
+        const auto* character = dynamic_cast<const zun::kestavel::Character*>(target.get());
+        if (character != nullptr && character->getName() && EngineFrame::VIPS)
+            EngineFrame::VIPS->friendRequest(*character->getName());
+    } else if (sameSource(event, eatButton.get())) {
+        DefaultAction::eat(target);
+    } else if (sameSource(event, lightButton.get())) {
+        DefaultAction::itemClicked(target);
     }
 }
 

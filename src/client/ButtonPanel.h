@@ -25,6 +25,8 @@ public:
     static constexpr int32_t BUTTON_HEIGHT = 46;
 
     ButtonPanel();
+    // The class-wide buttons outlive the panel: they stop calling it.
+    ~ButtonPanel() override;
 
     // Shows the buttons that apply to the item; true when at least one does.
     bool setButtons(const std::shared_ptr<zun::kestavel::Item>& item);

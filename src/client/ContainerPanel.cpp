@@ -1,5 +1,7 @@
 #include "client/ContainerPanel.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "client/EngineFrame.h"
@@ -14,6 +16,8 @@
 #include "image/Bitmap.h"
 #include "kestavel/Container.h"
 #include "kestavel/Item.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Player.h"
 #include "network/client/ServerEventDispatcher.h"
 #include "tools/Logger.h"
 
@@ -24,6 +28,22 @@ using zun::gui::KWContainer;
 using zun::gui::KWLabel;
 using zun::gui::KWScrollPane;
 using zun::tools::Logger;
+
+namespace {
+
+// Slot views for the container's slots; slot indexes travel as 16 bits, so
+// slots beyond them get no view.
+int32_t viewCount(const zun::kestavel::Container& container, const char* who) {
+    constexpr size_t LIMIT = static_cast<size_t>(std::numeric_limits<int16_t>::max()) + 1;
+    const size_t n = container.getSlots().size();
+    if (n > LIMIT)
+        Logger::println(std::string(who) + ".setContainer: container " + std::to_string(container.getID()) + " has " +
+                            std::to_string(n) + " slots, showing " + std::to_string(LIMIT),
+                        Logger::WARNING);
+    return static_cast<int32_t>(std::min(n, LIMIT));
+}
+
+}  // namespace
 
 ContainerPanel::ContainerPanel(int32_t x, int32_t y) {
     setBgColor(0x897B7D89u);
@@ -79,7 +99,7 @@ void ContainerPanel::setContainer(const ContainerPtr& shown) {
     if (!shown) return;
     label->setFgBitmap(shown->getThumbnailVerySmall());
     slotPanel->removeAll();
-    const int32_t n = static_cast<int32_t>(shown->getSlots().size());
+    const int32_t n = viewCount(*shown, "ContainerPanel");
     for (int32_t i = 0; i < n; ++i) {
         auto slot = std::make_shared<ItemSlot>(shown, static_cast<int16_t>(i));
         slot->setSize(ItemSlot::WIDTH, ItemSlot::HEIGHT);
@@ -101,8 +121,25 @@ void ContainerPanel::setVisible(bool visible) {
 }
 
 void ContainerPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
-    if (event.getSource() != closeButton.get()) return;
-    // TODO body of the close button
+    if (event.getSource() != closeButton.get() || !container) return;
+    ContainerPtr shown = container;
+    const int64_t id = shown->getID();
+    close(id);
+    try {
+        if (shown->isDepot()) {
+            EngineFrame::closeContainer(shown);
+            if (EngineFrame::sed != nullptr) EngineFrame::sed->closeContainer(id);
+            return;
+        }
+        // A bag carried by the player stays open in the client.
+        auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+        if (player && shown->getRootOwner() == static_cast<quilmar::core::interfaces::ItemInterface*>(player.get()))
+            return;
+        shown->close();
+        if (EngineFrame::sed != nullptr) EngineFrame::sed->closeContainer(id);
+    } catch (const std::exception& e) {
+        Logger::println(e);
+    }
 }
 
 }  // namespace quilmar::client

@@ -11,6 +11,7 @@
 
 #include "client/AbortListener.h"
 #include "client/AutoPlay.h"
+#include "client/ButtonPanel.h"
 #include "client/ContainerPanel.h"
 #include "client/Equipment.h"
 #include "client/ExceptionPrinter.h"
@@ -32,6 +33,7 @@
 #include "client/chat/ChannelsPanel.h"
 #include "client/chat/ChatButtons.h"
 #include "client/chat/ChatContainer.h"
+#include "client/chat/DefaultChannel.h"
 #include "client/chat/VIPChannelPanel.h"
 #include "client/login/LoginDialog.h"
 #include "client/magic/HotMagicBar.h"
@@ -426,6 +428,14 @@ void EngineFrame::setPos(int16_t x, int16_t z) {
         KARMA_BAR->setText(std::to_string(k) + "/" + std::to_string(player->getGoodKarma()));
         KARMA_BAR->setValue(k);
     }
+    // The information window closes when its object is left more than 15 tiles behind.
+    if (infoPanel && infoPanel->isVisible() && infoPanel->getItem() &&
+        player->calcDistance(*infoPanel->getItem()) > 15.0f) {
+        infoPanel->setVisible(false);
+        SlotMouseListener::unselectOldItem();
+    }
+    // A step ends an open trade.
+    if (tradePanel && tradePanel->isVisible()) tradePanel->cancelByMyself();
 }
 
 std::string EngineFrame::screenshotName(int64_t engineTime) {
@@ -466,12 +476,44 @@ void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {
         return;
     }
     if (source == AMMO_RELOAD_TIMER.get()) {
-        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) AMMO_RELOAD_TIMER->removeActionListener(this);
+        if (player && reload(*AMMO_RELOAD_BAR, player->getNextShot())) {
+            AMMO_RELOAD_TIMER->removeActionListener(this);
+            ButtonPanel::enableAttackButton(true);
+        }
         return;
     }
     if (source == FRIENDS_BUTTON.get() || source == CHANNELS_BUTTON.get()) {
+        const bool friends = source == FRIENDS_BUTTON.get();
+        if (VIPS) VIPS->setVisible(friends);
+        if (CHANNELS) CHANNELS->setVisible(!friends);
         CHAT_SELECTOR->repaint();
         return;
+    }
+    if (source == INVENTORY_BUTTON.get()) {
+        if (inventory) inventory->setVisible(!inventory->isVisible());
+        return;
+    }
+    if (QUEST_CONDITION_PANEL) QUEST_CONDITION_PANEL->close();
+    // The right-hand column shows one of its four windows at a time.
+    const std::pair<const KWButton*, zun::gui::KWComponent*> column[] = {
+        {MAGIC_BUTTON.get(), MAGIC_PANEL.get()},
+        {QUEST_BUTTON.get(), QUEST_PANEL.get()},
+        {STAT_BUTTON.get(), STAT_PANEL.get()},
+        {EQUIPMENT_BUTTON.get(), equipment.get()}};
+    zun::gui::KWComponent* chosen = nullptr;
+    for (const auto& [button, window] : column)
+        if (source == button) chosen = window;
+    if (chosen == nullptr) return;
+    const bool open = !chosen->isVisible();
+    for (const auto& entry : column)
+        if (entry.second != nullptr && entry.second != chosen) entry.second->setVisible(false);
+    chosen->setVisible(open);
+    if (open && chosen == QUEST_PANEL.get() && sed != nullptr) {
+        try {
+            sed->requestQuestUpdate();
+        } catch (const std::exception& e) {
+            Logger::println(e);
+        }
     }
 }
 
@@ -479,6 +521,12 @@ void EngineFrame::startAmmoTimer() { AMMO_RELOAD_TIMER->addActionListener(&getIn
 
 void EngineFrame::setAmmoReloadTime(int32_t seconds) { AMMO_RELOAD_BAR->setMaximum(seconds); }
 
-void EngineFrame::action() { OPTIONS_PANEL->repaint(); }
+void EngineFrame::action() {
+    // Typing goes to the current chat tab unless the trade window wants it.
+    if (!(tradePanel && tradePanel->isVisible()) && CHAT_BUTTONS) {
+        if (auto channel = CHAT_BUTTONS->getCurrentChannel()) channel->getFocus();
+    }
+    OPTIONS_PANEL->repaint();
+}
 
 }  // namespace quilmar::client

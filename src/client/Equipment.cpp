@@ -5,6 +5,7 @@
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/ItemSlot.h"
+#include "client/SlotHooks.h"
 #include "core/CharacterSlots.h"
 #include "gui/KWBar.h"
 #include "gui/KWLabel.h"
@@ -128,7 +129,7 @@ std::optional<std::string> Equipment::getToolTip() const {
     auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
     if (!player) return std::nullopt;
     const int64_t left = static_cast<int64_t>(player->getCapacity(2)) - player->getCarriageWeight();
-    return "Left capacity: " + std::to_string(left);
+    return "Left capacity: " + SlotHooks::formatWeight(left);
 }
 
 }  // namespace quilmar::client

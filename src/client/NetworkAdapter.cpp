@@ -1,18 +1,118 @@
 #include "client/NetworkAdapter.h"
 
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+
 #include "client/EngineFrame.h"
+#include "client/ButtonPanel.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
+#include "client/OpponentHitpointsPanel.h"
+#include "client/PlayerHitpointsPanel.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/ChatButtons.h"
+#include "client/chat/ChatChannel.h"
+#include "client/chat/DefaultChannel.h"
+#include "client/chat/VIP.h"
+#include "client/chat/VIPChannel.h"
+#include "client/chat/VIPChannelPanel.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/quest/QuestConditionPanel.h"
+#include "client/quest/QuestPanel.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
+#include "client/stat/StatPanel.h"
+#include "client/trade/TradePanel.h"
 #include "client/MessageBox.h"
+#include "client/StatusPanel.h"
 #include "client/login/LoginDialog.h"
 #include "client/options/OptionsPanel.h"
+#include "core/Messages.h"
+#include "core/constants/HitPointsConstants.h"
+#include "core/constants/StatConstants.h"
+#include "core/util/Palette.h"
 #include "gui/KWContainer.h"
+#include "kestavel/Animal.h"
+#include "kestavel/Armour.h"
+#include "kestavel/Character.h"
+#include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/Npc.h"
 #include "kestavel/Player.h"
+#include "kestavel/ScrollValue.h"
+#include "kestavel/SkillType.h"
+#include "kestavel/Weapon.h"
+#include "kestavel/particles/ParticleEffect.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
 
+using quilmar::core::Messages;
+using quilmar::core::constants::HitPointsConstants;
+using quilmar::core::constants::StatConstants;
+using quilmar::core::util::Palette;
+using zun::kestavel::Character;
+using zun::kestavel::Item;
+using zun::kestavel::ItemType;
+using zun::kestavel::Player;
+using zun::kestavel::Stat;
 using zun::tools::Logger;
+
+namespace {
+
+void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
+
+std::string str(int64_t value) { return std::to_string(value); }
+
+std::string flag(bool value) { return value ? "true" : "false"; }
+
+// The shortest text that reads back as the same float.
+std::string decimal(float value) {
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+// The palette's named colours run from 0 to 15; others are logged.
+bool checkColour(int8_t colour) {
+    if (colour >= 0 && colour <= 15) return true;
+    Logger::println("unknown colour " + str(colour) + ", message dropped", Logger::WARNING);
+    return false;
+}
+
+bool checkZone(int32_t zone, const char* event) {
+    if (zone >= 0 && zone < HitPointsConstants::REGIONS) return true;
+    Logger::println(std::string(event) + ": unknown body region " + str(zone) + ", dropped", Logger::WARNING);
+    return false;
+}
+
+// The registered object as the kind an event needs; an object of another kind is an error.
+template <typename Kind>
+std::shared_ptr<Kind> required(const std::shared_ptr<Item>& item, const char* event, const char* kind) {
+    auto typed = std::dynamic_pointer_cast<Kind>(item);
+    if (!typed) throw std::runtime_error(std::string(event) + ": object " + str(item->getID()) + " is no " + kind);
+    return typed;
+}
+
+std::shared_ptr<Character> requiredCharacter(int64_t id, const char* event) {
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    return item ? required<Character>(item, event, "character") : nullptr;
+}
+
+// The level-up effect for a character whose known level rises.
+void levelUp(Character& character, int16_t level) {
+    if (character.getLevel() < 0 || character.getLevel() >= level) return;
+    if (auto effect = zun::kestavel::particles::ParticleEffect::loadParticle(Player::LEVEL_UPGRADE_EFFECT()))
+        character.addParticle(effect);
+}
+
+void showStatus(const std::optional<std::string>& text, int32_t colour) {
+    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text, colour);
+}
+
+}  // namespace
 
 NetworkAdapter& NetworkAdapter::getInstance() {
     static NetworkAdapter adapter;
@@ -47,361 +147,457 @@ void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
                                        std::to_string(seconds) + " seconds");
 }
 
-void NetworkAdapter::connectionBroken() {
-    Logger::println("#### server calls:  connectionBroken ()", Logger::INFO);
-    Logger::println("The connection to the server is lost", Logger::WARNING);
+void NetworkAdapter::connectionBroken() { logEvent("#### network layer says:  connection broken!"); }
+
+// ---- Server messages ------------------------------------------------------------
+
+void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t p2, const std::string& p3,
+                                          int8_t colour) {
+    if (messageId < 0 || messageId >= Messages::NUM_MESSAGES) {
+        Logger::println("unknown server message " + str(messageId) + ", dropped", Logger::WARNING);
+        return;
+    }
+    if (!checkColour(colour)) return;
+    const bool hit = messageId == Messages::PLAYER_HIT || messageId == Messages::PLAYER_NO_SHIELD_HIT ||
+                     messageId == Messages::MONSTER_HIT;
+    if (hit && !checkZone(p2, "server message")) return;
+    std::string text1 = str(p1);
+    const std::string text2 = hit ? std::string(HitPointsConstants::getName(p2)) : str(p2);
+    if (messageId == Messages::SKILL_TOO_LOW) text1 = skillName(p1);
+    const uint32_t red = Palette::getRGBColor(2);
+    if (messageId == Messages::PLAYER_HIT || messageId == Messages::PLAYER_NO_SHIELD_HIT) {
+        if (auto own = player()) own->addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, p1, red));
+    } else if (messageId == Messages::MONSTER_HIT && p1 > 0) {
+        if (auto own = player()) {
+            if (auto* opponent = dynamic_cast<Character*>(own->getOpponent().get()))
+                opponent->addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, p1, red));
+        }
+    }
+    std::optional<std::string> text = Messages::getMessage(messageId, text1, text2, p3);
+    if (text) showStatus(text, colour);
 }
 
-void NetworkAdapter::unhandled(const std::string& event) {
-    Logger::println("#### server calls:  " + event + " (not shown yet)", Logger::INFO);
+void NetworkAdapter::serverMessage(const std::string& values, int32_t messageId, int32_t p1, int32_t p2,
+                                   const std::string& p3, int8_t colour) {
+    logEvent("#### server calls:  new server message: (" + values + ")");
+    updateServerMessages(messageId, p1, p2, p3, colour);
 }
 
-void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
-    (void)senderId;
-    (void)text;
-    unhandled("sendMessage");
-}
-
-void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
-    (void)senderId;
-    (void)senderName;
-    (void)text;
-    unhandled("sendPrivateMessage");
-}
-
-void NetworkAdapter::newChatChannel(int8_t channel, const std::string& name) {
-    (void)channel;
-    (void)name;
-    unhandled("newChatChannel");
-}
-
-void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const std::string& text) {
-    (void)channel;
-    (void)senderName;
-    (void)text;
-    unhandled("chat");
-}
-
-void NetworkAdapter::sendVIP(int64_t friendId, const std::string& name, int8_t status) {
-    (void)friendId;
-    (void)name;
-    (void)status;
-    unhandled("sendVIP");
-}
-
-void NetworkAdapter::updateVIP(int64_t friendId, int8_t status) {
-    (void)friendId;
-    (void)status;
-    unhandled("updateVIP");
-}
-
-void NetworkAdapter::newServerMessage(int32_t messageId) {
-    (void)messageId;
-    unhandled("newServerMessage");
-}
+void NetworkAdapter::newServerMessage(int32_t messageId) { serverMessage(str(messageId), messageId, 0, 0, "", 1); }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int8_t colour) {
-    (void)messageId;
-    (void)colour;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(colour), messageId, 0, 0, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int64_t id, int8_t colour) {
-    (void)messageId;
-    (void)id;
-    (void)colour;
-    unhandled("newServerMessage");
+    logEvent("#### server calls:  new server message: (" + str(messageId) + ", " + str(colour) + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    updateServerMessages(messageId, 0, 0, item->getClassName().value_or(""), colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1) {
-    (void)messageId;
-    (void)param1;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1), messageId, param1, 0, "", 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int8_t colour) {
-    (void)messageId;
-    (void)param1;
-    (void)colour;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(colour), messageId, param1, 0, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2), messageId, param1, param2, "", 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int8_t colour) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    (void)colour;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(colour), messageId, param1,
+                  param2, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(param3), messageId, param1,
+                  param2, str(param3), 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3, int8_t colour) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    (void)colour;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(param3) + ", " + str(colour),
+                  messageId, param1, param2, str(param3), colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    unhandled("newServerMessage");
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + param3, messageId, param1, param2,
+                  param3, 1);
 }
 
-void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3, int8_t colour) {
-    (void)messageId;
-    (void)param1;
-    (void)param2;
-    (void)param3;
-    (void)colour;
-    unhandled("newServerMessage");
+void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3,
+                                      int8_t colour) {
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + param3 + ", " + str(colour),
+                  messageId, param1, param2, param3, colour);
 }
 
-void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock, float acid, float poison) {
-    (void)id;
-    (void)puncture;
-    (void)crush;
-    (void)slash;
-    (void)fire;
-    (void)ice;
-    (void)shock;
-    (void)acid;
-    (void)poison;
-    unhandled("setDefense");
+// ---- Skills and attributes ----------------------------------------------------------
+
+std::string NetworkAdapter::skillName(int32_t skillType) {
+    if (skillType < std::numeric_limits<int16_t>::min() || skillType > std::numeric_limits<int16_t>::max()) return "";
+    std::any value = zun::kestavel::SkillType::getTypeValue(static_cast<int16_t>(skillType), "name");
+    if (const auto* text = std::any_cast<std::string>(&value)) return *text;
+    return "";
 }
 
-void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock, float acid, float poison) {
-    (void)id;
-    (void)puncture;
-    (void)crush;
-    (void)slash;
-    (void)fire;
-    (void)ice;
-    (void)shock;
-    (void)acid;
-    (void)poison;
-    unhandled("setOffense");
+std::optional<std::string> NetworkAdapter::buildStatMessageString(const std::optional<Stat>& old, int32_t level,
+                                                                  int32_t exp, const std::string& name) {
+    if (!old) return "You have learnt \"" + name + "\"";
+    if (old->getLevel() < level) return "\"" + name + "\" was upgraded to level: " + str(level);
+    if (old->getLevel() > level) return "\"" + name + "\" was downgraded to level: " + str(level);
+    // Differences of two 32-bit values taken in 64 bits.
+    const int64_t change = static_cast<int64_t>(exp) - old->getExp();
+    if (change > 0) return "You have gained " + str(change) + " experience points in \"" + name + "\"";
+    if (change < 0) return "You have lost " + str(-change) + " experience points in \"" + name + "\"";
+    return std::nullopt;
 }
 
-void NetworkAdapter::setStructurePoints(int64_t id, int16_t points) {
-    (void)id;
-    (void)points;
-    unhandled("setStructurePoints");
-}
-
-void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
-    (void)id;
-    (void)zone;
-    (void)hitpoints;
-    unhandled("setHitpoints");
-}
-
-void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) {
-    (void)id;
-    (void)zone;
-    (void)hitpoints;
-    (void)zoneMaximum;
-    (void)totalMaximum;
-    unhandled("setHitpoints");
-}
-
-void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
-    (void)zone;
-    (void)hitpoints;
-    unhandled("setHitpoints");
-}
-
-void NetworkAdapter::openContainer(int64_t id) {
-    (void)id;
-    unhandled("openContainer");
-}
-
-void NetworkAdapter::closeContainer(int64_t id) {
-    (void)id;
-    unhandled("closeContainer");
-}
-
-void NetworkAdapter::setPrice(int32_t price) {
-    (void)price;
-    unhandled("setPrice");
-}
-
-void NetworkAdapter::newShopItem(int64_t npcId, int64_t itemId, int16_t itemType, int16_t menge, int32_t price) {
-    (void)npcId;
-    (void)itemId;
-    (void)itemType;
-    (void)menge;
-    (void)price;
-    unhandled("newShopItem");
-}
-
-void NetworkAdapter::setMoney(int64_t money) {
-    (void)money;
-    unhandled("setMoney");
-}
-
-void NetworkAdapter::setMana(int32_t mana) {
-    (void)mana;
-    unhandled("setMana");
-}
-
-void NetworkAdapter::setGoodKarma(int16_t karma) {
-    (void)karma;
-    unhandled("setGoodKarma");
-}
-
-void NetworkAdapter::setGoodKarma(int64_t id, int16_t karma) {
-    (void)id;
-    (void)karma;
-    unhandled("setGoodKarma");
-}
-
-void NetworkAdapter::setLevel(int64_t id, int16_t level) {
-    (void)id;
-    (void)level;
-    unhandled("setLevel");
-}
-
-void NetworkAdapter::setLevel(int16_t level) {
-    (void)level;
-    unhandled("setLevel");
-}
-
-void NetworkAdapter::setName(int64_t id, const std::string& name) {
-    (void)id;
-    (void)name;
-    unhandled("setName");
-}
-
-void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) {
-    (void)id;
-    (void)name;
-    (void)hasDialogs;
-    (void)hasCatalogs;
-    unhandled("setName");
-}
-
-void NetworkAdapter::setMenge(int64_t id, int16_t menge) {
-    (void)id;
-    (void)menge;
-    unhandled("setMenge");
+void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experience, int32_t nextLevelExperience,
+                              int8_t energy) {
+    logEvent("#### server calls:  set skill: " + str(skillType) + ", " + str(level) + ", exp: " + str(experience) +
+         ", max: " + str(nextLevelExperience) + ", energy: " + str(energy));
+    auto own = player();
+    if (!own) return;
+    const std::string name = skillName(skillType);
+    std::optional<Stat> old;
+    if (auto skill = own->getSkills().getByType(skillType)) old = Stat(skill->getLevel(), skill->getExp(), skill->getMaxExp());
+    std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
+    own->setSkill(skillType, level, experience, nextLevelExperience, energy);
+    if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(skillType, level, experience, nextLevelExperience, energy);
+    if (text) showStatus(text, 7);
 }
 
 void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int32_t nextLevelExperience) {
-    (void)stat;
-    (void)level;
-    (void)experience;
-    (void)nextLevelExperience;
-    unhandled("setStat");
+    logEvent("#### server calls:  set stat: " + std::string(StatConstants::getStatName(stat)) + ", level: " + str(level) +
+         ", exp: " + str(experience) + ", max: " + str(nextLevelExperience));
+    if (stat < 0 || stat >= StatConstants::NUMBER_OF_STATS) {
+        Logger::println("setStat: unknown attribute " + str(stat) + ", dropped", Logger::WARNING);
+        return;
+    }
+    auto own = player();
+    if (!own) return;
+    const std::string name(StatConstants::getStatName(stat));
+    std::optional<Stat> old;
+    if (const Stat* current = own->getStat(stat)) old = *current;
+    std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
+    own->setStat(stat, level, experience, nextLevelExperience);
+    if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(stat, level, experience, nextLevelExperience);
+    if (text) showStatus(text, 7);
 }
 
-void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experience, int32_t nextLevelExperience, int8_t energy) {
-    (void)skillType;
-    (void)level;
-    (void)experience;
-    (void)nextLevelExperience;
-    (void)energy;
-    unhandled("setSkill");
+// ---- Chat and friends --------------------------------------------------------------------
+
+void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
+    logEvent("#### server calls:  sendMessage: " + str(senderId) + ", " + text);
+    std::shared_ptr<Character> sender = requiredCharacter(senderId, "sendMessage");
+    if (!sender || !EngineFrame::CHAT_BUTTONS) return;
+    if (auto channel = EngineFrame::CHAT_BUTTONS->getDefaultChannel()) channel->append(sender->getName().value_or(""), text);
 }
 
-void NetworkAdapter::sendText(const std::string& text) {
-    (void)text;
-    unhandled("sendText");
+void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
+    logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + senderName + ", " + text);
+    if (!EngineFrame::CHAT_BUTTONS) return;
+    std::shared_ptr<chat::DefaultChannel> tab = EngineFrame::CHAT_BUTTONS->getChannel(senderName);
+    if (!tab) tab = EngineFrame::CHAT_BUTTONS->addVIPChannel(std::make_shared<chat::VIP>(senderId, senderName, int8_t{2}));
+    if (tab) tab->append(senderName, text);
 }
 
-void NetworkAdapter::sendAnswer(const std::string& text, int32_t actionId) {
-    (void)text;
-    (void)actionId;
-    unhandled("sendAnswer");
+void NetworkAdapter::newChatChannel(int8_t channel, const std::string& name) {
+    logEvent("#### server calls:  newChatChannel: " + str(channel) + ", " + name);
+    if (EngineFrame::CHANNELS) EngineFrame::CHANNELS->addChatChannel(name, channel);
+    if (EngineFrame::CHAT_SELECTOR) EngineFrame::CHAT_SELECTOR->repaint();
 }
 
-void NetworkAdapter::closeDialog() {
-    unhandled("closeDialog");
+void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const std::string& text) {
+    logEvent("#### server calls:  chat: " + str(channel) + ", " + senderName + " , " + text);
+    std::shared_ptr<chat::ChatChannel> tab =
+        EngineFrame::CHAT_BUTTONS ? EngineFrame::CHAT_BUTTONS->getChatChannel(channel) : nullptr;
+    if (!tab) {
+        Logger::println("unknown channel: " + str(channel), Logger::ERROR);
+        return;
+    }
+    tab->append(senderName, text);
 }
 
-void NetworkAdapter::addQuest(int16_t questId, bool fulfilled) {
-    (void)questId;
-    (void)fulfilled;
-    unhandled("addQuest");
+void NetworkAdapter::sendVIP(int64_t friendId, const std::string& name, int8_t status) {
+    logEvent("#### server calls:  sendVIP: " + str(friendId) + ", " + name + ", logged on: " + str(status));
+    if (EngineFrame::VIPS) EngineFrame::VIPS->addVIP(friendId, name, status);
 }
 
-void NetworkAdapter::updateQuest(int16_t questId, bool fulfilled) {
-    (void)questId;
-    (void)fulfilled;
-    unhandled("updateQuest");
+void NetworkAdapter::updateVIP(int64_t friendId, int8_t status) {
+    logEvent("#### server calls:  updateVIP: " + str(friendId) + ", logged on: " + str(status));
+    if (EngineFrame::VIPS) EngineFrame::VIPS->updateVIP(friendId, status);
 }
 
-void NetworkAdapter::updateCondition(int32_t conditionId, bool fulfilled) {
-    (void)conditionId;
-    (void)fulfilled;
-    unhandled("updateCondition");
+// ---- Own values of the player -------------------------------------------------------------
+
+void NetworkAdapter::setMana(int32_t mana) {
+    logEvent("##### sever calls: set Mana: " + str(mana));
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateMana(mana);
 }
 
-void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
-    (void)spellType;
-    (void)slot;
-    unhandled("addHotMagicButton");
+void NetworkAdapter::setGoodKarma(int16_t karma) {
+    logEvent("########## server calls: set GoodKarma: " + str(karma));
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateKarma(karma);
+}
+
+void NetworkAdapter::setLevel(int16_t level) {
+    logEvent("#### server calls setLevel : (" + str(level) + ")");
+    if (!EngineFrame::STAT_PANEL) return;
+    const int32_t shown = EngineFrame::STAT_PANEL->getLevel();
+    if (auto own = player(); own && shown >= 0 && shown < level) {
+        if (auto effect = zun::kestavel::particles::ParticleEffect::loadParticle(Player::LEVEL_UPGRADE_EFFECT()))
+            own->addParticle(effect);
+    }
+    EngineFrame::STAT_PANEL->setLevel(level);
+}
+
+void NetworkAdapter::setMoney(int64_t money) {
+    logEvent("#### server calls:  set Money: " + str(money));
+    if (auto own = player()) own->setMoney(money);
+    EngineFrame::updateMoney();
+}
+
+// ---- Hit points ------------------------------------------------------------------------------
+
+void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
+    logEvent("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getName(zone)) +
+         ": " + str(hitpoints));
+    if (!checkZone(zone, "setHitpoints")) return;
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->setHitpoints(zone, hitpoints);
+}
+
+void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
+    logEvent("#### server calls:  set hitpoints (Opponent): " + str(id) + ", " +
+         std::string(HitPointsConstants::getName(zone)) + ": " + str(hitpoints));
+    if (!checkZone(zone, "setHitpoints")) return;
+    std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
+    if (!character) return;
+    character->setHitPoints(zone, hitpoints);
+    auto* animal = dynamic_cast<zun::kestavel::Animal*>(character.get());
+    if (animal == nullptr) return;
+    const auto& panel = InfoPanel::hp();
+    panel->setHitpoints(zone, hitpoints, animal->getMaxHitpoints(zone));
+    panel->setCurrentHitpoints(character->getHitPoints(), animal->getMaxHitpoints());
+}
+
+void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) {
+    logEvent("#### server calls:  set hitpoints (Player: der andere)");
+    logEvent(std::string(HitPointsConstants::getName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
+    if (!checkZone(zone, "setHitpoints")) return;
+    std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
+    if (!character) return;
+    character->setHitPoints(zone, hitpoints);
+    if (!character->isPlayer()) return;
+    const auto& panel = InfoPanel::hp();
+    panel->setHitpoints(zone, hitpoints, zoneMaximum);
+    panel->setCurrentHitpoints(character->getHitPoints(), totalMaximum);
+}
+
+// ---- Character values ---------------------------------------------------------------------------
+
+void NetworkAdapter::setGoodKarma(int64_t id, int16_t karma) {
+    logEvent("########## server calls: setGoodKarma: " + str(id) + ", " + str(karma));
+    std::shared_ptr<Character> character = requiredCharacter(id, "setGoodKarma");
+    if (!character) return;
+    character->setKarma(karma);
+    if (EngineFrame::infoPanel) EngineFrame::infoPanel->updateKarma(karma);
+}
+
+void NetworkAdapter::setLevel(int64_t id, int16_t level) {
+    logEvent("#### server calls:  setLevel: (" + str(id) + ", " + str(level) + ")");
+    std::shared_ptr<Character> character = requiredCharacter(id, "setLevel");
+    if (!character) return;
+    levelUp(*character, level);
+    character->setLevel(level);
+}
+
+void NetworkAdapter::setName(int64_t id, const std::string& name) {
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + ")");
+    std::shared_ptr<Character> character = requiredCharacter(id, "setName");
+    if (character) character->setName(name);
+}
+
+void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) {
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + "," + flag(hasDialogs) + "," + flag(hasCatalogs) +
+         ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    auto npc = required<zun::kestavel::Npc>(item, "setName", "NPC");
+    npc->setName(name);
+    npc->setHasDialogs(hasDialogs);
+    npc->setHasCatalogs(hasCatalogs);
+}
+
+// ---- Item values -----------------------------------------------------------------------------
+
+void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock,
+                                float acid, float poison) {
+    const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
+    std::string line = "#### server calls:  setDefense: (" + str(id);
+    for (float value : values) line += "," + decimal(value);
+    logEvent(line + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    auto armour = required<zun::kestavel::Armour>(item, "setDefense", "armour");
+    for (int32_t k = 0; k < 8; ++k) armour->setDefense(k, values[k]);
+}
+
+void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock,
+                                float acid, float poison) {
+    const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
+    std::string line = "#### server calls:  setOffense: (" + str(id);
+    for (float value : values) line += "," + decimal(value);
+    logEvent(line + ")");
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    auto weapon = required<zun::kestavel::Weapon>(item, "setOffense", "weapon");
+    for (int32_t k = 0; k < 8; ++k) weapon->setOffense(k, values[k]);
+}
+
+void NetworkAdapter::setStructurePoints(int64_t id, int16_t points) {
+    logEvent("#### server calls:  setStructurePoints(" + str(id) + "," + str(points) + ")");
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::updateStructurePoints(item, points);
+}
+
+void NetworkAdapter::setMenge(int64_t id, int16_t menge) {
+    logEvent("######## server calls setMenge : " + str(menge));
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    item->setMenge(menge);
+    EngineFrame::updateMenge(item);
 }
 
 void NetworkAdapter::identifiedItem(int64_t id) {
-    (void)id;
-    unhandled("identifiedItem");
+    logEvent("####### item identified " + str(id));
+    if (!EngineFrame::infoPanel || !EngineFrame::infoPanel->isVisible()) return;
+    if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::infoPanel->setPanel(item);
 }
 
-void NetworkAdapter::showTradeWindow(int64_t partnerId) {
-    (void)partnerId;
-    unhandled("showTradeWindow");
+// ---- Containers -------------------------------------------------------------------------------
+
+void NetworkAdapter::openContainer(int64_t id) { logEvent("#### server calls:  openContainer: " + str(id)); }
+
+void NetworkAdapter::closeContainer(int64_t id) {
+    logEvent("#### server calls:  closeContainer: " + str(id));
+    std::shared_ptr<Item> item = ItemType::getItem(id);
+    if (!item) return;
+    if (!item->isContainer()) throw std::runtime_error("closeContainer: object " + str(id) + " is no container");
+    EngineFrame::closeContainer(item);
 }
+
+// ---- Shop and dialogue ---------------------------------------------------------------------------
+
+void NetworkAdapter::newShopItem(int64_t npcId, int64_t itemId, int16_t itemType, int16_t menge, int32_t price) {
+    logEvent("#### server calls:  setPrice, NPC: " + str(npcId) + ", itemID: " + str(itemId) + ", Type: " + str(itemType) +
+         ", Price: " + str(price) + ", menge: " + str(menge));
+    if (EngineFrame::shopPanel) EngineFrame::shopPanel->addShopItem(npcId, itemId, itemType, menge, price);
+}
+
+void NetworkAdapter::setPrice(int32_t price) {
+    logEvent("#### server calls:  setPrice: " + str(price));
+    if (EngineFrame::shopPanel) EngineFrame::shopPanel->updateNpcPrice(price);
+}
+
+void NetworkAdapter::sendText(const std::string& text) {
+    logEvent("####### server calls (NPC): " + text);
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setNpcText(text);
+}
+
+void NetworkAdapter::sendAnswer(const std::string& text, int32_t actionId) {
+    logEvent("####### server calls (Player): " + text);
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setAnswer(text, actionId);
+}
+
+void NetworkAdapter::closeDialog() {
+    logEvent("#### server calls : closeDialog()");
+    if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setVisible(false);
+}
+
+// ---- Quests and hot spells ------------------------------------------------------------------------
+
+void NetworkAdapter::addQuest(int16_t questId, bool fulfilled) {
+    logEvent("####### server calls : addQuest(" + str(questId) + ", " + flag(fulfilled) + ")");
+    if (EngineFrame::QUEST_PANEL) EngineFrame::QUEST_PANEL->addQuest(questId, fulfilled);
+}
+
+void NetworkAdapter::updateQuest(int16_t questId, bool fulfilled) {
+    logEvent("####### server calls Queststatus: " + flag(fulfilled));
+    if (EngineFrame::QUEST_PANEL) EngineFrame::QUEST_PANEL->updateQuest(questId, fulfilled);
+}
+
+void NetworkAdapter::updateCondition(int32_t conditionId, bool fulfilled) {
+    logEvent("####### server calls : " + flag(fulfilled));
+    if (EngineFrame::QUEST_CONDITION_PANEL) EngineFrame::QUEST_CONDITION_PANEL->update(conditionId, fulfilled);
+}
+
+void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
+    logEvent("####### server calls addHotMagicButton : " + str(spellType) + " - " + str(slot));
+    if (slot < 0 || slot >= magic::HotMagicBar::SLOTS) {
+        Logger::println("addHotMagicButton: no hot slot " + str(slot) + ", dropped", Logger::WARNING);
+        return;
+    }
+    if (EngineFrame::HOT_MAGIC) EngineFrame::HOT_MAGIC->addButton(spellType, slot);
+}
+
+// ---- Trade between players ------------------------------------------------------------------------
 
 void NetworkAdapter::askForTrade(int64_t playerId) {
-    (void)playerId;
-    unhandled("askForTrade");
+    logEvent("#### server calls: askForTrade(" + str(playerId) + ")");
+    std::shared_ptr<Character> asker = requiredCharacter(playerId, "askForTrade");
+    if (!asker) return;
+    if (auto own = player()) own->setTradepartner(playerId);
+    showStatus(Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
+    ButtonPanel::setTradeButtonStatus(true);
 }
 
 void NetworkAdapter::cancelAskForTrade(int64_t playerId) {
-    (void)playerId;
-    unhandled("cancelAskForTrade");
+    logEvent("#### server calls: cancelAskForTrade(" + str(playerId) + ")");
+    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
+    if (auto own = player()) {
+        own->setTradepartner(std::numeric_limits<int64_t>::min());
+        own->setAskForTrade(false);
+    }
+    ButtonPanel::setTradeButtonStatus(false);
+}
+
+void NetworkAdapter::showTradeWindow(int64_t partnerId) {
+    logEvent("#### server calls: showTradeWindow(" + str(partnerId) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->show(partnerId);
 }
 
 void NetworkAdapter::cancelTrade() {
-    unhandled("cancelTrade");
+    logEvent("#### server calls: cancelTrade()");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->cancelByPartner();
+    ButtonPanel::setTradeButtonStatus(false);
+    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
 }
 
 void NetworkAdapter::sendTradeStatus(int8_t status) {
-    (void)status;
-    unhandled("sendTradeStatus");
+    logEvent("#### server calls: sendTradeStatus(" + str(status) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradestatus(status);
 }
 
 void NetworkAdapter::finishTrade() {
-    unhandled("finishTrade");
+    logEvent("finish trade................");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->finishTrade();
 }
 
 void NetworkAdapter::sendTradeMoney(int64_t money) {
-    (void)money;
-    unhandled("sendTradeMoney");
+    logEvent("#### server calls: sendTradeMoney(" + str(money) + ")");
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradeMoney(money);
 }
 
 void NetworkAdapter::resetTradeItem(int16_t slot) {
-    (void)slot;
-    unhandled("resetTradeItem");
+    logEvent("#### server calls: resetTradeItem(" + str(slot) + ")");
+    if (slot < 0 || slot >= trade::TradePanel::SLOT_COUNT) {
+        Logger::println("resetTradeItem: no partner slot " + str(slot) + ", dropped", Logger::WARNING);
+        return;
+    }
+    if (EngineFrame::tradePanel) EngineFrame::tradePanel->resetTradeItem(slot);
 }
 
 }  // namespace quilmar::client

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kestavel/Stat.h"
 #include "network/client/ClientEventListener.h"
 
 namespace zun::kestavel {
@@ -18,9 +20,8 @@ class ParticleEffect;
 
 namespace quilmar::client {
 
-// The one listener of the server's events. Login result and logout take the
-// client from the login window to the game and out again; the events of the
-// game panels are logged until their handlers arrive with those panels.
+// The one listener of the server's events: each event is logged, then applied
+// to the engine's objects and to the panels of the game screen.
 class NetworkAdapter : public zun::network::client::ClientEventListener {
 public:
     // The refusal reasons of login results -1 to -4, indexed by -result - 1.
@@ -124,10 +125,22 @@ public:
     void extinguishLight(int64_t id, int32_t remainingTime) override;
     void extinguishLight(int64_t id) override;
 
+    // Shows server message messageId in the status line with its parameters and
+    // palette colour; hits add a red floating number over the player or the
+    // opponent. Unknown ids, colours and body regions are logged and dropped.
+    static void updateServerMessages(int32_t messageId, int32_t p1, int32_t p2, const std::string& p3, int8_t colour);
+    // The status text for a skill or attribute that changes from old (none when
+    // it was not known) to level and exp; none when nothing changed.
+    static std::optional<std::string> buildStatMessageString(const std::optional<zun::kestavel::Stat>& old,
+                                                             int32_t level, int32_t exp, const std::string& name);
+    // The "name" of a skill type; empty for an unknown type.
+    static std::string skillName(int32_t skillType);
+
 private:
     NetworkAdapter() = default;
-    // Logs an event that no panel handles yet.
-    static void unhandled(const std::string& event);
+    // Logs one of the server-message events with its values and shows it.
+    static void serverMessage(const std::string& values, int32_t messageId, int32_t p1, int32_t p2,
+                              const std::string& p3, int8_t colour);
 
     // The local player; null before the game starts.
     static std::shared_ptr<zun::kestavel::Player> player();

@@ -236,6 +236,24 @@ TEST(NetworkClientTest, OnStepsAnswerMatchingRequests) {
               (std::vector<std::string>{"setPrice(30)", "setMana(1)", "setMana(2)", "setMana(1)", "setMana(2)"}));
 }
 
+// A "once" step answers only the first matching request; "on" steps go on answering.
+TEST(NetworkClientTest, OnceStepsAnswerTheFirstMatchingRequestOnly) {
+    Loopback net(
+        "once REQUEST_QUEST_UPDATE_L send ADD_QUEST_SZ 1 false\n"
+        "on REQUEST_QUEST_UPDATE_L send UPDATE_QUEST_SZ 1 true\n"
+        "serve\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    auto& sed = net.client->getServerEventDispatcher();
+    sed.requestQuestUpdate();
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 2; }));
+    sed.requestQuestUpdate();
+    ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 3; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"addQuest(1,false)", "updateQuest(1,true)",
+                                                        "updateQuest(1,true)"}));
+    EXPECT_EQ(net.server.getError(), "");
+}
+
 // The reader-thread mode: messages reach the listeners from the thread, and
 // the end of the connection, not a silence between messages, ends the thread
 // with its log line and trace.

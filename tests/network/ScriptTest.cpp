@@ -49,6 +49,8 @@ TEST(ScriptTest, OnStepKeepsTheRequestPatternAndTheAnswer) {
     EXPECT_EQ(steps[0].kind, Step::REPLY);
     EXPECT_EQ(steps[0].name, "REQUEST_PRICE_LJJI(700,*,3)");
     EXPECT_EQ(steps[0].bytes, bytes({0x80, 0x2F, 0, 0, 0, 30}));
+    EXPECT_FALSE(steps[0].once);
+    EXPECT_TRUE(Script::parse("once REQUEST_QUEST_UPDATE_L send ADD_QUEST_SZ 1 true\n")[0].once);
 }
 
 TEST(ScriptTest, MistakesNameTheirLine) {

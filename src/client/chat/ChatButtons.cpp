@@ -49,6 +49,7 @@ void ChatButtons::addChannel(const std::shared_ptr<DefaultChannel>& tab) {
 }
 
 void ChatButtons::setCurrentChannel(const std::shared_ptr<DefaultChannel>& tab) {
+    if (!tab) return;
     if (currentChannel) {
         currentChannel->getButton1()->setPressed(false);
         currentChannel->getChatPanel()->setVisible(false);

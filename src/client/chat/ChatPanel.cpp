@@ -8,6 +8,7 @@
 #include "gui/KWScrollBar.h"
 #include "gui/KWTextInputField.h"
 #include "gui/border/KWBorder.h"
+#include "image/Bitmap.h"
 #include "kestavel/IO.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
@@ -39,9 +40,34 @@ bool isShowing(const KWComponent* component) {
 
 }  // namespace
 
+namespace {
+
+struct Scroller {
+    ChatPanel::BitmapPtr image;
+    bool loaded = false;
+};
+
+Scroller& scroller() {
+    static Scroller state;
+    return state;
+}
+
+}  // namespace
+
 const ChatPanel::BitmapPtr& ChatPanel::VER_SCROLLER() {
-    static const BitmapPtr image = zun::kestavel::IO::readImage(KWScrollBar::SCROLLBAR_PATH() + "ver_scroller_small.png", true);
-    return image;
+    Scroller& s = scroller();
+    if (!s.loaded) {
+        s.loaded = true;
+        s.image = zun::kestavel::IO::readImage(KWScrollBar::SCROLLBAR_PATH() + "ver_scroller_small.png", true);
+    }
+    return s.image;
+}
+
+void ChatPanel::resetForTests() {
+    Scroller& s = scroller();
+    if (s.image) s.image->unload();
+    s.image.reset();
+    s.loaded = false;
 }
 
 ChatPanel::ChatPanel(DefaultChannel* channel) : channel(channel) {

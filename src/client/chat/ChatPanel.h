@@ -26,6 +26,8 @@ public:
     static constexpr int32_t INPUT_HEIGHT = 17;
     // "ver_scroller_small.png" of the scroll-bar folder, loaded on first use.
     static const BitmapPtr& VER_SCROLLER();
+    // Frees the scroller image; the next use loads it again (tests only).
+    static void resetForTests();
 
     // channel is the owning tab (not owned).
     explicit ChatPanel(DefaultChannel* channel);

@@ -65,6 +65,7 @@ void ChatPanelOutput::paint(FrameBuffer& fb) {
             if (fb.clipRight < x + w) {
                 x = x0;
                 y += h;
+                if (y >= fb.clipBottom) break;
             }
             fb.drawString(*textFont, word, x, y, color);
             x += blank + w;

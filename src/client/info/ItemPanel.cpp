@@ -1,6 +1,10 @@
 #include "client/info/ItemPanel.h"
 
+#include <limits>
+
+#include "client/EngineFrame.h"
 #include "client/InfoLabel.h"
+#include "client/shop/ShopPanel.h"
 #include "client/TitledInfoLabel.h"
 #include "client/WeightFormatter.h"
 #include "gui/KWScrollBar.h"
@@ -55,7 +59,12 @@ void ItemPanel::setInfos(const ItemPtr& newItem, bool /*identified*/) {
     weight->setVisible(item->isMovable() && !item->isCharacter());
     structurePoints->setVisible(item->isWeapon() || item->isDistanceWeapon() || item->isTorch() || item->isArmour());
     if (item->isShopItem()) {
-        // TODO(info): the sell price from ShopPanel once its interface has landed.
+        // A shop item belongs to the NPC whose list shows it.
+        const auto owner = item->getOwnerItem();
+        const int64_t ownerId = owner ? owner->getID() : std::numeric_limits<int64_t>::min();
+        const int32_t sellPrice =
+            EngineFrame::shopPanel ? EngineFrame::shopPanel->getSellPrice(ownerId, item->getID()) : -1;
+        price->setValue(std::to_string(sellPrice));
         price->setVisible(true);
     } else {
         price->setVisible(false);

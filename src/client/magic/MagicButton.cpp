@@ -4,6 +4,8 @@
 #include <string>
 
 #include "client/EngineFrame.h"
+#include "client/InfoPanel.h"
+#include "client/SlotMouseListener.h"
 #include "client/StatusPanel.h"
 #include "client/stat/StatPanel.h"
 #include "core/Messages.h"
@@ -61,6 +63,11 @@ MagicButton::MagicButton(std::shared_ptr<MagicType> type) : KWButton(type->getBi
 void MagicButton::mouseReleased(zun::gui::KWComponent* source, int32_t x, int32_t y, int32_t mods) {
     KWButton::mouseReleased(source, x, y, mods);
     if ((mods & KWEvent::LEFT_BUTTON_MASK) == 0) return;
+    SlotMouseListener::unselectOldItem(true);
+    if (EngineFrame::infoPanel) {
+        EngineFrame::infoPanel->setPanel(spell);
+        EngineFrame::infoPanel->setVisible(true);
+    }
 }
 
 void MagicButton::mouseMoved(zun::gui::KWComponent*, int32_t, int32_t, int32_t) {}

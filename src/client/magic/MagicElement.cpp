@@ -2,6 +2,8 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/InfoPanel.h"
+#include "client/SlotMouseListener.h"
 #include "client/magic/MagicButton.h"
 #include "gui/KWLabel.h"
 #include "gui/event/KWEvent.h"
@@ -46,9 +48,14 @@ void MagicElement::mousePressed(zun::gui::KWComponent*, int32_t, int32_t, int32_
 
 void MagicElement::mouseReleased(zun::gui::KWComponent* source, int32_t, int32_t, int32_t mods) {
     if (source == this && (mods & KWEvent::LEFT_BUTTON_MASK) != 0) {
+        SlotMouseListener::unselectOldItem(true);
         setSelectedMagicElement(this);
         setBgColor(GUIConstants::SLOT_SELECTED_BGCOLOR);
         repaint();
+        if (EngineFrame::infoPanel) {
+            EngineFrame::infoPanel->setPanel(magicType);
+            EngineFrame::infoPanel->setVisible(true);
+        }
     } else if (source == name.get() && (mods & KWEvent::RIGHT_BUTTON_MASK) != 0) {
         button->triggerActionEvent();
     }

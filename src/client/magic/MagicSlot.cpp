@@ -2,6 +2,8 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/ItemSlot.h"
+#include "client/SlotMouseListener.h"
 #include "client/magic/HotMagicBar.h"
 #include "client/magic/MagicButton.h"
 #include "gui/KWPointer.h"
@@ -54,6 +56,7 @@ void MagicSlot::actionPerformed(zun::gui::event::KWActionEvent&) {
     auto spell = std::dynamic_pointer_cast<MagicButton>(pointer->getContentButton());
     if (!spell) {
         // Only spells belong here: an item's move is taken back.
+        if (EngineFrame::SML) EngineFrame::SML->abortItemMove(*pointer, ItemSlot::itemOf(pointer->getContent()));
         return;
     }
     switch (getDndEvent()) {

@@ -60,6 +60,7 @@ QuestConditionPanel::QuestConditionPanel() {
 
 void QuestConditionPanel::show(const std::shared_ptr<Quest>& shown) {
     if (!shown) return;
+    EngineFrame::hideOverlappingPanels();
     setVisible(true);
     quest = shown;
     questname->setText(quilmar::core::Messages::replaceAll(quest->getName().value_or("null"), "_", " "));
@@ -81,7 +82,8 @@ void QuestConditionPanel::update(int32_t conditionId, bool fulfilled) {
     if (!condition) return;
     // Only the conditions of the quest on show get lines: a late answer for
     // another quest would mix its conditions in.
-    const auto& own = quest ? quest->getConditions() : std::vector<std::shared_ptr<QuestCondition>>();
+    const std::vector<std::shared_ptr<QuestCondition>> own =
+        quest ? quest->getAll() : std::vector<std::shared_ptr<QuestCondition>>();
     if (std::find(own.begin(), own.end(), condition) == own.end()) {
         Logger::println("QuestConditionPanel.update: condition " + std::to_string(conditionId) +
                             " is not one of the quest shown",

@@ -2,6 +2,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/SlotMouseListener.h"
 #include "client/quest/QuestConditionPanel.h"
 #include "client/quest/QuestConstants.h"
 #include "core/Messages.h"
@@ -38,6 +39,7 @@ void QuestElement::mousePressed(zun::gui::KWComponent*, int32_t, int32_t, int32_
 
 void QuestElement::mouseReleased(zun::gui::KWComponent*, int32_t, int32_t, int32_t mods) {
     if ((mods & zun::gui::event::KWEvent::LEFT_BUTTON_MASK) == 0) return;
+    SlotMouseListener::unselectOldItem(true);
     if (EngineFrame::QUEST_CONDITION_PANEL) EngineFrame::QUEST_CONDITION_PANEL->show(quest);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "client/EngineFrame.h"
+#include "client/Equipment.h"
+#include "client/PlayerHitpointsPanel.h"
 #include "client/GUIConstants.h"
 #include "client/magic/MagicPanel.h"
 #include "client/stat/LevelPanel.h"
@@ -69,6 +71,8 @@ void StatPanel::update(int8_t stat, int16_t level, int32_t exp, int32_t maxExp) 
     element->getBar()->setMaximum(maxExp);
     element->getBar()->setValue(exp);
     element->getBar()->repaint();
+    if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->refresh();
+    if (stat == StatConstants::STRENGTH && EngineFrame::equipment) EngineFrame::equipment->updateCapacityBar();
 }
 
 void StatPanel::update(int16_t skill, int16_t level, int32_t exp, int32_t maxExp, int8_t energy) {

@@ -1,0 +1,93 @@
+// One radar frame: the panel's background, the dots of the characters around
+// the player out of a registry of hundreds of objects, and the cross; against
+// memcpy of the panel's rows.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "client/RadarPanel.h"
+#include "core/World.h"
+#include "kestavel/Item.h"
+#include "kestavel/ItemType.h"
+#include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/Player.h"
+#include "kestavel/ScreenBuffer.h"
+#include "sdl/SDLWrapper.h"
+#include "tools/Logger.h"
+#include "tools/SystemProperties.h"
+#include "tools/parser/Block.h"
+#include "tools/parser/BlockEntry.h"
+
+namespace {
+
+// A 1024 × 1024 map 3 without overview images (their blits are the toolkit's),
+// the player at (200, 100) and `count` objects around it: every fourth a player.
+struct RadarWorld {
+    explicit RadarWorld(int count) {
+        zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        zun::tools::SystemProperties::setProperty("SDL", "true");
+        quilmar::sdl::SDLWrapper::start();
+        // The sample data gives the theme and the item types (1 a player, 33 grain).
+        char folder[] = "/tmp/radarbench-XXXXXX";
+        if (mkdtemp(folder) == nullptr) std::abort();
+        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        std::filesystem::current_path(folder);
+        map = std::make_shared<zun::kestavel::Map>(3, std::string(folder) + "/maps/land.map");
+        std::vector<zun::tools::parser::BlockEntry> entries;
+        entries.emplace_back("version", "V01");
+        entries.emplace_back("width", "1024");
+        entries.emplace_back("depth", "1024");
+        map->parseHeader(zun::tools::parser::Block("Header", std::move(entries)));
+        quilmar::core::World::getWorld().add(map);
+        player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+        player->forcePos(3, 200, 100, 0);
+        for (int i = 0; i < count; ++i) {
+            auto item = zun::kestavel::ItemType::getInstance(1000 + i, i % 4 == 0 ? 1 : 33);
+            if (item) item->forcePos(3, static_cast<int16_t>(170 + i % 61), static_cast<int16_t>(70 + (i / 61) % 61), 0);
+        }
+        radar = std::make_unique<quilmar::client::RadarPanel>();
+        screen = std::make_unique<zun::kestavel::ScreenBuffer>(1024, 768, 32);
+    }
+    ~RadarWorld() {
+        zun::kestavel::ItemType::getItems().clear();
+        quilmar::core::World::getWorld().clear();
+    }
+    std::shared_ptr<zun::kestavel::Map> map;
+    std::shared_ptr<zun::kestavel::Player> player;
+    std::unique_ptr<quilmar::client::RadarPanel> radar;
+    std::unique_ptr<zun::kestavel::ScreenBuffer> screen;
+};
+
+void BM_RadarPaint(benchmark::State& state) {
+    RadarWorld world(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        world.radar->paint(*world.screen);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * quilmar::client::RadarPanel::WIDTH *
+                            quilmar::client::RadarPanel::HEIGHT * 4);
+}
+BENCHMARK(BM_RadarPaint)->Arg(100)->Arg(1000);
+
+// The panel's rows copied with memcpy.
+void BM_RadarMemcpyBaseline(benchmark::State& state) {
+    constexpr int W = quilmar::client::RadarPanel::WIDTH, H = quilmar::client::RadarPanel::HEIGHT;
+    std::vector<uint32_t> from(1024 * 768, 0xFF336633u), to(1024 * 768);
+    for (auto _ : state) {
+        for (int y = 0; y < H; ++y) std::memcpy(&to[(650 + y) * 1024 + 900], &from[(650 + y) * 1024 + 900], W * 4);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * W * H * 4);
+}
+BENCHMARK(BM_RadarMemcpyBaseline);
+
+}  // namespace
