@@ -105,6 +105,20 @@ TEST_F(WorldEventPanelsTest, DyingRefreshesTheCapacityBar) {
     EXPECT_EQ(EngineFrame::equipment->getCapacityBar()->getValue(), player->getCarriageWeight());
 }
 
+TEST_F(WorldEventPanelsTest, ItemsComeIntoTheViewsOfTheirNewSlots) {
+    auto bread = onMap(60, BREAD, 11, 11);
+    net().setPosition(int64_t{60}, int16_t{CharacterSlots::SHIELD});
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), bread);
+
+    auto chest = onMap(70, CHEST, 12, 12);
+    EngineFrame::PRIM_PANEL->setContainer(std::dynamic_pointer_cast<zun::kestavel::Container>(chest));
+    net().setPosition(int64_t{60}, int64_t{70}, int16_t{5});
+    EXPECT_EQ(EngineFrame::PRIM_PANEL->getSlot(5)->getItem(), bread);
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), nullptr);
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getFgBitmap(),
+              zun::kestavel::Player::DEFAULT_SLOT_GFX()[CharacterSlots::SHIELD]);
+}
+
 TEST_F(WorldEventPanelsTest, ThePartnersOffersGoToTheTradeWindowAndSlotMinus32768IsRefused) {
     EngineFrame::tradePanel = std::make_shared<quilmar::client::trade::TradePanel>();
     auto bread = onMap(60, BREAD, 11, 11);
