@@ -207,8 +207,9 @@ void ItemSlot::actionPerformed(zun::gui::event::KWActionEvent&) {
             return;
         }
         case DROP_FAILURE:
-            if (EngineFrame::SML && !pointer->isContentButton())
-                EngineFrame::SML->abortItemMove(*pointer, itemOf(pointer->getContent()));
+            if (EngineFrame::SML)
+                EngineFrame::SML->abortItemMove(*pointer,
+                                                pointer->isContentButton() ? nullptr : itemOf(pointer->getContent()));
             return;
         case DROP_EVENT:
             break;

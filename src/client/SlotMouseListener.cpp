@@ -38,6 +38,14 @@ zun::gui::KWSlot*& selected() {
     return slot;
 }
 
+// The item a slot click marked last, by address: the marker keeps only a raw
+// pointer, and an item shown in a slot may be gone by the time it is unmarked
+// (a closed container forgets its contents).
+const quilmar::core::MapEntryCore*& markedBySlot() {
+    static const quilmar::core::MapEntryCore* entry = nullptr;
+    return entry;
+}
+
 bool isLocalPlayer(const Item* item) {
     return item != nullptr && item == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
 }
@@ -61,6 +69,7 @@ void SlotMouseListener::mouseReleased(zun::gui::KWComponent* source, int32_t, in
             SlotHooks::showInfo(item);
             selected() = slot;
             Player::setMarkedTile(*item);
+            markedBySlot() = item.get();
         } else {
             Player::markedTile().clear();
             SlotHooks::hideInfo();
@@ -177,7 +186,10 @@ void SlotMouseListener::unselectOldItem() { unselectOldItem(false); }
 void SlotMouseListener::unselectOldItem(bool keepMapSelection) {
     if (!keepMapSelection) {
         zun::kestavel::TileIndex& marked = Player::markedTile();
-        if (marked.getMapEntry() != nullptr && marked.getMapEntry()->isItem()) marked.clear();
+        const quilmar::core::MapEntryCore* entry = marked.getMapEntry();
+        // An item marked from a slot is not asked: it may no longer exist.
+        if (entry != nullptr && (entry == markedBySlot() || entry->isItem())) marked.clear();
+        markedBySlot() = nullptr;
     }
     selected() = nullptr;
     SlotHooks::clearOtherSelections();

@@ -191,11 +191,6 @@ int32_t Map::getMaxKarmaValue(int16_t x, int16_t z) const {
     return best;
 }
 
-int32_t Map::round(float x) {
-    if (std::isnan(x)) return 0;
-    return zun::tools::Convert::toInt(x >= 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5);
-}
-
 int32_t Map::getMinAlpha(const quilmar::core::MapEntryCore& entry) { return entry.isItem() ? 63 : 137; }
 
 bool Map::isCompleteleyOutside(const Model& model, int32_t x, int32_t z) const {

@@ -13,6 +13,7 @@
 #include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
 #include "kestavel/lighting/Sun.h"
+#include "tools/Convert.h"
 #include "tools/parser/BlockListener.h"
 
 namespace quilmar::core {
@@ -182,7 +183,10 @@ public:
     int32_t getMaxKarmaValue(int16_t x, int16_t z) const override;
 
     // Halves away from zero; saturates; NaN gives 0.
-    static int32_t round(float x);
+    static int32_t round(float x) {
+        if (x != x) return 0;
+        return zun::tools::Convert::toInt(x >= 0 ? static_cast<double>(x) + 0.5 : static_cast<double>(x) - 0.5);
+    }
     // 63 for an item, 137 for any other map entry.
     static int32_t getMinAlpha(const quilmar::core::MapEntryCore& entry);
     // Whether no tile of the model placed at (x, z) lies on the map.

@@ -43,10 +43,20 @@ void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, in
     const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
     const int64_t cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
     const int64_t cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
-    for (int64_t cy = cy0; cy <= cy1; cy += CELL)
-        for (int64_t cx = cx0; cx <= cx1; cx += CELL)
-            if (fb.isRegionDirty(static_cast<int32_t>(cx), static_cast<int32_t>(cy)))
+    // The grid's bits read directly, a row of cells at a time (isRegionDirty's layout and bounds).
+    const uint32_t* grid = fb.dirtyRegions.data();
+    const int64_t gridWidth = fb.dirtyRegionsWidth;
+    for (int64_t cy = cy0; cy <= cy1; cy += CELL) {
+        const int64_t row = cy >> FrameBuffer::GRID_BASE;
+        if (row >= fb.dirtyRegionsHeight) break;
+        const uint32_t* bits = grid + row * gridWidth;
+        for (int64_t cx = cx0; cx <= cx1; cx += CELL) {
+            const int64_t column = cx >> FrameBuffer::GRID_BASE;
+            if ((column >> 5) >= gridWidth) break;
+            if ((bits[column >> 5] & (0x80000000u >> (column & 31))) != 0)
                 f(static_cast<int32_t>(cx), static_cast<int32_t>(cy));
+        }
+    }
 }
 
 // The opaque blit of a sprite chosen by the occlusion answer (2: no depth read).
@@ -96,8 +106,9 @@ void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapE
         }
     }
     if (trigger != nullptr && me.isPartOfGroup(trigger->getGroupID())) return;
-    std::shared_ptr<Bitmap> colour = model->getDiffuseMap(0);
-    std::shared_ptr<Bitmap> depth = model->getDepthMap(0);
+    // Held by the model for the whole call: nothing here unloads its maps.
+    const std::shared_ptr<Bitmap>& colour = model->diffuseMapRef(0);
+    const std::shared_ptr<Bitmap>& depth = model->depthMapRef(0);
     if (!colour || !depth) return;
     const int32_t x = me.getSx() + restPlayerX;
     const int32_t y = me.getSy() + restPlayerY;
@@ -107,10 +118,10 @@ void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapE
     const int32_t z = me.getSz() + restPlayerZ;
     const int32_t mask = getEntryMask(me);
 
-    if (std::shared_ptr<Bitmap> alpha = model->getAlphaMap(0))
+    if (const std::shared_ptr<Bitmap>& alpha = model->alphaMapRef(0))
         nextAlphaEntry().setData(alpha, model->getAlphaDepthMap(0), x, y, z, mask, model->getAlphaOcclusionData(0),
                                  me.isOccludee());
-    if (model->getFloorShadowMap(0)) addShadowToQueue(&me);
+    if (model->floorShadowMapRef(0)) addShadowToQueue(&me);
 
     std::shared_ptr<OcclusionData> occ = model->getOcclusionData(0);
     FrameBuffer& xMap = Kestavel::XRAY_MAP();

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "core/MapEntryCore.h"
 #include "kestavel/FrameBuffer.h"
@@ -13,6 +14,7 @@
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/lighting/Sun.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "image/Bitmap.h"
 #include "tools/Logger.h"
@@ -81,8 +83,49 @@ void Map::transformQueues() {
 
     const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
     const int32_t hh = fbDiffuse != nullptr ? fbDiffuse->height >> 1 : 0;
+    const int32_t vxInt = getVx();
+    // Places a sprite entry by its colour map; a missing map is logged and the entry skipped.
+    auto placeSprite = [&](MapEntryCore& e, Model& model, int32_t m, int32_t top, int32_t sz, int32_t depth,
+                           int32_t shadow) {
+        const std::shared_ptr<zun::image::Bitmap>& colour = model.diffuseMapRef(0);
+        if (!colour) {
+            Logger::println("diffuse map not found: " + model.getDiffuseRLEName(0) + " for model: " + model.getName(),
+                            Logger::ERROR);
+            if (!model.alphaMapRef(0))
+                Logger::println("alpha map not found: " + model.getAlphaRLEName(0) + " for model: " + model.getName(),
+                                Logger::ERROR);
+            return;
+        }
+        const int32_t x = hw + m + (depth - shadow) * vxInt;
+        const int32_t sy = hh + top + vyInt * depth - colour->height;
+        e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
+    };
+    constexpr int32_t AHEAD = 8;
     for (int32_t i = 0; i < modelQueueSize; ++i) {
+        // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
+        if (i + AHEAD < modelQueueSize) {
+            const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+        // Plain scenery, nearly all of the queue, is read without virtual calls or pointer copies.
+        if (typeid(e) == typeid(modelentries::ModelEntry)) {
+            const auto& me = static_cast<const modelentries::ModelEntry&>(e);
+            Model* model = me.modelRef().get();
+            if (model == nullptr) continue;
+            const float du = me.getU() - u;
+            const float dv = me.getV() - v;
+            const int32_t dy = me.getY() - y;
+            const int32_t depth = model->getDepth();
+            const int32_t shadow = model->getShadowDepth();
+            const int32_t m = round(du * ux + dv * vx);
+            const int32_t n = round(du * uy + dv * vy);
+            // A 3D model on a scenery entry has no box to place.
+            if (model->is3D() && model->getMesh()) continue;
+            placeSprite(e, *model, m, n - dy, n - vyInt * (shadow - depth), depth, shadow);
+            continue;
+        }
         float du;
         float dv;
         int32_t height;
@@ -130,19 +173,7 @@ void Map::transformQueues() {
             e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
             continue;
         }
-        std::shared_ptr<zun::image::Bitmap> colour = model->getDiffuseMap(0);
-        if (!colour) {
-            Logger::println("diffuse map not found: " + model->getDiffuseRLEName(0) + " for model: " + model->getName(),
-                            Logger::ERROR);
-            if (!model->getAlphaMap(0))
-                Logger::println("alpha map not found: " + model->getAlphaRLEName(0) + " for model: " +
-                                    model->getName(),
-                                Logger::ERROR);
-            continue;
-        }
-        const int32_t x = hw + m + (depth - shadow) * getVx();
-        const int32_t sy = hh + top + vyInt * depth - colour->height;
-        e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
+        placeSprite(e, *model, m, top, sz, depth, shadow);
     }
 
     if (sun) {

@@ -429,6 +429,12 @@ std::string Model::getNormalMapName(int32_t frame) const { return path + nameAt(
 // ---- Frame maps ---------------------------------------------------------------
 
 Model::BitmapPtr Model::requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps, const TileView* view) {
+    return requestMapRef(frame, maps, view);
+}
+
+const Model::BitmapPtr& Model::requestMapRef(int32_t frame, std::vector<BitmapPtr> Model::*maps,
+                                             const TileView* view) {
+    static const BitmapPtr NONE;
     lastFrame = ScreenBuffer::getFrameCnt();
     if (!mapsLoaded) {
         if (view != nullptr)
@@ -437,7 +443,7 @@ Model::BitmapPtr Model::requestMap(int32_t frame, std::vector<BitmapPtr> Model::
             loadRLEMaps();
     }
     const std::vector<BitmapPtr>& list = this->*maps;
-    return frame >= 0 && static_cast<size_t>(frame) < list.size() ? list[static_cast<size_t>(frame)] : nullptr;
+    return frame >= 0 && static_cast<size_t>(frame) < list.size() ? list[static_cast<size_t>(frame)] : NONE;
 }
 
 Model::BitmapPtr Model::getDiffuseMap(int32_t frame) { return requestMap(frame, &Model::diffuseMaps); }

@@ -182,6 +182,12 @@ public:
     BitmapPtr getAlphaMap(int32_t frame);
     BitmapPtr getAlphaDepthMap(int32_t frame);
     BitmapPtr getFloorShadowMap(int32_t frame);
+    // The same without copying the shared pointer, for the renderer's per-entry
+    // loops; the reference stays valid until the model's maps are unloaded.
+    const BitmapPtr& diffuseMapRef(int32_t frame) { return requestMapRef(frame, &Model::diffuseMaps, nullptr); }
+    const BitmapPtr& depthMapRef(int32_t frame) { return requestMapRef(frame, &Model::depthMaps, nullptr); }
+    const BitmapPtr& alphaMapRef(int32_t frame) { return requestMapRef(frame, &Model::alphaMaps, nullptr); }
+    const BitmapPtr& floorShadowMapRef(int32_t frame) { return requestMapRef(frame, &Model::floorShadows, nullptr); }
     // Editor side: the same, converting the source image files first when the
     // maps are not in memory.
     BitmapPtr getDiffuseMap(int32_t frame, const TileView& view);
@@ -258,6 +264,7 @@ private:
     void loadMaps(const TileView& view);
     // The map of a kind for a frame after a map request.
     BitmapPtr requestMap(int32_t frame, std::vector<BitmapPtr> Model::*maps, const TileView* view = nullptr);
+    const BitmapPtr& requestMapRef(int32_t frame, std::vector<BitmapPtr> Model::*maps, const TileView* view);
     // A run-length map file inside the model's folder; null when it does not
     // exist or cannot be read.
     BitmapPtr loadRLEMap(const std::string& fileName) const;

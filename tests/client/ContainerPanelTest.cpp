@@ -91,6 +91,22 @@ TEST_F(ContainerPanelTest, TheCloseButtonSendsNothingForACarriedBagAndClosesAChe
     EXPECT_FALSE(EngineFrame::SML->isShown(chest));
 }
 
+TEST_F(ContainerPanelTest, ClosingADepotClosesTheContainersInsideIt) {
+    auto depot = chestAt(300, 23, 4);
+    auto box = container(301, 20);
+    ASSERT_TRUE(box->setPos(depot, 1));
+    EngineFrame::SML->openContainer(depot);
+    EngineFrame::SML->openContainer(box);
+    EXPECT_EQ(sec().getContainer(), box);
+    requests.sent.clear();
+
+    prim().getCloseButton()->triggerActionEvent();
+    EXPECT_FALSE(prim().isVisible());
+    EXPECT_FALSE(sec().isVisible());
+    EXPECT_FALSE(box->isOpen());
+    EXPECT_EQ(requests.sent, (Strings{"CLOSE_CONTAINER(300)"}));
+}
+
 TEST_F(ContainerPanelTest, AReopenedWindowShowsTheTopRow) {
     auto big = chestAt(200, 21, 4);
     EngineFrame::SML->openContainer(big);

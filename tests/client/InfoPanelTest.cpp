@@ -459,9 +459,11 @@ TEST_F(InfoPanelTest, AttackToggleFollowsReloadsAndThePlayersTarget) {
     player->setOpponent(nullptr);
     w.setPanel(wolf);
     EXPECT_FALSE(ButtonPanel::isAattackButtonPressed());
+    requests();
     click();
     EXPECT_TRUE(ButtonPanel::isAattackButtonPressed());
-    requests();
+    EXPECT_EQ(requests(), std::vector<std::string>{"ATTACK_LJ(110)"});
+    EXPECT_EQ(player->getOpponent(), wolf);
     click();
     EXPECT_EQ(requests(), std::vector<std::string>{"STOP_ATTACK_L()"});
     EXPECT_EQ(ButtonPanel::attackButton()->getBgBitmap(), quilmar::client::GUIConstants::BG_BUTTON_BLUE());

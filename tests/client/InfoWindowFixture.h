@@ -18,10 +18,12 @@
 #include "engine/ItemWorld.h"
 #include "gui/KWFont.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
 #include "kestavel/IdentifyEntries.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "kestavel/UseEntries.h"
+#include "kestavel/magic/MagicType.h"
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
 
@@ -81,6 +83,9 @@ protected:
         quilmar::client::InfoPanel::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
         zun::gui::KWPointer::resetForTests();
+        // Class-wide images: the scroll bars of the lists and the spell backgrounds.
+        zun::gui::KWScrollBar::resetForTests();
+        zun::kestavel::magic::MagicType::resetFlavorsForTests();
         quilmar::client::GUIConstants::resetForTests();
         zun::gui::KWFont::resetForTests();
         zun::kestavel::IdentifyEntries::resetForTests();

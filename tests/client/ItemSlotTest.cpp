@@ -309,6 +309,11 @@ TEST_F(ItemSlotTest, ASpellButtonIsNoItem) {
     releaseAt(600, 300);
     EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
     EXPECT_TRUE(button->removed);
+    // Released over an item slot: refused there, and the drag ends.
+    KWPointer::getInstance()->setContent(button);
+    releaseOn(prim(0));
+    EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
+    EXPECT_EQ(prim(0)->getContent(), nullptr);
 }
 
 }  // namespace

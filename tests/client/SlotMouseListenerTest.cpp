@@ -47,6 +47,55 @@ TEST_F(SlotMouseListenerTest, ALeftClickSelectsTheSlotsItemAndAnEmptySlotClearsI
     EXPECT_EQ(SlotMouseListener::getSelectedSlot(), nullptr);
 }
 
+TEST_F(SlotMouseListenerTest, AnItemMarkedFromASlotMayBeGoneWhenItIsUnmarked) {
+    // Without an information window, which would keep the shown item alive.
+    root->remove(EngineFrame::infoPanel);
+    EngineFrame::infoPanel.reset();
+    auto chest = container(200, 20);
+    chest->setPos(false, 0, 5, 6, 0);
+    make(100, 10)->setPos(chest, 0);
+    std::weak_ptr<Item> stone = ItemType::getItem(100);
+    EngineFrame::SML->openContainer(chest);
+    EngineFrame::SML->updateContainerPanels(chest->getItemAt(0), chest, 0);
+    auto slot = EngineFrame::PRIM_PANEL->getSlot(0);
+    layout();
+    releaseAt(cx(*slot), cy(*slot));
+    ASSERT_NE(Player::markedTile().getMapEntry(), nullptr);
+    // Another selection keeps the map marker; the chest closes and forgets the
+    // stone; the window shows another container, and the last view of the stone goes.
+    auto other = container(201, 20);
+    other->setPos(false, 0, 4, 6, 0);
+    SlotMouseListener::unselectOldItem(true);
+    slot.reset();
+    EngineFrame::PRIM_PANEL->getCloseButton()->triggerActionEvent();
+    EngineFrame::SML->openContainer(other);
+    EXPECT_EQ(ItemType::getItem(100), nullptr);
+    ASSERT_TRUE(stone.expired());
+    SlotMouseListener::unselectOldItem();
+    EXPECT_EQ(Player::markedTile().getMapEntry(), nullptr);
+}
+
+TEST_F(SlotMouseListenerTest, ARightClickRunsTheDefaultActionOfTheSlotsItem) {
+    auto chest = container(200, 20);
+    chest->setPos(false, 0, 5, 6, 0);
+    auto pouch = container(501, 22);
+    ASSERT_TRUE(pouch->setPos(chest, 2));
+    EngineFrame::SML->openContainer(chest);
+    chest->setOpen(true);
+    requests.sent.clear();
+    auto slot = EngineFrame::PRIM_PANEL->getSlot(2);
+    layout();
+    releaseAt(cx(*slot), cy(*slot), RIGHT);
+    EXPECT_EQ(EngineFrame::SEC_PANEL->getContainer(), pouch);
+    EXPECT_TRUE(EngineFrame::SEC_PANEL->isVisible());
+    EXPECT_EQ(requests.sent, (std::vector<std::string>{"OPEN_CONTAINER(501)"}));
+    // An empty slot has no action, and selects nothing.
+    auto empty = EngineFrame::PRIM_PANEL->getSlot(0);
+    releaseAt(cx(*empty), cy(*empty), RIGHT);
+    EXPECT_EQ(requests.sent.size(), 1u);
+    EXPECT_EQ(SlotMouseListener::getSelectedSlot(), nullptr);
+}
+
 TEST_F(SlotMouseListenerTest, ServerPlacementsReachTheViewThatShowsTheSlot) {
     auto bag = container(500, 21);
     wear(bag, CharacterSlots::BAG);

@@ -33,12 +33,14 @@
 #include "gui/KWContainer.h"
 #include "gui/KWLabel.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
 #include "gui/event/KWEvent.h"
 #include "kestavel/Container.h"
 #include "kestavel/Depot.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
+#include "kestavel/TileIndex.h"
 #include "network/client/MemoryChannel.h"
 #include "network/client/ServerEventDispatcher.h"
 
@@ -124,6 +126,7 @@ protected:
         quilmar::client::ItemSlot::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
         player = zun::kestavel::Kestavel::getEngine()->getPlayer();
+        zun::kestavel::Player::markedTile().clear();
         player->login(PLAYER_ID);
         player->setPos(false, 0, 5, 5, 0);
         player->setStat(quilmar::core::constants::StatConstants::STRENGTH, 1, 0, 0);
@@ -155,6 +158,7 @@ protected:
     ~SlotWorld() override {
         EngineFrame::sed = nullptr;
         quilmar::client::SlotMouseListener::unselectOldItem();
+        zun::kestavel::Player::markedTile().clear();
         root.reset();
         EngineFrame::inventory.reset();
         EngineFrame::hotItems.reset();
@@ -171,6 +175,7 @@ protected:
         zun::gui::KWPointer::resetForTests();
         zun::kestavel::Kestavel::getEngine()->resetForTests();
         zun::gui::KWContainer::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
     }
 

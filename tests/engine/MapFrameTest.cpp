@@ -265,6 +265,52 @@ TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastThe
     EXPECT_EQ(map.alphaQueue[2999]->z, 2999);
 }
 
+// Every plane and the screen, frame after frame, through walking, moving
+// figures, many lights and effects, a full redraw and the x-ray view: any
+// change of a pixel anywhere in the pipeline changes the sum.
+TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
+    start(6);
+    scene->addLights(64);
+    scene->addEffects(16);
+    scene->setStep(DemoScene::FRAME_STEP);
+    zun::kestavel::Kestavel& engine = scene->getEngine();
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](const FrameBuffer& fb) {
+        for (int32_t y = 0; y < fb.height; ++y)
+            for (int32_t x = 0; x < fb.width; ++x) hash = (hash ^ fb.getPixel(x, y)) * 1099511628211ull;
+    };
+    auto sum = [&] {
+        mix(*engine.getDiffuseBuffer());
+        mix(*engine.getDepthBuffer());
+        mix(*engine.getRenderBuffer());
+        hash = (hash ^ scene->checksum()) * 1099511628211ull;
+    };
+    for (int32_t f = 0; f < 48; ++f) {
+        if (f % 12 == 0) scene->stepPlayer(f < 24 ? -1 : 1);
+        if (f % 8 == 4) scene->stepFigures();
+        if (f == 30) scene->forceFullRedraw();
+        scene->frame();
+        sum();
+    }
+    // Behind the yard wall the x-ray planes are drawn and blended in too.
+    auto player = engine.getPlayer();
+    player->forcePos(0, 28, 3, 0);
+    player->setStartPos(0, 28, 3, player->getY());
+    scene->frame();
+    for (const auto& [x, z] : std::vector<std::pair<int16_t, int16_t>>{{28, 2}, {28, 1}, {29, 1}, {30, 1}}) {
+        player->setPos(true, 0, x, z, player->getY());
+        for (int32_t f = 0; f < 6; ++f) {
+            scene->frame();
+            sum();
+        }
+    }
+    EXPECT_TRUE(Map::isPlayerOccluded);
+    for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
+                                  &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
+        mix(*fb);
+    EXPECT_EQ(hash, 0x4c2f34d9da62ce43u);
+}
+
 // The headless renderer, run as its own process so that no state of other
 // tests can reach it, draws the same pixels as ever.
 TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {

@@ -127,6 +127,12 @@ bool LightCell::nativeCheckSamples(int32_t x0, int32_t y0, const Sun& sun, int32
 
     const kernel::SunTerms sunTerms(sun);
     const kernel::ViewFactors view{ux, uy, vx, vy};
+    return checkSamplesIn(x0, y0, colour, depth, sunTerms, view, pattern);
+}
+
+bool LightCell::checkSamplesIn(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                               const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern) {
+    if (colour.base == nullptr || depth.base == nullptr) return false;
     kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
     const int32_t n = kernel::prepareCell(*this, cellLights);
     const auto* normals = kernel::normalTerms().data();

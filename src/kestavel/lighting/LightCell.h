@@ -13,6 +13,11 @@ namespace zun::kestavel::lighting {
 
 class Light;
 class Sun;
+namespace kernel {
+struct Plane;
+struct SunTerms;
+struct ViewFactors;
+}  // namespace kernel
 
 // A position inside a light cell.
 struct SampleCoord {
@@ -62,6 +67,10 @@ public:
                       int32_t patternIndex);
     bool nativeCheckSamples(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
                             int32_t patternIndex);
+    // The same check on planes the caller has locked, with the sun's and view's
+    // terms made once per pass; pattern lies in 0 .. NUM_PATTERNS - 1.
+    bool checkSamplesIn(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                        const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern);
 
     int32_t getNumLights() const { return numLights; }
     int32_t getLightQueueSize() const { return lightQueueSize; }

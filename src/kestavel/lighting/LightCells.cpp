@@ -76,9 +76,18 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
     // The checks read three scattered words of each plane per cell: the words of
     // the cell two ahead are fetched while this one is checked.
+    // The planes stay locked for the row; the cell checks read them directly.
+    quilmar::sdl::SurfaceLock diffuseLock(
+        fbDiffuse ? fbDiffuse->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeCheckSamples lock diffuse surface failed: %s\n");
+    quilmar::sdl::SurfaceLock depthLock(
+        fbDepth ? fbDepth->sdlSurfacePtr : nullptr,
+        "zun::kestavel::lighting::LightCell::nativeCheckSamples lock sdlDepth surface failed: %s\n");
     const kernel::Plane colour = kernel::planeOf(fbDiffuse);
     const kernel::Plane depth = kernel::planeOf(fbDepth);
     const bool prefetch = colour.base != nullptr && depth.base != nullptr;
+    const kernel::SunTerms sunTerms(sun);
+    const kernel::ViewFactors view{ux, uy, vx, vy};
     constexpr int32_t AHEAD = 2 * LightCell::SIZE;
     for (int32_t x = 0; x < planeWidth; x += LightCell::SIZE) {
         if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
@@ -88,11 +97,14 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
                 __builtin_prefetch(colour.row(sy) + x + AHEAD + s.x);
                 __builtin_prefetch(depth.row(sy) + x + AHEAD + s.x);
             }
+            // The centre's depth word, by which the cell ranks its lights.
+            if (y + LightCell::SIZE / 2 < depth.h)
+                __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
         LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
         cell.getMostImportantLights(x, y, ux, uy, vx, vy);
         const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
-        if (dirty || cell.checkSamples(x, y, sun, ux, uy, vx, vy, pattern)) {
+        if (dirty || cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern)) {
             ++run;
         } else if (run > 0) {
             relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);

@@ -89,11 +89,18 @@ inline bool prepareLight(const Light& light, CellLight& out) {
     out.g = light.g;
     out.b = light.b;
     out.rScale = light.rScale;
-    const int64_t maxSum = ((static_cast<int64_t>(Light::MAX_RANGE_SQUARED) - 1) * 32 + 31) / light.rScale;
-    int64_t bound = static_cast<int64_t>(std::sqrt(static_cast<double>(maxSum)));
-    while (bound * bound > maxSum) --bound;
-    while ((bound + 1) * (bound + 1) <= maxSum) ++bound;
-    out.bound = bound;
+    // Lights share few scales: the bound of the last one is kept.
+    thread_local int64_t lastScale = 0;
+    thread_local int64_t lastBound = 0;
+    if (light.rScale != lastScale) {
+        const int64_t maxSum = ((static_cast<int64_t>(Light::MAX_RANGE_SQUARED) - 1) * 32 + 31) / light.rScale;
+        int64_t bound = static_cast<int64_t>(std::sqrt(static_cast<double>(maxSum)));
+        while (bound * bound > maxSum) --bound;
+        while ((bound + 1) * (bound + 1) <= maxSum) ++bound;
+        lastScale = light.rScale;
+        lastBound = bound;
+    }
+    out.bound = lastBound;
     return true;
 }
 

@@ -40,12 +40,12 @@ public:
     // A copy of the entry, of the same kind, with its model, place, groups and kind data.
     static Ptr getInstance(const ModelEntry& entry);
 
-    bool needsRedraw() const override;
-    float getU() const override { return u; }
-    float getV() const override { return v; }
-    int32_t getY() const override { return y; }
-    int32_t getDepth() const override;
-    int32_t getShadowDepth() const override;
+    bool needsRedraw() const final;
+    float getU() const final { return u; }
+    float getV() const final { return v; }
+    int32_t getY() const final { return y; }
+    int32_t getDepth() const final;
+    int32_t getShadowDepth() const final;
     // Forgets the drawn screen state so that the next frame draws the entry again.
     void forceRedraw() override;
     const std::vector<int32_t>* getBoundingBox() const override { return nullptr; }
@@ -53,8 +53,10 @@ public:
     int32_t getFlags() const override { return 0; }
     const std::vector<int16_t>* getGroupIDs() const override;
     bool isPartOfGroup(int16_t group) const override;
-    std::shared_ptr<zun::kestavel::Model> getModel() const override { return model; }
-    bool isItem() const override { return false; }
+    std::shared_ptr<zun::kestavel::Model> getModel() const final { return model; }
+    // The model without a copy of its pointer.
+    const ModelPtr& modelRef() const { return model; }
+    bool isItem() const final { return false; }
     bool isLight() const override { return false; }
     bool isTile() const override { return true; }
     bool isParticle() const override { return false; }

@@ -177,7 +177,21 @@ Texels texelsOf(const Bitmap& level) {
 }
 
 // Round half away from zero on the exact sum; beyond the 32-bit range it saturates, NaN gives 0.
-inline int32_t rnd(float a) { return quilmar::core::math::FastMath::round(a); }
+// FastMath::round's rule, worked inline for the values a triangle's setup meets
+// (its per-triangle calls dominate small triangles); the rest go to FastMath.
+inline int32_t rnd(float a) {
+    const double value = a;
+    if (!(value > -2147483648.0 && value < 2147483648.0)) return quilmar::core::math::FastMath::round(a);
+    const double whole = static_cast<double>(static_cast<int64_t>(value));  // exact truncation in this range
+    const double fraction = value - whole;
+    double result = whole;
+    if (value > 0) {
+        if (fraction >= 0.5) result += 1.0;
+    } else if (fraction <= -0.5) {
+        result -= 1.0;
+    }
+    return Convert::toInt(result);
+}
 
 inline int32_t ceilInt(float a) { return Convert::toInt(std::ceil(a)); }
 
