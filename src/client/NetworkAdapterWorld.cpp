@@ -45,7 +45,8 @@ using zun::tools::Logger;
 
 namespace {
 
-void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
+// The INFO line with which every event starts.
+void note(const std::string& line) { Logger::println(line, Logger::INFO); }
 
 std::string str(int64_t value) { return std::to_string(value); }
 
@@ -122,13 +123,13 @@ void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& 
 // ---- Objects appearing and disappearing ----------------------------------------
 
 void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
-    logEvent("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
+    note("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
          ItemType::getTypeText(itemType, "class").value_or(""));
     ItemType::getInstance(id, itemType);
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
-    logEvent("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
+    note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
     std::shared_ptr<Item> container =
         ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
     if (!container) return;
@@ -138,7 +139,7 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
-    logEvent("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
+    note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
          str(winnerId) + ", " + str(delay) + ")");
     std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
     if (!container) return;
@@ -148,14 +149,14 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::removeItem(int64_t id) {
-    logEvent("#### server calls:  remove item: " + str(id));
+    note("#### server calls:  remove item: " + str(id));
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::removeItem(item);
 }
 
 // ---- Positions and holders -------------------------------------------------------
 
 void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) {
-    logEvent("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
+    note("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
          ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
@@ -171,13 +172,13 @@ void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, in
 }
 
 void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
-    logEvent("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
+    note("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
     // The local player is placed at once, without a walking animation.
     if (std::shared_ptr<Player> own = player()) Kestavel::getEngine()->moveItem(*own, false, w, x, z, y);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
-    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
+    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
     std::shared_ptr<Item> holder = ItemType::getItem(holderId);
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!holder || !item) return;
@@ -201,14 +202,14 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
-    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
+    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     std::shared_ptr<Item> npc = ItemType::getItem(npcId);
     if (item && npc && !holdsItself(*item, npc)) item->setOwner(npc);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
-    logEvent("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
+    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!item) return;
     // A negative slot is the trade partner's offer -slot; the item itself stays where it is.
@@ -235,7 +236,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
 // ---- Motion and animation ----------------------------------------------------------
 
 void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
-    logEvent("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
+    note("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     // The server sends milliseconds per tile; none or a negative time has no speed.
@@ -248,13 +249,13 @@ void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
 }
 
 void NetworkAdapter::setAnimation(int8_t animation) {
-    logEvent("#### server calls:  setAnimation(" + str(animation) + ")");
+    note("#### server calls:  setAnimation(" + str(animation) + ")");
     std::shared_ptr<Player> own = player();
     if (own && checkAnimation(animation)) own->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
-    logEvent("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
+    note("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
     std::shared_ptr<Player> own = player();
     if (!own || !checkAnimation(animation)) return;
     own->setCurrentAnimation(animation);
@@ -262,13 +263,13 @@ void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation) {
-    logEvent("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
+    note("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && checkAnimation(animation)) item->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
-    logEvent("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
+    note("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item || !checkAnimation(animation)) return;
     item->setCurrentAnimation(animation);
@@ -278,21 +279,21 @@ void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
 // ---- Particle effects --------------------------------------------------------------
 
 void NetworkAdapter::setParticle(int32_t effectId) {
-    logEvent("#### server calls:  setParticle(" + str(effectId) + ")");
+    note("#### server calls:  setParticle(" + str(effectId) + ")");
     std::shared_ptr<Player> own = player();
     if (!own) return;
     if (auto effect = loadEffect(effectId)) own->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int64_t id, int32_t effectId) {
-    logEvent("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
+    note("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
     std::shared_ptr<ParticleEffect> effect = loadEffect(effectId);
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && effect) item->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) {
-    logEvent("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
+    note("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
          str(effectId) + ")");
     if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
 }
@@ -300,14 +301,14 @@ void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) {
     std::string list = "[";
     for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + str(effectIds[i]);
-    logEvent("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
+    note("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
          "])");
     for (int32_t effectId : effectIds)
         if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
 }
 
 void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {
-    logEvent("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
+    note("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
     std::shared_ptr<Item> target = playerOrItem(id);
     if (!target) return;
     Item::EffectList* effects = target->getParticles();
@@ -319,12 +320,12 @@ void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops
 // ---- Missiles ------------------------------------------------------------------------
 
 void NetworkAdapter::setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    logEvent("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
+    note("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
     if (std::shared_ptr<Player> own = player()) Map::addBullet(own, itemType, x, z, y);
 }
 
 void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    logEvent("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
+    note("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
          str(itemType) + ")");
     if (std::shared_ptr<Item> shooter = ItemType::getItem(shooterId)) Map::addBullet(shooter, itemType, x, z, y);
 }
@@ -332,13 +333,13 @@ void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t 
 // ---- Lights ----------------------------------------------------------------------------
 
 void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration) {
-    logEvent("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
+    note("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
     std::shared_ptr<Player> own = player();
     if (own) own->setLight(std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration));
 }
 
 void NetworkAdapter::setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) {
-    logEvent("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
+    note("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
     auto light = std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration);
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) item->setLight(std::move(light));
 }
@@ -347,41 +348,42 @@ void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration, 
                               int32_t y) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<uint32_t>(colour));
-    logEvent("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
+    note("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
          "," + str(x) + "," + str(z) + "," + str(y) + ")");
     Map::addLight(w, std::make_shared<Light>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
                                              colour, radius, duration));
 }
 
 void NetworkAdapter::extinguishLight(int64_t id) {
-    logEvent("#### server calls: extinguishLight(" + str(id) + ")");
+    note("#### server calls: extinguishLight(" + str(id) + ")");
     if (std::shared_ptr<Item> target = playerOrItem(id)) target->setLight(nullptr);
 }
 
 // ---- Torches -----------------------------------------------------------------------------
 
 void NetworkAdapter::setBurningTime(int64_t id, int32_t burningTime) {
-    logEvent("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
+    note("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     torchOf(item, "setBurningTime")->setBurningTime(burningTime);
 }
 
 void NetworkAdapter::extinguishLight(int64_t id, int32_t remainingTime) {
-    logEvent("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
+    note("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     if (EngineFrame::infoPanel) EngineFrame::infoPanel->updateLightButton(false);
     std::shared_ptr<Torch> torch = torchOf(item, "extinguishLight");
     torch->extinguish(remainingTime);
-    if (EngineFrame::infoPanel && EngineFrame::infoPanel->getItem() && EngineFrame::infoPanel->getItem()->getID() == id)
-        EngineFrame::infoPanel->updateBurningTime(torch->getBurningTimeAsString());
+    const auto& info = EngineFrame::infoPanel;
+    if (info && info->getItem() && info->getItem()->getID() == id)
+        info->updateBurningTime(torch->getBurningTimeAsString());
 }
 
 // ---- The player's death ---------------------------------------------------------------------
 
 void NetworkAdapter::dying() {
-    logEvent("#### server calls:  dying");
+    note("#### server calls:  dying");
     if (EngineFrame::MAGIC_PANEL) EngineFrame::MAGIC_PANEL->update();
     if (EngineFrame::equipment) EngineFrame::equipment->updateCapacityBar();
     if (std::shared_ptr<Player> own = player()) own->cleanupParticles();

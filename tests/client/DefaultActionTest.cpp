@@ -62,8 +62,10 @@ TEST_F(DefaultActionTest, RulesApplyInOrderWithTheirRequestsAndMessages) {
         {"out of reach", [] { return onMap(63, STONE, 14, 14); }, {}, "Item is out of reach.", true},
         {"an out-of-reach ingredient of one rule is used", [] { return onMap(64, GRAIN, 14, 14); },
          {"use(" + std::to_string(FLOUR) + ",64)"}, "", true},
+        {"a chest opens", [] { return onMap(65, CHEST, 11, 10); }, {"openContainer(65)"}, "", true},
         {"another's loot stays shut", [&] { return loot(999); }, {},
          "This container is not accessible by you for the next 42 seconds.", true},
+        {"the winner's loot opens", [&] { return loot(PLAYER_ID); }, {"openContainer(80)"}, "", true},
         {"a torch is lit", [] {
              auto torch = onMap(66, TORCH, 11, 10);
              std::dynamic_pointer_cast<zun::kestavel::Torch>(torch)->setBurningTime(3);

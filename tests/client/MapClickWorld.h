@@ -36,6 +36,8 @@
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
 #include "gui/KWPointer.h"
+#include "gui/KWScrollBar.h"
+#include "gui/KWTextOutputArea.h"
 #include "kestavel/IO.h"
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
@@ -189,6 +191,8 @@ protected:
         quilmar::client::GUIConstants::resetForTests();
         quilmar::client::ItemSlot::resetForTests();
         quilmar::client::InfoPanel::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
+        zun::gui::KWTextOutputArea::resetForTests();
         zun::kestavel::Map::viewPlanesForTests.reset();
         zun::kestavel::Map::softScroll = true;
         zun::kestavel::Map::now = 0;

@@ -3,6 +3,7 @@
 // coming into player, container and trade slots.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "MapClickWorld.h"
@@ -104,6 +105,20 @@ TEST_F(WorldEventPanelsTest, DyingRefreshesTheCapacityBar) {
     EXPECT_EQ(EngineFrame::equipment->getCapacityBar()->getValue(), player->getCarriageWeight());
 }
 
+TEST_F(WorldEventPanelsTest, ItemsComeIntoTheViewsOfTheirNewSlots) {
+    auto bread = onMap(60, BREAD, 11, 11);
+    net().setPosition(int64_t{60}, int16_t{CharacterSlots::SHIELD});
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), bread);
+
+    auto chest = onMap(70, CHEST, 12, 12);
+    EngineFrame::PRIM_PANEL->setContainer(std::dynamic_pointer_cast<zun::kestavel::Container>(chest));
+    net().setPosition(int64_t{60}, int64_t{70}, int16_t{5});
+    EXPECT_EQ(EngineFrame::PRIM_PANEL->getSlot(5)->getItem(), bread);
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), nullptr);
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getFgBitmap(),
+              zun::kestavel::Player::DEFAULT_SLOT_GFX()[CharacterSlots::SHIELD]);
+}
+
 TEST_F(WorldEventPanelsTest, ThePartnersOffersGoToTheTradeWindowAndSlotMinus32768IsRefused) {
     EngineFrame::tradePanel = std::make_shared<quilmar::client::trade::TradePanel>();
     auto bread = onMap(60, BREAD, 11, 11);
@@ -116,6 +131,56 @@ TEST_F(WorldEventPanelsTest, ThePartnersOffersGoToTheTradeWindowAndSlotMinus3276
     EXPECT_TRUE(log.contains("setPosition: trade slot -32768 for object 60, dropped"));
     EXPECT_FALSE(log.contains("ignored"));
     EngineFrame::tradePanel.reset();
+}
+
+// Random world-object events, with the bag, container windows, the trade
+// window and the information window all showing objects: no event may crash
+// (run under the sanitizers, no view may touch freed or foreign memory).
+TEST_F(WorldEventPanelsTest, RandomEventsKeepTheViewsSound) {
+    EngineFrame::tradePanel = std::make_shared<quilmar::client::trade::TradePanel>();
+    std::mt19937 random(22);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(random() % static_cast<uint32_t>(n)); };
+    const int16_t types[] = {STONE, CHEST, BAG, TORCH, BREAD, WOLF, OTHER};
+    auto id = [&] { return pick(10) == 0 ? PLAYER_ID : int64_t{100 + pick(16)}; };
+    auto slot = [&] { return static_cast<int16_t>(pick(6) == 0 ? pick(65536) - 32768 : pick(16) - 2); };
+    auto tile = [&] { return static_cast<int16_t>(6 + pick(10)); };
+    for (int32_t step = 0; step < 4000; ++step) {
+        try {
+            switch (pick(10)) {
+                case 0: net().newItem(id(), types[pick(7)]); break;
+                case 1: net().removeItem(id()); break;
+                case 2: net().setPosition(id(), 0, tile(), tile(), 0); break;
+                case 3: net().setPosition(id(), id(), slot()); break;
+                case 4: net().setPosition(id(), slot()); break;
+                case 5: net().newLootContainer(id(), CORPSE, id()); break;
+                case 6: {
+                    auto shown = std::dynamic_pointer_cast<zun::kestavel::Container>(ItemType::getItem(id()));
+                    (pick(2) ? EngineFrame::PRIM_PANEL : EngineFrame::SEC_PANEL)->setContainer(shown);
+                    if (pick(2)) {
+                        EngineFrame::inventory->setContainer(shown);
+                        EngineFrame::hotItems->setContainer(shown);
+                    }
+                    break;
+                }
+                case 7:
+                    if (auto item = ItemType::getItem(id())) {
+                        item->setMenge(static_cast<int16_t>(pick(5)));
+                        EngineFrame::updateMenge(item);
+                    }
+                    break;
+                case 8:
+                    if (auto item = ItemType::getItem(id())) EngineFrame::infoPanel->setPanel(item);
+                    break;
+                default:
+                    if (auto item = ItemType::getItem(id())) EngineFrame::closeContainer(item);
+                    break;
+            }
+        } catch (const std::exception&) {
+            // An event naming an object of the wrong kind fails, as the event reader expects.
+        }
+    }
+    EngineFrame::tradePanel.reset();
+    SUCCEED() << "no event crashed";
 }
 
 }  // namespace
