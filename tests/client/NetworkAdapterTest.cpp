@@ -10,6 +10,7 @@
 #include "client/InfoPanel.h"
 #include "client/OpponentHitpointsPanel.h"
 #include "client/chat/ChatButtons.h"
+#include "client/chat/ChatPanel.h"
 #include "client/chat/DefaultChannel.h"
 #include "client/chat/VIPChannel.h"
 #include "client/NetworkAdapter.h"
@@ -22,6 +23,7 @@
 #include "gui/KWToggleBar.h"
 #include "kestavel/Armour.h"
 #include "kestavel/Character.h"
+#include "gui/KWScrollBar.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Npc.h"
 #include "kestavel/Player.h"
@@ -76,6 +78,8 @@ protected:
         Kestavel::getEngine()->resetForTests();
         zun::gui::KWPointer::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
+        quilmar::client::chat::ChatPanel::resetForTests();
+        zun::gui::KWScrollBar::resetForTests();
     }
     static NetworkAdapter& net() { return NetworkAdapter::getInstance(); }
     static std::string status(int line = 3) {
