@@ -20,6 +20,7 @@
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchiveEntry.h"
+#include "kestavel/lighting/LightCells.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
 #include "tools/SystemProperties.h"
@@ -116,5 +117,16 @@ void BM_Frame50MovingFigures(benchmark::State& state) { runFrames(state, Kind::F
 BENCHMARK(BM_Frame50MovingFigures)->Iterations(400)->Unit(benchmark::kMicrosecond);
 void BM_Frame256LightsAndEffects(benchmark::State& state) { runFrames(state, Kind::LIGHTS); }
 BENCHMARK(BM_Frame256LightsAndEffects)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Baselines for the light phase: every clean cell's samples checked afresh each frame.
+void freshChecks(benchmark::State& state, Kind kind) {
+    zun::kestavel::lighting::LightCells::setChecksRemembered(false);
+    runFrames(state, kind);
+    zun::kestavel::lighting::LightCells::setChecksRemembered(true);
+}
+void BM_FrameIdleFreshChecks(benchmark::State& state) { freshChecks(state, Kind::IDLE); }
+BENCHMARK(BM_FrameIdleFreshChecks)->Iterations(400)->Unit(benchmark::kMicrosecond);
+void BM_FrameWalkingFreshChecks(benchmark::State& state) { freshChecks(state, Kind::WALKING); }
+BENCHMARK(BM_FrameWalkingFreshChecks)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

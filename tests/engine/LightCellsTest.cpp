@@ -206,3 +206,114 @@ TEST(LightCellsTest, FullPassMatchesThePerPixelKernel) {
                 }
         }
 }
+
+// A pass that reuses remembered checks lights every frame exactly as one that
+// checks every clean cell afresh, through idle frames (which fill the memo),
+// a light moving into remembered cells, a light's colour changing, the sun and
+// the view changing, plane words rewritten without a dirty mark (as a depth
+// scroll does), a scroll of the grid, a redraw and the 250 ms rule.
+TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
+    struct Run {
+        Planes p{96, 48};
+        std::vector<std::unique_ptr<Light>> lights;
+        Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
+        int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
+        Run() {
+            std::mt19937 rng(9);
+            for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
+                p.colour.pixelBuffer[i] = rng();
+                p.depth.pixelBuffer[i] = rng() & 0xFFF1FFFFu;
+            }
+            sun.sx = 100, sun.sy = -150, sun.sz = 140;
+            for (int32_t i = 0; i < 2; ++i) {
+                auto l = std::make_unique<Light>(0, 0, 0, int16_t(255), int16_t(120), int16_t(60), int16_t(60));
+                l->sx = 8 + 70 * i, l->sy = 8, l->sz = 0;
+                l->r = l->dr, l->g = l->dg, l->b = l->db;
+                lights.push_back(std::move(l));
+            }
+        }
+        // One frame: lights queued on every cell within reach, then the pass.
+        int32_t frame(bool remembered, int32_t pattern) {
+            for (int32_t r = 0; r < p.cells.getHeight(); ++r)
+                for (int32_t c = 0; c < p.cells.getWidth(); ++c) {
+                    LightCell& cell = p.cells.getCells()[static_cast<size_t>(r * p.cells.getWidth() + c)];
+                    cell.clearQueue();
+                    for (auto& l : lights) {
+                        const int64_t dx = l->sx - (16 * c + 8), dy = l->sy - (16 * r + 8);
+                        if (dx * dx + dy * dy <= 40 * 40) cell.addLightToQueue(l.get());
+                    }
+                }
+            LightCells::setChecksRemembered(remembered);
+            FrameBuffer::cellUpdates = 0;
+            p.cells.render(sun, ux, uy, vx, vy, pattern);
+            LightCells::setChecksRemembered(true);
+            p.colour.clearDirtyRegions();
+            return FrameBuffer::cellUpdates;
+        }
+    };
+    Run memo, fresh;
+    auto both = [&](auto&& change) {
+        change(memo);
+        change(fresh);
+    };
+    auto remembered = [&] {
+        int32_t n = 0;
+        for (const LightCell& c : memo.p.cells.getCells()) n += c.remembersCheck(0) ? 1 : 0;
+        return n;
+    };
+    Map::now = 100000;
+    int32_t pattern = 0;
+    auto step = [&](const char* what) {
+        Map::now += 40;
+        ++pattern;
+        const int32_t a = memo.frame(true, pattern), b = fresh.frame(false, pattern);
+        ASSERT_EQ(a, b) << what;
+        ASSERT_EQ(memo.p.out.pixelBuffer, fresh.p.out.pixelBuffer) << what;
+    };
+    both([](Run& r) { r.p.colour.markDirtyRegion(0, 0, 96, 48); });
+    for (int32_t i = 0; i < 10; ++i) step("idle");
+    ASSERT_GT(remembered(), 0);
+
+    both([](Run& r) { r.lights[0]->sx += 20, r.lights[0]->sy += 16; });
+    step("light moved into remembered cells");
+    both([](Run& r) { r.lights[1]->sz -= 40; });
+    step("light moved in depth");
+    both([](Run& r) { r.lights[1]->r = 30, r.lights[1]->rScale = 64; });
+    step("light colour and range");
+    both([](Run& r) { r.sun.ar = 90; });
+    step("sun");
+    both([](Run& r) { r.ux = 30000; });
+    step("view");
+    for (int32_t i = 0; i < 5; ++i) step("idle again");
+    // A depth scroll rewrites every depth word without marking anything dirty.
+    both([](Run& r) {
+        for (uint32_t& w : r.p.depth.pixelBuffer) w += 3u << 21;
+    });
+    for (int32_t i = 0; i < 5; ++i) step("depth shifted");
+    both([](Run& r) {
+        for (size_t i = 0; i < r.p.colour.pixelBuffer.size(); i += 7) r.p.colour.pixelBuffer[i] ^= 0x00010101u;
+    });
+    for (int32_t i = 0; i < 5; ++i) step("colour nudged below the thresholds");
+    Map::now += 300;
+    step("250 ms later");
+    // The grid and the image scroll together, the lights with them: the memo is kept.
+    both([](Run& r) {
+        r.p.cells.scrollLightCells(16, 0);
+        for (FrameBuffer* fb : {&r.p.colour, &r.p.depth, &r.p.out})
+            for (int32_t y = 0; y < fb->height; ++y) {
+                auto row = fb->pixelBuffer.begin() + static_cast<std::ptrdiff_t>(y * fb->width);
+                std::rotate(row, row + fb->width - 16, row + fb->width);
+            }
+        for (auto& l : r.lights) l->sx += 16;
+    });
+    for (int32_t i = 0; i < 5; ++i) step("grid scrolled with the image");
+    // The grid alone scrolls: every cell sees other words.
+    both([](Run& r) { r.p.cells.scrollLightCells(16, -16); });
+    for (int32_t i = 0; i < 5; ++i) step("grid scrolled");
+    both([](Run& r) {
+        std::fill(r.p.colour.pixelBuffer.begin(), r.p.colour.pixelBuffer.end(), 0x00406080u);
+        r.p.colour.markDirtyRegion(16, 16, 32, 16);
+    });
+    for (int32_t i = 0; i < 5; ++i) step("redrawn");
+    Map::now = 0;
+}

@@ -163,3 +163,81 @@ bool LightCell::checkSamplesIn(int32_t x0, int32_t y0, const kernel::Plane& colo
 }
 
 }  // namespace zun::kestavel::lighting
+
+namespace zun::kestavel::lighting {
+
+void LightCell::memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,
+                                  uint64_t viewKey) {
+    // The check reads a light's place only as its offset from the pixel.
+    LightKey keys[MAX_LIGHTS_PER_CELL];
+    for (int32_t i = 0; i < n; ++i) {
+        const kernel::CellLight& l = cellLights[i];
+        keys[i] = LightKey{l.sx - x0, l.sy - y0, l.sz, l.r, l.g, l.b, l.rScale};
+    }
+    if (n == memoNumLights && viewKey == memoViewKey && std::equal(keys, keys + n, memoLights)) return;
+    memoPatterns = 0;
+    memoNumLights = n;
+    memoViewKey = viewKey;
+    std::copy(keys, keys + n, memoLights);
+}
+
+bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                                 const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
+                                 uint64_t viewKey) {
+    if (colour.base == nullptr || depth.base == nullptr) return false;
+    kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
+    const int32_t n = kernel::prepareCell(*this, cellLights);
+    memoInputsChanged(x0, y0, n, cellLights, viewKey);
+
+    // The words the check reads; a sample off either plane is skipped by it.
+    SampleWords words{};
+    for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+        const int32_t x = x0 + SAMPLE_POS[pattern][i].x;
+        const int32_t y = y0 + SAMPLE_POS[pattern][i].y;
+        if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
+        words.colour[i] = colour.row(y)[x];
+        words.depth[i] = depth.row(y)[x];
+        words.inside |= 1u << i;
+    }
+    const uint32_t bit = 1u << pattern;
+    SampleWords& memo = memoWords[pattern];
+    if ((memoPatterns & bit) != 0 && words.inside == memo.inside &&
+        std::equal(words.colour, words.colour + NUMBER_OF_SAMPLES, memo.colour) &&
+        std::equal(words.depth, words.depth + NUMBER_OF_SAMPLES, memo.depth))
+        return false;
+
+    const auto* normals = kernel::normalTerms().data();
+    const int32_t* norms = Light::NORMS().data();
+    const auto& red = RED_THRESHOLDS();
+    const auto& green = GREEN_THRESHOLDS();
+    const auto& blue = BLUE_THRESHOLDS();
+    memoPatterns &= ~bit;
+    bool exact = true;
+    for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+        const int32_t x = x0 + SAMPLE_POS[pattern][i].x;
+        const int32_t y = y0 + SAMPLE_POS[pattern][i].y;
+        if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
+        const uint32_t lit =
+            kernel::litWord(n, words.colour[i], words.depth[i], x, y, sunTerms, view, cellLights, normals, norms);
+        const uint32_t stored = static_cast<uint32_t>(samples[pattern][i]);
+        const int32_t nr = static_cast<int32_t>(lit & 0xFF0000u), sr = static_cast<int32_t>(stored & 0xFF0000u);
+        const int32_t ng = static_cast<int32_t>(lit & 0xFF00u), sg = static_cast<int32_t>(stored & 0xFF00u);
+        const int32_t nb = static_cast<int32_t>(lit & 0xFFu), sb = static_cast<int32_t>(stored & 0xFFu);
+        if (nr == sr && ng == sg && nb == sb) continue;
+        exact = false;
+        if (zun::kestavel::Map::now - lastUpdate > TIME_THRESHOLD) return true;
+        if (nr > sr ? nr - sr > red[static_cast<size_t>(nr >> 16)] : sr - nr > red[static_cast<size_t>(sr >> 16)])
+            return true;
+        if (ng > sg ? ng - sg > green[static_cast<size_t>(ng >> 8)] : sg - ng > green[static_cast<size_t>(sg >> 8)])
+            return true;
+        if (nb > sb ? nb - sb > blue[static_cast<size_t>(nb)] : sb - nb > blue[static_cast<size_t>(sb)]) return true;
+    }
+    if (exact) {
+        // Every sample as stored: the answer holds, whatever the clock, until an input changes.
+        memo = words;
+        memoPatterns |= bit;
+    }
+    return false;
+}
+
+}  // namespace zun::kestavel::lighting

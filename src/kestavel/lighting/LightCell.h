@@ -17,6 +17,7 @@ namespace kernel {
 struct Plane;
 struct SunTerms;
 struct ViewFactors;
+struct CellLight;
 }  // namespace kernel
 
 // A position inside a light cell.
@@ -71,6 +72,17 @@ public:
     // terms made once per pass; pattern lies in 0 .. NUM_PATTERNS - 1.
     bool checkSamplesIn(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                         const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern);
+    // checkSamplesIn, answered from the cell's memo when the plane words at the
+    // pattern's samples, the applied lights relative to the cell and viewKey
+    // (which the caller changes whenever the sun's or view's terms change) are
+    // all as they were at a check that found every sample exactly as stored.
+    bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                          const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
+                          uint64_t viewKey);
+    // Drops every remembered check; done whenever the stored samples change.
+    void forgetChecks() { memoPatterns = 0; }
+    // Whether the check of a pattern is remembered (tests).
+    bool remembersCheck(int32_t pattern) const { return (memoPatterns >> pattern & 1u) != 0; }
 
     int32_t getNumLights() const { return numLights; }
     int32_t getLightQueueSize() const { return lightQueueSize; }
@@ -85,6 +97,30 @@ public:
     FrameBuffer* fbDiffuse = nullptr;
     int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
     int64_t lastUpdate = 0;
+
+private:
+    // What a remembered check read: the colour and depth words at the samples.
+    struct SampleWords {
+        uint32_t colour[NUMBER_OF_SAMPLES];
+        uint32_t depth[NUMBER_OF_SAMPLES];
+        uint32_t inside;  // bit i: sample i lies on both planes
+    };
+    // An applied light as the check uses it, placed relative to the cell: a cell
+    // that scrolls with its image and lights keeps its memo.
+    struct LightKey {
+        int64_t sx, sy, sz, r, g, b, rScale;
+        bool operator==(const LightKey&) const = default;
+    };
+    // Forgets every remembered check when the applied lights or the view key
+    // differ from those the memo was made with, and keeps the new ones.
+    void memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,
+                           uint64_t viewKey);
+
+    SampleWords memoWords[NUM_PATTERNS] = {};
+    LightKey memoLights[MAX_LIGHTS_PER_CELL] = {};
+    uint64_t memoViewKey = 0;
+    int32_t memoNumLights = -1;
+    uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
 };
 
 }  // namespace zun::kestavel::lighting

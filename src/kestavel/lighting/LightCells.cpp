@@ -65,8 +65,17 @@ void LightCells::scrollLightCellsOneStep(int32_t dx, int32_t dy) {
 void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern) {
     if (fbDst == nullptr) return;
     const int32_t p = ((pattern % LightCell::NUM_PATTERNS) + LightCell::NUM_PATTERNS) % LightCell::NUM_PATTERNS;
+    noteTerms(sun, ux, uy, vx, vy);
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
         updateSamples(y, sun, ux, uy, vx, vy, p);
+}
+
+void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
+    const kernel::SunTerms t(sun);
+    const int64_t terms[14] = {t.ar8, t.ag8, t.ab8, t.sx, t.sy, t.sz, t.dr, t.dg, t.db, t.shadow, ux, uy, vx, vy};
+    if (std::equal(terms, terms + 14, lastTerms)) return;
+    std::copy(terms, terms + 14, lastTerms);
+    ++viewKey;
 }
 
 void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
@@ -104,7 +113,8 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
         LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
         cell.getMostImportantLights(x, y, ux, uy, vx, vy);
         const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
-        if (dirty || cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern)) {
+        if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey)
+                                       : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {
             ++run;
         } else if (run > 0) {
             relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
@@ -175,6 +185,7 @@ void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t 
         const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
         if (cx < 0 || index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
         LightCell& cell = cells[static_cast<size_t>(index)];
+        cell.forgetChecks();
         for (int32_t p = 0; p < LightCell::NUM_PATTERNS; ++p)
             for (int32_t i = 0; i < LightCell::NUMBER_OF_SAMPLES; ++i) {
                 const int32_t sx = cx + LightCell::SAMPLE_POS[p][i].x;

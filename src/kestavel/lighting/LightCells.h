@@ -31,6 +31,10 @@ public:
         return cells[static_cast<size_t>(width * (y >> LightCell::BASE) + (x >> LightCell::BASE))];
     }
 
+    // Whether the pass reuses a cell's last sample check while nothing it read
+    // has changed (on by default); off, every clean cell is checked afresh.
+    static void setChecksRemembered(bool on) { checksRemembered = on; }
+
     // Follows a scroll of the planes by whole cells.
     void scrollLightCells(int32_t deltaX, int32_t deltaY);
     // The pass; pattern picks the sample pattern (taken modulo 5).
@@ -42,6 +46,7 @@ public:
 
 private:
     void updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern);
+    void noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     void updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow);
     void relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
                     int32_t run, int32_t lightRow);
@@ -55,6 +60,11 @@ private:
     std::vector<LightCell> tmpVerLightCells;
     int32_t width = 0;
     int32_t height = 0;
+    // Changes whenever the sun's or the view's terms differ from the last pass,
+    // so that no cell answers a check from before the change.
+    uint64_t viewKey = 1;
+    static inline bool checksRemembered = true;
+    int64_t lastTerms[14] = {};
 };
 
 }  // namespace zun::kestavel::lighting
