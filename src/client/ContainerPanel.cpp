@@ -29,22 +29,6 @@ using zun::gui::KWLabel;
 using zun::gui::KWScrollPane;
 using zun::tools::Logger;
 
-namespace {
-
-// Slot views for the container's slots; slot indexes travel as 16 bits, so
-// slots beyond them get no view.
-int32_t viewCount(const zun::kestavel::Container& container, const char* who) {
-    constexpr size_t LIMIT = static_cast<size_t>(std::numeric_limits<int16_t>::max()) + 1;
-    const size_t n = container.getSlots().size();
-    if (n > LIMIT)
-        Logger::println(std::string(who) + ".setContainer: container " + std::to_string(container.getID()) + " has " +
-                            std::to_string(n) + " slots, showing " + std::to_string(LIMIT),
-                        Logger::WARNING);
-    return static_cast<int32_t>(std::min(n, LIMIT));
-}
-
-}  // namespace
-
 ContainerPanel::ContainerPanel(int32_t x, int32_t y) {
     setBgColor(0x897B7D89u);
     setBorder(GUIConstants::PANEL_BORDER());
@@ -99,7 +83,7 @@ void ContainerPanel::setContainer(const ContainerPtr& shown) {
     if (!shown) return;
     label->setFgBitmap(shown->getThumbnailVerySmall());
     slotPanel->removeAll();
-    const int32_t n = viewCount(*shown, "ContainerPanel");
+    const int32_t n = ItemSlot::viewCount(*shown, "ContainerPanel");
     for (int32_t i = 0; i < n; ++i) {
         auto slot = std::make_shared<ItemSlot>(shown, static_cast<int16_t>(i));
         slot->setSize(ItemSlot::WIDTH, ItemSlot::HEIGHT);

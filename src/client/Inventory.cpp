@@ -18,22 +18,6 @@ using zun::gui::KWContainer;
 using zun::gui::KWScrollPane;
 using zun::tools::Logger;
 
-namespace {
-
-// Slot views for the container's slots; slot indexes travel as 16 bits, so
-// slots beyond them get no view.
-int32_t viewCount(const zun::kestavel::Container& container, const char* who) {
-    constexpr size_t LIMIT = static_cast<size_t>(std::numeric_limits<int16_t>::max()) + 1;
-    const size_t n = container.getSlots().size();
-    if (n > LIMIT)
-        Logger::println(std::string(who) + ".setContainer: container " + std::to_string(container.getID()) + " has " +
-                            std::to_string(n) + " slots, showing " + std::to_string(LIMIT),
-                        Logger::WARNING);
-    return static_cast<int32_t>(std::min(n, LIMIT));
-}
-
-}  // namespace
-
 Inventory::Inventory() {
     setBgColor(0x897B7D89u);
     setBorder(GUIConstants::PANEL_BORDER());
@@ -75,7 +59,7 @@ void Inventory::setContainer(const ContainerPtr& bag) {
     clear();
     container = bag;
     if (!bag) return;
-    const int32_t n = viewCount(*bag, "Inventory");
+    const int32_t n = ItemSlot::viewCount(*bag, "Inventory");
     for (int32_t i = FIRST_SLOT; i < n; ++i) {
         auto slot = std::make_shared<ItemSlot>(bag, static_cast<int16_t>(i));
         setSlot(bag->getItemAt(i), slot);

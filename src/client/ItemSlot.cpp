@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <typeinfo>
@@ -326,6 +327,16 @@ bool ItemSlot::isTradeslot() const { return false; }
 int16_t ItemSlot::getIndex() const { return index; }
 
 ItemSlot::ItemPtr ItemSlot::getItem() const { return itemOf(getContent()); }
+
+int32_t ItemSlot::viewCount(const zun::kestavel::Container& container, const char* window) {
+    constexpr size_t LIMIT = static_cast<size_t>(std::numeric_limits<int16_t>::max()) + 1;
+    const size_t n = container.getSlots().size();
+    if (n > LIMIT)
+        Logger::println(std::string(window) + ".setContainer: container " + std::to_string(container.getID()) + " has " +
+                            std::to_string(n) + " slots, showing " + std::to_string(LIMIT),
+                        Logger::WARNING);
+    return static_cast<int32_t>(std::min(n, LIMIT));
+}
 
 ItemSlot::ItemPtr ItemSlot::itemOf(const ContentPtr& content) {
     if (!content) return nullptr;

@@ -7,6 +7,7 @@
 #include "gui/event/KWActionListener.h"
 
 namespace zun::kestavel {
+class Container;
 class Item;
 class Player;
 }  // namespace zun::kestavel
@@ -63,6 +64,9 @@ public:
     // A dragged or slot content as an item: the pointer and the slots carry
     // items as shared Items converted to shared_ptr<void>.
     static ItemPtr itemOf(const ContentPtr& content);
+    // How many slot views a window gives a container: slot indexes travel as
+    // 16 bits, so slots beyond them get no view (logged with the window's name).
+    static int32_t viewCount(const zun::kestavel::Container& container, const char* window);
     // The dragged item for which a refusal text was shown last (tests).
     static ItemPtr getLastCheckedItem();
     static void resetForTests();
