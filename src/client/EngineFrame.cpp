@@ -1,4 +1,5 @@
 #include "client/EngineFrame.h"
+#include "client/StateDump.h"
 
 #include <openssl/sha.h>
 
@@ -164,6 +165,7 @@ EngineFrame& EngineFrame::getInstance() {
 }
 
 void EngineFrame::exit() {
+    StateDump::writeIfAsked();
     Logger::println("Und wir sind raus", Logger::INFO);
     zun::tools::Fatal::exit(0);
 }
