@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "client/EngineFrame.h"
-#include "client/PlayerHitpointsPanel.h"
-#include "client/StatusPanel.h"
 #include "client/Equipment.h"
 #include "client/GUIConstants.h"
 #include "client/InfoPanel.h"
 #include "client/OpponentHitpointsPanel.h"
+#include "client/PlayerHitpointsPanel.h"
+#include "client/StatusPanel.h"
 #include "client/chat/ChannelsPanel.h"
 #include "client/chat/ChatButtons.h"
 #include "client/chat/ChatPanel.h"
@@ -21,25 +21,20 @@
 #include "client/chat/DefaultChannel.h"
 #include "client/chat/VIP.h"
 #include "client/chat/VIPChannelPanel.h"
+#include "client/magic/HotMagicBar.h"
+#include "client/magic/MagicSlot.h"
 #include "client/quest/QuestConditionPanel.h"
 #include "client/quest/QuestConstants.h"
 #include "client/quest/QuestElement.h"
+#include "client/quest/QuestPanel.h"
+#include "client/shop/DialogPanel.h"
 #include "client/shop/SellPanel.h"
 #include "client/shop/ShopItemPanel.h"
 #include "client/shop/ShopPanel.h"
 #include "client/stat/StatPanel.h"
-#include "core/World.h"
-#include "kestavel/Map.h"
-#include "kestavel/MapArchive.h"
-#include "kestavel/MapArchiveEntry.h"
-#include "kestavel/Npc.h"
-#include "kestavel/Torch.h"
-#include "client/magic/HotMagicBar.h"
-#include "client/magic/MagicSlot.h"
-#include "client/quest/QuestPanel.h"
-#include "client/shop/DialogPanel.h"
 #include "client/trade/PartnerSlot.h"
 #include "client/trade/TradePanel.h"
+#include "core/World.h"
 #include "core/constants/FightvectorConstants.h"
 #include "core/constants/HitPointsConstants.h"
 #include "gui/KWBar.h"
@@ -53,9 +48,14 @@
 #include "kestavel/Item.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
+#include "kestavel/Map.h"
+#include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Npc.h"
 #include "kestavel/Player.h"
 #include "kestavel/Skill.h"
 #include "kestavel/Stat.h"
+#include "kestavel/Torch.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -154,7 +154,8 @@ void items(std::ostream& out) {
 // map around the player (each map cell once, in cell order).
 void mapEffects(std::ostream& out, const Item& player) {
     constexpr int32_t RADIUS = 8;
-    auto map = std::dynamic_pointer_cast<zun::kestavel::Map>(quilmar::core::World::getWorld().getMap(player.getWIndex()));
+    const auto map = std::dynamic_pointer_cast<zun::kestavel::Map>(
+        quilmar::core::World::getWorld().getMap(player.getWIndex()));
     if (!map || !map->getArchive()) return;
     std::set<const void*> seen;
     for (int32_t z = player.getZIndex() - RADIUS; z <= player.getZIndex() + RADIUS; ++z)
@@ -222,7 +223,8 @@ void chatPanels(std::ostream& out) {
 void panels(std::ostream& out) {
     if (const auto& status = EngineFrame::statusPanel)
         for (int32_t i = 0; i < StatusPanel::MAX_LINES; ++i)
-            if (const auto& line = status->getLine(i)) out << "status line " << i << ": " << text(line->getText()) << '\n';
+            if (const auto& line = status->getLine(i))
+                out << "status line " << i << ": " << text(line->getText()) << '\n';
     if (const auto& bars = EngineFrame::HITPOINTS_PANEL) {
         for (int32_t zone = 0; zone < quilmar::core::constants::HitPointsConstants::REGIONS; ++zone)
             if (const auto& bar = bars->getHitpointBar(zone))
