@@ -115,4 +115,7 @@ inline std::string configuration(int port, bool withAddress = true) {
     return std::string("[server]\n") + (withAddress ? "ip = 127.0.0.1\n" : "") + "port = " + std::to_string(port) + "\n";
 }
 
+// Whether the text holds the part (a log line, a recorded request).
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace clienttest
