@@ -5,15 +5,10 @@
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
+using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
-
-namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-}  // namespace
 
 TEST(ChatProcessTest, SayWhisperChannelAndFriendsReachTheServer) {
     WorkFolder work;

@@ -92,12 +92,14 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
                            bool onDisplay = false) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
+    // SDL turns SIGTERM into a quit event, which the client ignores (closing
+    // the window does not end it), so a stuck client is killed outright.
     // The client holds its theme, world and views for its whole life and ends
     // without unloading them, so a sanitizer build's leak report at its exit
     // is left out; every other check stays on.
     std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
-                          "' timeout 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
+                          "' timeout -s KILL 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
     RunResult result{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -112,5 +114,8 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
 inline std::string configuration(int port, bool withAddress = true) {
     return std::string("[server]\n") + (withAddress ? "ip = 127.0.0.1\n" : "") + "port = " + std::to_string(port) + "\n";
 }
+
+// Whether the text holds the part (a log line, a recorded request).
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace clienttest

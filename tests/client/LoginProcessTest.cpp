@@ -8,13 +8,12 @@
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
+using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The pixel as 0xRRGGBB and its alpha, from any surface SDL_image gives.
 uint32_t rgbAt(SDL_Surface* s, int x, int y, uint8_t* alpha = nullptr) {

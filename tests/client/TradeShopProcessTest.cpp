@@ -5,13 +5,12 @@
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
+using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
 
 namespace {
-
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The player's backpack (800) in its bag slot, with grain (801) in bag slot 12.
 const std::string BAG =
