@@ -12,6 +12,7 @@
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
+using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
@@ -142,7 +143,7 @@ TEST(EveryEventProcessTest, EveryEventIsLoggedAppliedAndReportsNoError) {
         "#### server calls:  logout (1)",
         "#### server calls:  logout (0)",
     };
-    for (const char* line : lines) EXPECT_NE(run.output.find(line), std::string::npos) << line;
+    for (const char* line : lines) EXPECT_TRUE(has(run.output, line)) << line;
     // What the events left behind, as the log tells it.
     const char* const facts[] = {
         "++++ pos: 33, 32",                                    // the chest stands on the map
@@ -152,7 +153,7 @@ TEST(EveryEventProcessTest, EveryEventIsLoggedAppliedAndReportsNoError) {
         "ERROR: unknown channel: 1",                           // a listed channel has no tab until joined
         "You cannot logout during or right after a battle",    // the refused logout's message box
     };
-    for (const char* fact : facts) EXPECT_NE(run.output.find(fact), std::string::npos) << fact;
+    for (const char* fact : facts) EXPECT_TRUE(has(run.output, fact)) << fact;
     // What each event left behind, as the client's state file tells it; GONE
     // marks a fact that must be absent. Later events of the script leave these
     // facts standing, or the table names the fact the later event leaves.
@@ -238,7 +239,7 @@ TEST(EveryEventProcessTest, EveryEventIsLoggedAppliedAndReportsNoError) {
         else
             EXPECT_EQ(found->second, fact.value) << fact.event << ": " << fact.key;
     }
-    EXPECT_EQ(server.requests().find("SEND_EXCEPTION"), std::string::npos) << server.requests();
+    EXPECT_FALSE(has(server.requests(), "SEND_EXCEPTION")) << server.requests();
 }
 
 }  // namespace
