@@ -19,6 +19,7 @@
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "tools/Clock.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel {
@@ -202,7 +203,12 @@ bool Kestavel::isInsideComponent(int32_t x, int32_t y) const {
     return false;
 }
 
-void Kestavel::start() { Logger::println("Bin in Kestavel.start().", Logger::INFO); }
+void Kestavel::start() {
+    Logger::println("Bin in Kestavel.start().", Logger::INFO);
+    // The engine clock runs from the game's start: lights and effects made by
+    // events that arrive before the first frame die by this clock, not by 0.
+    Map::now = zun::tools::Clock::currentTimeMillis();
+}
 
 void Kestavel::stop() {
     Logger::println("Bin in Kestavel.stop(). Killing thread!", Logger::INFO);

@@ -432,3 +432,20 @@ TEST_F(KestavelDropTest, HeldItemsAreNeverPushedAndButtonsNeverDropped) {
 }
 
 }  // namespace
+
+#include "kestavel/lighting/Light.h"
+#include "tools/Clock.h"
+
+// The engine clock runs from the game's start, so a light that an event makes
+// before the first frame lives its whole duration.
+TEST(KestavelTest, StartSetsTheEngineClockSoEarlyLightsLive) {
+    const int64_t saved = zun::kestavel::Map::now;
+    zun::kestavel::Map::now = 0;
+    const int64_t before = zun::tools::Clock::currentTimeMillis();
+    zun::kestavel::Kestavel::getEngine()->start();
+    EXPECT_GE(zun::kestavel::Map::now, before);
+    zun::kestavel::lighting::Light light(0.0f, 0.0f, 0.0f, 0xFFFFFF, 5, 60);
+    zun::kestavel::Map::now = zun::tools::Clock::currentTimeMillis() + 1000;
+    EXPECT_TRUE(light.isAlive());
+    zun::kestavel::Map::now = saved;
+}
