@@ -177,23 +177,23 @@ Texels texelsOf(const Bitmap& level) {
 }
 
 // Round half away from zero on the exact sum; beyond the 32-bit range it saturates, NaN gives 0.
-// FastMath::round's rule, worked inline for the values a triangle's setup meets
-// (its per-triangle calls dominate small triangles); the rest go to FastMath.
+// FastMath::round's rule without branches on the value (the per-triangle set-up
+// calls it some twenty times with unpredictable fractions); the rest go to FastMath.
 inline int32_t rnd(float a) {
-    const double value = a;
-    if (!(value > -2147483648.0 && value < 2147483648.0)) return quilmar::core::math::FastMath::round(a);
-    const double whole = static_cast<double>(static_cast<int64_t>(value));  // exact truncation in this range
-    const double fraction = value - whole;
-    double result = whole;
-    if (value > 0) {
-        if (fraction >= 0.5) result += 1.0;
-    } else if (fraction <= -0.5) {
-        result -= 1.0;
-    }
-    return Convert::toInt(result);
+    if (!(a > -2147483648.0f && a < 2147483648.0f)) [[unlikely]]
+        return quilmar::core::math::FastMath::round(a);
+    const int32_t whole = static_cast<int32_t>(a);                // truncation
+    const float fraction = a - static_cast<float>(whole);        // exact: the bits below the point
+    return whole + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
 }
 
-inline int32_t ceilInt(float a) { return Convert::toInt(std::ceil(a)); }
+// ceil(a) as an int; saturating, NaN gives 0.
+inline int32_t ceilInt(float a) {
+    if (!(a > -2147483648.0f && a < 2147483648.0f)) [[unlikely]]
+        return Convert::toInt(std::ceil(a));
+    const int32_t whole = static_cast<int32_t>(a);
+    return whole + static_cast<int32_t>(a > static_cast<float>(whole));
+}
 
 inline uint32_t u32(int32_t v) { return static_cast<uint32_t>(v); }
 
