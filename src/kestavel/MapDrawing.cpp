@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <typeinfo>
 
 #include "core/CharacterSlots.h"
 #include "core/MapEntryCore.h"
@@ -14,6 +15,7 @@
 #include "kestavel/Model.h"
 #include "kestavel/OcclusionData.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
@@ -59,6 +61,39 @@ void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, in
     }
 }
 
+// Whether the rectangle touches a dirty 16 x 16 cell of fb (the cells forEachDirtyCell visits).
+bool anyDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
+    bool dirty = false;
+    if (w <= 0 || h <= 0) return false;
+    const int64_t right = static_cast<int64_t>(x) + w - 1;
+    const int64_t bottom = static_cast<int64_t>(y) + h - 1;
+    const int64_t cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
+    const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
+    const int64_t cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
+    const int64_t cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
+    if (cx0 > cx1) return false;
+    const uint32_t* grid = fb.dirtyRegions.data();
+    const int64_t gridWidth = fb.dirtyRegionsWidth;
+    const int64_t first = cx0 >> FrameBuffer::GRID_BASE;
+    const int64_t last = std::min<int64_t>(cx1 >> FrameBuffer::GRID_BASE, gridWidth * 32 - 1);
+    for (int64_t cy = cy0; cy <= cy1 && !dirty; cy += CELL) {
+        const int64_t row = cy >> FrameBuffer::GRID_BASE;
+        if (row >= fb.dirtyRegionsHeight) break;
+        const uint32_t* bits = grid + row * gridWidth;
+        // The row's bits first .. last, a word at a time (bit 31 is column 0 of a word).
+        for (int64_t word = first >> 5; word <= last >> 5; ++word) {
+            uint32_t m = bits[word];
+            if (word == first >> 5) m &= 0xFFFFFFFFu >> (first & 31);
+            if (word == last >> 5) m &= ~(0x7FFFFFFFu >> (last & 31));
+            if (m != 0) {
+                dirty = true;
+                break;
+            }
+        }
+    }
+    return dirty;
+}
+
 // The opaque blit of a sprite chosen by the occlusion answer (2: no depth read).
 void blitOpaque(FrameBuffer& target, FrameBuffer& depthPlane, int32_t r, int32_t x, int32_t y, int32_t z,
                 const Bitmap& colour, const Bitmap& depth, int32_t mask) {
@@ -95,9 +130,29 @@ std::shared_ptr<Model> Map::drawnModel(const MapEntryCore& me) const {
 
 void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapEntryCore& me,
                               const IndoorTrigger* trigger) {
+    const bool isItem = me.isItem();
+    if (!isItem && static_cast<const MapEntryCore*>(lastSsme) != &me) {
+        // Scenery away from every dirty cell draws nothing, nor do its translucent
+        // layer and floor shadow (drawn only into dirty cells of the same place):
+        // passed over before any model pointer is copied. The transform of this
+        // frame already asked the model for its maps.
+        const auto* entry = typeid(me) == typeid(modelentries::ModelEntry)
+                                ? static_cast<const modelentries::ModelEntry*>(&me)
+                                : dynamic_cast<const modelentries::ModelEntry*>(&me);
+        if (entry != nullptr) {
+            Model* m = entry->modelRef().get();
+            if (m == nullptr) return;
+            const int32_t x = me.getSx() + restPlayerX;
+            const int32_t y = me.getSy() + restPlayerY;
+            if (!anyDirtyCell(fbDiffuse, x, y, me.getSw(), me.getSh())) {
+                const zun::image::Bitmap* alpha = m->alphaMapRef(0).get();
+                if (alpha == nullptr || !anyDirtyCell(fbDiffuse, x, y, alpha->width, alpha->height)) return;
+            }
+        }
+    }
     std::shared_ptr<Model> model = drawnModel(me);
     if (!model) return;
-    if (me.isItem()) {
+    if (isItem) {
         auto* item = dynamic_cast<Item*>(&me);
         if (item == nullptr || !isVisible(*item, trigger)) return;
         if (model->is3D()) {
