@@ -313,6 +313,27 @@ public:
     std::vector<quilmar::core::MapEntryCore*> lastSorted;
     std::vector<float> lastMovableKeys;
     std::vector<float> movableKeys;
+    // The placement of the plain scenery entries (screen state set by the
+    // transform) and what it was worked out from: while the queue, the player's
+    // position, the projection, the entries' places and their models' colour
+    // map sizes stay the same, the entries keep the state they have.
+    struct PlacedScenery {
+        bool valid = false;
+        uint64_t placeChanges = 0;
+        float u = 0.0f, v = 0.0f;
+        int32_t y = 0, ux = 0, uy = 0, vx = 0, vy = 0, hw = 0, hh = 0, playerSX = 0, playerSY = 0;
+        std::vector<quilmar::core::MapEntryCore*> queue;
+        // The distinct models of those entries with their colour map sizes
+        // (-1 without one); listed on the first frame that keeps the placement.
+        struct ModelSize {
+            Model* model;
+            int32_t width;
+            int32_t height;
+        };
+        std::vector<ModelSize> models;
+        bool modelsListed = false;
+    };
+    PlacedScenery placedScenery;
     // Figures of the last frame: nanoseconds per phase of draw, the cells
     // redrawn and the dirty grid they came from.
     struct FrameTimes {

@@ -107,6 +107,38 @@ void Map::transformQueues() {
         const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
         e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
     };
+    // The plain scenery keeps last frame's placement while nothing it depends on changed.
+    PlacedScenery& placed = placedScenery;
+    const auto queueBegin = modelQueue.begin();
+    const auto queueEnd = queueBegin + modelQueueSize;
+    bool keepScenery = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
+                       placed.u == u && placed.v == v && placed.y == y && placed.ux == getUx() &&
+                       placed.uy == getUy() && placed.vx == vxInt && placed.vy == vyInt && placed.hw == hw &&
+                       placed.hh == hh && placed.playerSX == playerSX && placed.playerSY == playerSY &&
+                       std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
+    if (keepScenery) {
+        if (!placed.modelsListed) {
+            std::sort(placed.models.begin(), placed.models.end(),
+                      [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) { return a.model < b.model; });
+            placed.models.erase(std::unique(placed.models.begin(), placed.models.end(),
+                                            [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
+                                                return a.model == b.model;
+                                            }),
+                                placed.models.end());
+            placed.modelsListed = true;
+        }
+        // Asking each model for its colour map marks it used this frame (the model
+        // cache keeps what was used lately) and tells whether its size still holds.
+        for (const PlacedScenery::ModelSize& m : placed.models) {
+            const zun::image::Bitmap* colour = m.model->diffuseMapRef(0).get();
+            if (colour == nullptr || colour->width != m.width || colour->height != m.height) keepScenery = false;
+        }
+    }
+    if (!keepScenery) {
+        placed.valid = true;
+        placed.modelsListed = false;
+        placed.models.clear();
+    }
     constexpr int32_t AHEAD = 8;
     for (int32_t i = 0; i < modelQueueSize; ++i) {
         // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
@@ -118,6 +150,7 @@ void Map::transformQueues() {
         MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
         // Plain scenery, nearly all of the queue, is read without virtual calls or pointer copies.
         if (typeid(e) == typeid(modelentries::ModelEntry)) {
+            if (keepScenery) continue;
             const auto& me = static_cast<const modelentries::ModelEntry&>(e);
             Model* model = me.modelRef().get();
             if (model == nullptr) continue;
@@ -131,6 +164,13 @@ void Map::transformQueues() {
             // A 3D model on a scenery entry has no box to place.
             if (model->is3D() && model->getMesh()) continue;
             placeSprite(e, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
+            // Runs of entries share a model: a model is noted once per run.
+            if (placed.models.empty() || placed.models.back().model != model) {
+                const zun::image::Bitmap* colour = model->diffuseMapRef(0).get();
+                // A missing map is logged every frame, so such a placement is never kept.
+                if (colour == nullptr) placed.valid = false;
+                placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
+            }
             continue;
         }
         float du;
@@ -181,6 +221,22 @@ void Map::transformQueues() {
             continue;
         }
         placeSprite(e, *model, m, top, sz, depth, shadow);
+    }
+
+    if (!keepScenery) {
+        placed.placeChanges = modelentries::ModelEntry::placeChanges;
+        placed.u = u;
+        placed.v = v;
+        placed.y = y;
+        placed.ux = getUx();
+        placed.uy = getUy();
+        placed.vx = vxInt;
+        placed.vy = vyInt;
+        placed.hw = hw;
+        placed.hh = hh;
+        placed.playerSX = playerSX;
+        placed.playerSY = playerSY;
+        placed.queue.assign(queueBegin, queueEnd);
     }
 
     if (sun) {

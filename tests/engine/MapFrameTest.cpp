@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <typeinfo>
 #include <vector>
 
 #include "DemoScene.h"
@@ -28,6 +29,7 @@
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
@@ -253,6 +255,70 @@ TEST(MapSortTest, DrawOrderSortIsStableAndKeepsItemsWhereTheMergeLeavesThem) {
     std::vector<int> tags;
     for (auto* e : queue) tags.push_back(static_cast<Keyed*>(e)->tag);
     EXPECT_EQ(tags, (std::vector<int>{5, 100, 1, 9}));
+}
+
+// The placement of plain scenery kept from frame to frame equals one worked
+// out afresh after every kind of change it depends on.
+TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
+    start(2);
+    Map& map = scene->getMap();
+    auto states = [&map] {
+        std::vector<std::array<int32_t, 8>> out;
+        for (int32_t i = 0; i < map.modelQueueSize; ++i) {
+            const auto& s = map.modelQueue[i]->getScreenCoords();
+            out.push_back({s.sx, s.sy, s.sz, s.absSx, s.absSy, s.width, s.height, static_cast<int32_t>(i)});
+        }
+        return out;
+    };
+    // The frame's states against a transform that keeps nothing.
+    auto expectFresh = [&](const char* what) {
+        const auto kept = states();
+        map.placedScenery.valid = false;
+        map.transformQueues();
+        const auto fresh = states();
+        ASSERT_EQ(kept.size(), fresh.size()) << what;
+        int32_t stale = 0;
+        for (size_t i = 0; i < kept.size(); ++i) stale += kept[i] != fresh[i];
+        EXPECT_EQ(stale, 0) << what;
+    };
+    auto* entry = [&map]() -> zun::kestavel::modelentries::ModelEntry* {
+        for (int32_t i = map.modelQueueSize; i-- > 0;)
+            if (typeid(*map.modelQueue[i]) == typeid(zun::kestavel::modelentries::ModelEntry) &&
+                map.modelQueue[i]->getSw() > 0)
+                return static_cast<zun::kestavel::modelentries::ModelEntry*>(map.modelQueue[i]);
+        return nullptr;
+    }();
+    ASSERT_NE(entry, nullptr);
+
+    scene->frame();
+    scene->frame();
+    ASSERT_TRUE(map.placedScenery.modelsListed) << "a still frame keeps the placement";
+    expectFresh("still frames");
+
+    scene->frame();
+    entry->setU(entry->getU() + 1.0f);
+    entry->setY(entry->getY() + 7);
+    scene->frame();
+    expectFresh("an entry moved");
+
+    // The model cache lets go of every map: the next frame loads them again.
+    scene->frame();
+    zun::kestavel::Model::setCachePolicy(zun::kestavel::Model::CLEAR);
+    zun::kestavel::Model::updateCache();
+    zun::kestavel::Model::setCachePolicy(zun::kestavel::Model::LRU);
+    scene->frame();
+    EXPECT_TRUE(entry->modelRef()->areMapsLoaded());
+    expectFresh("maps unloaded");
+
+    scene->frame();
+    scene->stepPlayer(1);
+    scene->setStep(DemoScene::FRAME_STEP);
+    for (int32_t f = 0; f < 3; ++f) scene->frame();
+    expectFresh("the player walked");
+    scene->setStep(0);
+    scene->frame();
+    scene->frame();
+    expectFresh("the player stopped");
 }
 
 TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastTheQueue) {

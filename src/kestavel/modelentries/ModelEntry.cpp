@@ -16,6 +16,8 @@ using quilmar::core::constants::MapEntryConstants;
 
 ModelEntry::ModelEntry(ModelPtr model, float u, float v, int32_t y, const Groups& groupIDs)
     : u(u), v(v), y(y), model(std::move(model)) {
+    // A new entry may take the place in memory of one that went; placements kept by address are stale.
+    ++placeChanges;
     if (groupIDs)
         for (int16_t group : *groupIDs) addGroup(group);
 }

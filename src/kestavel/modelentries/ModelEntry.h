@@ -62,9 +62,11 @@ public:
     bool isParticle() const override { return false; }
     bool isPointer() const override { return false; }
 
-    void setU(float value) { u = value; }
-    void setV(float value) { v = value; }
-    void setY(int32_t value) { y = value; }
+    void setU(float value) { u = value, ++placeChanges; }
+    void setV(float value) { v = value, ++placeChanges; }
+    void setY(int32_t value) { y = value, ++placeChanges; }
+    // Counts the entries made and moved, so that placements worked out earlier can tell they are stale.
+    static inline uint64_t placeChanges = 0;
     void clearGroups() { groupIDs.reset(); }
     // Adds the group in order; a group already present is refused with a WARNING.
     void addGroup(int16_t group);
