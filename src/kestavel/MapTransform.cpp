@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <typeinfo>
@@ -111,29 +113,22 @@ void Map::transformQueues() {
     PlacedScenery& placed = placedScenery;
     const auto queueBegin = modelQueue.begin();
     const auto queueEnd = queueBegin + modelQueueSize;
-    bool keepScenery = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
-                       placed.u == u && placed.v == v && placed.y == y && placed.ux == getUx() &&
-                       placed.uy == getUy() && placed.vx == vxInt && placed.vy == vyInt && placed.hw == hw &&
-                       placed.hh == hh && placed.playerSX == playerSX && placed.playerSY == playerSY &&
-                       std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
-    if (keepScenery) {
-        if (!placed.modelsListed) {
-            std::sort(placed.models.begin(), placed.models.end(),
-                      [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) { return a.model < b.model; });
-            placed.models.erase(std::unique(placed.models.begin(), placed.models.end(),
-                                            [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
-                                                return a.model == b.model;
-                                            }),
-                                placed.models.end());
-            placed.modelsListed = true;
-        }
-        // Asking each model for its colour map marks it used this frame (the model
-        // cache keeps what was used lately) and tells whether its size still holds.
+    const bool unchanged = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
+                           placed.u == u && placed.v == v && placed.y == y && placed.ux == getUx() &&
+                           placed.uy == getUy() && placed.vx == vxInt && placed.vy == vyInt && placed.hw == hw &&
+                           placed.hh == hh && placed.playerSX == playerSX && placed.playerSY == playerSY &&
+                           std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
+    bool keepScenery = unchanged && placed.modelsListed;
+    // Asking each model for its colour map marks it used this frame (the model
+    // cache keeps what was used lately) and tells whether its size still holds.
+    if (keepScenery)
         for (const PlacedScenery::ModelSize& m : placed.models) {
             const zun::image::Bitmap* colour = m.model->diffuseMapRef(0).get();
             if (colour == nullptr || colour->width != m.width || colour->height != m.height) keepScenery = false;
         }
-    }
+    // The first pass after the inputs held still lists the models the placement used.
+    const bool listing = unchanged && !keepScenery;
+    std::array<const Model*, 256> listed{};
     if (!keepScenery) {
         placed.valid = true;
         placed.modelsListed = false;
@@ -164,12 +159,16 @@ void Map::transformQueues() {
             // A 3D model on a scenery entry has no box to place.
             if (model->is3D() && model->getMesh()) continue;
             placeSprite(e, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
-            // Runs of entries share a model: a model is noted once per run.
-            if (placed.models.empty() || placed.models.back().model != model) {
-                const zun::image::Bitmap* colour = model->diffuseMapRef(0).get();
-                // A missing map is logged every frame, so such a placement is never kept.
-                if (colour == nullptr) placed.valid = false;
-                placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
+            if (listing) {
+                // Most repeats are caught by a small table by address; the rest go when the list is sorted.
+                const Model*& slot = listed[(reinterpret_cast<uintptr_t>(model) >> 6) & 255];
+                if (slot != model) {
+                    slot = model;
+                    const zun::image::Bitmap* colour = model->diffuseMapRef(0).get();
+                    // A missing map is logged every frame, so such a placement is never kept.
+                    if (colour == nullptr) placed.valid = false;
+                    placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
+                }
             }
             continue;
         }
@@ -223,6 +222,17 @@ void Map::transformQueues() {
         placeSprite(e, *model, m, top, sz, depth, shadow);
     }
 
+    if (listing && placed.valid) {
+        auto byAddress = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
+            return a.model < b.model;
+        };
+        auto sameModel = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
+            return a.model == b.model;
+        };
+        std::sort(placed.models.begin(), placed.models.end(), byAddress);
+        placed.models.erase(std::unique(placed.models.begin(), placed.models.end(), sameModel), placed.models.end());
+        placed.modelsListed = true;
+    }
     if (!keepScenery) {
         placed.placeChanges = modelentries::ModelEntry::placeChanges;
         placed.u = u;
