@@ -323,6 +323,8 @@ public:
         float u = 0.0f, v = 0.0f;
         int32_t y = 0, ux = 0, uy = 0, vx = 0, vy = 0, hw = 0, hh = 0, playerSX = 0, playerSY = 0;
         std::vector<quilmar::core::MapEntryCore*> queue;
+        // The queue places of the entries that are not plain scenery.
+        std::vector<int32_t> others;
         // The distinct models of those entries with their colour map sizes
         // (-1 without one); listed on the first frame that keeps the placement.
         struct ModelSize {
@@ -332,8 +334,22 @@ public:
         };
         std::vector<ModelSize> models;
         bool modelsListed = false;
+        // This frame's transform kept the placement of the frame before.
+        bool keptThisFrame = false;
     };
     PlacedScenery placedScenery;
+    // The x-ray occlusion codes of the plain scenery and what they were worked
+    // out from; kept while the placement is kept and the player box, the
+    // player's tile position and the indoor trigger stay the same.
+    struct KeptOcclusion {
+        bool valid = false;
+        float u = 0.0f, v = 0.0f;
+        int32_t mid = 0, top = 0, cx = 0, cy = 0;
+        const IndoorTrigger* trigger = nullptr;
+        // Whether a plain entry answered 1 (it hides the player).
+        bool plainHides = false;
+    };
+    KeptOcclusion keptOcclusion;
     // Figures of the last frame: nanoseconds per phase of draw, the cells
     // redrawn and the dirty grid they came from.
     struct FrameTimes {

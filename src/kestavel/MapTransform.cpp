@@ -129,13 +129,69 @@ void Map::transformQueues() {
     // The first pass after the inputs held still lists the models the placement used.
     const bool listing = unchanged && !keepScenery;
     std::array<const Model*, 256> listed{};
+    placed.keptThisFrame = keepScenery;
     if (!keepScenery) {
         placed.valid = true;
         placed.modelsListed = false;
         placed.models.clear();
     }
+    // Items, marker and the other kinds of entry, placed every frame.
+    auto placeOther = [&](MapEntryCore& e) {
+        float du;
+        float dv;
+        int32_t height;
+        bool moving = false;
+        Item* item = e.isItem() ? dynamic_cast<Item*>(&e) : nullptr;
+        if (softScroll && item != nullptr) {
+            const Placement at = interpolate(*item, now);
+            du = at.u - u;
+            dv = at.v - v;
+            height = round(at.y);
+            moving = true;
+        } else {
+            du = e.getU() - u;
+            dv = e.getV() - v;
+            height = e.getY();
+        }
+        const int64_t dy = int64_t{height} - y;
+        const int32_t depth = e.getDepth();
+        const int32_t shadow = e.getShadowDepth();
+        const int32_t m = round(du * ux + dv * vx);
+        const int32_t n = round(du * uy + dv * vy);
+        const int32_t top = screenCoord(n - dy);
+        const int32_t sz = n - vyInt * (shadow - depth);
+        std::shared_ptr<Model> model = e.getModel();
+        if (!model) return;
+        if (model->is3D() && model->getMesh()) {
+            if (tileView) e.advanceFrame(now, moving, *tileView);
+            auto* character = item != nullptr && item->isPlayer() ? dynamic_cast<Character*>(item) : nullptr;
+            if (character != nullptr && tileView) {
+                character->heritateAnimState(*tileView);
+                for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+                    std::shared_ptr<Item> worn = character->getSlot(slot);
+                    if (!worn || !worn->getRealTimeModel(slot)) continue;
+                    const std::vector<int32_t>* wornBox = worn->getBoundingBox();
+                    if (wornBox == nullptr || wornBox->size() < 4) continue;
+                    const int32_t wx = hw + m + (*wornBox)[0];
+                    const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
+                    worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
+                }
+            }
+            const std::vector<int32_t>* box = e.getBoundingBox();
+            if (box == nullptr || box->size() < 4) return;
+            const int32_t x = hw + m + (*box)[0];
+            const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
+            e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
+            return;
+        }
+        placeSprite(e, *model, m, top, sz, depth, shadow);
+    };
     constexpr int32_t AHEAD = 8;
-    for (int32_t i = 0; i < modelQueueSize; ++i) {
+    if (keepScenery)
+        for (const int32_t i : placed.others) placeOther(*modelQueue[static_cast<size_t>(i)]);
+    else
+        placed.others.clear();
+    for (int32_t i = 0; i < modelQueueSize && !keepScenery; ++i) {
         // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
         if (i + AHEAD < modelQueueSize) {
             const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
@@ -145,7 +201,6 @@ void Map::transformQueues() {
         MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
         // Plain scenery, nearly all of the queue, is read without virtual calls or pointer copies.
         if (typeid(e) == typeid(modelentries::ModelEntry)) {
-            if (keepScenery) continue;
             const auto& me = static_cast<const modelentries::ModelEntry&>(e);
             Model* model = me.modelRef().get();
             if (model == nullptr) continue;
@@ -172,54 +227,8 @@ void Map::transformQueues() {
             }
             continue;
         }
-        float du;
-        float dv;
-        int32_t height;
-        bool moving = false;
-        Item* item = e.isItem() ? dynamic_cast<Item*>(&e) : nullptr;
-        if (softScroll && item != nullptr) {
-            const Placement at = interpolate(*item, now);
-            du = at.u - u;
-            dv = at.v - v;
-            height = round(at.y);
-            moving = true;
-        } else {
-            du = e.getU() - u;
-            dv = e.getV() - v;
-            height = e.getY();
-        }
-        const int64_t dy = int64_t{height} - y;
-        const int32_t depth = e.getDepth();
-        const int32_t shadow = e.getShadowDepth();
-        const int32_t m = round(du * ux + dv * vx);
-        const int32_t n = round(du * uy + dv * vy);
-        const int32_t top = screenCoord(n - dy);
-        const int32_t sz = n - vyInt * (shadow - depth);
-        std::shared_ptr<Model> model = e.getModel();
-        if (!model) continue;
-        if (model->is3D() && model->getMesh()) {
-            if (tileView) e.advanceFrame(now, moving, *tileView);
-            auto* character = item != nullptr && item->isPlayer() ? dynamic_cast<Character*>(item) : nullptr;
-            if (character != nullptr && tileView) {
-                character->heritateAnimState(*tileView);
-                for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
-                    std::shared_ptr<Item> worn = character->getSlot(slot);
-                    if (!worn || !worn->getRealTimeModel(slot)) continue;
-                    const std::vector<int32_t>* wornBox = worn->getBoundingBox();
-                    if (wornBox == nullptr || wornBox->size() < 4) continue;
-                    const int32_t wx = hw + m + (*wornBox)[0];
-                    const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
-                    worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
-                }
-            }
-            const std::vector<int32_t>* box = e.getBoundingBox();
-            if (box == nullptr || box->size() < 4) continue;
-            const int32_t x = hw + m + (*box)[0];
-            const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
-            e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
-            continue;
-        }
-        placeSprite(e, *model, m, top, sz, depth, shadow);
+        placed.others.push_back(i);
+        placeOther(e);
     }
 
     if (listing && placed.valid) {

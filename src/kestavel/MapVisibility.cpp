@@ -2,6 +2,7 @@
 // indoors, the x-ray view around a hidden player, characters that shine
 // through scenery, and picking of entries, items and tiles.
 #include <algorithm>
+#include <typeinfo>
 #include <cstdint>
 #include <limits>
 
@@ -21,6 +22,7 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "kestavel/TileIndex.h"
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Convert.h"
@@ -153,14 +155,33 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     const int32_t top = clampToInt(int64_t{mid} + half);
     const int32_t cx = (planes.diffuse->width >> 1) + PLAYER_BOX_X;
     const int32_t cy = (planes.diffuse->height >> 1) + PLAYER_BOX_Y;
+    // The plain scenery's codes hold while its placement and everything else they read stay the same.
+    KeptOcclusion& kept = keptOcclusion;
+    const PlacedScenery& placed = placedScenery;
+    const bool keep = kept.valid && placed.keptThisFrame && kept.u == player->getU() && kept.v == player->getV() &&
+                      kept.mid == mid && kept.top == top && kept.cx == cx && kept.cy == cy && kept.trigger == trigger;
+    if (keep) {
+        bool occluded = kept.plainHides;
+        for (const int32_t i : placed.others) {
+            MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+            if (e == nullptr) continue;
+            const int8_t code = xRayOcclusionCode(*e, *player, mid, top, cx, cy, trigger);
+            e->setOcclusion(code);
+            occluded = occluded || code == 1;
+        }
+        return occluded;
+    }
     bool occluded = false;
+    bool plainHides = false;
     for (int32_t i = 0; i < modelQueueSize; ++i) {
         MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
         if (e == nullptr) continue;
         const int8_t code = xRayOcclusionCode(*e, *player, mid, top, cx, cy, trigger);
         e->setOcclusion(code);
         occluded = occluded || code == 1;
+        if (code == 1 && typeid(*e) == typeid(modelentries::ModelEntry)) plainHides = true;
     }
+    kept = {true, player->getU(), player->getV(), mid, top, cx, cy, trigger, plainHides};
     return occluded;
 }
 

@@ -266,15 +266,18 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
         std::vector<std::array<int32_t, 8>> out;
         for (int32_t i = 0; i < map.modelQueueSize; ++i) {
             const auto& s = map.modelQueue[i]->getScreenCoords();
-            out.push_back({s.sx, s.sy, s.sz, s.absSx, s.absSy, s.width, s.height, static_cast<int32_t>(i)});
+            out.push_back({s.sx, s.sy, s.sz, s.absSx, s.absSy, s.width, s.height, s.occlusion});
         }
         return out;
     };
     // The frame's states against a transform that keeps nothing.
     auto expectFresh = [&](const char* what) {
         const auto kept = states();
+        const bool keptOccluded = Map::isPlayerOccluded;
         map.placedScenery.valid = false;
+        map.keptOcclusion.valid = false;
         map.transformQueues();
+        EXPECT_EQ(map.checkXRayOcclusion(map.lastItme), keptOccluded) << what;
         const auto fresh = states();
         ASSERT_EQ(kept.size(), fresh.size()) << what;
         int32_t stale = 0;
@@ -319,6 +322,15 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     scene->frame();
     scene->frame();
     expectFresh("the player stopped");
+
+    // Standing behind the yard wall: the x-ray view is on and stays on.
+    auto player = scene->getEngine().getPlayer();
+    player->forcePos(0, 28, 1, player->getY());
+    player->setStartPos(0, 28, 1, player->getY());
+    for (int32_t f = 0; f < 3; ++f) scene->frame();
+    EXPECT_TRUE(map.placedScenery.keptThisFrame);
+    EXPECT_TRUE(Map::isPlayerOccluded);
+    expectFresh("behind the wall");
 }
 
 TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastTheQueue) {

@@ -89,6 +89,7 @@ bool ModelEntry::isPartOfGroup(int16_t group) const { return groupIDs && groupID
 void ModelEntry::addGroup(int16_t group) {
     if (!groupIDs) groupIDs = std::make_unique<quilmar::core::lists::SortedShortArray>(0);
     groupIDs->add(group);
+    ++placeChanges;
 }
 
 int32_t ShapeShifterModelEntry::getFlags() const { return MapEntryConstants::SHAPE_SHIFTER; }

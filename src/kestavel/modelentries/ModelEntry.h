@@ -65,9 +65,10 @@ public:
     void setU(float value) { u = value, ++placeChanges; }
     void setV(float value) { v = value, ++placeChanges; }
     void setY(int32_t value) { y = value, ++placeChanges; }
-    // Counts the entries made and moved, so that placements worked out earlier can tell they are stale.
+    // Counts the entries made, moved and regrouped, so that placements and occlusion
+    // codes worked out earlier can tell they are stale.
     static inline uint64_t placeChanges = 0;
-    void clearGroups() { groupIDs.reset(); }
+    void clearGroups() { groupIDs.reset(), ++placeChanges; }
     // Adds the group in order; a group already present is refused with a WARNING.
     void addGroup(int16_t group);
 
