@@ -1,4 +1,5 @@
 #include "kestavel/MapArchiveEntry.h"
+#include "kestavel/MapArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,17 @@ void MapArchiveEntry::initEmtpyMap(int32_t w, int32_t d) {
             tiles.push_back(ModelEntry::getInstance(0, EMPTY_MODEL(), static_cast<float>(x + tx),
                                                     static_cast<float>(z + tz), 0, std::nullopt));
     models.insertModelEntries(std::move(tiles));
+    homeEntriesKnown = false;
+}
+
+const std::vector<quilmar::core::MapEntryCore*>& MapArchiveEntry::getHomeEntries(const MapArchive& archive) {
+    if (homeEntriesKnown && homeEntriesChanges == ModelEntry::placeChanges) return homeEntries;
+    homeEntries.clear();
+    for (const auto& e : models.elements())
+        if (archive.calcIndex(e->getU(), e->getV()) == index) homeEntries.push_back(e.get());
+    homeEntriesChanges = ModelEntry::placeChanges;
+    homeEntriesKnown = true;
+    return homeEntries;
 }
 
 void MapArchiveEntry::initCollisionData() {

@@ -17,6 +17,8 @@ class MapEntryCore;
 
 namespace zun::kestavel {
 
+class MapArchive;
+
 // One loaded map cell of 32 x 32 tiles: its model entries in painter's order,
 // its local lights and particle emitters as the archive describes them, and
 // the 1,024 tile columns of collision elements built from the models placed on it.
@@ -52,6 +54,10 @@ public:
     // The column of local tile (x, z); null outside 0 .. 31.
     std::shared_ptr<quilmar::core::TileStack> getFloors(int32_t x, int32_t z) const;
     const ModelEntryList& getModels() const { return models; }
+    // The entries whose own cell (archive.calcIndex of their place) is this
+    // one, in list order: the frame queues each entry once, by its own cell.
+    // Worked out again after any entry was made, moved or regrouped.
+    const std::vector<quilmar::core::MapEntryCore*>& getHomeEntries(const MapArchive& archive);
     const std::vector<LightPtr>& getLights() const { return lights; }
     const std::vector<ParticlePtr>& getParticles() const { return particles; }
     // The cell's own lists: the renderer drops expired entries, the server adds temporary ones.
@@ -73,6 +79,9 @@ private:
     std::vector<ParticlePtr> particles;
     std::array<std::shared_ptr<quilmar::core::TileStack>, TILES> colData;
     bool save = false;
+    std::vector<quilmar::core::MapEntryCore*> homeEntries;
+    bool homeEntriesKnown = false;
+    uint64_t homeEntriesChanges = 0;
 };
 
 }  // namespace zun::kestavel

@@ -224,19 +224,8 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         auto cell = archive->getEntry(x, z);
         if (!cell) continue;
         heldCells[n] = cell;
-        // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
-        const auto& models = cell->getModels().elements();
-        const int32_t cellIndex = cell->getIndex();
-        constexpr size_t AHEAD = 8;
-        for (size_t i = 0; i < models.size(); ++i) {
-            if (i + AHEAD < models.size()) {
-                const char* ahead = reinterpret_cast<const char*>(models[i + AHEAD].get());
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
-            }
-            const auto& e = models[i];
-            if (archive->calcIndex(e->getU(), e->getV()) == cellIndex) addModelToQueue(e.get());
-        }
+        // The cell's own entries, worked out when its entries last changed place.
+        for (MapEntryCore* e : cell->getHomeEntries(*archive)) addModelToQueue(e);
         auto& cellLights = cell->getLights();
         for (size_t i = cellLights.size(); i-- > 0;) {
             if (!cellLights[i] || !cellLights[i]->isAlive()) {

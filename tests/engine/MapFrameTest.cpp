@@ -25,6 +25,7 @@
 #include "kestavel/ItemType.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
+#include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
@@ -272,6 +273,14 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     };
     // The frame's states against a transform that keeps nothing.
     auto expectFresh = [&](const char* what) {
+        // Each held cell's own entries, as the fill took them, against a fresh look at its list.
+        for (const auto& cell : map.heldCells) {
+            if (!cell) continue;
+            std::vector<MapEntryCore*> own;
+            for (const auto& e : cell->getModels().elements())
+                if (map.getArchive()->calcIndex(e->getU(), e->getV()) == cell->getIndex()) own.push_back(e.get());
+            EXPECT_EQ(cell->getHomeEntries(*map.getArchive()), own) << what;
+        }
         const auto kept = states();
         const bool keptOccluded = Map::isPlayerOccluded;
         map.placedScenery.valid = false;
@@ -303,6 +312,10 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     entry->setY(entry->getY() + 7);
     scene->frame();
     expectFresh("an entry moved");
+    // Into the next cell: its own cell no longer queues it.
+    entry->setV(entry->getV() + 32.0f);
+    scene->frame();
+    expectFresh("an entry moved to another cell");
 
     // The model cache lets go of every map: the next frame loads them again.
     scene->frame();
