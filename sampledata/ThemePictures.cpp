@@ -502,6 +502,60 @@ RgbaImage clearSlot(int s) {
     return c.image;
 }
 
+// An empty equipment slot: a faint outline of what belongs there, 48 pixels
+// square. Mirrored pictures serve the right and left arms and legs.
+RgbaImage emptySlot(const std::string& kind) {
+    constexpr double S = 48;
+    const uint32_t ghost = argb(110, 200, 180, 140);
+    Canvas c(48, 48);
+    auto limb = [&](bool arm, bool left) {
+        auto x = [&](double v) { return left ? S - v : v; };
+        if (arm) {
+            c.shape(segment(x(S * .34), S * .2, x(S * .56), S * .62, S * .18), ghost);
+            c.shape(disc(x(S * .62), S * .74, S * .12), ghost);
+        } else {
+            c.shape(segment(x(S * .46), S * .14, x(S * .46), S * .78, S * .2), ghost);
+            c.shape(segment(x(S * .46), S * .82, x(S * .7), S * .82, S * .12), ghost);
+        }
+    };
+    if (kind == "helm") {
+        c.shape([&](double px, double py) { return std::max(disc(S / 2, S * .56, S * .3)(px, py), py - S * .56); },
+                ghost);
+        c.shape(box(S * .14, S * .54, S * .86, S * .64, 1), ghost);
+    } else if (kind == "armrechts" || kind == "armlinks") {
+        limb(true, kind == "armlinks");
+    } else if (kind == "beinrechts" || kind == "beinlinks") {
+        limb(false, kind == "beinlinks");
+    } else if (kind == "waffe") {
+        c.shape(segment(S * .3, S * .7, S * .8, S * .2, S * .08), ghost);
+        c.shape(segment(S * .2, S * .6, S * .4, S * .8, S * .07), ghost);
+        c.shape(segment(S * .3, S * .7, S * .16, S * .84, S * .07), ghost);
+    } else if (kind == "schild") {
+        c.shape(polygon({{S * .2, S * .16}, {S * .8, S * .16}, {S * .76, S * .56}, {S * .5, S * .86}, {S * .24, S * .56}}),
+                ghost);
+    } else if (kind == "koerper") {
+        c.shape(polygon({{S * .16, S * .2}, {S * .84, S * .2}, {S * .72, S * .46}, {S * .66, S * .84}, {S * .34, S * .84},
+                         {S * .28, S * .46}}),
+                ghost);
+    } else if (kind == "containerSlot") {
+        c.shape(disc(S / 2, S * .6, S * .26), ghost);
+        c.shape(box(S * .4, S * .16, S * .6, S * .36, 2), ghost);
+    } else if (kind == "ammo") {
+        for (double d : {-.12, 0.0, .12}) {
+            c.shape(segment(S * (.24 + d), S * .8, S * (.64 + d), S * .22, S * .05), ghost);
+            c.shape(disc(S * (.66 + d), S * .2, S * .05), ghost);
+        }
+    } else if (kind == "ring") {
+        c.shape(ring(S / 2, S * .56, S * .2, S * .08), ghost);
+        c.shape(disc(S / 2, S * .3, S * .08), ghost);
+    } else if (kind == "amulett") {
+        c.shape([&](double px, double py) { return std::max(ring(S / 2, S * .36, S * .24, S * .04)(px, py), py - S * .5); },
+                ghost);
+        c.shape(disc(S / 2, S * .68, S * .12), ghost);
+    }
+    return c.image;
+}
+
 using Painter = std::function<RgbaImage(const ThemeGlyphs*)>;
 
 const std::vector<std::pair<std::string, Painter>>& painters() {
@@ -553,6 +607,9 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
         fixed("hitpoints/overlay.png", [] { return hitpoints(true, false); });
         l.push_back({"backgrounds/login.jpg", loginBackground});
         fixed("buttons/in_battle.png", [] { return warningSign(64, 64, true); });
+        for (const char* slot : {"helm", "armrechts", "armlinks", "waffe", "schild", "koerper", "beinrechts", "beinlinks",
+                                 "containerSlot", "ammo", "ring", "amulett"})
+            fixed(std::string("equipment/") + slot + ".png", [kind = std::string(slot)] { return emptySlot(kind); });
         for (const char* b : {"equipment", "stats", "spells", "quests"})
             fixed(std::string("buttons/") + b + ".png", [icon = std::string(b)] { return iconButton(icon, 38, 0xFF4A3A2C); });
         return l;

@@ -40,13 +40,15 @@ int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t
 }  // namespace
 
 const std::array<Item::BitmapPtr, Character::SLOTS>& Player::DEFAULT_SLOT_GFX() {
-    static const std::array<BitmapPtr, SLOTS> images = [] {
-        std::array<BitmapPtr, SLOTS> loaded{};
-        for (size_t i = 0; i < loaded.size(); ++i)
-            loaded[i] = IO::readImage(IOConstants::EQUIPMENT_PATH() + DEFAULT_SLOT_FILES[i], true);
+    // Loaded once and never destroyed: a bitmap frees its surface only when
+    // unloaded, and slot views show these pictures until the process ends.
+    static const auto* images = [] {
+        auto* loaded = new std::array<BitmapPtr, SLOTS>{};
+        for (size_t i = 0; i < loaded->size(); ++i)
+            (*loaded)[i] = IO::readImage(IOConstants::EQUIPMENT_PATH() + DEFAULT_SLOT_FILES[i], true);
         return loaded;
     }();
-    return images;
+    return *images;
 }
 
 std::string Player::LEVEL_UPGRADE_EFFECT() { return IOConstants::PARTICLES_PATH() + "levelUpgrade.ptl"; }

@@ -12,6 +12,7 @@
 
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
+#include "client/RecordingRequests.h"
 #include "client/StatusPanel.h"
 #include "client/chat/ChannelsPanel.h"
 #include "client/chat/ChatButtons.h"
@@ -24,45 +25,8 @@
 #include "gui/KWScrollBar.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
-#include "network/client/MemoryChannel.h"
-#include "network/client/ServerEventDispatcher.h"
 
 namespace chattest {
-
-struct Streams {
-    zun::network::client::MemoryChannel sink;
-    zun::network::client::DataOutputStream sinkOutput{sink};
-    std::vector<zun::network::client::ClientEventListener*> noListeners;
-};
-
-// Notes the requests of the chat, the friends list and the use window as text.
-class RecordingDispatcher : private Streams, public zun::network::client::ServerEventDispatcher {
-public:
-    RecordingDispatcher() : ServerEventDispatcher(sinkOutput, noListeners) {}
-
-    void addVIP(const std::string& name) override { note("addVIP(" + name + ")"); }
-    void delVIP(int64_t id) override { note("delVIP(" + std::to_string(id) + ")"); }
-    void channelLogin(int8_t c) override { note("channelLogin(" + std::to_string(c) + ")"); }
-    void channelLogout(int8_t c) override { note("channelLogout(" + std::to_string(c) + ")"); }
-    void sendMessage(const std::string& text) override { note("sendMessage(" + text + ")"); }
-    void sendChannelMessage(int8_t c, const std::string& text) override {
-        note("sendChannelMessage(" + std::to_string(c) + "," + text + ")");
-    }
-    void sendPrivateMessage(int64_t id, const std::string& text) override {
-        note("sendPrivateMessage(" + std::to_string(id) + "," + text + ")");
-    }
-    void eat(int64_t id) override { note("eat(" + std::to_string(id) + ")"); }
-    void use(int16_t product, int64_t id) override {
-        note("use(" + std::to_string(product) + "," + std::to_string(id) + ")");
-    }
-    using ServerEventDispatcher::identify;
-    void identify(int64_t id) override { note("identify(" + std::to_string(id) + ")"); }
-
-    std::vector<std::string> requests;
-
-private:
-    void note(std::string text) { requests.push_back(std::move(text)); }
-};
 
 // Makes the chat's class-wide objects in EngineFrame's order and drops them at the end.
 class ChatFixture : public ::testing::Test {
@@ -99,10 +63,10 @@ protected:
     // The newest line of the status line.
     static std::string status() { return EngineFrame::statusPanel->getLine(3)->getText().value_or(""); }
     static uint32_t statusColor() { return EngineFrame::statusPanel->getLine(3)->getFgColor(); }
-    std::vector<std::string>& requests() { return writer.requests; }
+    std::vector<std::string>& requests() { return writer.calls; }
 
     testsupport::InSampleRoot theme;
-    RecordingDispatcher writer;
+    clienttest::RecordingRequests writer;
 };
 
 }  // namespace chattest

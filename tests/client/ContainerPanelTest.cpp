@@ -42,15 +42,15 @@ TEST_F(ContainerPanelTest, ASecondContainerOpensBesideTheFirstAndAThirdReplacesI
     EngineFrame::SML->openContainer(c);
     EXPECT_EQ(prim().getContainer(), a);
     EXPECT_EQ(sec().getContainer(), c);
-    EXPECT_EQ(requests.sent, (Strings{"OPEN_CONTAINER(200)", "OPEN_CONTAINER(201)", "OPEN_CONTAINER(202)"}));
+    EXPECT_EQ(requests.calls, (Strings{"openContainer(200)", "openContainer(201)", "openContainer(202)"}));
 
     // Shown already: nothing. Contents known already: shown without a request.
-    requests.sent.clear();
+    requests.calls.clear();
     EngineFrame::SML->openContainer(a);
     b->setOpen(true);
     EngineFrame::SML->openContainer(b);
     EXPECT_EQ(sec().getContainer(), b);
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 
     // close(id) answers for its own container only.
     EXPECT_FALSE(prim().close(201));
@@ -77,17 +77,17 @@ TEST_F(ContainerPanelTest, TheCloseButtonSendsNothingForACarriedBagAndClosesAChe
     EngineFrame::SML->openContainer(chest);
     EXPECT_EQ(prim().getContainer(), pouch);
     EXPECT_EQ(sec().getContainer(), chest);
-    requests.sent.clear();
+    requests.calls.clear();
 
     prim().getCloseButton()->triggerActionEvent();
     EXPECT_FALSE(prim().isVisible());
     EXPECT_TRUE(pouch->isOpen());
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 
     sec().getCloseButton()->triggerActionEvent();
     EXPECT_FALSE(sec().isVisible());
     EXPECT_FALSE(chest->isOpen());
-    EXPECT_EQ(requests.sent, (Strings{"CLOSE_CONTAINER(200)"}));
+    EXPECT_EQ(requests.calls, (Strings{"closeContainer(200)"}));
     EXPECT_FALSE(EngineFrame::SML->isShown(chest));
 }
 
@@ -98,13 +98,13 @@ TEST_F(ContainerPanelTest, ClosingADepotClosesTheContainersInsideIt) {
     EngineFrame::SML->openContainer(depot);
     EngineFrame::SML->openContainer(box);
     EXPECT_EQ(sec().getContainer(), box);
-    requests.sent.clear();
+    requests.calls.clear();
 
     prim().getCloseButton()->triggerActionEvent();
     EXPECT_FALSE(prim().isVisible());
     EXPECT_FALSE(sec().isVisible());
     EXPECT_FALSE(box->isOpen());
-    EXPECT_EQ(requests.sent, (Strings{"CLOSE_CONTAINER(300)"}));
+    EXPECT_EQ(requests.calls, (Strings{"closeContainer(300)"}));
 }
 
 TEST_F(ContainerPanelTest, AReopenedWindowShowsTheTopRow) {

@@ -43,7 +43,7 @@ protected:
         auto chest = container(200, 20);
         chest->setPos(false, 0, 5, 6, 0);
         EngineFrame::SML->openContainer(chest);
-        requests.sent.clear();
+        requests.calls.clear();
         return chest;
     }
     // Puts an item into a container slot as the server's events do.
@@ -75,15 +75,15 @@ TEST_F(ItemSlotTest, ADragMovesTheItemAndSendsOnePositionRequest) {
     EXPECT_EQ(prim(2)->getFgBitmap(), stone->getThumbnailSmall());
     EXPECT_EQ(chest->getSlots()[2], stone);
     EXPECT_EQ(stone->getSlotIndex(), 2);
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJJS(100,200,2)"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(100,200,2)"}));
 
     // Back into the slot it came from: no move, no request.
-    requests.sent.clear();
+    requests.calls.clear();
     dragFrom(prim(2));
     releaseOn(prim(2));
     EXPECT_EQ(prim(2)->getItem(), stone);
     EXPECT_EQ(chest->getSlots()[2], stone);
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 
     // Into the player's head slot: the slot request, and nothing starts from an empty slot.
     auto helmet = make(101, 41);
@@ -92,7 +92,7 @@ TEST_F(ItemSlotTest, ADragMovesTheItemAndSendsOnePositionRequest) {
     dragFrom(prim(1));
     releaseOn(view(CharacterSlots::HEAD));
     EXPECT_EQ(player->getSlot(CharacterSlots::HEAD), helmet);
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(101,0)"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(101,0)"}));
     EXPECT_EQ(EngineFrame::equipment->getStructureBar(CharacterSlots::HEAD)->getValue(), 30);
     dragFrom(prim(1));
     EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(ItemSlotTest, AStackDroppedOnItsKindMergesAndNeverWraps) {
 
     dragFrom(prim(1));
     releaseOn(prim(0));
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJJS(301,200,0)"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(301,200,0)"}));
     EXPECT_EQ(five->getMenge(), 12);
     EXPECT_EQ(prim(0)->getItem(), five);
     EXPECT_EQ(prim(0)->getText(), std::optional<std::string>("12"));
@@ -123,14 +123,14 @@ TEST_F(ItemSlotTest, AStackDroppedOnItsKindMergesAndNeverWraps) {
     EXPECT_EQ(prim(0)->getText(), std::nullopt);
 
     // A merge beyond the 16-bit quantity is refused: the stack goes back untouched.
-    requests.sent.clear();
+    requests.calls.clear();
     five->setMenge(30000);
     auto many = make(302, 40);
     many->setMenge(5000);
     putInto(many, chest, 3);
     dragFrom(prim(3));
     releaseOn(prim(0));
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
     EXPECT_EQ(five->getMenge(), 30000);
     EXPECT_EQ(many->getMenge(), 5000);
     EXPECT_EQ(chest->getSlots()[3], many);
@@ -152,12 +152,12 @@ TEST_F(ItemSlotTest, ABurningTorchGoesOutInAContainerButNotInAHand) {
     releaseOn(view(CharacterSlots::WEAPON));
     EXPECT_TRUE(torch->isBurning());
 
-    requests.sent.clear();
+    requests.calls.clear();
     dragFrom(view(CharacterSlots::WEAPON));
     EXPECT_EQ(view(CharacterSlots::WEAPON)->getFgBitmap(),
               zun::kestavel::Player::DEFAULT_SLOT_GFX()[CharacterSlots::WEAPON]);
     releaseOn(prim(3));
-    EXPECT_EQ(requests.sent, (Strings{"STOP_ATTACK", "EXTINGUISH_LIGHT(400)", "SET_POSITION_LJJS(400,200,3)"}));
+    EXPECT_EQ(requests.calls, (Strings{"stopAttack()", "extinguishLight(400)", "setPosition(400,200,3)"}));
     EXPECT_FALSE(torch->isBurning());
     EXPECT_FALSE(EngineFrame::TORCH_QUEUE->contains(400));
     EXPECT_EQ(torch->getOwnerItem(), chest);
@@ -196,7 +196,7 @@ TEST_F(ItemSlotTest, TheBagSlotFillsAndEmptiesTheHotBarAndTheInventory) {
     EXPECT_EQ(player->getSlot(CharacterSlots::BAG), bag);
     EXPECT_EQ(EngineFrame::hotItems->getComponents().size(), 10u);
     EXPECT_EQ(EngineFrame::hotItems->getSlot(3)->getItem(), pouch);
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 }
 
 TEST_F(ItemSlotTest, ASmallBagInTheBagSlotLeavesTheInventoryEmpty) {
@@ -205,7 +205,7 @@ TEST_F(ItemSlotTest, ASmallBagInTheBagSlotLeavesTheInventoryEmpty) {
     putInto(pouch, chest, 0);
     dragFrom(prim(0));
     releaseOn(view(CharacterSlots::BAG));
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(501,8)"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(501,8)"}));
     EXPECT_EQ(EngineFrame::hotItems->getComponents().size(), 8u);
     EXPECT_EQ(EngineFrame::inventory->getBagSlots()->getComponents().size(), 0u);
     EXPECT_EQ(EngineFrame::hotItems->getContainer(), pouch);
@@ -237,7 +237,7 @@ TEST_F(ItemSlotTest, TheRightButtonOrAReleaseOutsideEverySlotPutsTheItemBack) {
         EXPECT_EQ(prim(0)->getItem(), stone);
         EXPECT_EQ(prim(0)->getFgBitmap(), stone->getThumbnailSmall());
     }
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 
     // An item dragged from the map has no slot to go back to: it stays where it lay.
     auto onMap = make(103, 10);
@@ -286,7 +286,7 @@ TEST_F(ItemSlotTest, ARefusedDropShowsItsReasonOncePerItemAndGoesBack) {
     hover(view(CharacterSlots::HEAD));
     EXPECT_EQ(statusLine(1), "item is too heavy");
     releaseAt(600, 300);
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
 }
 
 // A spell button dragged from the spell panel.
@@ -337,21 +337,21 @@ TEST_F(ItemSlotTest, AShopItemDroppedOnASlotIsBoughtWhenAffordable) {
 
     KWPointer::getInstance()->setContent(arrows);
     releaseOn(prim(0));
-    EXPECT_EQ(requests.sent, (Strings{"BUY_LJJJS(800,-50001,200,0)"}));
+    EXPECT_EQ(requests.calls, (Strings{"buy(800,-50001,200,0)"}));
     EXPECT_EQ(player->getMoney(), 70);
     EXPECT_EQ(prim(0)->getItem(), nullptr);
     EXPECT_EQ(chest->getSlots()[0], nullptr);
     EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
 
     // Too dear, or not sold at all: refused, nothing changes.
-    requests.sent.clear();
+    requests.calls.clear();
     for (const auto& refused : {dear, unlisted}) {
         KWPointer::getInstance()->setContent(refused);
         EXPECT_FALSE(view(CharacterSlots::AMMO)->isDropTarget(0, 0, LEFT));
         releaseOn(view(CharacterSlots::AMMO));
         EXPECT_EQ(KWPointer::getInstance()->getContent(), nullptr);
     }
-    EXPECT_TRUE(requests.sent.empty());
+    EXPECT_TRUE(requests.calls.empty());
     EXPECT_EQ(player->getMoney(), 70);
 
     // Onto a stack of its kind in the player's ammunition slot: bought and merged.
@@ -360,7 +360,7 @@ TEST_F(ItemSlotTest, AShopItemDroppedOnASlotIsBoughtWhenAffordable) {
     wear(own, CharacterSlots::AMMO);
     KWPointer::getInstance()->setContent(more);
     releaseOn(view(CharacterSlots::AMMO));
-    EXPECT_EQ(requests.sent, (Strings{"BUY_LJJS(800,-50004,9)"}));
+    EXPECT_EQ(requests.calls, (Strings{"buy(800,-50004,9)"}));
     EXPECT_EQ(player->getMoney(), 50);
     EXPECT_EQ(own->getMenge(), 15);
     EXPECT_EQ(view(CharacterSlots::AMMO)->getItem(), own);
@@ -376,7 +376,7 @@ TEST_F(ItemSlotTest, ABowInTheWeaponHandReleasesTheAttackToggle) {
     releaseOn(view(CharacterSlots::WEAPON));
     EXPECT_EQ(player->getSlot(CharacterSlots::WEAPON), bow);
     EXPECT_FALSE(quilmar::client::ButtonPanel::isAattackButtonPressed());
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(700,3)", "STOP_ATTACK"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(700,3)", "stopAttack()"}));
 }
 
 TEST_F(ItemSlotTest, ABagPutOnClosesTheWindowThatShowedIt) {
@@ -385,13 +385,13 @@ TEST_F(ItemSlotTest, ABagPutOnClosesTheWindowThatShowedIt) {
     putInto(pouch, chest, 0);
     EngineFrame::SML->openContainer(pouch);
     EXPECT_EQ(EngineFrame::SEC_PANEL->getContainer(), pouch);
-    requests.sent.clear();
+    requests.calls.clear();
     dragFrom(prim(0));
     releaseOn(view(CharacterSlots::BAG));
     EXPECT_FALSE(EngineFrame::SEC_PANEL->isVisible());
     EXPECT_TRUE(EngineFrame::PRIM_PANEL->isVisible());
     EXPECT_EQ(EngineFrame::hotItems->getContainer(), pouch);
-    EXPECT_EQ(requests.sent, (Strings{"SET_POSITION_LJS(501,8)"}));
+    EXPECT_EQ(requests.calls, (Strings{"setPosition(501,8)"}));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "client/ContainerPanel.h"
+#include "client/RecordingRequests.h"
 #include "client/EngineFrame.h"
 #include "client/Equipment.h"
 #include "client/GUIConstants.h"
@@ -57,61 +58,6 @@
 #include "support/SDLSupport.h"
 
 namespace clienttest {
-
-// Records the requests of map clicks, default actions and item moves as text
-// ("attack(60)"), installed as EngineFrame::sed for its lifetime.
-class ActionRequests : public zun::network::client::ServerEventDispatcher {
-public:
-    ActionRequests() : ServerEventDispatcher(output, listeners) {
-        previous = quilmar::client::EngineFrame::sed;
-        quilmar::client::EngineFrame::sed = this;
-    }
-    ~ActionRequests() override { quilmar::client::EngineFrame::sed = previous; }
-    ActionRequests(const ActionRequests&) = delete;
-    ActionRequests& operator=(const ActionRequests&) = delete;
-
-    // The calls so far, then forgets them.
-    std::vector<std::string> take() { return std::exchange(calls, {}); }
-
-    void attack(int64_t id) override { record("attack", {id}); }
-    void stopAttack() override { record("stopAttack", {}); }
-    void eat(int64_t id) override { record("eat", {id}); }
-    void use(int16_t product, int64_t id) override { record("use", {product, id}); }
-    void drink(int64_t id) override { record("drink", {id}); }
-    void read(int64_t id) override { record("read", {id}); }
-    void makeLight(int64_t id) override { record("makeLight", {id}); }
-    void extinguishLight(int64_t id) override { record("extinguishLight", {id}); }
-    void setPosition(int64_t id, int16_t slot) override { record("setPosition", {id, slot}); }
-    void setPosition(int64_t id, int64_t container, int16_t slot) override {
-        record("setPosition", {id, container, slot});
-    }
-    void setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) override {
-        record("setPosition", {id, w, x, z, y});
-    }
-    void buy(int64_t npc, int64_t item, int16_t w, int16_t x, int16_t z, int32_t y) override {
-        record("buy", {npc, item, w, x, z, y});
-    }
-    void openContainer(int64_t id) override { record("openContainer", {id}); }
-    void closeContainer(int64_t id) override { record("closeContainer", {id}); }
-    void updateMoney(int64_t id) override { record("updateMoney", {id}); }
-
-private:
-    void record(const char* name, std::initializer_list<int64_t> values) {
-        std::string text = std::string(name) + "(";
-        bool first = true;
-        for (int64_t v : values) {
-            text += (first ? "" : ",") + std::to_string(v);
-            first = false;
-        }
-        calls.push_back(text + ")");
-    }
-
-    std::vector<std::string> calls;
-    zun::network::client::MemoryChannel channel;
-    zun::network::client::DataOutputStream output{channel};
-    std::vector<zun::network::client::ClientEventListener*> listeners;
-    zun::network::client::ServerEventDispatcher* previous = nullptr;
-};
 
 class MapClickWorld : public ::testing::Test {
 protected:
@@ -348,7 +294,7 @@ protected:
     testsupport::LogCapture log;
     testsupport::TempDir dir;
     testsupport::WorkingFolder here{dir.path()};
-    ActionRequests requests;
+    RecordingRequests requests;
     std::shared_ptr<zun::kestavel::Map> map;
     std::shared_ptr<zun::kestavel::Player> player;
     std::shared_ptr<zun::kestavel::Model> grass;

@@ -141,7 +141,8 @@ TEST_F(SellPanelTest, SellingCreditsAtOnceAndRemovesTheItemBeforeTheServerAnswer
     panel->updateNpcPrice(12);
     requests.take();
     HeaderPanel::getButtonOK()->triggerActionEvent();
-    EXPECT_EQ(requests.take(), Strings{"sell(500,301)"});
+    // The sword leaves the weapon hand, which ends an attack, then is sold.
+    EXPECT_EQ(requests.take(), (Strings{"stopAttack()", "sell(500,301)"}));
     EXPECT_EQ(player->getMoney(), 132);
     EXPECT_EQ(zun::kestavel::ItemType::getItem(301), nullptr);
     EXPECT_EQ(SellPanel::getTradeslot()->getItem(), nullptr);

@@ -82,17 +82,17 @@ TEST_F(SlotMouseListenerTest, ARightClickRunsTheDefaultActionOfTheSlotsItem) {
     ASSERT_TRUE(pouch->setPos(chest, 2));
     EngineFrame::SML->openContainer(chest);
     chest->setOpen(true);
-    requests.sent.clear();
+    requests.calls.clear();
     auto slot = EngineFrame::PRIM_PANEL->getSlot(2);
     layout();
     releaseAt(cx(*slot), cy(*slot), RIGHT);
     EXPECT_EQ(EngineFrame::SEC_PANEL->getContainer(), pouch);
     EXPECT_TRUE(EngineFrame::SEC_PANEL->isVisible());
-    EXPECT_EQ(requests.sent, (std::vector<std::string>{"OPEN_CONTAINER(501)"}));
+    EXPECT_EQ(requests.calls, (std::vector<std::string>{"openContainer(501)"}));
     // An empty slot has no action, and selects nothing.
     auto empty = EngineFrame::PRIM_PANEL->getSlot(0);
     releaseAt(cx(*empty), cy(*empty), RIGHT);
-    EXPECT_EQ(requests.sent.size(), 1u);
+    EXPECT_EQ(requests.calls.size(), 1u);
     EXPECT_EQ(SlotMouseListener::getSelectedSlot(), nullptr);
 }
 

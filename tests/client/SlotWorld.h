@@ -20,6 +20,7 @@
 #include "client/GUIConstants.h"
 #include "client/HotItemBar.h"
 #include "client/InfoPanel.h"
+#include "client/RecordingRequests.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
 #include "client/SlotMouseListener.h"
@@ -41,43 +42,8 @@
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "kestavel/TileIndex.h"
-#include "network/client/MemoryChannel.h"
-#include "network/client/ServerEventDispatcher.h"
 
 namespace slotsupport {
-
-// The requests the item views send, as "NAME(arguments)".
-class RecordingRequests : public zun::network::client::ServerEventDispatcher {
-public:
-    RecordingRequests() : ServerEventDispatcher(output, listeners) {}
-
-    void stopAttack() override { sent.push_back("STOP_ATTACK"); }
-    void extinguishLight(int64_t id) override { sent.push_back("EXTINGUISH_LIGHT(" + std::to_string(id) + ")"); }
-    void setPosition(int64_t item, int16_t slot) override {
-        sent.push_back("SET_POSITION_LJS(" + std::to_string(item) + "," + std::to_string(slot) + ")");
-    }
-    void setPosition(int64_t item, int64_t container, int16_t slot) override {
-        sent.push_back("SET_POSITION_LJJS(" + std::to_string(item) + "," + std::to_string(container) + "," +
-                       std::to_string(slot) + ")");
-    }
-    void openContainer(int64_t id) override { sent.push_back("OPEN_CONTAINER(" + std::to_string(id) + ")"); }
-    void closeContainer(int64_t id) override { sent.push_back("CLOSE_CONTAINER(" + std::to_string(id) + ")"); }
-    void buy(int64_t npc, int64_t item, int16_t slot) override {
-        sent.push_back("BUY_LJJS(" + std::to_string(npc) + "," + std::to_string(item) + "," + std::to_string(slot) +
-                       ")");
-    }
-    void buy(int64_t npc, int64_t item, int64_t container, int16_t slot) override {
-        sent.push_back("BUY_LJJJS(" + std::to_string(npc) + "," + std::to_string(item) + "," +
-                       std::to_string(container) + "," + std::to_string(slot) + ")");
-    }
-
-    std::vector<std::string> sent;
-
-private:
-    zun::network::client::MemoryChannel channel;
-    zun::network::client::DataOutputStream output{channel};
-    std::vector<zun::network::client::ClientEventListener*> listeners;
-};
 
 using quilmar::client::EngineFrame;
 using quilmar::core::CharacterSlots;
@@ -231,7 +197,7 @@ protected:
     std::shared_ptr<zun::kestavel::Player> player;
     std::unique_ptr<zun::gui::KWContainer> root;
     quilmar::client::AbortListener abortListener;
-    RecordingRequests requests;
+    clienttest::RecordingRequests requests;
 };
 
 }  // namespace slotsupport

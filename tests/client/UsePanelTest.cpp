@@ -95,7 +95,7 @@ protected:
         return found;
     }
 
-    chattest::RecordingDispatcher writer;
+    clienttest::RecordingRequests writer;
     std::shared_ptr<zun::kestavel::Item> stone;
 };
 
@@ -129,7 +129,7 @@ TEST_F(UsePanelTest, PossibleRecipesComeFirstWithEnabledButtons) {
     EXPECT_EQ(shown[1]->getCompHeight(), 34);
 
     shown[0]->getButton()->triggerActionEvent();
-    EXPECT_EQ(writer.requests, std::vector<std::string>{"use(21,500)"});
+    EXPECT_EQ(writer.calls, std::vector<std::string>{"use(21,500)"});
     EXPECT_FALSE(panel().isVisible());
 }
 
@@ -173,7 +173,7 @@ TEST_F(UsePanelTest, AnItemOfNoRecipeShowsNoUsageAndTheMenuFollowsTheItem) {
     menu.getUseMenuItem()->triggerActionEvent();
     menu.getIdentifyMenuItem()->triggerActionEvent();  // no identify rule for stones
     menu.getEatMenuItem()->triggerActionEvent();
-    EXPECT_EQ(writer.requests, std::vector<std::string>{"eat(500)"});
+    EXPECT_EQ(writer.calls, std::vector<std::string>{"eat(500)"});
 }
 
 }  // namespace
