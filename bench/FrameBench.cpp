@@ -21,6 +21,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/lighting/LightCells.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
 #include "tools/SystemProperties.h"
@@ -59,7 +60,9 @@ void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases) 
     }
 }
 
-void runFrames(benchmark::State& state, Kind kind) {
+// fresh: every frame places the scenery afresh, as if an entry had moved
+// (the same-binary baseline of the kept placements and cell lists).
+void runFrames(benchmark::State& state, Kind kind, bool fresh = false) {
     prepare();
     quilmar::core::World::getWorld().clear();
     zun::kestavel::MapArchiveEntry::resetForTests();
@@ -84,6 +87,7 @@ void runFrames(benchmark::State& state, Kind kind) {
         }
         if (kind == Kind::FIGURES && frame % 13 == 0) scene.stepFigures();
         if (kind == Kind::FULL) scene.forceFullRedraw();
+        if (fresh) ++zun::kestavel::modelentries::ModelEntry::placeChanges;
         ++frame;
         state.ResumeTiming();
         scene.frame();
@@ -117,6 +121,10 @@ void BM_Frame50MovingFigures(benchmark::State& state) { runFrames(state, Kind::F
 BENCHMARK(BM_Frame50MovingFigures)->Iterations(400)->Unit(benchmark::kMicrosecond);
 void BM_Frame256LightsAndEffects(benchmark::State& state) { runFrames(state, Kind::LIGHTS); }
 BENCHMARK(BM_Frame256LightsAndEffects)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Baselines for fill and transform: the scenery placed and its cells' lists made afresh each frame.
+void BM_FrameIdleFreshPlacement(benchmark::State& state) { runFrames(state, Kind::IDLE, true); }
+BENCHMARK(BM_FrameIdleFreshPlacement)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // Baselines for the light phase: every clean cell's samples checked afresh each frame.
 void freshChecks(benchmark::State& state, Kind kind) {
