@@ -317,11 +317,11 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     scene->frame();
     expectFresh("an entry moved to another cell");
 
-    // The model cache lets go of every map: the next frame loads them again.
+    // The model cache lets go of every map after long disuse: the next frame loads them again.
     scene->frame();
-    zun::kestavel::Model::setCachePolicy(zun::kestavel::Model::CLEAR);
+    zun::kestavel::ScreenBuffer::frameCnt += 5 * zun::kestavel::Model::MAX_FRAMES_IN_CACHE;
     zun::kestavel::Model::updateCache();
-    zun::kestavel::Model::setCachePolicy(zun::kestavel::Model::LRU);
+    ASSERT_FALSE(entry->modelRef()->areMapsLoaded());
     scene->frame();
     EXPECT_TRUE(entry->modelRef()->areMapsLoaded());
     expectFresh("maps unloaded");
