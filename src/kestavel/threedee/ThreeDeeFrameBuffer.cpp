@@ -347,7 +347,8 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     bool below = false;  // a row at or past the bottom was reached: nothing further can draw
 
     // Rows y .. yEnd - 1 with the current edges; rows above the target are stepped over in one go.
-    auto walk = [&](int32_t yEnd) {
+    // Inlined at both calls, so that the edge values stay in registers.
+    auto walk = [&](int32_t yEnd) __attribute__((always_inline)) {
         while (y < yEnd && !below) {
             if (y < t.top) {
                 const int32_t target = std::min(yEnd, t.top);
