@@ -166,8 +166,9 @@ AutoPlay::~AutoPlay() {
 
 bool AutoPlay::logShown(const std::string& text) {
     std::lock_guard lock(logMutex);
-    const auto found = std::find_if(logged.begin(), logged.end(),
-                                    [&](const std::string& message) { return message.find(text) != std::string::npos; });
+    const auto found = std::find_if(logged.begin(), logged.end(), [&](const std::string& message) {
+        return message.find(text) != std::string::npos;
+    });
     const bool shown = found != logged.end();
     // Messages looked through without a find cannot serve a later until step:
     // its message must come after this one.
@@ -315,10 +316,9 @@ void AutoPlay::action() {
         if (!ready(step)) {
             if (waitingSince < 0) waitingSince = now;
             if (now - waitingSince < UNTIL_LIMIT_MS) return;
-            Logger::println("autoplay: gave up waiting for " +
-                                (step.kind == Step::UNTIL ? "the log to show: " + step.target : "the target of step " +
-                                                                                                    std::to_string(next + 1)),
-                            Logger::WARNING);
+            const std::string awaited = step.kind == Step::UNTIL ? "the log to show: " + step.target
+                                                                  : "the target of step " + std::to_string(next + 1);
+            Logger::println("autoplay: gave up waiting for " + awaited, Logger::WARNING);
         }
         waitingSince = -1;
         ++next;

@@ -44,7 +44,8 @@ public:
         Kind kind = WAIT;
         int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; CLICK: SDL mouse button; POINT: x
         int64_t y = 0;       // POINT: y
-        std::string target;  // CLICK: what is clicked; DRAG: where the drag starts; TYPE, UNTIL: the text; DUMP: the section
+        // CLICK: what is clicked; DRAG: where the drag starts; TYPE, UNTIL: the text; DUMP: the section
+        std::string target;
         std::string to;      // DRAG: where it ends
     };
 
@@ -77,7 +78,7 @@ private:
     std::vector<Step> steps;
     size_t next = 0;
     int64_t resumeAt = 0;
-    int64_t waitingSince = -1;  // when the current until step began to wait
+    int64_t waitingSince = -1;  // when the current step began to wait for its message or target
     bool watching = false;
 };
 
