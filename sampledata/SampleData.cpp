@@ -160,6 +160,15 @@ const std::vector<EffectSpec>& effectSpecs() {
                     "    start = 100\n    velocity = -80\n    axel = 0\n",
                     "    start = 80\n    noise = 20\n    velocity = 0\n    axel = 0\n",
                     "    time = 1200\n    noise = 20\n")},
+        {"levelUpgrade.ptl",
+         effectFile("spark",
+                    "    rate = 150\n    maxParticles = 90\n    loops = 2\n    origin = 0 0 0\n    noise = 30 0 30\n"
+                    "    rotation = 0 180 0\n",
+                    "    direction = 0 100 0\n    noise = 10 0 10\n    speed = 70\n    speedNoise = 20\n"
+                    "    axel = 0 40 0\n",
+                    "    start = 100\n    velocity = -50\n    axel = 0\n",
+                    "    start = 70\n    noise = 20\n    velocity = -20\n    axel = 0\n",
+                    "    time = 1800\n    noise = 20\n")},
         {"collision.ptl",
          effectFile("smoke",
                     "    rate = 500\n    maxParticles = 16\n    loops = 1\n    origin = 0 10 0\n    noise = 10 4 10\n"

@@ -75,8 +75,9 @@ public:
 
     // The particle effects below data/particles/: the sprites sprites/flame.png,
     // spark.png and smoke.png, and the effect files fire/torch.ptl (an endless
-    // flame), playerLogin.ptl and animalSpawn.ptl (one burst of sparks) and
-    // collision.ptl (a puff of smoke).
+    // flame), playerLogin.ptl and animalSpawn.ptl (one burst of sparks),
+    // levelUpgrade.ptl (two rounds of sparks rising around a character on a
+    // level up) and collision.ptl (a puff of smoke).
     bool writeParticles();
 
     // The demo world's spells: the magic type files below data/magictypes/,

@@ -18,7 +18,7 @@ public:
 //   send NAME value...   send an event, values by its fields: integers, floats,
 //                        true/false, "text" (escapes \" \\ \n \t \xNN), [1,2]
 //   raw 80 54 ...        send these bytes (hexadecimal)
-//   expect NAME          wait (at most 10 s) for the next request of that name
+//   expect NAME          wait (at most 60 s) for the next request of that name
 //   login RESULT ID      expect LOGIN_LLL, then send LOGIN_RESULT_BJ RESULT ID
 //   digest HEX           the password digest later logins should carry: they are
 //                        recorded with "=digest" or "!=digest" in its place

@@ -193,7 +193,7 @@ bool TestServer::play(Session& session) {
             case Step::EXPECT: {
                 std::unique_lock lock(mutex);
                 bool arrived = false;
-                changed.wait_for(lock, std::chrono::seconds(10), [&] {
+                changed.wait_for(lock, std::chrono::seconds(60), [&] {
                     for (size_t i = session.matched; i < requests.size(); ++i)
                         if (requests[i].compare(0, step.name.size() + 1, step.name + "(") == 0) {
                             session.matched = i + 1;

@@ -5,14 +5,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "client/EngineFrame.h"
 #include "client/HotItemBar.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
 #include "client/MessageBox.h"
+#include "client/StateDump.h"
 #include "client/login/LoginDialog.h"
 #include "client/options/OptionsPanel.h"
 #include "client/shop/HeaderPanel.h"
@@ -92,9 +96,14 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             step.kind = Step::POINT;
             step.number = *x;
             step.y = *y;
-        } else if (verb == "type" && !arg.empty() &&
+        } else if ((verb == "type" || verb == "until") && !arg.empty() &&
                    std::all_of(arg.begin(), arg.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-            step.kind = Step::TYPE;
+            step.kind = verb == "type" ? Step::TYPE : Step::UNTIL;
+            step.target = arg;
+        } else if (verb == "dump" && !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
+                       return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+                   })) {
+            step.kind = Step::DUMP;
             step.target = arg;
         } else {
             Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
@@ -130,6 +139,41 @@ bool AutoPlay::isTarget(const std::string& name) {
     if (name.compare(0, 7, "object:") == 0)
         return zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX).has_value();
     return false;
+}
+
+namespace {
+
+// The messages logged since the last one an until step found, filled by the
+// log's watcher on whichever thread logs.
+std::mutex logMutex;
+std::deque<std::string> logged;
+
+void watchLog(std::string_view message) {
+    std::lock_guard lock(logMutex);
+    logged.emplace_back(message);
+}
+
+}  // namespace
+
+AutoPlay::AutoPlay(std::vector<Step> list) : steps(std::move(list)) {
+    watching = std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.kind == Step::UNTIL; });
+    if (watching) Logger::setWatcher(&watchLog);
+}
+
+AutoPlay::~AutoPlay() {
+    if (watching) Logger::setWatcher(nullptr);
+}
+
+bool AutoPlay::logShown(const std::string& text) {
+    std::lock_guard lock(logMutex);
+    const auto found = std::find_if(logged.begin(), logged.end(), [&](const std::string& message) {
+        return message.find(text) != std::string::npos;
+    });
+    const bool shown = found != logged.end();
+    // Messages looked through without a find cannot serve a later until step:
+    // its message must come after this one.
+    logged.erase(logged.begin(), shown ? found + 1 : found);
+    return shown;
 }
 
 AutoPlay* AutoPlay::fromEnvironment() {
@@ -267,10 +311,52 @@ void drag(std::optional<Point> from, std::optional<Point> to) {
 
 void AutoPlay::action() {
     const int64_t now = zun::tools::Clock::currentTimeMillis();
-    if (next >= steps.size() || now < resumeAt) return;
-    const Step& step = steps[next++];
-    Logger::println("autoplay: step " + std::to_string(next) + " of " + std::to_string(steps.size()), Logger::INFO);
+    while (next < steps.size() && now >= resumeAt) {
+        const Step& step = steps[next];
+        if (!ready(step)) {
+            if (waitingSince < 0) waitingSince = now;
+            if (now - waitingSince < UNTIL_LIMIT_MS) return;
+            const std::string awaited = step.kind == Step::UNTIL ? "the log to show: " + step.target
+                                                                  : "the target of step " + std::to_string(next + 1);
+            Logger::println("autoplay: gave up waiting for " + awaited, Logger::WARNING);
+        }
+        waitingSince = -1;
+        ++next;
+        Logger::println("autoplay: step " + std::to_string(next) + " of " + std::to_string(steps.size()), Logger::INFO);
+        perform(step, now);
+        if (step.kind != Step::UNTIL && step.kind != Step::DUMP) return;
+    }
+    // No step waits for the log any more: stop collecting it.
+    if (watching && std::none_of(steps.begin() + static_cast<std::ptrdiff_t>(next), steps.end(),
+                                 [](const Step& step) { return step.kind == Step::UNTIL; })) {
+        watching = false;
+        Logger::setWatcher(nullptr);
+        std::lock_guard lock(logMutex);
+        logged.clear();
+    }
+}
+
+bool AutoPlay::ready(const Step& step) {
     switch (step.kind) {
+        case Step::UNTIL:
+            return logShown(step.target);
+        case Step::CLICK:
+            return step.target == "login" || step.target == "exit" || step.target == "ok" ||
+                   locate(step.target).has_value();
+        case Step::DRAG:
+            return locate(step.target).has_value() && locate(step.to).has_value();
+        default:
+            return true;
+    }
+}
+
+void AutoPlay::perform(const Step& step, int64_t now) {
+    switch (step.kind) {
+        case Step::UNTIL:
+            break;
+        case Step::DUMP:
+            StateDump::writeIfAsked(step.target);
+            break;
         case Step::WAIT:
             resumeAt = now + step.number;
             break;

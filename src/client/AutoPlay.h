@@ -14,6 +14,10 @@ namespace quilmar::client {
 // the real program through its real input path. The list comes from the
 // environment variable QUILMAR_AUTOPLAY, steps separated by commas:
 //   wait:MS              pause so many milliseconds (wall clock)
+//   until:TEXT           wait until the log shows a message holding TEXT, later
+//                        than the one the previous until step found
+//   dump:NAME            write the client's state as the section NAME of the
+//                        state file (StateDump); NAME of letters, digits and "-"
 //   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER or F6 to F12
 //   type:TEXT            press and release a key for each printable ASCII character
 //   click:login|exit|ok  click the login window's "Login", the options window's
@@ -28,14 +32,20 @@ namespace quilmar::client {
 //                        above: shop-item1 .. (catalogue entries), trade-slot1 ..
 //                        trade-slot6 (own offers), sell-slot, bag:N (the view of
 //                        bag slot N: the hot item bar below 10, else the inventory)
+// A click or drag on game-screen targets waits until they are on the screen;
+// such waits and until steps end after UNTIL_LIMIT_MS with a warning, and the
+// step is taken all the same. An until or dump step takes no iteration of its
+// own: the next step follows at once, so a state written right after an
+// awaited event shows its effect before the next frame.
 class AutoPlay : public zun::kestavel::SubLoopInterface {
 public:
     struct Step {
-        enum Kind { WAIT, KEY, CLICK, DRAG, TYPE, POINT };
+        enum Kind { WAIT, KEY, CLICK, DRAG, TYPE, POINT, UNTIL, DUMP };
         Kind kind = WAIT;
         int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; CLICK: SDL mouse button; POINT: x
         int64_t y = 0;       // POINT: y
-        std::string target;  // CLICK: what is clicked; DRAG: where the drag starts; TYPE: the text
+        // CLICK: what is clicked; DRAG: where the drag starts; TYPE, UNTIL: the text; DUMP: the section
+        std::string target;
         std::string to;      // DRAG: where it ends
     };
 
@@ -46,13 +56,30 @@ public:
     // The player of QUILMAR_AUTOPLAY, made once; null when it is unset or unreadable.
     static AutoPlay* fromEnvironment();
 
-    explicit AutoPlay(std::vector<Step> steps) : steps(std::move(steps)) {}
+    // How long a step waits for its message or target (wall clock).
+    static constexpr int64_t UNTIL_LIMIT_MS = 120000;
+
+    // Starts watching the log when a step waits for it.
+    explicit AutoPlay(std::vector<Step> steps);
+    ~AutoPlay() override;
+    AutoPlay(const AutoPlay&) = delete;
+    AutoPlay& operator=(const AutoPlay&) = delete;
     void action() override;
 
 private:
+    // Whether a message holding the text was logged since the last one found;
+    // the messages up to the one found are forgotten.
+    static bool logShown(const std::string& text);
+    // Whether the step can be taken now: its message was logged, its
+    // game-screen targets are on the screen; true for the other steps.
+    static bool ready(const Step& step);
+    void perform(const Step& step, int64_t now);
+
     std::vector<Step> steps;
     size_t next = 0;
     int64_t resumeAt = 0;
+    int64_t waitingSince = -1;  // when the current step began to wait for its message or target
+    bool watching = false;
 };
 
 }  // namespace quilmar::client

@@ -165,7 +165,7 @@ EngineFrame& EngineFrame::getInstance() {
 }
 
 void EngineFrame::exit() {
-    StateDump::writeIfAsked();
+    StateDump::writeIfAsked("end");
     Logger::println("Und wir sind raus", Logger::INFO);
     zun::tools::Fatal::exit(0);
 }

@@ -6,11 +6,15 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "client/EngineFrame.h"
 #include "client/Equipment.h"
 #include "client/GUIConstants.h"
 #include "client/InfoPanel.h"
+#include "client/MessageBox.h"
 #include "client/OpponentHitpointsPanel.h"
 #include "client/PlayerHitpointsPanel.h"
 #include "client/StatusPanel.h"
@@ -40,6 +44,7 @@
 #include "gui/KWBar.h"
 #include "gui/KWButton.h"
 #include "gui/KWLabel.h"
+#include "gui/KWMemoField.h"
 #include "gui/KWTextOutputArea.h"
 #include "gui/KWToggleBar.h"
 #include "kestavel/Armour.h"
@@ -120,6 +125,9 @@ void characterFacts(std::ostream& out, const std::string& key, const zun::kestav
         out << ' ' << character.getHitPoints(region);
     out << '\n';
     out << key << " trade partner: " << character.getTradepartner() << '\n';
+    out << key << " floating:";
+    for (const auto& value : character.getScrollValues()) out << ' ' << value.getValue();
+    out << '\n';
 }
 
 void items(std::ostream& out) {
@@ -150,13 +158,42 @@ void items(std::ostream& out) {
     }
 }
 
-// The timed lights and temporary particle effects that the server set on the
-// map around the player (each map cell once, in cell order).
+// Facts gathered under keys that may come more than once: one line per key,
+// in the order of first appearance, its values joined.
+class JoinedFacts {
+public:
+    void add(const std::string& key, const std::string& value, const char* separator) {
+        for (auto& [known, values] : facts)
+            if (known == key) {
+                values += separator + value;
+                return;
+            }
+        facts.emplace_back(key, value);
+    }
+    void write(std::ostream& out) const {
+        for (const auto& [key, values] : facts) out << key << ": " << values << '\n';
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> facts;
+};
+
+// The missiles in flight on the player's map by where they started, then the
+// timed lights and temporary particle effects that the server set on the map
+// around the player by place (each map cell once, in cell order).
 void mapEffects(std::ostream& out, const Item& player) {
     constexpr int32_t RADIUS = 8;
     const auto map = std::dynamic_pointer_cast<zun::kestavel::Map>(
         quilmar::core::World::getWorld().getMap(player.getWIndex()));
     if (!map || !map->getArchive()) return;
+    JoinedFacts bullets, lights, particles;
+    for (const auto& bullet : map->bullets3DQueue)
+        if (bullet)
+            bullets.add("map bullet from " + std::to_string(bullet->getStartX()) + '/' +
+                            std::to_string(bullet->getStartZ()),
+                        "type " + std::to_string(bullet->getType()) + " to " + std::to_string(bullet->getXIndex()) +
+                            '/' + std::to_string(bullet->getZIndex()),
+                        "; ");
     std::set<const void*> seen;
     for (int32_t z = player.getZIndex() - RADIUS; z <= player.getZIndex() + RADIUS; ++z)
         for (int32_t x = player.getXIndex() - RADIUS; x <= player.getXIndex() + RADIUS; ++x) {
@@ -165,13 +202,17 @@ void mapEffects(std::ostream& out, const Item& player) {
             if (!cell || !seen.insert(cell.get()).second) continue;
             for (const auto& light : cell->getLights())
                 if (light && light->getKillDate() != zun::kestavel::lighting::Light::NO_KILL_DATE)
-                    out << "map light at " << number(light->x) << '/' << number(light->z) << ": " << light->getColor()
-                        << " radius " << light->getRadius() << '\n';
+                    lights.add("map light at " + number(light->x) + '/' + number(light->z),
+                               std::to_string(light->getColor()) + " radius " + std::to_string(light->getRadius()),
+                               "; ");
             for (const auto& effect : cell->getParticles())
                 if (effect && !effect->isPermanent())
-                    out << "map particle at " << number(effect->x) << '/' << number(effect->z) << ": "
-                        << effect->getType() << '\n';
+                    particles.add("map particle at " + number(effect->x) + '/' + number(effect->z),
+                                  std::to_string(effect->getType()), " ");
         }
+    bullets.write(out);
+    lights.write(out);
+    particles.write(out);
 }
 
 void player(std::ostream& out) {
@@ -221,6 +262,19 @@ void chatPanels(std::ostream& out) {
 }
 
 void panels(std::ostream& out) {
+    if (const auto& info = EngineFrame::infoPanel) {
+        out << "info window: ";
+        if (!info->isVisible()) out << "hidden\n";
+        else if (info->getItem()) out << "item " << info->getItem()->getID() << '\n';
+        else out << "spell\n";
+    }
+    if (const auto& box = EngineFrame::MESSAGE_BOX) {
+        out << "message box:";
+        if (box->getShownParent() == nullptr) out << " hidden";
+        else
+            for (const auto& word : box->getMessage()->getWords()) out << ' ' << word;
+        out << '\n';
+    }
     if (const auto& status = EngineFrame::statusPanel)
         for (int32_t i = 0; i < StatusPanel::MAX_LINES; ++i)
             if (const auto& line = status->getLine(i))
@@ -291,11 +345,13 @@ std::string StateDump::collect() {
     return out.str();
 }
 
-void StateDump::writeIfAsked() {
+void StateDump::writeIfAsked(const std::string& section) {
+    static bool started = false;
     const char* path = std::getenv(VARIABLE);
     if (!path || !*path) return;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << collect();
+    std::ofstream file(path, std::ios::binary | (started ? std::ios::app : std::ios::trunc));
+    started = true;
+    file << '[' << section << "]\n" << collect();
     if (!file) Logger::println(std::string("Zustand nicht geschrieben: ") + path, Logger::WARNING);
 }
 

@@ -4,16 +4,19 @@
 
 namespace quilmar::client {
 
-// Writes what the client holds at its end, one "key: value" line per fact in a
-// stable order, into the file named by QUILMAR_STATE_FILE (nothing when unset).
+// Writes what the client holds, one "key: value" line per fact in a stable
+// order, into the file named by QUILMAR_STATE_FILE (nothing when unset): a
+// section headed "[NAME]" for each time it is asked, the one at the client's
+// end named "end".
 class StateDump {
 public:
     static constexpr const char* VARIABLE = "QUILMAR_STATE_FILE";
 
     // The facts as text: every object, the player's own values and the panels.
     static std::string collect();
-    // Writes collect() into the named file; logs and gives up on a write failure.
-    static void writeIfAsked();
+    // Writes collect() as the named section: the process's first section starts
+    // the file afresh, later ones follow it. Logs and gives up on a write failure.
+    static void writeIfAsked(const std::string& section);
 };
 
 }  // namespace quilmar::client

@@ -1,5 +1,6 @@
 #include "tools/Logger.h"
 
+#include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -18,6 +19,7 @@ struct State {
     int32_t logLevel = Logger::DEBUG;
     PrintStream* out = &PrintStream::standardOutput();
     PrintStream* errorPrinter = nullptr;
+    std::atomic<Logger::Watcher> watcher{nullptr};
     DesktopFrame* fOwner = nullptr;
     DesktopDialog* dOwner = nullptr;
     std::unique_ptr<PrintStream> logFile;
@@ -88,8 +90,10 @@ void Logger::println(std::string_view message, int32_t level) {
     State& s = state();
     bool printed = level >= s.logLevel;
     bool toPrinter = level == ERROR && s.errorPrinter != nullptr;
-    if (!printed && !toPrinter) return;
+    const Watcher watcher = s.watcher.load();
+    if (!printed && !toPrinter && watcher == nullptr) return;
     std::string text = escapeControls(message);
+    if (watcher != nullptr) watcher(text);
     if (printed) {
         bool colour = toStandardOutput(s);
         std::string line;
@@ -133,6 +137,8 @@ void Logger::println(int32_t value, int32_t level) {
     State& s = state();
     if (level >= s.logLevel) s.out->println(std::to_string(value));
 }
+
+void Logger::setWatcher(Watcher watcher) { state().watcher = watcher; }
 
 void Logger::setLogLevel(int32_t level) { state().logLevel = level; }
 
@@ -204,6 +210,7 @@ void Logger::resetForTests() {
     s.fOwner = nullptr;
     s.dOwner = nullptr;
     s.logFile.reset();
+    s.watcher = nullptr;
 }
 
 }  // namespace zun::tools

@@ -35,6 +35,12 @@ public:
     static void println(int32_t value, int32_t level);
     static void println(int32_t value) { println(value, INFO); }
 
+    // Receives every message given to println(message, level), escaped as the
+    // log prints it, whatever the minimum level (the input player waits on it);
+    // nullptr removes it. It may be called on any thread that logs.
+    using Watcher = void (*)(std::string_view message);
+    static void setWatcher(Watcher watcher);
+
     static void setLogLevel(int32_t level);
     static int32_t getLogLevel();
     // nullptr removes the error printer.

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
 #include "gui/event/KWKeyEvent.h"
+#include "support/Capture.h"
+#include "tools/Clock.h"
+#include "tools/Logger.h"
 
 using quilmar::client::AutoPlay;
 
@@ -23,4 +30,77 @@ TEST(AutoPlayTest, StepsAreReadOrTheWholeListIsRefused) {
     for (const char* bad : {"type:", "type:gr\xC3\xBC\xC3\x9F", "click:60", "click:-1:5", "click:5:70000", "click:a:b",
                             "click:1:2:3", "key:TAB", "wait:-1"})
         EXPECT_FALSE(AutoPlay::parse(std::string("wait:1,") + bad)) << bad;
+}
+
+TEST(AutoPlayTest, WaitsAndDumpsAreReadWithTheirText) {
+    auto steps = AutoPlay::parse("until:server calls:  dying (1),dump:after-death2");
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].kind, AutoPlay::Step::UNTIL);
+    EXPECT_EQ((*steps)[0].target, "server calls:  dying (1)");
+    EXPECT_EQ((*steps)[1].kind, AutoPlay::Step::DUMP);
+    EXPECT_EQ((*steps)[1].target, "after-death2");
+    for (const char* bad : {"until:", "dump:", "dump:a b", "dump:../x", "until:caf\xC3\xA9"})
+        EXPECT_FALSE(AutoPlay::parse(std::string("wait:1,") + bad)) << bad;
+}
+
+namespace {
+
+int64_t clockNow = 1000;
+int64_t testClock() { return clockNow; }
+
+// The log lines of the steps the player has taken.
+std::string takenSteps(const testsupport::LogCapture& log) {
+    std::string taken;
+    std::istringstream lines(log.lines());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("autoplay: step ") != std::string::npos) taken += line.substr(line.find("step ") + 5, 1);
+    return taken;
+}
+
+}  // namespace
+
+// An until step finds only messages after the one the step before it found;
+// it and a dump take no loop iteration of their own; a wait for a message or
+// a click target that never comes ends after the limit with a warning.
+TEST(AutoPlayTest, UntilFollowsTheLogInOrderAndGivesUpAfterTheLimit) {
+    using zun::tools::Logger;
+    testsupport::LogCapture log;
+    zun::tools::Clock::setSourceForTests(&testClock);
+    unsetenv("QUILMAR_STATE_FILE");
+    {
+        AutoPlay player(*AutoPlay::parse("until:first,dump:one,until:second,wait:0,key:ENTER"));
+        player.action();
+        EXPECT_EQ(takenSteps(log), "");
+        Logger::println("second event", Logger::INFO);
+        Logger::println("first event", Logger::DEBUG);
+        player.action();
+        EXPECT_EQ(takenSteps(log), "12") << "the second message came before the first: not found";
+        Logger::println("second event", Logger::INFO);
+        player.action();
+        EXPECT_EQ(takenSteps(log), "1234") << "the wait after the until step runs in the same iteration";
+    }
+    {
+        AutoPlay player(*AutoPlay::parse("until:never,wait:0"));
+        player.action();
+        clockNow += AutoPlay::UNTIL_LIMIT_MS - 1;
+        player.action();
+        EXPECT_FALSE(log.contains("gave up"));
+        clockNow += 1;
+        player.action();
+        EXPECT_TRUE(log.contains("autoplay: gave up waiting for the log to show: never"));
+    }
+    {
+        // No trade window: the click waits for its button, then clicks nothing.
+        AutoPlay player(*AutoPlay::parse("click:trade-ok"));
+        player.action();
+        clockNow += AutoPlay::UNTIL_LIMIT_MS - 1;
+        player.action();
+        EXPECT_FALSE(log.contains("nothing to click"));
+        clockNow += 1;
+        player.action();
+        EXPECT_TRUE(log.contains("autoplay: gave up waiting for the target of step 1"));
+        EXPECT_TRUE(log.contains("autoplay: nothing to click"));
+    }
+    zun::tools::Clock::setSourceForTests(nullptr);
 }

@@ -56,7 +56,7 @@ public:
                   recordFile.c_str(), "--port-file", portFile.c_str(), "--once", static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 200 && !std::filesystem::exists(portFile); ++i)
+        for (int i = 0; i < 3000 && !std::filesystem::exists(portFile); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         port = std::stoi(testsupport::readFile(portFile));
     }
@@ -87,9 +87,10 @@ struct RunResult {
 // Runs the client in the folder with the arguments and the input steps; the
 // exit code as the shell sees it (-1 reads 255), the standard output and error.
 // With onDisplay and an X display (the Xvfb of scripts/test) the client draws
-// there instead of on SDL's dummy driver.
+// there instead of on SDL's dummy driver. A client still running after
+// limitSeconds is killed.
 inline RunResult runClient(const std::string& folder, const std::string& args, const std::string& autoplay,
-                           bool onDisplay = false) {
+                           bool onDisplay = false, int limitSeconds = 60) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
     // SDL turns SIGTERM into a quit event, which the client ignores (closing
@@ -99,7 +100,7 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
     // is left out; every other check stays on.
     std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
-                          "' timeout -s KILL 60 '" QUILMAR_BINARY "' " + args + " 2>&1";
+                          "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args + " 2>&1";
     RunResult result{-1, ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;

@@ -12,6 +12,7 @@
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
+#include "kestavel/Player.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "support/SDLSupport.h"
@@ -37,8 +38,11 @@ TEST(SampleParticlesTest, CatalogueAndEffectsLoadAndRun) {
     zun::kestavel::FrameBuffer screen(256, 192, 32);
     zun::kestavel::FrameBuffer depth(320, 256, 32);
     depth.clear(0x84000000u);
-    for (const char* file : {"data/particles/fire/torch.ptl", "data/particles/playerLogin.ptl",
-                             "data/particles/animalSpawn.ptl", "data/particles/collision.ptl"}) {
+    // The level-up effect is found under the name the player class gives it.
+    for (const std::string& file :
+         {std::string("data/particles/fire/torch.ptl"), std::string("data/particles/playerLogin.ptl"),
+          std::string("data/particles/animalSpawn.ptl"), std::string("data/particles/collision.ptl"),
+          zun::kestavel::Player::LEVEL_UPGRADE_EFFECT()}) {
         Map::now = 10000;
         auto effect = ParticleEffect::loadParticle(file);
         ASSERT_TRUE(effect) << file;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
 #include "support/Files.h"
@@ -80,6 +84,21 @@ TEST_F(LoggerTest, MinimumLevelFiltersLinesButNotTheErrorPrinter) {
         EXPECT_EQ(printer.text, "m3\n") << "minimum " << minimum;
         EXPECT_EQ(printer.printed, "") << "ERROR lines are println'ed, not printed";
     }
+}
+
+std::vector<std::string> watched;
+void watch(std::string_view message) { watched.emplace_back(message); }
+
+TEST_F(LoggerTest, TheWatcherSeesEveryMessageEscapedWhateverTheMinimumLevel) {
+    watched.clear();
+    Logger::setWatcher(&watch);
+    Logger::setLogLevel(Logger::OFF);
+    Logger::println("quiet", Logger::DEBUG);
+    Logger::println("bell\x07", Logger::ERROR);
+    Logger::setWatcher(nullptr);
+    Logger::println("after", Logger::ERROR);
+    EXPECT_EQ(watched, (std::vector<std::string>{"quiet", "bell\\x07"}));
+    EXPECT_EQ(log.out.text, "");
 }
 
 TEST_F(LoggerTest, ValueLinesFollowTheLevel) {
