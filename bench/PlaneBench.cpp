@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
 
 using quilmar::sdl::SDLWrapper;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::FrameBufferExt;
 
 namespace {
 
@@ -186,9 +188,11 @@ void BM_PlaneDepthScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneDepthScroll)->Arg(0)->Arg(1);
 
-// The x-ray blend of the engine's 448 x 224 window. Argument: 1 for the MMX form.
+// The x-ray blend of the engine's 448 x 224 window. Arguments: 1 for the MMX
+// form, then 1 for the AVX2 kernels (where the processor has them), 0 for SSE2.
 void BM_XRayBlend(benchmark::State& state) {
     SDLWrapper::setHasMMX(state.range(0) != 0);
+    FrameBufferExt::setPlaneAVX2(state.range(1) != 0);
     auto screen = plane(7);
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     FrameBuffer xRay(512, 288, 32);
@@ -197,8 +201,9 @@ void BM_XRayBlend(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     setBytes(state, 448u * 224u * 4u);
+    FrameBufferExt::setPlaneAVX2(true);
 }
-BENCHMARK(BM_XRayBlend)->Arg(0)->Arg(1);
+BENCHMARK(BM_XRayBlend)->ArgsProduct({{0, 1}, {0, 1}});
 
 // Baseline for the blend: memcpy of the same 448 x 224 rows into the screen.
 void BM_XRayBlendMemcpyBaseline(benchmark::State& state) {
