@@ -95,6 +95,28 @@ void BM_PlaneCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneCopy);
 
+// The copy of the frame onto a display surface that SDL asks to lock: rows
+// copied under the lock. A pixel offset makes SDL_MUSTLOCK hold without a display.
+void BM_PlaneCopyToLockedSurface(benchmark::State& state) {
+    auto src = plane(3);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, W, H + 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    s->h = H;
+    s->offset = s->pitch;
+    SDL_SetClipRect(s, nullptr);
+    {
+        FrameBuffer dst(W, H, 32, s);
+        for (auto _ : state) {
+            FrameBuffer::copy(*src, 0, 0, W, H, dst, 0, 0);
+            benchmark::ClobberMemory();
+        }
+    }
+    s->offset = 0;
+    s->h = H + 1;
+    SDL_FreeSurface(s);
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_PlaneCopyToLockedSurface);
+
 // SDL's own blit of the same planes.
 void BM_SDLBlit(benchmark::State& state) {
     auto src = plane(3);

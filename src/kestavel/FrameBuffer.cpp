@@ -102,6 +102,25 @@ void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_
     }
 }
 
+// moveRows for surfaces SDL asks to lock: each is locked for the copy (the
+// source first, the destination when it is another). False, with nothing
+// done, when a lock fails or a surface has no pixels; SDL's blit then reports it.
+bool lockedMoveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_t dx, int32_t dy, int32_t w,
+                    int32_t h) {
+    const bool lockSrc = SDL_MUSTLOCK(src);
+    const bool lockDst = dst != src && SDL_MUSTLOCK(dst);
+    if (lockSrc && SDL_LockSurface(src) < 0) return false;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc) SDL_UnlockSurface(src);
+        return false;
+    }
+    const bool done = src->pixels != nullptr && dst->pixels != nullptr;
+    if (done) moveRows(src, sx, sy, dst, dx, dy, w, h);
+    if (lockDst) SDL_UnlockSurface(dst);
+    if (lockSrc) SDL_UnlockSurface(src);
+    return done;
+}
+
 // Four words in one vector register; the row kernels work on them so that
 // each step moves 16 bytes (loads and stores through memcpy, any alignment).
 typedef uint32_t Words4 __attribute__((vector_size(16)));
@@ -657,10 +676,16 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     w = std::min<int64_t>(w, clip.x1 - dx);
     h = std::min<int64_t>(h, clip.y1 - dy);
     if (w <= 0 || h <= 0) return;
-    if (isRawSurface(src) && isRawSurface(dst) && sameWords(src, dst)) {
-        moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
-                 static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h));
-        return;
+    if (isWordSurface(src) && isWordSurface(dst) && sameWords(src, dst)) {
+        // Row copies for every surface of one layout, locked or not; SDL only converts.
+        if (isRawSurface(src) && isRawSurface(dst)) {
+            moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
+                     static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h));
+            return;
+        }
+        if (lockedMoveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
+                           static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h)))
+            return;
     }
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_Rect d{static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
@@ -680,6 +705,7 @@ void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
         moveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h());
         return;
     }
+    if (isWordSurface(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(d.w()),
                static_cast<Uint16>(d.h())};
     SDL_Rect t{static_cast<Sint16>(d.x0), static_cast<Sint16>(d.y0), 0, 0};
