@@ -6,6 +6,7 @@
 // to time each blit and its baselines alternately.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -156,7 +157,32 @@ void twoStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth
 // The floor of a blit that also reads the plane's depth: the colour stretches
 // copied, the depth stretches written from the stream and the plane's word
 // (three streams in, two out).
+// One depth stretch of it, eight words a step where the processor has AVX2
+// (as the blit), four otherwise.
+__attribute__((target("avx2"))) void depthStretchAVX2(uint32_t* dd, const uint32_t* sd, int n) {
+    const __m256i one = _mm256_set1_epi32(1);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sd + k));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dd + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dd + k), _mm256_or_si256(a, _mm256_and_si256(b, one)));
+    }
+    for (; k < n; ++k) dd[k] = sd[k] | (dd[k] & 1u);
+}
+
+void depthStretchSSE2(uint32_t* dd, const uint32_t* sd, int n) {
+    const __m128i one = _mm_set1_epi32(1);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sd + k));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dd + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dd + k), _mm_or_si128(a, _mm_and_si128(b, one)));
+    }
+    for (; k < n; ++k) dd[k] = sd[k] | (dd[k] & 1u);
+}
+
 void threeStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth) {
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
     auto* pc = static_cast<uint8_t*>(colour->pixels);
     auto* pd = static_cast<uint8_t*>(depth->pixels);
     for (const Sprite::Stretch& s : sprite.stretches) {
@@ -164,7 +190,10 @@ void threeStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* dep
         std::memcpy(pc + at, sprite.colour.pixels.data() + s.index, static_cast<size_t>(s.n) * 4);
         auto* dd = reinterpret_cast<uint32_t*>(pd + at);
         const uint32_t* sd = sprite.depth.pixels.data() + s.index;
-        for (int k = 0; k < s.n; ++k) dd[k] = sd[k] | (dd[k] & 1u);
+        if (avx2)
+            depthStretchAVX2(dd, sd, s.n);
+        else
+            depthStretchSSE2(dd, sd, s.n);
     }
 }
 
