@@ -450,6 +450,20 @@ QUILMAR_INLINE void drawnStretch(const uint32_t* colour, const uint32_t* depth, 
     for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
 }
 
+// Moves first to the first span reaching past column skip; false when no span
+// of the row reaches into [skip, end), so rows beside a cell cost two compares.
+QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image::RLEImage::Span* last, uint32_t skip,
+                                uint32_t end) {
+    if (first == last || first->column >= end) return false;
+    if (skip == 0) return true;
+    const image::RLEImage::Span& back = last[-1];
+    if (static_cast<uint32_t>(back.column) + back.length <= skip) return false;
+    first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
+        return static_cast<uint32_t>(s.column) + s.length <= skip;
+    });
+    return true;
+}
+
 // Draws image columns [skip, end) of one row from its spans [first, last) at
 // dc[0], dd[0] onwards: the walk starts at the first span reaching past skip
 // and stops at end or at the readable end of the streams.
@@ -457,10 +471,7 @@ template <class Rule>
 QUILMAR_INLINE void spanRow(const RLESource& src, const image::RLEImage::Span* first,
                             const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
                             uint32_t* dd, const Rule& rule) {
-    if (skip != 0)
-        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
-            return static_cast<uint32_t>(s.column) + s.length <= skip;
-        });
+    if (!firstInside(first, last, skip, end)) return;
     for (; first != last; ++first) {
         uint32_t column = first->column;
         if (column >= end) return;
@@ -497,10 +508,7 @@ template <class Rule>
 QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
                               const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
                               uint32_t* dd, const Rule& rule) {
-    if (skip != 0)
-        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
-            return static_cast<uint32_t>(s.column) + s.length <= skip;
-        });
+    if (!firstInside(first, last, skip, end)) return;
     for (; first != last; ++first) {
         uint32_t column = first->column;
         if (column >= end) return;
