@@ -555,11 +555,16 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
     std::mt19937 rng(11);
     const uint32_t fields[] = {0x00000000, 0x00200000, 0x00400000, 0x7FFE0000, 0x80000000, 0x84000000, 0x03FE0000};
     const uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01, 0x00};
-    for (int round = 0; round < 60; ++round) {
+    // Rounds from 60 on draw through narrow, cell-like clips over rows whose
+    // spans lie wholly left or right of the clip.
+    for (int round = 0; round < 90; ++round) {
         const int w = 37, h = 9, pw = 48, ph = 14;
+        const bool narrow = round >= 60;
         std::vector<uint32_t> colours(w * h), depths(w * h);
         for (int i = 0; i < w * h; ++i) {
-            bool hole = rng() % 9 == 0 || (i % w > 20 && i % w < 24);
+            const int row = i / w, col = i % w;
+            bool hole = rng() % 9 == 0 || (col > 20 && col < 24) ||
+                        (narrow && ((row % 3 == 1 && col < 18) || (row % 3 == 2 && col > 16)));
             colours[i] = alphas[rng() % 8] << 24 | (rng() & 0xFFFFFF);
             depths[i] = hole ? 0 : fields[rng() % 7] | (rng() & 0x1FFFF);
             if (depths[i] == 0 && !hole) depths[i] = 0x20000;
@@ -569,6 +574,12 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
         int z0 = static_cast<int>(rng() % 5) - 2;
         int cl = static_cast<int>(rng() % 12), ct = static_cast<int>(rng() % 4);
         int cr = cl + 4 + static_cast<int>(rng() % 40), cb = ct + 1 + static_cast<int>(rng() % 12);
+        if (narrow) {
+            cl = static_cast<int>(rng() % 40);
+            cr = cl + 1 + static_cast<int>(rng() % 8);
+            ct = 0;
+            cb = ph;
+        }
         for (int mi = 0; mi <= static_cast<int>(Member::TRANSLUCENT_PLAIN_TINTED); ++mi) {
             Member m = static_cast<Member>(mi);
             Plane c(pw, ph, 0), d(pw, ph, 0);
