@@ -268,16 +268,11 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
 }
 
 #if defined(__SSE2__)
-// The x-ray mixes in 16-bit lanes with one multiply. Pair form: each byte
+// The x-ray pair mix in 16-bit lanes with one multiply: each byte
 // (d * (256 - w) + x * w) >> 8 = ((d << 8) + (x - d) * w) >> 8; the true sum
 // lies in [0, 65280], so the wrapping lane arithmetic gives it exactly.
 inline __m128i mixPairLanes(__m128i x16, __m128i d16, __m128i w16) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d16, 8), _mm_mullo_epi16(_mm_sub_epi16(x16, d16), w16)), 8);
-}
-// Byte form: (x * w + d * (255 - w)) >> 8 = ((d << 8) - d + (x - d) * w) >> 8, sum in [0, 65025].
-inline __m128i mixByteLanes(__m128i x16, __m128i d16, __m128i w16) {
-    return _mm_srli_epi16(
-        _mm_add_epi16(_mm_sub_epi16(_mm_slli_epi16(d16, 8), d16), _mm_mullo_epi16(_mm_sub_epi16(x16, d16), w16)), 8);
 }
 
 // Pair form from an even column c, four pixels (two mask words) a step; returns where it stopped.
@@ -295,23 +290,29 @@ int32_t blendPairsSSE2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_
 }
 
 // Byte form, four pixels a step; a weight of 0 keeps the destination word,
-// any other leaves the top byte 0.
+// any other leaves the top byte 0. Two multiplies a lane measured faster here
+// than the one-multiply form of the AVX2 kernel.
 int32_t blendBytesSSE2(uint32_t* d, const uint32_t* x, const uint8_t* m, int32_t c, int32_t end) {
     const __m128i zero = _mm_setzero_si128();
+    const __m128i w255 = _mm_set1_epi16(255);
     const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
     for (; c + 4 <= end; c += 4) {
-        int32_t bytes;
-        std::memcpy(&bytes, m + c, 4);
-        if (bytes == 0) continue;  // outside the ellipse: nothing to mix
-        // One weight per 32-bit lane, then in both of its 16-bit halves.
-        const __m128i w32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero);
-        const __m128i w = _mm_or_si128(w32, _mm_slli_epi32(w32, 16));
+        uint32_t weights;
+        std::memcpy(&weights, m + c, 4);
+        if (weights == 0) continue;  // outside the ellipse: nothing to mix
+        const __m128i w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(weights)), zero);
+        const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);
+        const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs), wHi = _mm_unpackhi_epi32(wPairs, wPairs);
         const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
         const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
-        const __m128i lo = mixByteLanes(_mm_unpacklo_epi8(xs, zero), _mm_unpacklo_epi8(ds, zero), _mm_unpacklo_epi32(w, w));
-        const __m128i hi = mixByteLanes(_mm_unpackhi_epi8(xs, zero), _mm_unpackhi_epi8(ds, zero), _mm_unpackhi_epi32(w, w));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
+                                          8);
         const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
-        const __m128i keep = _mm_cmpeq_epi32(w32, zero);
+        const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(w16, zero), zero);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
     }
     return c;
@@ -323,6 +324,7 @@ __attribute__((target("avx2"))) inline __m256i mixPairLanes8(__m256i x16, __m256
     return _mm256_srli_epi16(
         _mm256_add_epi16(_mm256_slli_epi16(d16, 8), _mm256_mullo_epi16(_mm256_sub_epi16(x16, d16), w16)), 8);
 }
+// Byte form: (x * w + d * (255 - w)) >> 8 = ((d << 8) - d + (x - d) * w) >> 8, sum in [0, 65025].
 __attribute__((target("avx2"))) inline __m256i mixByteLanes8(__m256i x16, __m256i d16, __m256i w16) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16),
                                               _mm256_mullo_epi16(_mm256_sub_epi16(x16, d16), w16)),
