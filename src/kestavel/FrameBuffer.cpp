@@ -282,8 +282,10 @@ int32_t blendPairsSSE2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_
         const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + (c >> 1))), zero);
         const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
         const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
-        const __m128i lo = mixPairLanes(_mm_unpacklo_epi8(xs, zero), _mm_unpacklo_epi8(ds, zero), _mm_unpacklo_epi64(w, w));
-        const __m128i hi = mixPairLanes(_mm_unpackhi_epi8(xs, zero), _mm_unpackhi_epi8(ds, zero), _mm_unpackhi_epi64(w, w));
+        const __m128i lo =
+            mixPairLanes(_mm_unpacklo_epi8(xs, zero), _mm_unpacklo_epi8(ds, zero), _mm_unpacklo_epi64(w, w));
+        const __m128i hi =
+            mixPairLanes(_mm_unpackhi_epi8(xs, zero), _mm_unpackhi_epi8(ds, zero), _mm_unpackhi_epi64(w, w));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(lo, hi));
     }
     return c;
@@ -305,15 +307,18 @@ int32_t blendBytesSSE2(uint32_t* d, const uint32_t* x, const uint8_t* m, int32_t
         const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs), wHi = _mm_unpackhi_epi32(wPairs, wPairs);
         const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
         const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
-                                          8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
-                                          8);
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
+            8);
         const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
         const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(w16, zero), zero);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c),
+                         _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
     }
     return c;
 }

@@ -640,7 +640,8 @@ TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
         std::vector<uint8_t> mask(mw * mh);
         for (uint8_t& m : mask) m = static_cast<uint8_t>(weight());
         std::vector<uint32_t> words(mw / 2 * mh);
-        for (uint32_t& w : words) w = round % 2 ? weight() * 0x010101u : weight() | weight() << 8 | weight() << 16 | weight() << 24;
+        for (uint32_t& w : words)
+            w = round % 2 ? weight() * 0x010101u : weight() | weight() << 8 | weight() << 16 | weight() << 24;
         const int xSrc = static_cast<int>(rng() % 21) - 10, ySrc = static_cast<int>(rng() % 7) - 3;
         const int xDst = static_cast<int>(rng() % (60 - mw)), yDst = static_cast<int>(rng() % (20 - mh));
         randomFill(xRay, rng());
