@@ -378,6 +378,7 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
                 c += 32;
                 i += 32;
             }
+            if (c == skip) break;  // the blocks ended exactly at the clip edge
             if (c + 8 <= end && (!CHECKED || i + 16 <= length)) {
                 uint64_t k = std::min<uint64_t>(leadingDrawn16(depth + i), skip - c);
                 c += k;

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "image/Bitmap.h"
@@ -447,6 +448,21 @@ TEST_F(DepthBlits, DrawnPixelsLeftOfTheClipAreSkippedOneByOne) {
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
     std::vector<uint32_t> want{OLD, OLD, P + 2, OLD, OLD, OLD};
     EXPECT_EQ(c.words(), want);
+}
+
+// A row walked from the stream skips drawn pixels 32 at a time; a clip edge
+// met exactly at the end of such a block, with fewer than eight columns left
+// to draw, starts the drawing at the edge, not one column after it.
+TEST_F(DepthBlits, SkippingWholeBlocksOfDrawnPixelsStopsAtTheClipEdge) {
+    for (const auto& [skip, right] : std::vector<std::pair<int, int>>{{32, 39}, {32, 33}, {64, 70}, {33, 39}}) {
+        std::vector<uint32_t> depth(right, D), colour;
+        for (int k = 0; k < right; ++k) colour.push_back(P + static_cast<uint32_t>(k));
+        Sprite sp = rawSprite(right, 1, {0}, depth, colour);
+        Plane c(right, 1, OLD), d(right, 1, CLEARED);
+        c.clip(skip, 0, right, 1);
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
+        for (int k = 0; k < right; ++k) EXPECT_EQ(c.at(k, 0), k < skip ? OLD : P + k) << skip << " " << k;
+    }
 }
 
 // Every member, for sprites that miss the clip rectangle or the planes.
