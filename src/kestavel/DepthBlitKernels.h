@@ -371,14 +371,15 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
         if (CHECKED && i >= length) return;
         if (depth[i] != 0) {
 #if defined(__SSE2__)
-            // Blocks of 32 drawn pixels while no zero word comes (a predicted
+            // A block of 32 drawn pixels when no zero word comes (a predicted
             // branch, so the loads run ahead), then up to sixteen at once: those
-            // before the next zero word.
-            while (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
+            // before the next zero word. After a block the next word may start a
+            // run or lie at the clip edge, so the walk looks at it afresh.
+            if (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
                 c += 32;
                 i += 32;
+                continue;
             }
-            if (c == skip) break;  // the blocks ended exactly at the clip edge
             if (c + 8 <= end && (!CHECKED || i + 16 <= length)) {
                 uint64_t k = std::min<uint64_t>(leadingDrawn16(depth + i), skip - c);
                 c += k;

@@ -450,18 +450,32 @@ TEST_F(DepthBlits, DrawnPixelsLeftOfTheClipAreSkippedOneByOne) {
     EXPECT_EQ(c.words(), want);
 }
 
-// A row walked from the stream skips drawn pixels 32 at a time; a clip edge
-// met exactly at the end of such a block, with fewer than eight columns left
-// to draw, starts the drawing at the edge, not one column after it.
-TEST_F(DepthBlits, SkippingWholeBlocksOfDrawnPixelsStopsAtTheClipEdge) {
-    for (const auto& [skip, right] : std::vector<std::pair<int, int>>{{32, 39}, {32, 33}, {64, 70}, {33, 39}}) {
-        std::vector<uint32_t> depth(right, D), colour;
-        for (int k = 0; k < right; ++k) colour.push_back(P + static_cast<uint32_t>(k));
-        Sprite sp = rawSprite(right, 1, {0}, depth, colour);
-        Plane c(right, 1, OLD), d(right, 1, CLEARED);
-        c.clip(skip, 0, right, 1);
+// A row walked from the stream skips drawn pixels 32 at a time. After a block
+// the walk must look at the next word afresh: the clip edge may lie there, or a
+// transparent run may start there, with fewer than eight columns left to draw.
+TEST_F(DepthBlits, SkippingWholeBlocksOfDrawnPixelsStopsAtTheClipEdgeAndAtRuns) {
+    struct Case {
+        int width, skip, runAt;  // runAt: column of a one-pixel run, -1 for none
+    };
+    for (const Case& k : {Case{39, 32, -1}, Case{33, 32, -1}, Case{70, 64, -1}, Case{39, 33, -1}, Case{39, 37, 32},
+                          Case{39, 34, 32}, Case{70, 65, 64}}) {
+        std::vector<uint32_t> depth, colour;
+        for (int col = 0; col < k.width; ++col) {
+            if (col == k.runAt) {
+                depth.insert(depth.end(), {0, 1});
+                colour.insert(colour.end(), {0, 1});
+            } else {
+                depth.push_back(D);
+                colour.push_back(P + static_cast<uint32_t>(col));
+            }
+        }
+        Sprite sp = rawSprite(k.width, 1, {0}, depth, colour);
+        Plane c(k.width, 1, OLD), d(k.width, 1, CLEARED);
+        c.clip(k.skip, 0, k.width, 1);
         FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
-        for (int k = 0; k < right; ++k) EXPECT_EQ(c.at(k, 0), k < skip ? OLD : P + k) << skip << " " << k;
+        for (int col = 0; col < k.width; ++col)
+            EXPECT_EQ(c.at(col, 0), col < k.skip || col == k.runAt ? OLD : P + col)
+                << k.width << " " << k.skip << " " << k.runAt << " column " << col;
     }
 }
 
