@@ -49,6 +49,24 @@ void BM_BlitBitmapARGB(benchmark::State& state) {
 }
 BENCHMARK(BM_BlitBitmapARGB)->Arg(Bitmap::TRANS_OPAQUE)->Arg(Bitmap::TRANS_COLOR_KEY)->Arg(Bitmap::TRANS_ALPHA);
 
+// A solid surface image of the plane's layout: rows copied without SDL's blitter.
+void BM_BlitSurfaceBitmap(benchmark::State& state) {
+    auto plane = makePlane();
+    SDL_Surface* image = quilmar::sdl::SDLWrapper::createScreenSurface(SIDE, SIDE, false);
+    std::mt19937 rng(7);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(image->pixels) + y * image->pitch)[x] = rng();
+    auto bitmap = std::make_shared<Bitmap>("bench", image);
+    for (auto _ : state) {
+        plane->blitBitmap(AT, AT, *bitmap, 255);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * SIDE * SIDE * 4);
+    bitmap->unload();
+}
+BENCHMARK(BM_BlitSurfaceBitmap);
+
 // The same rows copied into the same plane with memcpy.
 void BM_BlitMemcpyBaseline(benchmark::State& state) {
     auto plane = makePlane();

@@ -6,6 +6,7 @@
 // to time each blit and its baselines alternately.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -47,6 +48,8 @@ struct Sprite {
     SDL_Surface* keyed = nullptr;
     int64_t drawn = 0;
     std::vector<Stretch> stretches;
+    // The stretches of image row y are stretches[rowFirst[y]] up to stretches[rowFirst[y + 1]].
+    std::vector<size_t> rowFirst;
 
     explicit Sprite(uint32_t holeEvery) {
         std::mt19937 rng(5);
@@ -81,6 +84,10 @@ struct Sprite {
             }
             if (run)
                 for (RLEImage* i : {&colour, &depth}) i->pixels.insert(i->pixels.end(), {0u, run});
+        }
+        for (int y = 0, k = 0; y <= SIDE; ++y) {
+            while (k < static_cast<int>(stretches.size()) && stretches[k].y < y) ++k;
+            rowFirst.push_back(static_cast<size_t>(k));
         }
         colour.nPixels = depth.nPixels = static_cast<uint32_t>(depth.pixels.size());
         colour.buildSpans();  // as a loaded frame has
@@ -147,6 +154,69 @@ void twoStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth
     }
 }
 
+// The floor of a blit that also reads the plane's depth: the colour stretches
+// copied, the depth stretches written from the stream and the plane's word
+// (three streams in, two out).
+// One depth stretch of it, eight words a step where the processor has AVX2
+// (as the blit), four otherwise.
+__attribute__((target("avx2"))) void depthStretchAVX2(uint32_t* dd, const uint32_t* sd, int n) {
+    const __m256i one = _mm256_set1_epi32(1);
+    int k = 0;
+    for (; k + 8 <= n; k += 8) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sd + k));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dd + k));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dd + k), _mm256_or_si256(a, _mm256_and_si256(b, one)));
+    }
+    for (; k < n; ++k) dd[k] = sd[k] | (dd[k] & 1u);
+}
+
+void depthStretchSSE2(uint32_t* dd, const uint32_t* sd, int n) {
+    const __m128i one = _mm_set1_epi32(1);
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sd + k));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dd + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dd + k), _mm_or_si128(a, _mm_and_si128(b, one)));
+    }
+    for (; k < n; ++k) dd[k] = sd[k] | (dd[k] & 1u);
+}
+
+void threeStreamCopy(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth) {
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    auto* pc = static_cast<uint8_t*>(colour->pixels);
+    auto* pd = static_cast<uint8_t*>(depth->pixels);
+    for (const Sprite::Stretch& s : sprite.stretches) {
+        size_t at = static_cast<size_t>(s.y + 32) * colour->pitch + static_cast<size_t>(s.x + 32) * 4;
+        std::memcpy(pc + at, sprite.colour.pixels.data() + s.index, static_cast<size_t>(s.n) * 4);
+        auto* dd = reinterpret_cast<uint32_t*>(pd + at);
+        const uint32_t* sd = sprite.depth.pixels.data() + s.index;
+        if (avx2)
+            depthStretchAVX2(dd, sd, s.n);
+        else
+            depthStretchSSE2(dd, sd, s.n);
+    }
+}
+
+// The same floor with a per-row index of the stretches, so that a call cut to
+// one cell touches only that cell's rows: the memory floor of the per-cell form.
+void twoStreamCopyRows(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* depth) {
+    const SDL_Rect& clip = colour->clip_rect;
+    int left = clip.x - 32, right = clip.x + clip.w - 32;
+    int top = std::max(clip.y - 32, 0), bottom = std::min(clip.y + clip.h - 32, SIDE);
+    auto* pc = static_cast<uint8_t*>(colour->pixels);
+    auto* pd = static_cast<uint8_t*>(depth->pixels);
+    for (int y = top; y < bottom; ++y)
+        for (size_t k = sprite.rowFirst[y]; k < sprite.rowFirst[y + 1]; ++k) {
+            const Sprite::Stretch& s = sprite.stretches[k];
+            int a = std::max(s.x, left), b = std::min(s.x + s.n, right);
+            if (b <= a) continue;
+            size_t at = static_cast<size_t>(s.y + 32) * colour->pitch + static_cast<size_t>(a + 32) * 4;
+            size_t from = s.index + static_cast<size_t>(a - s.x);
+            std::memcpy(pc + at, sprite.colour.pixels.data() + from, static_cast<size_t>(b - a) * 4);
+            std::memcpy(pd + at, sprite.depth.pixels.data() + from, static_cast<size_t>(b - a) * 4);
+        }
+}
+
 // The kernel of a run whose second argument picks it: 1 AVX2 (where the
 // processor has it), 0 SSE2.
 struct Kernel {
@@ -184,6 +254,18 @@ void BM_DepthBlitTwoStreamCopyBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitTwoStreamCopyBaseline)->Arg(0)->Arg(23);
+
+void BM_DepthBlitThreeStreamCopyBaseline(benchmark::State& state) {
+    Scene scene(state, CLEARED);
+    for (auto _ : state) {
+        threeStreamCopy(scene.sprite, scene.colour, scene.depth);
+        benchmark::DoNotOptimize(scene.colour->pixels);
+        benchmark::DoNotOptimize(scene.depth->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
+}
+BENCHMARK(BM_DepthBlitThreeStreamCopyBaseline)->Arg(0)->Arg(23);
 
 // Every pixel behind the plane: the test alone.
 void BM_DepthBlitRLEHidden(benchmark::State& state) {
@@ -250,6 +332,19 @@ void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
 BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellBaseline)->Arg(0)->Arg(23);
+
+// The two-stream copy per cell through the row index: only the cell's rows.
+void BM_DepthBlitTwoStreamCopyPerCellRowsBaseline(benchmark::State& state) {
+    Scene scene(state, CLEARED);
+    for (auto _ : state) {
+        perCell(scene.colour, [&] { twoStreamCopyRows(scene.sprite, scene.colour, scene.depth); });
+        benchmark::DoNotOptimize(scene.colour->pixels);
+        benchmark::DoNotOptimize(scene.depth->pixels);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
+}
+BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellRowsBaseline)->Arg(0)->Arg(23);
 
 // SDL walks the rows above the clip on every call, so lower cells flatter
 // the blit; the two-stream copy per cell is the fair comparison.

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
 
 using quilmar::sdl::SDLWrapper;
 using zun::kestavel::FrameBuffer;
+using zun::kestavel::FrameBufferExt;
 
 namespace {
 
@@ -92,6 +94,28 @@ void BM_PlaneCopy(benchmark::State& state) {
     setBytes(state, BYTES);
 }
 BENCHMARK(BM_PlaneCopy);
+
+// The copy of the frame onto a display surface that SDL asks to lock: rows
+// copied under the lock. A pixel offset makes SDL_MUSTLOCK hold without a display.
+void BM_PlaneCopyToLockedSurface(benchmark::State& state) {
+    auto src = plane(3);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, W, H + 1, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    s->h = H;
+    s->offset = s->pitch;
+    SDL_SetClipRect(s, nullptr);
+    {
+        FrameBuffer dst(W, H, 32, s);
+        for (auto _ : state) {
+            FrameBuffer::copy(*src, 0, 0, W, H, dst, 0, 0);
+            benchmark::ClobberMemory();
+        }
+    }
+    s->offset = 0;
+    s->h = H + 1;
+    SDL_FreeSurface(s);
+    setBytes(state, BYTES);
+}
+BENCHMARK(BM_PlaneCopyToLockedSurface);
 
 // SDL's own blit of the same planes.
 void BM_SDLBlit(benchmark::State& state) {
@@ -186,9 +210,11 @@ void BM_PlaneDepthScroll(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaneDepthScroll)->Arg(0)->Arg(1);
 
-// The x-ray blend of the engine's 448 x 224 window. Argument: 1 for the MMX form.
+// The x-ray blend of the engine's 448 x 224 window. Arguments: 1 for the MMX
+// form, then 1 for the AVX2 kernels (where the processor has them), 0 for SSE2.
 void BM_XRayBlend(benchmark::State& state) {
     SDLWrapper::setHasMMX(state.range(0) != 0);
+    FrameBufferExt::setPlaneAVX2(state.range(1) != 0);
     auto screen = plane(7);
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     FrameBuffer xRay(512, 288, 32);
@@ -197,8 +223,9 @@ void BM_XRayBlend(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     setBytes(state, 448u * 224u * 4u);
+    FrameBufferExt::setPlaneAVX2(true);
 }
-BENCHMARK(BM_XRayBlend)->Arg(0)->Arg(1);
+BENCHMARK(BM_XRayBlend)->ArgsProduct({{0, 1}, {0, 1}});
 
 // Baseline for the blend: memcpy of the same 448 x 224 rows into the screen.
 void BM_XRayBlendMemcpyBaseline(benchmark::State& state) {

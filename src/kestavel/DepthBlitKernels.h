@@ -371,12 +371,14 @@ QUILMAR_INLINE void rleRow(const uint32_t* colour, const uint32_t* depth, size_t
         if (CHECKED && i >= length) return;
         if (depth[i] != 0) {
 #if defined(__SSE2__)
-            // Blocks of 32 drawn pixels while no zero word comes (a predicted
+            // A block of 32 drawn pixels when no zero word comes (a predicted
             // branch, so the loads run ahead), then up to sixteen at once: those
-            // before the next zero word.
-            while (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
+            // before the next zero word. After a block the next word may start a
+            // run or lie at the clip edge, so the walk looks at it afresh.
+            if (c + 32 <= skip && (!CHECKED || i + 32 <= length) && noZero<32>(depth + i)) {
                 c += 32;
                 i += 32;
+                continue;
             }
             if (c + 8 <= end && (!CHECKED || i + 16 <= length)) {
                 uint64_t k = std::min<uint64_t>(leadingDrawn16(depth + i), skip - c);
@@ -450,6 +452,20 @@ QUILMAR_INLINE void drawnStretch(const uint32_t* colour, const uint32_t* depth, 
     for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
 }
 
+// Moves first to the first span reaching past column skip; false when no span
+// of the row reaches into [skip, end), so rows beside a cell cost two compares.
+QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image::RLEImage::Span* last, uint32_t skip,
+                                uint32_t end) {
+    if (first == last || first->column >= end) return false;
+    if (skip == 0) return true;
+    const image::RLEImage::Span& back = last[-1];
+    if (static_cast<uint32_t>(back.column) + back.length <= skip) return false;
+    first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
+        return static_cast<uint32_t>(s.column) + s.length <= skip;
+    });
+    return true;
+}
+
 // Draws image columns [skip, end) of one row from its spans [first, last) at
 // dc[0], dd[0] onwards: the walk starts at the first span reaching past skip
 // and stops at end or at the readable end of the streams.
@@ -457,10 +473,7 @@ template <class Rule>
 QUILMAR_INLINE void spanRow(const RLESource& src, const image::RLEImage::Span* first,
                             const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
                             uint32_t* dd, const Rule& rule) {
-    if (skip != 0)
-        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
-            return static_cast<uint32_t>(s.column) + s.length <= skip;
-        });
+    if (!firstInside(first, last, skip, end)) return;
     for (; first != last; ++first) {
         uint32_t column = first->column;
         if (column >= end) return;
@@ -497,10 +510,7 @@ template <class Rule>
 QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
                               const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
                               uint32_t* dd, const Rule& rule) {
-    if (skip != 0)
-        first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
-            return static_cast<uint32_t>(s.column) + s.length <= skip;
-        });
+    if (!firstInside(first, last, skip, end)) return;
     for (; first != last; ++first) {
         uint32_t column = first->column;
         if (column >= end) return;

@@ -10,7 +10,14 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// AVX2 forms are built with a target attribute and chosen at run time
+// (FrameBufferExt::planeAVX2); everything else stays SSE2.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define QUILMAR_PLANE_AVX2 1
+#endif
 
+#include "kestavel/FrameBufferExt.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/OcclusionData.h"
 #include "sdl/SDLWrapper.h"
@@ -93,6 +100,25 @@ void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_
     } else {
         for (int32_t r = 0; r < h; ++r) std::memcpy(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
     }
+}
+
+// moveRows for surfaces SDL asks to lock: each is locked for the copy (the
+// source first, the destination when it is another). False, with nothing
+// done, when a lock fails or a surface has no pixels; SDL's blit then reports it.
+bool lockedMoveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_t dx, int32_t dy, int32_t w,
+                    int32_t h) {
+    const bool lockSrc = SDL_MUSTLOCK(src);
+    const bool lockDst = dst != src && SDL_MUSTLOCK(dst);
+    if (lockSrc && SDL_LockSurface(src) < 0) return false;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc) SDL_UnlockSurface(src);
+        return false;
+    }
+    const bool done = src->pixels != nullptr && dst->pixels != nullptr;
+    if (done) moveRows(src, sx, sy, dst, dx, dy, w, h);
+    if (lockDst) SDL_UnlockSurface(dst);
+    if (lockSrc) SDL_UnlockSurface(src);
+    return done;
 }
 
 // Four words in one vector register; the row kernels work on them so that
@@ -240,6 +266,118 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
         for (int32_t r = 0; r < rows; ++r) moveRow(r);
     }
 }
+
+#if defined(__SSE2__)
+// The x-ray pair mix in 16-bit lanes with one multiply: each byte
+// (d * (256 - w) + x * w) >> 8 = ((d << 8) + (x - d) * w) >> 8; the true sum
+// lies in [0, 65280], so the wrapping lane arithmetic gives it exactly.
+inline __m128i mixPairLanes(__m128i x16, __m128i d16, __m128i w16) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_slli_epi16(d16, 8), _mm_mullo_epi16(_mm_sub_epi16(x16, d16), w16)), 8);
+}
+
+// Pair form from an even column c, four pixels (two mask words) a step; returns where it stopped.
+int32_t blendPairsSSE2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_t c, int32_t end) {
+    const __m128i zero = _mm_setzero_si128();
+    for (; c + 4 <= end; c += 4) {
+        const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + (c >> 1))), zero);
+        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
+        const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
+        const __m128i lo =
+            mixPairLanes(_mm_unpacklo_epi8(xs, zero), _mm_unpacklo_epi8(ds, zero), _mm_unpacklo_epi64(w, w));
+        const __m128i hi =
+            mixPairLanes(_mm_unpackhi_epi8(xs, zero), _mm_unpackhi_epi8(ds, zero), _mm_unpackhi_epi64(w, w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c), _mm_packus_epi16(lo, hi));
+    }
+    return c;
+}
+
+// Byte form, four pixels a step; a weight of 0 keeps the destination word,
+// any other leaves the top byte 0. Two multiplies a lane measured faster here
+// than the one-multiply form of the AVX2 kernel.
+int32_t blendBytesSSE2(uint32_t* d, const uint32_t* x, const uint8_t* m, int32_t c, int32_t end) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w255 = _mm_set1_epi16(255);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    for (; c + 4 <= end; c += 4) {
+        uint32_t weights;
+        std::memcpy(&weights, m + c, 4);
+        if (weights == 0) continue;  // outside the ellipse: nothing to mix
+        const __m128i w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(weights)), zero);
+        const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);
+        const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs), wHi = _mm_unpackhi_epi32(wPairs, wPairs);
+        const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
+        const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
+            8);
+        const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
+        const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(w16, zero), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c),
+                         _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
+    }
+    return c;
+}
+#endif
+
+#if defined(QUILMAR_PLANE_AVX2)
+__attribute__((target("avx2"))) inline __m256i mixPairLanes8(__m256i x16, __m256i d16, __m256i w16) {
+    return _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_slli_epi16(d16, 8), _mm256_mullo_epi16(_mm256_sub_epi16(x16, d16), w16)), 8);
+}
+// Byte form: (x * w + d * (255 - w)) >> 8 = ((d << 8) - d + (x - d) * w) >> 8, sum in [0, 65025].
+__attribute__((target("avx2"))) inline __m256i mixByteLanes8(__m256i x16, __m256i d16, __m256i w16) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_sub_epi16(_mm256_slli_epi16(d16, 8), d16),
+                                              _mm256_mullo_epi16(_mm256_sub_epi16(x16, d16), w16)),
+                             8);
+}
+
+// The pair form eight pixels (four mask words) a step, the rest as in SSE2.
+__attribute__((target("avx2"))) int32_t blendPairsAVX2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_t c,
+                                                       int32_t end) {
+    const __m256i zero = _mm256_setzero_si256();
+    for (; c + 8 <= end; c += 8) {
+        // Lanes: words 0, 1 in the low half, 2, 3 in the high half, four 16-bit weights each.
+        const __m256i w = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + (c >> 1))));
+        const __m256i xs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + c));
+        const __m256i ds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + c));
+        const __m256i lo = mixPairLanes8(_mm256_unpacklo_epi8(xs, zero), _mm256_unpacklo_epi8(ds, zero),
+                                         _mm256_unpacklo_epi64(w, w));
+        const __m256i hi = mixPairLanes8(_mm256_unpackhi_epi8(xs, zero), _mm256_unpackhi_epi8(ds, zero),
+                                         _mm256_unpackhi_epi64(w, w));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + c), _mm256_packus_epi16(lo, hi));
+    }
+    return blendPairsSSE2(d, x, m, c, end);
+}
+
+// The byte form eight pixels a step, the rest as in SSE2.
+__attribute__((target("avx2"))) int32_t blendBytesAVX2(uint32_t* d, const uint32_t* x, const uint8_t* m, int32_t c,
+                                                       int32_t end) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    for (; c + 8 <= end; c += 8) {
+        int64_t bytes;
+        std::memcpy(&bytes, m + c, 8);
+        if (bytes == 0) continue;  // outside the ellipse: nothing to mix
+        const __m256i w32 = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + c)));
+        const __m256i w = _mm256_or_si256(w32, _mm256_slli_epi32(w32, 16));
+        const __m256i xs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + c));
+        const __m256i ds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + c));
+        const __m256i lo = mixByteLanes8(_mm256_unpacklo_epi8(xs, zero), _mm256_unpacklo_epi8(ds, zero),
+                                         _mm256_unpacklo_epi32(w, w));
+        const __m256i hi = mixByteLanes8(_mm256_unpackhi_epi8(xs, zero), _mm256_unpackhi_epi8(ds, zero),
+                                         _mm256_unpackhi_epi32(w, w));
+        const __m256i mixed = _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb);
+        const __m256i keep = _mm256_cmpeq_epi32(w32, zero);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + c), _mm256_blendv_epi8(mixed, ds, keep));
+    }
+    return blendBytesSSE2(d, x, m, c, end);
+}
+#endif
 
 // The area of the x-ray blend that can be drawn, in mask coordinates, or an
 // empty area; mw and mh receive the size of the mask area.
@@ -545,10 +683,16 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     w = std::min<int64_t>(w, clip.x1 - dx);
     h = std::min<int64_t>(h, clip.y1 - dy);
     if (w <= 0 || h <= 0) return;
-    if (isRawSurface(src) && isRawSurface(dst) && sameWords(src, dst)) {
-        moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
-                 static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h));
-        return;
+    if (isWordSurface(src) && isWordSurface(dst) && sameWords(src, dst)) {
+        // Row copies for every surface of one layout, locked or not; SDL only converts.
+        if (isRawSurface(src) && isRawSurface(dst)) {
+            moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
+                     static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h));
+            return;
+        }
+        if (lockedMoveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
+                           static_cast<int32_t>(dy), static_cast<int32_t>(w), static_cast<int32_t>(h)))
+            return;
     }
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(w), static_cast<Uint16>(h)};
     SDL_Rect d{static_cast<Sint16>(dx), static_cast<Sint16>(dy), 0, 0};
@@ -568,6 +712,7 @@ void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
         moveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h());
         return;
     }
+    if (isWordSurface(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(d.w()),
                static_cast<Uint16>(d.h())};
     SDL_Rect t{static_cast<Sint16>(d.x0), static_cast<Sint16>(d.y0), 0, 0};
@@ -700,39 +845,19 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     const int32_t sy = ySrc + BORDER_SIZE;
     SurfaceLock xRayLock(xRay, "zun::kestavel::FrameBuffer::blend lock xRay surface failed: %s\n");
     SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::blend lock dst surface failed: %s\n");
+    [[maybe_unused]] const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint8_t* m = mask.data() + static_cast<size_t>(r) * mw;
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
         uint32_t* d = rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
+#if defined(QUILMAR_PLANE_AVX2)
+        if (avx2)
+            c = blendBytesAVX2(d, x, m, c, a.x1);
+        else
+#endif
 #if defined(__SSE2__)
-        // Four pixels a step in 16-bit lanes (x * w + d * (255 - w) stays below
-        // 2^16); a weight of 0 keeps the destination word.
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i w255 = _mm_set1_epi16(255);
-        const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-        for (; c + 4 <= a.x1; c += 4) {
-            uint32_t weights;
-            std::memcpy(&weights, m + c, 4);
-            if (weights == 0) continue;
-            const __m128i w16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(weights)), zero);
-            const __m128i wPairs = _mm_unpacklo_epi16(w16, w16);
-            const __m128i wLo = _mm_unpacklo_epi32(wPairs, wPairs), wHi = _mm_unpackhi_epi32(wPairs, wPairs);
-            const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
-            const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
-            const __m128i lo = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(xs, zero), wLo),
-                              _mm_mullo_epi16(_mm_unpacklo_epi8(ds, zero), _mm_sub_epi16(w255, wLo))),
-                8);
-            const __m128i hi = _mm_srli_epi16(
-                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(xs, zero), wHi),
-                              _mm_mullo_epi16(_mm_unpackhi_epi8(ds, zero), _mm_sub_epi16(w255, wHi))),
-                8);
-            const __m128i mixed = _mm_and_si128(_mm_packus_epi16(lo, hi), rgb);
-            const __m128i keep = _mm_cmpeq_epi32(_mm_unpacklo_epi16(w16, zero), zero);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + c),
-                             _mm_or_si128(_mm_and_si128(keep, ds), _mm_andnot_si128(keep, mixed)));
-        }
+            c = blendBytesSSE2(d, x, m, c, a.x1);
 #endif
         for (; c < a.x1; ++c) {
             const uint32_t w = m[c];
@@ -787,6 +912,7 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     };
     SurfaceLock xRayLock(xRay, "zun::kestavel::FrameBuffer::blend lock xRay surface failed: %s\n");
     SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::blend lock dst surface failed: %s\n");
+    [[maybe_unused]] const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
@@ -796,6 +922,14 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
             d[c] = mix(x[c], d[c], m[c >> 1]);
             ++c;
         }
+#if defined(QUILMAR_PLANE_AVX2)
+        if (avx2)
+            c = blendPairsAVX2(d, x, m, c, a.x1);
+        else
+#endif
+#if defined(__SSE2__)
+            c = blendPairsSSE2(d, x, m, c, a.x1);
+#endif
         for (; c + 2 <= a.x1; c += 2) {
             const uint32_t weights = m[c >> 1];
             d[c] = mix(x[c], d[c], weights);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "gui/KWFont.h"
 #include "image/Bitmap.h"
@@ -285,14 +286,55 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
     modLock.unlock();
 }
 
-// SDL blit of the w x h rectangle at (0, 0) of bitmap to (x, y) of dst. The
+// Whether SDL would copy the bitmap's words unchanged: 32-bit surfaces of one
+// layout, the source without colour key or per-surface alpha.
+bool plainWordCopy(const SDL_Surface* dst, const SDL_Surface* bitmap) {
+    const SDL_PixelFormat* a = bitmap->format;
+    const SDL_PixelFormat* b = dst->format;
+    return a != nullptr && b != nullptr && a->BytesPerPixel == 4 && b->BytesPerPixel == 4 && a->Rmask == b->Rmask &&
+           a->Gmask == b->Gmask && a->Bmask == b->Bmask && a->Amask == b->Amask &&
+           (bitmap->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0;
+}
+
+// The rows [u0, u1) x [v0, v1) of bitmap copied to (x + u, y + v) of dst, cut
+// to dst's clip rectangle as SDL cuts them, under the locks SDL asks for. False,
+// with nothing done, when a lock fails or a surface has no pixels.
+bool copyWordRows(SDL_Surface* dst, int64_t x, int64_t y, SDL_Surface* bitmap, int64_t u0, int64_t v0, int64_t u1,
+                  int64_t v1) {
+    const SDL_Rect& clip = dst->clip_rect;
+    u0 = std::max<int64_t>(u0, clip.x - x);
+    v0 = std::max<int64_t>(v0, clip.y - y);
+    u1 = std::min<int64_t>(u1, int64_t{clip.x} + clip.w - x);
+    v1 = std::min<int64_t>(v1, int64_t{clip.y} + clip.h - y);
+    if (u1 <= u0 || v1 <= v0) return true;
+    const bool lockSrc = SDL_MUSTLOCK(bitmap), lockDst = SDL_MUSTLOCK(dst);
+    if (lockSrc && SDL_LockSurface(bitmap) < 0) return false;
+    if (lockDst && SDL_LockSurface(dst) < 0) {
+        if (lockSrc) SDL_UnlockSurface(bitmap);
+        return false;
+    }
+    const bool done = bitmap->pixels != nullptr && dst->pixels != nullptr;
+    if (done) {
+        const size_t bytes = static_cast<size_t>(u1 - u0) * 4;
+        for (int64_t v = v0; v < v1; ++v)
+            std::memcpy(static_cast<uint8_t*>(dst->pixels) + (y + v) * dst->pitch + (x + u0) * 4,
+                        static_cast<const uint8_t*>(bitmap->pixels) + v * bitmap->pitch + u0 * 4, bytes);
+    }
+    if (lockDst) SDL_UnlockSurface(dst);
+    if (lockSrc) SDL_UnlockSurface(bitmap);
+    return done;
+}
+
+// Blit of the w x h rectangle at (0, 0) of bitmap to (x, y) of dst. The
 // rectangle is first cut to dst in 32 bits, so that SDL's 16-bit rectangles
-// never wrap; SDL then clips to dst's clip rectangle.
+// never wrap; SDL then clips to dst's clip rectangle. A plain copy between
+// surfaces of one layout is done row by row instead.
 void surfaceBlit(SDL_Surface* dst, int32_t x, int32_t y, SDL_Surface* bitmap, int32_t w, int32_t h) {
     const int64_t u0 = std::max<int64_t>(0, -int64_t{x}), v0 = std::max<int64_t>(0, -int64_t{y});
     const int64_t u1 = std::min<int64_t>({w, bitmap->w, int64_t{dst->w} - x});
     const int64_t v1 = std::min<int64_t>({h, bitmap->h, int64_t{dst->h} - y});
     if (u1 <= u0 || v1 <= v0) return;
+    if (bitmap != dst && plainWordCopy(dst, bitmap) && copyWordRows(dst, x, y, bitmap, u0, v0, u1, v1)) return;
     SDL_Rect source{static_cast<Sint16>(u0), static_cast<Sint16>(v0), static_cast<Uint16>(u1 - u0),
                     static_cast<Uint16>(v1 - v0)};
     SDL_Rect target{static_cast<Sint16>(x + u0), static_cast<Sint16>(y + v0), 0, 0};

@@ -19,9 +19,16 @@ public:
     // both forms). Their output is the same.
     static bool depthBlitAVX2() { return avx2Wanted() && cpuHasAVX2(); }
     static void setDepthBlitAVX2(bool on) { avx2Wanted() = on; }
+    // The same choice for the x-ray blend of the planes.
+    static bool planeAVX2() { return planeAVX2Wanted() && cpuHasAVX2(); }
+    static void setPlaneAVX2(bool on) { planeAVX2Wanted() = on; }
 
 private:
     static bool& avx2Wanted() {
+        static bool on = true;
+        return on;
+    }
+    static bool& planeAVX2Wanted() {
         static bool on = true;
         return on;
     }

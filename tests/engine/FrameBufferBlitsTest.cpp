@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/SampleTheme.h"
@@ -301,6 +303,67 @@ TEST_F(FrameBufferBlitsTest, SurfaceBitmapsAreClippedToThePlane) {
     EXPECT_EQ(plane.row(0)[3], 0u);
     EXPECT_EQ(plane.row(1), std::vector<uint32_t>(4, 0u));
     bitmap->unload();
+}
+
+// A surface image of the plane's layout is copied row by row, an image with a
+// colour key or of another layout goes through SDL: either way each pixel ends
+// as SDL's own blit leaves it, clip rectangle, plane edges and locks included.
+TEST_F(FrameBufferBlitsTest, SurfaceBitmapsDrawAsSDLBlitsThem) {
+    std::mt19937 rng(41);
+    SDL_Surface* same = SDLWrapper::createScreenSurface(23, 7, false);
+    SDL_Surface* other = SDL_CreateRGBSurface(SDL_SWSURFACE, 23, 7, 32, 0xFF, 0xFF00, 0xFF0000, 0);
+    ASSERT_NE(same, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (SDL_Surface* img : {same, other})
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 23; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(img->pixels) + y * img->pitch)[x] = rng() & 0xFFFFFF;
+    struct Case {
+        SDL_Surface* image;
+        bool keyed, locked;
+    };
+    const Case cases[] = {{same, false, false}, {same, false, true}, {same, true, false}, {other, false, false}};
+    for (const Case& c : cases)
+        for (const auto& [x, y] : std::vector<std::pair<int, int>>{{3, 2}, {-5, -3}, {20, 6}, {-23, 0}, {40, 1}}) {
+            if (c.keyed) SDL_SetColorKey(c.image, SDL_SRCCOLORKEY, *static_cast<uint32_t*>(c.image->pixels));
+            // The plane's surface has one spare row; with an offset SDL asks to lock it.
+            SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 30, 13, 32, same->format->Rmask,
+                                                        same->format->Gmask, same->format->Bmask, 0);
+            SDL_Surface* reference = SDL_CreateRGBSurface(SDL_SWSURFACE, 30, 12, 32, same->format->Rmask,
+                                                          same->format->Gmask, same->format->Bmask, 0);
+            const uint32_t seed = rng();
+            std::mt19937 fill(seed);
+            for (int k = 0; k < 30 * 13; ++k) static_cast<uint32_t*>(surface->pixels)[k] = fill();
+            for (int yy = 0; yy < 12; ++yy)
+                for (int xx = 0; xx < 30; ++xx)
+                    static_cast<uint32_t*>(reference->pixels)[yy * 30 + xx] =
+                        static_cast<uint32_t*>(surface->pixels)[(yy + (c.locked ? 1 : 0)) * 30 + xx];
+            surface->h = 12;
+            if (c.locked) surface->offset = surface->pitch;
+            {
+                FrameBuffer fb(30, 12, 32, surface);
+                fb.setClipRect(2, 1, 26, 10);
+                SDL_Rect clip{2, 1, 24, 9};
+                SDL_SetClipRect(reference, &clip);
+                FrameBuffer::nativeBlitSolidBitmap(fb.sdlSurfacePtr, x, y, c.image, 23, 7);
+                SDL_Rect at{static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+                SDL_BlitSurface(c.image, nullptr, reference, &at);
+                EXPECT_EQ(surface->locked, 0);
+                for (int yy = 0; yy < 12; ++yy)
+                    for (int xx = 0; xx < 30; ++xx)
+                        ASSERT_EQ(static_cast<uint32_t*>(surface->pixels)[(yy + (c.locked ? 1 : 0)) * 30 + xx],
+                                  static_cast<uint32_t*>(reference->pixels)[yy * 30 + xx])
+                            << "keyed " << c.keyed << " locked " << c.locked << " at " << x << "," << y << " pixel "
+                            << xx << "," << yy;
+            }
+            surface->offset = 0;
+            surface->h = 13;
+            SDL_FreeSurface(surface);
+            SDL_FreeSurface(reference);
+            if (c.keyed) SDL_SetColorKey(c.image, 0, 0);
+        }
+    SDL_FreeSurface(same);
+    SDL_FreeSurface(other);
 }
 
 // ---- Text -------------------------------------------------------------------

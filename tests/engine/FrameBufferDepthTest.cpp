@@ -12,6 +12,7 @@
 #include <ostream>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "image/Bitmap.h"
@@ -449,6 +450,35 @@ TEST_F(DepthBlits, DrawnPixelsLeftOfTheClipAreSkippedOneByOne) {
     EXPECT_EQ(c.words(), want);
 }
 
+// A row walked from the stream skips drawn pixels 32 at a time. After a block
+// the walk must look at the next word afresh: the clip edge may lie there, or a
+// transparent run may start there, with fewer than eight columns left to draw.
+TEST_F(DepthBlits, SkippingWholeBlocksOfDrawnPixelsStopsAtTheClipEdgeAndAtRuns) {
+    struct Case {
+        int width, skip, runAt;  // runAt: column of a one-pixel run, -1 for none
+    };
+    for (const Case& k : {Case{39, 32, -1}, Case{33, 32, -1}, Case{70, 64, -1}, Case{39, 33, -1}, Case{39, 37, 32},
+                          Case{39, 34, 32}, Case{70, 65, 64}}) {
+        std::vector<uint32_t> depth, colour;
+        for (int col = 0; col < k.width; ++col) {
+            if (col == k.runAt) {
+                depth.insert(depth.end(), {0, 1});
+                colour.insert(colour.end(), {0, 1});
+            } else {
+                depth.push_back(D);
+                colour.push_back(P + static_cast<uint32_t>(col));
+            }
+        }
+        Sprite sp = rawSprite(k.width, 1, {0}, depth, colour);
+        Plane c(k.width, 1, OLD), d(k.width, 1, CLEARED);
+        c.clip(k.skip, 0, k.width, 1);
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
+        for (int col = 0; col < k.width; ++col)
+            EXPECT_EQ(c.at(col, 0), col < k.skip || col == k.runAt ? OLD : P + col)
+                << k.width << " " << k.skip << " " << k.runAt << " column " << col;
+    }
+}
+
 // Every member, for sprites that miss the clip rectangle or the planes.
 TEST_F(DepthBlits, FullyClippedSpritesChangeNothing) {
     std::vector<uint32_t> colours(12, 0xFFFFFFFFu), depths(12, 0x7FFE0000u | SHADOW | NORMAL);
@@ -555,11 +585,16 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
     std::mt19937 rng(11);
     const uint32_t fields[] = {0x00000000, 0x00200000, 0x00400000, 0x7FFE0000, 0x80000000, 0x84000000, 0x03FE0000};
     const uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01, 0x00};
-    for (int round = 0; round < 60; ++round) {
+    // Rounds from 60 on draw through narrow, cell-like clips over rows whose
+    // spans lie wholly left or right of the clip.
+    for (int round = 0; round < 90; ++round) {
         const int w = 37, h = 9, pw = 48, ph = 14;
+        const bool narrow = round >= 60;
         std::vector<uint32_t> colours(w * h), depths(w * h);
         for (int i = 0; i < w * h; ++i) {
-            bool hole = rng() % 9 == 0 || (i % w > 20 && i % w < 24);
+            const int row = i / w, col = i % w;
+            bool hole = rng() % 9 == 0 || (col > 20 && col < 24) ||
+                        (narrow && ((row % 3 == 1 && col < 18) || (row % 3 == 2 && col > 16)));
             colours[i] = alphas[rng() % 8] << 24 | (rng() & 0xFFFFFF);
             depths[i] = hole ? 0 : fields[rng() % 7] | (rng() & 0x1FFFF);
             if (depths[i] == 0 && !hole) depths[i] = 0x20000;
@@ -569,6 +604,12 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
         int z0 = static_cast<int>(rng() % 5) - 2;
         int cl = static_cast<int>(rng() % 12), ct = static_cast<int>(rng() % 4);
         int cr = cl + 4 + static_cast<int>(rng() % 40), cb = ct + 1 + static_cast<int>(rng() % 12);
+        if (narrow) {
+            cl = static_cast<int>(rng() % 40);
+            cr = cl + 1 + static_cast<int>(rng() % 8);
+            ct = 0;
+            cb = ph;
+        }
         for (int mi = 0; mi <= static_cast<int>(Member::TRANSLUCENT_PLAIN_TINTED); ++mi) {
             Member m = static_cast<Member>(mi);
             Plane c(pw, ph, 0), d(pw, ph, 0);

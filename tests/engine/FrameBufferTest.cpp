@@ -624,6 +624,58 @@ TEST_F(FrameBufferTest, NativeBlendMixesThroughTheMaskInBothForms) {
               std::string::npos);
 }
 
+// Random masks (weights 0 and 255 frequent, pair words with unequal bytes) over
+// random places: both forms, with the SSE2 and the AVX2 kernels, against the
+// per-pixel references, so every group width, start column and tail is met.
+TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
+    std::mt19937 rng(31);
+    FrameBuffer xRay(64 + 37, 64 + 9, 32);  // a 37 x 9 mask area
+    FrameBuffer dst(60, 20, 32);
+    const int mw = 37, mh = 9;
+    auto weight = [&rng] {
+        const uint32_t k = rng() % 4;
+        return k == 0 ? 0u : k == 1 ? 255u : rng() & 0xFFu;
+    };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<uint8_t> mask(mw * mh);
+        for (uint8_t& m : mask) m = static_cast<uint8_t>(weight());
+        std::vector<uint32_t> words(mw / 2 * mh);
+        for (uint32_t& w : words)
+            w = round % 2 ? weight() * 0x010101u : weight() | weight() << 8 | weight() << 16 | weight() << 24;
+        const int xSrc = static_cast<int>(rng() % 21) - 10, ySrc = static_cast<int>(rng() % 7) - 3;
+        const int xDst = static_cast<int>(rng() % (60 - mw)), yDst = static_cast<int>(rng() % (20 - mh));
+        randomFill(xRay, rng());
+        const uint32_t dstSeed = rng();
+        const auto x = snapshot(xRay);
+        for (bool useMMX : {false, true})
+            for (bool avx2 : {false, true}) {
+                FrameBufferExt::setPlaneAVX2(avx2);
+                randomFill(dst, dstSeed);
+                const auto before = snapshot(dst);
+                if (useMMX)
+                    FrameBuffer::nativeBlend_MMX(dst.sdlSurfacePtr, xRay.sdlSurfacePtr, words, xSrc, ySrc, xDst, yDst);
+                else
+                    FrameBuffer::nativeBlend(dst.sdlSurfacePtr, xRay.sdlSurfacePtr, mask, xSrc, ySrc, xDst, yDst);
+                for (int y = 0; y < 20; ++y)
+                    for (int xx = 0; xx < 60; ++xx) {
+                        const int r = y - yDst, col = xx - xDst;
+                        const int sx = xSrc + 32 + col, sy = ySrc + 32 + r;
+                        uint32_t expected = before[y * 60 + xx];
+                        const bool inside = r >= 0 && r < mh && col >= 0 && col < (useMMX ? mw / 2 * 2 : mw) &&
+                                            sx >= 0 && sx < xRay.width && sy >= 0 && sy < xRay.height;
+                        if (inside) {
+                            const uint32_t xs = x[sy * xRay.width + sx];
+                            expected = useMMX ? mmxBlend(xs, expected, words[r * (mw / 2) + col / 2])
+                                              : plainBlend(xs, expected, mask[r * mw + col]);
+                        }
+                        ASSERT_EQ(word(dst, xx, y), expected) << "round " << round << " mmx " << useMMX << " avx2 "
+                                                              << avx2 << " at " << xx << "," << y;
+                    }
+            }
+    }
+    FrameBufferExt::setPlaneAVX2(true);
+}
+
 TEST_F(FrameBufferTest, BlendUsesTheEngineMaskOfTheSelectedForm) {
     FrameBuffer xRay(512, 288, 32);
     for (bool useMMX : {false, true}) {
