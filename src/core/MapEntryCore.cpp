@@ -33,6 +33,7 @@ void MapEntryCore::updateScreenState() {
 }
 
 void MapEntryCore::resetScreenState() {
+    ++screenStateChanges;
     screenCoords.lastAbsSx = std::numeric_limits<int32_t>::min();
     screenCoords.lastAbsSy = std::numeric_limits<int32_t>::min();
 }

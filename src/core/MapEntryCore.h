@@ -57,9 +57,19 @@ public:
 
     bool isSelected() const { return screenCoords.isSelected; }
     bool wasSelected() const { return screenCoords.lastSelected; }
-    void setSelected(bool selected) { screenCoords.isSelected = selected; }
+    void setSelected(bool selected) {
+        if (selected != screenCoords.isSelected) ++screenStateChanges;
+        screenCoords.isSelected = selected;
+    }
     int8_t getOcclusion() const { return screenCoords.occlusion; }
-    void setOcclusion(int8_t occlusion) { screenCoords.occlusion = occlusion; }
+    void setOcclusion(int8_t occlusion) {
+        if (occlusion != screenCoords.occlusion) ++screenStateChanges;
+        screenCoords.occlusion = occlusion;
+    }
+    // Counts the changes by which an entry the frame did not place can come to
+    // need a redraw: resets, selection and occlusion changes. The frame's own
+    // placement (setState) is not counted.
+    static inline uint64_t screenStateChanges = 0;
     bool isOccluder() const { return (screenCoords.occlusion & 1) != 0; }
     bool isOccludee() const { return (screenCoords.occlusion & 2) != 0; }
 

@@ -338,6 +338,11 @@ public:
         bool keptThisFrame = false;
     };
     PlacedScenery placedScenery;
+    // The marking pass visited the whole queue, and the count of screen state
+    // changes it left: while the scenery's placement is kept, the trigger stays
+    // and the count holds, no scenery entry can need marking.
+    bool sceneryMarked = false;
+    uint64_t markedStateChanges = 0;
     // The x-ray occlusion codes of the plain scenery and what they were worked
     // out from; kept while the placement is kept and the player box, the
     // player's tile position and the indoor trigger stay the same.

@@ -393,7 +393,17 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     shadowQueueSize = 0;
     shinyCharactersQueueSize = 0;
 
-    for (int32_t i = 0; i < modelQueueSize; ++i) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+    // Kept scenery was marked on an earlier frame and nothing has touched its
+    // screen state since: only the entries placed this frame are looked at.
+    const bool sceneryClean = placedScenery.keptThisFrame && sceneryMarked && trigger == lastItme &&
+                              markedStateChanges == MapEntryCore::screenStateChanges;
+    if (sceneryClean)
+        for (const int32_t i : placedScenery.others) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+    else
+        for (int32_t i = 0; i < modelQueueSize; ++i)
+            markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+    sceneryMarked = true;
+    markedStateChanges = MapEntryCore::screenStateChanges;
     clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
     fbDiffuse.clearOcclusionData();
     Kestavel::XRAY_MAP().clearOcclusionData();

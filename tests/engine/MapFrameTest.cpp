@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <array>
 #include <map>
@@ -293,13 +294,14 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
         for (size_t i = 0; i < kept.size(); ++i) stale += kept[i] != fresh[i];
         EXPECT_EQ(stale, 0) << what;
     };
-    auto* entry = [&map]() -> zun::kestavel::modelentries::ModelEntry* {
+    auto pickEntry = [&map]() -> zun::kestavel::modelentries::ModelEntry* {
         for (int32_t i = map.modelQueueSize; i-- > 0;)
             if (typeid(*map.modelQueue[i]) == typeid(zun::kestavel::modelentries::ModelEntry) &&
                 map.modelQueue[i]->getSw() > 0)
                 return static_cast<zun::kestavel::modelentries::ModelEntry*>(map.modelQueue[i]);
         return nullptr;
-    }();
+    };
+    auto* entry = pickEntry();
     ASSERT_NE(entry, nullptr);
 
     scene->frame();
@@ -335,6 +337,33 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     scene->frame();
     scene->frame();
     expectFresh("the player stopped");
+
+    // While the placement is kept the marking pass passes over the scenery,
+    // unless something touched an entry's screen state: a reset, a selection
+    // and an occlusion change each still get the entry marked and redrawn.
+    const std::pair<const char*, std::function<void()>> touches[] = {
+        {"reset", [&] { entry->resetScreenState(); }},
+        {"selected", [&] { entry->setSelected(!entry->isSelected()); }},
+        {"occlusion", [&] { entry->setOcclusion(static_cast<int8_t>(entry->getOcclusion() ^ 1)); }},
+    };
+    scene->frame();
+    scene->frame();
+    entry = pickEntry();
+    ASSERT_NE(entry, nullptr);
+    const int8_t occlusion = entry->getOcclusion();
+    for (const auto& [what, touch] : touches) {
+        scene->frame();
+        ASSERT_TRUE(map.placedScenery.keptThisFrame) << what;
+        touch();
+        ASSERT_TRUE(entry->needsRedraw()) << what;
+        scene->frame();
+        EXPECT_TRUE(map.placedScenery.keptThisFrame) << what;
+        EXPECT_FALSE(entry->needsRedraw()) << what << ": the entry was not marked";
+    }
+    // The x-ray codes are the map's to work out: the one set above goes back.
+    entry->setOcclusion(occlusion);
+    scene->frame();
+    expectFresh("screen states touched");
 
     // Standing behind the yard wall: the x-ray view is on and stays on.
     auto player = scene->getEngine().getPlayer();
