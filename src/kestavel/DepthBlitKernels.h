@@ -505,20 +505,23 @@ QUILMAR_AVX2 __m256i firstLanes(size_t n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// drawnStretch with eight pixels a step and a masked last group. Long
-// stretches over planes of one alignment start with a masked group up to the
-// next 32-byte boundary of the planes, so that no plane store splits a line.
-template <class Rule>
+// drawnStretch with eight pixels a step and a masked last group. With ALIGN,
+// stretches of 32 pixels or more over planes of one alignment start with a
+// masked group up to the next 32-byte boundary of the planes, so that no
+// plane store splits a line.
+template <bool ALIGN, class Rule>
 QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth, size_t n, uint32_t* dc,
                                    uint32_t* dd, const Rule& rule, const Lanes8& L) {
     if constexpr (Rule::HAS_SIMD) {
         const __m256i all = _mm256_set1_epi32(-1);
         size_t k = 0;
-        uintptr_t at = reinterpret_cast<uintptr_t>(dc);
-        size_t head = (0u - (at >> 2)) & 7u;
-        if (head != 0 && n >= 16 && ((at ^ reinterpret_cast<uintptr_t>(dd)) & 31u) == 0) {
-            Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(head), L.z, L.mask);
-            k = head;
+        if (ALIGN && n >= 32) {
+            uintptr_t at = reinterpret_cast<uintptr_t>(dc);
+            size_t head = (0u - (at >> 2)) & 7u;
+            if (head != 0 && ((at ^ reinterpret_cast<uintptr_t>(dd)) & 31u) == 0) {
+                Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(head), L.z, L.mask);
+                k = head;
+            }
         }
         for (; k + 8 <= n; k += 8)
             Rule::template simd8<false>(colour + k, depth + k, dc + k, dd + k, all, L.z, L.mask);
@@ -529,7 +532,7 @@ QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth
 }
 
 // spanRow with the AVX2 stretches.
-template <class Rule>
+template <bool ALIGN, class Rule>
 QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
                               const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
                               uint32_t* dd, const Rule& rule, const Lanes8& L) {
@@ -542,7 +545,7 @@ QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span*
         size_t i = static_cast<size_t>(first->index) + (a - column);
         if (i >= src.length) return;
         size_t n = std::min<size_t>(b - a, src.length - i);
-        drawnStretchAVX2(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule, L);
+        drawnStretchAVX2<ALIGN>(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule, L);
     }
 }
 #endif
@@ -573,7 +576,8 @@ void rleRect(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip, ui
 
 #if defined(QUILMAR_HAS_AVX2_KERNELS)
 // rleRect with the AVX2 span loop; rows without spans walk the stream as there.
-template <class Rule>
+// ALIGN (for clips 32 pixels wide or more) aligns long stretches to the planes.
+template <bool ALIGN, class Rule>
 __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
                                                   uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
                                                   size_t depthPitch, const Rule& rule) {
@@ -584,8 +588,9 @@ __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t r
         uint32_t* dc = dc0 + static_cast<size_t>(r) * colourPitch;
         uint32_t* dd = dd0 + static_cast<size_t>(r) * depthPitch;
         if (src.spans != nullptr && row < src.spanRows && src.spanOffsets[row] == start) {
-            spanRowAVX2(src, src.spans + src.rowSpans[row], src.spans + src.rowSpans[row + 1], skip, end, dc, dd,
-                        rule, lanes);
+            const image::RLEImage::Span* first = src.spans + src.rowSpans[row];
+            const image::RLEImage::Span* last = src.spans + src.rowSpans[row + 1];
+            spanRowAVX2<ALIGN>(src, first, last, skip, end, dc, dd, rule, lanes);
             continue;
         }
         rleRect(src, row, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
