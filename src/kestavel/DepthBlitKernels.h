@@ -246,13 +246,16 @@ struct PixelRule {
     // Eight consecutive drawn pixels, or when PARTIAL those of the lanes set
     // in lanes; the same result as operator() on each. Only lanes that change
     // are stored, so nothing past a partial group is read or written.
+    // zLanes and maskLanes8 hold zShift and mask in every lane, made once per
+    // sprite so that no store to the planes makes them read again.
     template <bool PARTIAL>
-    QUILMAR_AVX2 void simd8(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd, __m256i lanes) const {
+    QUILMAR_AVX2 static void simd8(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd, __m256i lanes,
+                                   __m256i zLanes, __m256i maskLanes8) {
         const __m256i ones = _mm256_set1_epi32(-1);
         const __m256i depthField = _mm256_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
         __m256i C = load8<PARTIAL>(c, lanes);
         __m256i D = load8<PARTIAL>(d, lanes);
-        __m256i nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), _mm256_set1_epi32(static_cast<int32_t>(zShift)));
+        __m256i nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), zLanes);
         __m256i alphaByte = _mm256_srli_epi32(C, 24);
         __m256i ok;
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -278,8 +281,7 @@ struct PixelRule {
         if constexpr (TINT) {
             const __m256i low = _mm256_set1_epi32(0xFEFEFF);
             S = _mm256_srli_epi32(
-                _mm256_add_epi32(_mm256_and_si256(C, low),
-                                 _mm256_and_si256(_mm256_set1_epi32(static_cast<int32_t>(mask)), low)),
+                _mm256_add_epi32(_mm256_and_si256(C, low), _mm256_and_si256(maskLanes8, low)),
                 1);
             S = _mm256_or_si256(S, _mm256_and_si256(C, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
         }
@@ -487,29 +489,53 @@ QUILMAR_INLINE void spanRow(const RLESource& src, const image::RLEImage::Span* f
 }
 
 #if defined(QUILMAR_HAS_AVX2_KERNELS)
-// drawnStretch with eight pixels a step and a masked last group.
+// A rule's zShift and mask in every lane of an AVX2 word.
+struct Lanes8 {
+    __m256i z;
+    __m256i mask;
+};
+
 template <class Rule>
+QUILMAR_AVX2 Lanes8 lanes8Of(const Rule& rule) {
+    return {_mm256_set1_epi32(static_cast<int32_t>(rule.zShift)), _mm256_set1_epi32(static_cast<int32_t>(rule.mask))};
+}
+
+// The first n lanes (n at most 8).
+QUILMAR_AVX2 __m256i firstLanes(size_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(n)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+}
+
+// drawnStretch with eight pixels a step and a masked last group. With ALIGN,
+// stretches of 32 pixels or more over planes of one alignment start with a
+// masked group up to the next 32-byte boundary of the planes, so that no
+// plane store splits a line.
+template <bool ALIGN, class Rule>
 QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth, size_t n, uint32_t* dc,
-                                   uint32_t* dd, const Rule& rule) {
+                                   uint32_t* dd, const Rule& rule, const Lanes8& L) {
     if constexpr (Rule::HAS_SIMD) {
         const __m256i all = _mm256_set1_epi32(-1);
         size_t k = 0;
-        for (; k + 8 <= n; k += 8) rule.template simd8<false>(colour + k, depth + k, dc + k, dd + k, all);
-        if (k < n) {
-            __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(n - k)),
-                                               _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-            rule.template simd8<true>(colour + k, depth + k, dc + k, dd + k, lanes);
+        if (ALIGN && n >= 32) {
+            uintptr_t at = reinterpret_cast<uintptr_t>(dc);
+            size_t head = (0u - (at >> 2)) & 7u;
+            if (head != 0 && ((at ^ reinterpret_cast<uintptr_t>(dd)) & 31u) == 0) {
+                Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(head), L.z, L.mask);
+                k = head;
+            }
         }
+        for (; k + 8 <= n; k += 8)
+            Rule::template simd8<false>(colour + k, depth + k, dc + k, dd + k, all, L.z, L.mask);
+        if (k < n) Rule::template simd8<true>(colour + k, depth + k, dc + k, dd + k, firstLanes(n - k), L.z, L.mask);
         return;
     }
     for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
 }
 
 // spanRow with the AVX2 stretches.
-template <class Rule>
+template <bool ALIGN, class Rule>
 QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
                               const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
-                              uint32_t* dd, const Rule& rule) {
+                              uint32_t* dd, const Rule& rule, const Lanes8& L) {
     if (!firstInside(first, last, skip, end)) return;
     for (; first != last; ++first) {
         uint32_t column = first->column;
@@ -519,7 +545,7 @@ QUILMAR_AVX2 void spanRowAVX2(const RLESource& src, const image::RLEImage::Span*
         size_t i = static_cast<size_t>(first->index) + (a - column);
         if (i >= src.length) return;
         size_t n = std::min<size_t>(b - a, src.length - i);
-        drawnStretchAVX2(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule);
+        drawnStretchAVX2<ALIGN>(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), rule, L);
     }
 }
 #endif
@@ -550,18 +576,21 @@ void rleRect(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip, ui
 
 #if defined(QUILMAR_HAS_AVX2_KERNELS)
 // rleRect with the AVX2 span loop; rows without spans walk the stream as there.
-template <class Rule>
+// ALIGN (for clips 32 pixels wide or more) aligns long stretches to the planes.
+template <bool ALIGN, class Rule>
 __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
                                                   uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
                                                   size_t depthPitch, const Rule& rule) {
+    const Lanes8 lanes = lanes8Of(rule);
     for (int32_t r = 0; r < rows; ++r) {
         int32_t row = row0 + r;
         uint64_t start = src.offsets[row];
         uint32_t* dc = dc0 + static_cast<size_t>(r) * colourPitch;
         uint32_t* dd = dd0 + static_cast<size_t>(r) * depthPitch;
         if (src.spans != nullptr && row < src.spanRows && src.spanOffsets[row] == start) {
-            spanRowAVX2(src, src.spans + src.rowSpans[row], src.spans + src.rowSpans[row + 1], skip, end, dc, dd,
-                        rule);
+            const image::RLEImage::Span* first = src.spans + src.rowSpans[row];
+            const image::RLEImage::Span* last = src.spans + src.rowSpans[row + 1];
+            spanRowAVX2<ALIGN>(src, first, last, skip, end, dc, dd, rule, lanes);
             continue;
         }
         rleRect(src, row, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);

@@ -213,9 +213,14 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
         uint32_t skip = static_cast<uint32_t>(sx.skip);
         uint32_t end = static_cast<uint32_t>(int64_t{sx.skip} + sx.count);
 #if defined(QUILMAR_HAS_AVX2_KERNELS)
-        if (FrameBufferExt::depthBlitAVX2())
-            rleRectAVX2(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
-                        d.at(sx.first, sy.first), d.pitch / 4, rule);
+        // Only a clip 32 pixels wide or more holds stretches worth aligning;
+        // narrow (cell) clips keep the plain loop.
+        if (FrameBufferExt::depthBlitAVX2() && sx.count >= 32)
+            rleRectAVX2<true>(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
+                              d.at(sx.first, sy.first), d.pitch / 4, rule);
+        else if (FrameBufferExt::depthBlitAVX2())
+            rleRectAVX2<false>(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
+                               d.at(sx.first, sy.first), d.pitch / 4, rule);
         else
 #endif
             rleRect(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,9 @@ public:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y) = fill;
     }
+    // A plane over words the caller owns (to choose its alignment).
+    Plane(uint32_t* words, int w, int h)
+        : s(SDL_CreateRGBSurfaceFrom(words, w, h, 32, w * 4, 0xFF0000, 0xFF00, 0xFF, 0)) {}
     ~Plane() { SDL_FreeSurface(s); }
     Plane(const Plane&) = delete;
     Plane& operator=(const Plane&) = delete;
@@ -644,6 +648,42 @@ INSTANTIATE_TEST_SUITE_P(DepthBlits, RandomSprites, ::testing::Range(0, 4),
                              return std::string(info.param & 1 ? "SpanTables" : "StreamWalk") +
                                     (info.param & 2 ? "AVX2" : "SSE2");
                          });
+
+// Stretches of 32 pixels or more under a wide clip start with a masked group
+// up to the planes' 32-byte boundary: at every offset of the sprite against
+// that boundary the AVX2 kernels leave the words the SSE2 kernels leave.
+TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    const int w = 70, h = 3, pw = 96, ph = 4;
+    std::mt19937 rng(23);
+    std::vector<uint32_t> colours(w * h), depths(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        colours[i] = (rng() % 6 == 0 ? 0x80u : 0xFFu) << 24 | (rng() & 0xFFFFFF);
+        depths[i] = i % w == 50 ? 0 : 0x00200000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
+    }
+    // Both planes in one 32-byte aligned block, so they share their alignment.
+    std::vector<uint32_t> store(2 * pw * ph + 8);
+    uint32_t* base = store.data() + ((0u - reinterpret_cast<uintptr_t>(store.data()) / 4) & 7u);
+    for (int tables = 0; tables < 2; ++tables)
+        for (int x = 0; x <= 8; ++x)
+            for (int mi = 0; mi <= static_cast<int>(Member::RLE_ALPHA); ++mi) {
+                spanTables = tables != 0;
+                Params p{static_cast<uint32_t>(rng()), static_cast<int32_t>(rng() % 256)};
+                std::vector<uint32_t> start(2 * pw * ph);
+                for (uint32_t& v : start) v = 0x00400000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
+                std::vector<uint32_t> words[2];
+                for (int avx2 = 0; avx2 < 2; ++avx2) {
+                    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
+                    std::copy(start.begin(), start.end(), base);
+                    Plane c(base, pw, ph), d(base + pw * ph, pw, ph);
+                    run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
+                    words[avx2].assign(base, base + 2 * pw * ph);
+                }
+                EXPECT_EQ(words[1], words[0]) << "member " << mi << " x " << x << " tables " << tables;
+            }
+    spanTables = false;
+    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
+}
 
 // ---- Floor shadows ----------------------------------------------------------
 
