@@ -243,28 +243,23 @@ void BM_DepthBlitRLE(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthBlitRLE)->ArgsProduct({{0, 23}, {0, 1}});
 
-void BM_DepthBlitTwoStreamCopyBaseline(benchmark::State& state) {
+// A whole-sprite floor: the given copy of the drawn stretches, timed as the blit is.
+template <void (*Copy)(const Sprite&, SDL_Surface*, SDL_Surface*)>
+void copyFloor(benchmark::State& state) {
     Scene scene(state, CLEARED);
     for (auto _ : state) {
-        twoStreamCopy(scene.sprite, scene.colour, scene.depth);
+        Copy(scene.sprite, scene.colour, scene.depth);
         benchmark::DoNotOptimize(scene.colour->pixels);
         benchmark::DoNotOptimize(scene.depth->pixels);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
 }
+
+void BM_DepthBlitTwoStreamCopyBaseline(benchmark::State& state) { copyFloor<twoStreamCopy>(state); }
 BENCHMARK(BM_DepthBlitTwoStreamCopyBaseline)->Arg(0)->Arg(23);
 
-void BM_DepthBlitThreeStreamCopyBaseline(benchmark::State& state) {
-    Scene scene(state, CLEARED);
-    for (auto _ : state) {
-        threeStreamCopy(scene.sprite, scene.colour, scene.depth);
-        benchmark::DoNotOptimize(scene.colour->pixels);
-        benchmark::DoNotOptimize(scene.depth->pixels);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
-}
+void BM_DepthBlitThreeStreamCopyBaseline(benchmark::State& state) { copyFloor<threeStreamCopy>(state); }
 BENCHMARK(BM_DepthBlitThreeStreamCopyBaseline)->Arg(0)->Arg(23);
 
 // Every pixel behind the plane: the test alone.

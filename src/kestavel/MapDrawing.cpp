@@ -34,17 +34,29 @@ bool inXRayArea(int32_t cx, int32_t cy) {
            cy <= Kestavel::XRAY_Y1 - 1;
 }
 
+// The corners of the first and last 16 x 16 cells of fb that the rectangle
+// touches, clipped to the plane; false when it touches none.
+struct CellRange {
+    int64_t cx0, cy0, cx1, cy1;
+};
+bool cellRange(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h, CellRange& r) {
+    if (w <= 0 || h <= 0) return false;
+    const int64_t right = static_cast<int64_t>(x) + w - 1;
+    const int64_t bottom = static_cast<int64_t>(y) + h - 1;
+    r.cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
+    r.cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
+    r.cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
+    r.cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
+    return r.cx0 <= r.cx1 && r.cy0 <= r.cy1;
+}
+
 // Calls f(cx, cy) for every dirty 16 x 16 cell of fb that the rectangle
 // touches, row by row; cells outside the plane are never dirty and are skipped.
 template <typename F>
 void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h, F&& f) {
-    if (w <= 0 || h <= 0) return;
-    const int64_t right = static_cast<int64_t>(x) + w - 1;
-    const int64_t bottom = static_cast<int64_t>(y) + h - 1;
-    const int64_t cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
-    const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
-    const int64_t cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
-    const int64_t cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
+    CellRange range;
+    if (!cellRange(fb, x, y, w, h, range)) return;
+    const auto [cx0, cy0, cx1, cy1] = range;
     // The grid's bits read directly, a row of cells at a time (isRegionDirty's layout and bounds).
     const uint32_t* grid = fb.dirtyRegions.data();
     const int64_t gridWidth = fb.dirtyRegionsWidth;
@@ -64,14 +76,9 @@ void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, in
 // Whether the rectangle touches a dirty 16 x 16 cell of fb (the cells forEachDirtyCell visits).
 bool anyDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
     bool dirty = false;
-    if (w <= 0 || h <= 0) return false;
-    const int64_t right = static_cast<int64_t>(x) + w - 1;
-    const int64_t bottom = static_cast<int64_t>(y) + h - 1;
-    const int64_t cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
-    const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
-    const int64_t cx1 = std::min<int64_t>(right & ~int64_t{CELL - 1}, fb.width - 1);
-    const int64_t cy1 = std::min<int64_t>(bottom & ~int64_t{CELL - 1}, fb.height - 1);
-    if (cx0 > cx1) return false;
+    CellRange range;
+    if (!cellRange(fb, x, y, w, h, range)) return false;
+    const auto [cx0, cy0, cx1, cy1] = range;
     const uint32_t* grid = fb.dirtyRegions.data();
     const int64_t gridWidth = fb.dirtyRegionsWidth;
     const int64_t first = cx0 >> FrameBuffer::GRID_BASE;
