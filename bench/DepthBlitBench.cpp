@@ -243,12 +243,16 @@ void BM_DepthBlitRLE(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthBlitRLE)->ArgsProduct({{0, 23}, {0, 1}});
 
-// A whole-sprite floor: the given copy of the drawn stretches, timed as the blit is.
-template <void (*Copy)(const Sprite&, SDL_Surface*, SDL_Surface*)>
+// A floor: the given copy of the drawn stretches, timed as the blit is, over
+// the whole sprite or cut to each 16 x 16 cell in turn.
+template <void (*Copy)(const Sprite&, SDL_Surface*, SDL_Surface*), bool PER_CELL = false>
 void copyFloor(benchmark::State& state) {
     Scene scene(state, CLEARED);
     for (auto _ : state) {
-        Copy(scene.sprite, scene.colour, scene.depth);
+        if constexpr (PER_CELL)
+            perCell(scene.colour, [&] { Copy(scene.sprite, scene.colour, scene.depth); });
+        else
+            Copy(scene.sprite, scene.colour, scene.depth);
         benchmark::DoNotOptimize(scene.colour->pixels);
         benchmark::DoNotOptimize(scene.depth->pixels);
         benchmark::ClobberMemory();
@@ -316,28 +320,12 @@ void BM_DepthBlitRLEPerCell(benchmark::State& state) {
 BENCHMARK(BM_DepthBlitRLEPerCell)->ArgsProduct({{0, 23}, {0, 1}});
 
 // The two-stream copy cut to each cell in turn.
-void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) {
-    Scene scene(state, CLEARED);
-    for (auto _ : state) {
-        perCell(scene.colour, [&] { twoStreamCopy(scene.sprite, scene.colour, scene.depth); });
-        benchmark::DoNotOptimize(scene.colour->pixels);
-        benchmark::DoNotOptimize(scene.depth->pixels);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
-}
+void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) { copyFloor<twoStreamCopy, true>(state); }
 BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellBaseline)->Arg(0)->Arg(23);
 
 // The two-stream copy per cell through the row index: only the cell's rows.
 void BM_DepthBlitTwoStreamCopyPerCellRowsBaseline(benchmark::State& state) {
-    Scene scene(state, CLEARED);
-    for (auto _ : state) {
-        perCell(scene.colour, [&] { twoStreamCopyRows(scene.sprite, scene.colour, scene.depth); });
-        benchmark::DoNotOptimize(scene.colour->pixels);
-        benchmark::DoNotOptimize(scene.depth->pixels);
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * scene.sprite.drawn);
+    copyFloor<twoStreamCopyRows, true>(state);
 }
 BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellRowsBaseline)->Arg(0)->Arg(23);
 
