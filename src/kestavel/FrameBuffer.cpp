@@ -351,6 +351,9 @@ __attribute__((target("avx2"))) int32_t blendPairsAVX2(uint32_t* d, const uint32
                                          _mm256_unpackhi_epi64(w, w));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + c), _mm256_packus_epi16(lo, hi));
     }
+    // The SSE2 tail runs with the upper halves cleared: left dirty, they slow down
+    // every SSE instruction that follows, here and in the callers, until the next clear.
+    _mm256_zeroupper();
     return blendPairsSSE2(d, x, m, c, end);
 }
 
@@ -375,6 +378,9 @@ __attribute__((target("avx2"))) int32_t blendBytesAVX2(uint32_t* d, const uint32
         const __m256i keep = _mm256_cmpeq_epi32(w32, zero);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + c), _mm256_blendv_epi8(mixed, ds, keep));
     }
+    // The SSE2 tail runs with the upper halves cleared: left dirty, they slow down
+    // every SSE instruction that follows, here and in the callers, until the next clear.
+    _mm256_zeroupper();
     return blendBytesSSE2(d, x, m, c, end);
 }
 #endif

@@ -24,6 +24,7 @@
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
+#include "support/VectorState.h"
 
 using quilmar::sdl::SDLWrapper;
 using zun::image::Bitmap;
@@ -651,7 +652,8 @@ INSTANTIATE_TEST_SUITE_P(DepthBlits, RandomSprites, ::testing::Range(0, 4),
 
 // Stretches of 32 pixels or more under a wide clip start with a masked group
 // up to the planes' 32-byte boundary: at every offset of the sprite against
-// that boundary the AVX2 kernels leave the words the SSE2 kernels leave.
+// that boundary the AVX2 kernels leave the words the SSE2 kernels leave, and
+// return with the upper register halves cleared.
 TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
     if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
     const int w = 70, h = 3, pw = 96, ph = 4;
@@ -677,6 +679,7 @@ TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
                     std::copy(start.begin(), start.end(), base);
                     Plane c(base, pw, ph), d(base + pw * ph, pw, ph);
                     run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
+                    ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
                     words[avx2].assign(base, base + 2 * pw * ph);
                 }
                 EXPECT_EQ(words[1], words[0]) << "member " << mi << " x " << x << " tables " << tables;

@@ -17,6 +17,7 @@
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
 #include "support/SDLSupport.h"
+#include "support/VectorState.h"
 
 using quilmar::sdl::SDLWrapper;
 using testsupport::LogCapture;
@@ -627,6 +628,7 @@ TEST_F(FrameBufferTest, NativeBlendMixesThroughTheMaskInBothForms) {
 // Random masks (weights 0 and 255 frequent, pair words with unequal bytes) over
 // random places: both forms, with the SSE2 and the AVX2 kernels, against the
 // per-pixel references, so every group width, start column and tail is met.
+// The AVX2 kernels return with the upper register halves cleared.
 TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
     std::mt19937 rng(31);
     FrameBuffer xRay(64 + 37, 64 + 9, 32);  // a 37 x 9 mask area
@@ -656,6 +658,7 @@ TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
                     FrameBuffer::nativeBlend_MMX(dst.sdlSurfacePtr, xRay.sdlSurfacePtr, words, xSrc, ySrc, xDst, yDst);
                 else
                     FrameBuffer::nativeBlend(dst.sdlSurfacePtr, xRay.sdlSurfacePtr, mask, xSrc, ySrc, xDst, yDst);
+                ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "mmx " << useMMX << " avx2 " << avx2;
                 for (int y = 0; y < 20; ++y)
                     for (int xx = 0; xx < 60; ++xx) {
                         const int r = y - yDst, col = xx - xDst;
