@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -234,9 +235,18 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
             const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
             const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
             const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
-            matrix.deriveEulerMatrix(p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x,
-                                     p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y,
-                                     p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z);
+            const float turnX = p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x;
+            const float turnY = p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y;
+            const float turnZ = p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z;
+            // Most effects never turn their particles: the matrix of the same
+            // three angles (bit for bit, so -0 and NaN too) is the one already held.
+            const uint32_t angles[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
+                                        std::bit_cast<uint32_t>(turnZ)};
+            if (!matrixDerived || !std::equal(angles, angles + 3, matrixAngles)) {
+                matrix.deriveEulerMatrix(turnX, turnY, turnZ);
+                std::copy(angles, angles + 3, matrixAngles);
+                matrixDerived = true;
+            }
             const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
             const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
             const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
