@@ -79,6 +79,12 @@ public:
     bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                           const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
                           uint64_t viewKey);
+    // The same within pass number pass (2 or more) of a grid: inputsKept says
+    // the applied lights, their values, the cell's place and viewKey are those
+    // of pass - 1, so a cell checked in pass - 1 need not compare them again.
+    bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                          const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
+                          uint64_t viewKey, uint64_t pass, bool inputsKept);
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
     // Whether the check of a pattern is remembered (tests).
@@ -95,6 +101,8 @@ public:
     int32_t lightQueueCapacity = INITIAL_LIGHT_QUEUE_SIZE;
     FrameBuffer* fbDepth = nullptr;
     FrameBuffer* fbDiffuse = nullptr;
+    // The depth word at the centre when the queue was last ranked.
+    uint32_t rankedCentre = 0;
     int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
     int64_t lastUpdate = 0;
 
@@ -121,6 +129,7 @@ private:
     uint64_t memoViewKey = 0;
     int32_t memoNumLights = -1;
     uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
+    uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
 };
 
 }  // namespace zun::kestavel::lighting
