@@ -103,8 +103,6 @@ public:
     FrameBuffer* fbDiffuse = nullptr;
     // The depth word at the centre when the queue was last ranked.
     uint32_t rankedCentre = 0;
-    int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
-    int64_t lastUpdate = 0;
 
 private:
     // What a remembered check read: the colour and depth words at the samples.
@@ -113,6 +111,22 @@ private:
         uint32_t depth[NUMBER_OF_SAMPLES];
         uint32_t inside;  // bit i: sample i lies on both planes
     };
+    // What a pass reads of a clean cell whose inputs are kept, in the cell's first bytes.
+    uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
+    uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
+    SampleWords memoWords[NUM_PATTERNS] = {};
+
+public:
+    int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
+    int64_t lastUpdate = 0;
+
+    // Starts fetching what the next check of a pattern reads of this cell.
+    void prefetchCheck(int32_t pattern) const {
+        __builtin_prefetch(&rankedCentre);
+        __builtin_prefetch(&memoWords[pattern]);
+    }
+
+private:
     // An applied light as the check uses it, placed relative to the cell: a cell
     // that scrolls with its image and lights keeps its memo.
     struct LightKey {
@@ -124,12 +138,9 @@ private:
     void memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,
                            uint64_t viewKey);
 
-    SampleWords memoWords[NUM_PATTERNS] = {};
     LightKey memoLights[MAX_LIGHTS_PER_CELL] = {};
     uint64_t memoViewKey = 0;
     int32_t memoNumLights = -1;
-    uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
-    uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
 };
 
 }  // namespace zun::kestavel::lighting

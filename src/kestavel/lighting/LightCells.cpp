@@ -189,7 +189,9 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             if (y + LightCell::SIZE / 2 < depth.h)
                 __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
-        LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
+        const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
+        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
+        LightCell& cell = cells[index];
         // The depth word at the centre, by which the cell ranks its lights.
         const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
         const uint32_t centre =
