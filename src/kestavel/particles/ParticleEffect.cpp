@@ -1,6 +1,7 @@
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/Map.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -222,6 +223,10 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
     const float playerV = zun::kestavel::Map::playerV;
     const float playerW = static_cast<float>(zun::kestavel::Map::playerW);
     const Bitmap* sprite = bitmap.get();
+    // Every blit is clipped to the screen surface: a sprite wholly beside it draws nothing.
+    const SDL_Surface* surface = fb.sdlSurfacePtr;
+    const int64_t surfaceW = surface != nullptr ? surface->w : 0;
+    const int64_t surfaceH = surface != nullptr ? surface->h : 0;
     const float spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
     const float spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
 
@@ -267,8 +272,12 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
             const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
             const int32_t w = Convert::toInt(size * spriteW + 0.5f);
             const int32_t hh = Convert::toInt(size * spriteH + 0.5f);
-            fb.blitScaledBitmapDepthBuffered(fbDepth, saturate(cx + X - (w >> 1)), saturate(cy + Y - (hh >> 1)),
-                                             depth, *sprite, w, hh, alpha, depthX, depthY);
+            const int32_t left = saturate(cx + X - (w >> 1));
+            const int32_t top = saturate(cy + Y - (hh >> 1));
+            if (surface != nullptr && (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 ||
+                                       int64_t{top} + hh <= 0))
+                continue;
+            fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, hh, alpha, depthX, depthY);
         } else if (emitted < due) {
             emitter->emmitParticle(static_cast<int32_t>(slot), now, ox, oy, oz);
             ++emitted;
