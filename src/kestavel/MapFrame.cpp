@@ -215,6 +215,14 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         v = player->getStartZ() + (player->getV() - player->getStartZ()) * p;
     }
 
+    // A cell's home entries join the queue at once; it grows as it would one entry at a time.
+    auto addModelsToQueue = [this](const std::vector<MapEntryCore*>& entries) {
+        const size_t n = entries.size();
+        while (static_cast<size_t>(modelQueueSize) + n > modelQueue.size())
+            modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
+        std::copy(entries.begin(), entries.end(), modelQueue.begin() + modelQueueSize);
+        modelQueueSize += static_cast<int32_t>(n);
+    };
     previousCells = std::move(heldCells);
     heldCells = {};
     const auto& neighbors = MapArchive::NEIGHBORS();
@@ -225,7 +233,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         if (!cell) continue;
         heldCells[n] = cell;
         // The cell's own entries, worked out when its entries last changed place.
-        for (MapEntryCore* e : cell->getHomeEntries(*archive)) addModelToQueue(e);
+        addModelsToQueue(cell->getHomeEntries(*archive));
         auto& cellLights = cell->getLights();
         for (size_t i = cellLights.size(); i-- > 0;) {
             if (!cellLights[i] || !cellLights[i]->isAlive()) {

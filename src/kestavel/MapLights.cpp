@@ -314,33 +314,7 @@ void Map::drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy) {
     fb.blitBitmap(clampToInt(x), clampToInt(y), *pointer, 255);
 }
 
-void Map::fillLightCells(lighting::LightCells& cells) {
-    const int32_t width = cells.getWidth(), height = cells.getHeight();
-    std::vector<lighting::LightCell>& grid = cells.getCells();
-    for (lighting::LightCell& cell : grid) cell.clearQueue();
-    const int64_t limit = Light::MAX_RANGE_SQUARED_CENTER();
-    const int64_t reach = static_cast<int64_t>(std::sqrt(static_cast<double>(limit))) + 1;
-    // Each light visits only the cells whose centres lie in its reach; lights
-    // are taken in queue order, so every cell's queue keeps that order.
-    for (int32_t i = 0; i < numLights; ++i) {
-        Light* light = lights[static_cast<size_t>(i)].get();
-        if (light == nullptr) continue;
-        const int64_t lx = light->sx, ly = light->sy;
-        const int64_t c0 = std::max<int64_t>(0, (lx - reach - 8) / 16);
-        const int64_t c1 = std::min<int64_t>(width - 1, (lx + reach - 8) / 16 + 1);
-        const int64_t r0 = std::max<int64_t>(0, (ly - reach - 8) / 16);
-        const int64_t r1 = std::min<int64_t>(height - 1, (ly + reach - 8) / 16 + 1);
-        for (int64_t r = r0; r <= r1; ++r) {
-            const int64_t dy = ly - (16 * r + 8);
-            for (int64_t c = c0; c <= c1; ++c) {
-                const int64_t dx = lx - (16 * c + 8);
-                const int64_t d2 = dx * dx + dy * dy;
-                if (d2 <= limit && ((d2 * light->rScale) >> 5) <= limit)
-                    grid[static_cast<size_t>(r * width + c)].addLightToQueue(light);
-            }
-        }
-    }
-}
+void Map::fillLightCells(lighting::LightCells& cells) { cells.fillQueues(lights.data(), numLights); }
 
 void Map::renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered) {
     const ViewPlanes planes = getViewPlanes();

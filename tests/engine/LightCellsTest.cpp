@@ -215,7 +215,7 @@ TEST(LightCellsTest, FullPassMatchesThePerPixelKernel) {
 TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
     struct Run {
         Planes p{96, 48};
-        std::vector<std::unique_ptr<Light>> lights;
+        std::vector<std::shared_ptr<Light>> lights;
         Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
         int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
         Run() {
@@ -225,25 +225,21 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
                 p.depth.pixelBuffer[i] = rng() & 0xFFF1FFFFu;
             }
             sun.sx = 100, sun.sy = -150, sun.sz = 140;
-            for (int32_t i = 0; i < 2; ++i) {
-                auto l = std::make_unique<Light>(0, 0, 0, int16_t(255), int16_t(120), int16_t(60), int16_t(60));
-                l->sx = 8 + 70 * i, l->sy = 8, l->sz = 0;
+            // The third light stands where the first does: the two tie in every
+            // cell, and their queue order decides which of them is applied.
+            for (int32_t i = 0; i < 3; ++i) {
+                auto l = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(120 - 40 * (i / 2)), int16_t(60),
+                                                 int16_t(60));
+                l->sx = 8 + 70 * (i % 2), l->sy = 8, l->sz = 0;
                 l->r = l->dr, l->g = l->dg, l->b = l->db;
                 lights.push_back(std::move(l));
             }
         }
+        void fillQueues() { p.cells.fillQueues(lights.data(), static_cast<int32_t>(lights.size())); }
         // One frame: lights queued on every cell within reach, then the pass.
         int32_t frame(bool remembered, int32_t pattern) {
-            for (int32_t r = 0; r < p.cells.getHeight(); ++r)
-                for (int32_t c = 0; c < p.cells.getWidth(); ++c) {
-                    LightCell& cell = p.cells.getCells()[static_cast<size_t>(r * p.cells.getWidth() + c)];
-                    cell.clearQueue();
-                    for (auto& l : lights) {
-                        const int64_t dx = l->sx - (16 * c + 8), dy = l->sy - (16 * r + 8);
-                        if (dx * dx + dy * dy <= 40 * 40) cell.addLightToQueue(l.get());
-                    }
-                }
             LightCells::setChecksRemembered(remembered);
+            fillQueues();
             FrameBuffer::cellUpdates = 0;
             p.cells.render(sun, ux, uy, vx, vy, pattern);
             LightCells::setChecksRemembered(true);
@@ -285,6 +281,94 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
     both([](Run& r) { r.ux = 30000; });
     step("view");
     for (int32_t i = 0; i < 5; ++i) step("idle again");
+    both([](Run& r) { r.sun.ar = 120; });
+    step("sun after idle frames");
+    for (int32_t i = 0; i < 5; ++i) step("idle after the sun");
+    // The smallest changes of the lights the kept queues and rankings rest on.
+    both([](Run& r) { r.lights[0]->sx += 1; });
+    step("light moved one pixel");
+    both([](Run& r) { r.lights[1]->sz += 1; });
+    step("light moved one step in depth");
+    both([](Run& r) { r.lights[2]->g ^= 1; });
+    step("one channel of a light");
+    for (int32_t i = 0; i < 5; ++i) step("idle after the light changes");
+    both([](Run& r) { std::swap(r.lights[0], r.lights[2]); });
+    step("tied lights swapped in the queue");
+    both([](Run& r) { r.lights.push_back(nullptr); });
+    step("a null light");
+    both([](Run& r) {
+        r.lights.back() = std::make_shared<Light>(0, 0, 0, int16_t(30), int16_t(250), int16_t(90), int16_t(120));
+        r.lights.back()->sx = 40, r.lights.back()->sy = 30, r.lights.back()->sz = -10;
+        r.lights.back()->r = 30, r.lights.back()->g = 250, r.lights.back()->b = 90;
+    });
+    for (int32_t i = 0; i < 3; ++i) step("light added");
+    both([](Run& r) { r.lights.erase(r.lights.begin()); });
+    for (int32_t i = 0; i < 3; ++i) step("light removed");
+    // A fill that no pass follows leaves its queues unranked.
+    both([](Run& r) {
+        r.lights[0]->sx -= 1;
+        r.fillQueues();
+    });
+    for (int32_t i = 0; i < 3; ++i) step("filled without a pass");
+    // A redrawn block with other depths ranks its lights afresh, from queue
+    // order: lights a (queued first) and b tie for the second place at depth
+    // 100 and not at 104, so a ranking kept from 104 would apply b at 100.
+    both([](Run& r) {
+        const int32_t place[3][2] = {{24, 100}, {50, 120}, {38, 120}};  // sy, sz of c, a, b at x 40
+        for (const auto& [sy, sz] : place) {
+            r.lights.push_back(std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(90 + sy), int16_t(40),
+                                                       int16_t(60)));
+            Light& l = *r.lights.back();
+            l.sx = 40, l.sy = sy, l.sz = sz;
+            l.r = l.dr, l.g = l.dg, l.b = l.db;
+        }
+    });
+    for (const int32_t z : {100, 104, 100}) {
+        both([z](Run& r) {
+            for (int32_t y = 16; y < 32; ++y)
+                for (int32_t x = 32; x < 48; ++x) {
+                    uint32_t& w = r.p.depth.pixelBuffer[static_cast<size_t>(y * 96 + x)];
+                    w = static_cast<uint32_t>(z) << 21 | (w & 0x1FFFFFu);
+                }
+            r.p.colour.markDirtyRegion(32, 16, 16, 16);
+        });
+        for (int32_t i = 0; i < 3; ++i) step("depth redrawn");
+    }
+    // Many lights over a level plane: the view and the grid's place decide each cell's ranking.
+    both([](Run& r) {
+        std::mt19937 rng(5);
+        for (int32_t i = 0; i < 10; ++i) {
+            r.lights.push_back(std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(60 + 15 * i),
+                                                       int16_t(200 - 15 * i), int16_t(50 + 10 * i)));
+            Light& l = *r.lights.back();
+            l.sx = static_cast<int32_t>(rng() % 96), l.sy = static_cast<int32_t>(rng() % 48);
+            l.sz = static_cast<int32_t>(rng() % 30) + 13;
+            l.r = l.dr, l.g = l.dg, l.b = l.db;
+        }
+        for (uint32_t& w : r.p.depth.pixelBuffer) w = 3u << 21;
+        r.p.colour.markDirtyRegion(0, 0, 96, 48);
+    });
+    for (int32_t i = 0; i < 5; ++i) step("many lights");
+    // Every cell relit under a light nudged below the thresholds, checked once
+    // with the nudge kept, then the nudge undone: a check made under the nudge
+    // must not answer when its pattern comes round again past 250 ms.
+    // A scroll by less than a cell keeps the grid in place but not its queues.
+    both([](Run& r) { r.p.cells.scrollLightCells(0, 0); });
+    step("scrolled by less than a cell");
+    both([](Run& r) {
+        r.lights.back()->g += 4;
+        r.p.colour.markDirtyRegion(0, 0, 96, 48);
+    });
+    step("light nudged, all redrawn");
+    step("nudge kept");
+    both([](Run& r) { r.lights.back()->g -= 4; });
+    for (int32_t i = 0; i < 4; ++i) step("nudge undone");
+    Map::now += 100;
+    step("pattern round again");
+    both([](Run& r) { r.ux = 36636, r.vy = 26000, r.vx = -20000; });
+    for (int32_t i = 0; i < 5; ++i) step("view turned over many lights");
+    both([](Run& r) { r.p.cells.scrollLightCells(-16, 16); });
+    for (int32_t i = 0; i < 5; ++i) step("grid scrolled over a level plane");
     // A depth scroll rewrites every depth word without marking anything dirty.
     both([](Run& r) {
         for (uint32_t& w : r.p.depth.pixelBuffer) w += 3u << 21;

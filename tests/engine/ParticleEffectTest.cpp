@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -286,6 +287,44 @@ TEST_F(ParticlePaintTest, SeededEffectPaintsAFixedImage) {
     EXPECT_GT(drawn, 50);
     const uLong sum = crc32(0, reinterpret_cast<const Bytef*>(pixels.data()), static_cast<uInt>(pixels.size() * 4));
     EXPECT_EQ(sum, 1526440475u);
+}
+
+// Sprites across the edges of a screen, or wholly beside it, draw on it just
+// what they draw on that corner of a larger screen.
+TEST_F(ParticlePaintTest, ASmallScreenShowsTheCornerOfALargerOne) {
+    const std::string effectFile = dir.write("torch.ptl", withSprite(FULL_EFFECT, sprite()));
+    constexpr int32_t W = 150, H = 60;
+    auto paintOn = [&](int32_t w, int32_t h, int32_t& outside) {
+        FrameBuffer screen(w, h, 32);
+        FrameBuffer depth(320, 256, 32);
+        screen.clear(0xFF000000u);
+        depth.clear(0x84000000u);
+        FastMath::RND().setSeed(77);
+        Map::now = 50000;
+        Map::playerU = Map::playerV = 0;
+        Map::playerW = 0;
+        auto effect = ParticleEffect::loadParticle(effectFile);
+        effect->setOrigin(0, 40, 0);
+        const TileView tv = view();
+        for (int frame = 0; frame < 90; ++frame) {
+            Map::now += 16;
+            effect->paint(tv, screen, depth);
+        }
+        std::vector<uint32_t> corner;
+        outside = 0;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                const uint32_t p = screen.getPixel(x, y) & 0xFFFFFFu;
+                if (x < W && y < H) corner.push_back(p);
+                else if (p != 0) ++outside;
+            }
+        return corner;
+    };
+    int32_t outside = 0, none = 0;
+    const std::vector<uint32_t> large = paintOn(256, 192, outside);
+    EXPECT_GT(outside, 50);  // the cloud crosses the small screen's right and bottom edges
+    EXPECT_GT(std::count_if(large.begin(), large.end(), [](uint32_t p) { return p != 0; }), 50);
+    EXPECT_EQ(paintOn(W, H, none), large);
 }
 
 TEST_F(ParticlePaintTest, EffectEndsWithItsLastParticle) {

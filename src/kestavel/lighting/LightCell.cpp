@@ -184,10 +184,22 @@ void LightCell::memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kerne
 bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                                  const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
                                  uint64_t viewKey) {
+    return checkSamplesMemo(x0, y0, colour, depth, sunTerms, view, pattern, viewKey, 0, false);
+}
+
+bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                                 const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
+                                 uint64_t viewKey, uint64_t pass, bool inputsKept) {
     if (colour.base == nullptr || depth.base == nullptr) return false;
     kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
-    const int32_t n = kernel::prepareCell(*this, cellLights);
-    memoInputsChanged(x0, y0, n, cellLights, viewKey);
+    // The memo's inputs are this pass's when they were last pass's and nothing changed since.
+    const bool known = inputsKept && pass >= 2 && memoPass == pass - 1;
+    int32_t n = 0;
+    if (!known) {
+        n = kernel::prepareCell(*this, cellLights);
+        memoInputsChanged(x0, y0, n, cellLights, viewKey);
+    }
+    memoPass = pass;
 
     // The words the check reads; a sample off either plane is skipped by it.
     SampleWords words{};
@@ -205,6 +217,7 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
         std::equal(words.colour, words.colour + NUMBER_OF_SAMPLES, memo.colour) &&
         std::equal(words.depth, words.depth + NUMBER_OF_SAMPLES, memo.depth))
         return false;
+    if (known) n = kernel::prepareCell(*this, cellLights);
 
     const auto* normals = kernel::normalTerms().data();
     const int32_t* norms = Light::NORMS().data();

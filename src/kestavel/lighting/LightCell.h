@@ -79,6 +79,12 @@ public:
     bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                           const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
                           uint64_t viewKey);
+    // The same within pass number pass (2 or more) of a grid: inputsKept says
+    // the applied lights, their values, the cell's place and viewKey are those
+    // of pass - 1, so a cell checked in pass - 1 need not compare them again.
+    bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                          const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
+                          uint64_t viewKey, uint64_t pass, bool inputsKept);
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
     // Whether the check of a pattern is remembered (tests).
@@ -95,8 +101,8 @@ public:
     int32_t lightQueueCapacity = INITIAL_LIGHT_QUEUE_SIZE;
     FrameBuffer* fbDepth = nullptr;
     FrameBuffer* fbDiffuse = nullptr;
-    int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
-    int64_t lastUpdate = 0;
+    // The depth word at the centre when the queue was last ranked.
+    uint32_t rankedCentre = 0;
 
 private:
     // What a remembered check read: the colour and depth words at the samples.
@@ -105,6 +111,22 @@ private:
         uint32_t depth[NUMBER_OF_SAMPLES];
         uint32_t inside;  // bit i: sample i lies on both planes
     };
+    // What a pass reads of a clean cell whose inputs are kept, in the cell's first bytes.
+    uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
+    uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
+    SampleWords memoWords[NUM_PATTERNS] = {};
+
+public:
+    int32_t samples[NUM_PATTERNS][NUMBER_OF_SAMPLES] = {};
+    int64_t lastUpdate = 0;
+
+    // Starts fetching what the next check of a pattern reads of this cell.
+    void prefetchCheck(int32_t pattern) const {
+        __builtin_prefetch(&rankedCentre);
+        __builtin_prefetch(&memoWords[pattern]);
+    }
+
+private:
     // An applied light as the check uses it, placed relative to the cell: a cell
     // that scrolls with its image and lights keeps its memo.
     struct LightKey {
@@ -116,11 +138,9 @@ private:
     void memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,
                            uint64_t viewKey);
 
-    SampleWords memoWords[NUM_PATTERNS] = {};
     LightKey memoLights[MAX_LIGHTS_PER_CELL] = {};
     uint64_t memoViewKey = 0;
     int32_t memoNumLights = -1;
-    uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
 };
 
 }  // namespace zun::kestavel::lighting

@@ -1,10 +1,12 @@
 #include "kestavel/lighting/LightCells.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
+#include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightingKernel.h"
 #include "sdl/SurfaceLock.h"
 
@@ -25,7 +27,69 @@ LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer
     tmpVerLightCells.assign(static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
 }
 
+void LightCells::fillQueues(const std::shared_ptr<Light>* lights, int32_t count) {
+    queuedNext.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        Light* l = lights[i].get();
+        if (l != nullptr) queuedNext.push_back(QueuedLight{l, l->sx, l->sy, l->sz, l->r, l->g, l->b, l->rScale});
+    }
+    fillKept = checksRemembered && lastFillLit && queuedNext == queued;
+    fillPending = true;
+    lastFillLit = false;
+    if (fillKept) return;
+    queued.swap(queuedNext);
+    const int64_t limit = Light::MAX_RANGE_SQUARED_CENTER();
+    const int64_t reach = static_cast<int64_t>(std::sqrt(static_cast<double>(limit))) + 1;
+    reaches.clear();
+    for (const QueuedLight& q : queued) {
+        const int64_t lx = q.sx, ly = q.sy;
+        reaches.push_back(Reach{std::max<int64_t>(0, (lx - reach - 8) / 16),
+                                std::min<int64_t>(width - 1, (lx + reach - 8) / 16 + 1),
+                                std::max<int64_t>(0, (ly - reach - 8) / 16),
+                                std::min<int64_t>(height - 1, (ly + reach - 8) / 16 + 1)});
+    }
+    queueAll();
+}
+
+void LightCells::queueAll() {
+    for (LightCell& cell : cells) cell.clearQueue();
+    const int64_t limit = Light::MAX_RANGE_SQUARED_CENTER();
+    // Each light visits only the cells whose centres lie in its reach; lights
+    // are taken in queue order, so every cell's queue keeps that order.
+    for (size_t i = 0; i < queued.size(); ++i) {
+        const QueuedLight& q = queued[i];
+        const Reach& box = reaches[i];
+        Light* light = q.light;
+        const int64_t lx = q.sx, ly = q.sy;
+        for (int64_t r = box.r0; r <= box.r1; ++r) {
+            const int64_t dy = ly - (16 * r + 8);
+            for (int64_t c = box.c0; c <= box.c1; ++c) {
+                const int64_t dx = lx - (16 * c + 8);
+                const int64_t d2 = dx * dx + dy * dy;
+                if (d2 <= limit && ((d2 * q.rScale) >> 5) <= limit)
+                    cells[static_cast<size_t>(r * width + c)].addLightToQueue(light);
+            }
+        }
+    }
+}
+
+void LightCells::queueCell(LightCell& cell, int64_t col, int64_t row) const {
+    cell.clearQueue();
+    const int64_t limit = Light::MAX_RANGE_SQUARED_CENTER();
+    for (size_t i = 0; i < queued.size(); ++i) {
+        const Reach& box = reaches[i];
+        if (col < box.c0 || col > box.c1 || row < box.r0 || row > box.r1) continue;
+        const QueuedLight& q = queued[i];
+        const int64_t dx = int64_t{q.sx} - (16 * col + 8);
+        const int64_t dy = int64_t{q.sy} - (16 * row + 8);
+        const int64_t d2 = dx * dx + dy * dy;
+        if (d2 <= limit && ((d2 * q.rScale) >> 5) <= limit) cell.addLightToQueue(q.light);
+    }
+}
+
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
+    // The cells change places (or the planes under them change): no queue or ranking is kept.
+    lastFillLit = false;
     auto steps = [](int32_t delta) { return delta >= 16 ? delta >> 4 : (delta < 0 ? -(delta >> 4) : 0); };
     // A grid is back where it started after a whole turn; more steps change nothing further.
     const int32_t stepsX = width > 0 ? steps(deltaX) % width : 0;
@@ -65,9 +129,24 @@ void LightCells::scrollLightCellsOneStep(int32_t dx, int32_t dy) {
 void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern) {
     if (fbDst == nullptr) return;
     const int32_t p = ((pattern % LightCell::NUM_PATTERNS) + LightCell::NUM_PATTERNS) % LightCell::NUM_PATTERNS;
+    const uint64_t keyBefore = viewKey;
     noteTerms(sun, ux, uy, vx, vy);
+    const int32_t view[4] = {ux, uy, vx, vy};
+    const bool viewKept = std::equal(view, view + 4, lastView);
+    std::copy(view, view + 4, lastView);
+    bool ranksKept = fillPending && fillKept;
+    // Kept queues hold the last pass's ranking; with other view factors, or
+    // without remembered checks, the cells rank them afresh from queue order.
+    if (ranksKept && (!viewKept || !checksRemembered)) {
+        queueAll();
+        ranksKept = false;
+    }
+    lastFillLit = fillPending;
+    fillPending = false;
+    fillKept = false;
+    ++pass;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
-        updateSamples(y, sun, ux, uy, vx, vy, p);
+        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, ranksKept && viewKey == keyBefore);
 }
 
 void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
@@ -79,7 +158,7 @@ void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, i
 }
 
 void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
-                               int32_t pattern) {
+                               int32_t pattern, bool ranksKept, bool termsKept) {
     int32_t run = 0;
     const int32_t lightRow = width * (y >> LightCell::BASE);
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
@@ -110,10 +189,24 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             if (y + LightCell::SIZE / 2 < depth.h)
                 __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
-        LightCell& cell = cells[static_cast<size_t>(lightRow + (x >> LightCell::BASE))];
-        cell.getMostImportantLights(x, y, ux, uy, vx, vy);
+        const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
+        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
+        LightCell& cell = cells[index];
+        // The depth word at the centre, by which the cell ranks its lights.
+        const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
+        const uint32_t centre =
+            depth.base != nullptr && cx < depth.w && cy < depth.h ? depth.row(cy)[cx] : 0;
+        bool ranked = false;
+        if (ranksKept && centre == cell.rankedCentre) {
+            ranked = true;  // same queue, lights, view and centre: the same ranking
+        } else {
+            if (ranksKept) queueCell(cell, x >> LightCell::BASE, y >> LightCell::BASE);
+            cell.getMostImportantLights(x, y, ux, uy, vx, vy);
+            cell.rankedCentre = centre;
+        }
         const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
-        if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey)
+        if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey,
+                                                               pass, ranked && termsKept)
                                        : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {
             ++run;
         } else if (run > 0) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "kestavel/lighting/LightCell.h"
@@ -35,6 +36,12 @@ public:
     // has changed (on by default); off, every clean cell is checked afresh.
     static void setChecksRemembered(bool on) { checksRemembered = on; }
 
+    // Queues each light (null ones skipped) on the cells whose centres lie in
+    // its reach, in the order given. When the lights and their places, colours
+    // and ranges are exactly those of the last fill, that fill was lit and the
+    // grid has not moved since, the queues are kept as they are, and the pass
+    // keeps each clean cell's ranking and check inputs instead of remaking them.
+    void fillQueues(const std::shared_ptr<Light>* lights, int32_t count);
     // Follows a scroll of the planes by whole cells.
     void scrollLightCells(int32_t deltaX, int32_t deltaY);
     // The pass; pattern picks the sample pattern (taken modulo 5).
@@ -45,7 +52,22 @@ public:
                            int32_t runWidth, int32_t lightRow);
 
 private:
-    void updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern);
+    // What the fill reads of a light, and what the ranking and the checks read of it besides.
+    struct QueuedLight {
+        Light* light;
+        int32_t sx, sy, sz;
+        int16_t r, g, b;
+        int32_t rScale;
+        bool operator==(const QueuedLight&) const = default;
+    };
+    // The cells a light may reach, before the exact test.
+    struct Reach {
+        int64_t c0, c1, r0, r1;
+    };
+    void queueAll();
+    void queueCell(LightCell& cell, int64_t col, int64_t row) const;
+    void updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern,
+                       bool ranksKept, bool termsKept);
     void noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     void updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow);
     void relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
@@ -65,6 +87,15 @@ private:
     uint64_t viewKey = 1;
     static inline bool checksRemembered = true;
     int64_t lastTerms[14] = {};
+    // The lights of the last fill and their reaches, in queue order.
+    std::vector<QueuedLight> queued;
+    std::vector<QueuedLight> queuedNext;
+    std::vector<Reach> reaches;
+    bool fillPending = false;      // a fill waits for its pass
+    bool fillKept = false;         // that fill kept the queues of the one before
+    bool lastFillLit = false;      // the last fill's pass ran over every cell, and nothing moved since
+    uint64_t pass = 1;
+    int32_t lastView[4] = {};
 };
 
 }  // namespace zun::kestavel::lighting

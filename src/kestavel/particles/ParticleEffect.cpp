@@ -1,9 +1,11 @@
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/Map.h"
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -221,6 +223,10 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
     const float playerV = zun::kestavel::Map::playerV;
     const float playerW = static_cast<float>(zun::kestavel::Map::playerW);
     const Bitmap* sprite = bitmap.get();
+    // Every blit is clipped to the screen surface: a sprite wholly beside it draws nothing.
+    const SDL_Surface* surface = fb.sdlSurfacePtr;
+    const int64_t surfaceW = surface != nullptr ? surface->w : 0;
+    const int64_t surfaceH = surface != nullptr ? surface->h : 0;
     const float spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
     const float spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
 
@@ -234,9 +240,18 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
             const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
             const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
             const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
-            matrix.deriveEulerMatrix(p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x,
-                                     p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y,
-                                     p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z);
+            const float turnX = p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x;
+            const float turnY = p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y;
+            const float turnZ = p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z;
+            // Most effects never turn their particles: the matrix of the same
+            // three angles (bit for bit, so -0 and NaN too) is the one already held.
+            const uint32_t angles[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
+                                        std::bit_cast<uint32_t>(turnZ)};
+            if (!matrixDerived || !std::equal(angles, angles + 3, matrixAngles)) {
+                matrix.deriveEulerMatrix(turnX, turnY, turnZ);
+                std::copy(angles, angles + 3, matrixAngles);
+                matrixDerived = true;
+            }
             const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
             const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
             const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
@@ -257,8 +272,12 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
             const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
             const int32_t w = Convert::toInt(size * spriteW + 0.5f);
             const int32_t hh = Convert::toInt(size * spriteH + 0.5f);
-            fb.blitScaledBitmapDepthBuffered(fbDepth, saturate(cx + X - (w >> 1)), saturate(cy + Y - (hh >> 1)),
-                                             depth, *sprite, w, hh, alpha, depthX, depthY);
+            const int32_t left = saturate(cx + X - (w >> 1));
+            const int32_t top = saturate(cy + Y - (hh >> 1));
+            if (surface != nullptr && (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 ||
+                                       int64_t{top} + hh <= 0))
+                continue;
+            fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, hh, alpha, depthX, depthY);
         } else if (emitted < due) {
             emitter->emmitParticle(static_cast<int32_t>(slot), now, ox, oy, oz);
             ++emitted;

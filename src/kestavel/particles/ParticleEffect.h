@@ -135,6 +135,10 @@ private:
 
     std::unique_ptr<Emitter> emitter;
     quilmar::core::math::Matrix matrix;
+    // The angles matrix was last derived from, bit for bit; derived is false
+    // until the first particle is drawn.
+    uint32_t matrixAngles[3] = {};
+    bool matrixDerived = false;
     std::shared_ptr<Bitmap> bitmap;
     std::string bitmapName;
     bool active = false;
