@@ -316,7 +316,9 @@ public:
     // The placement of the plain scenery entries (screen state set by the
     // transform) and what it was worked out from: while the queue, the player's
     // position, the projection, the entries' places and their models' colour
-    // map sizes stay the same, the entries keep the state they have.
+    // map sizes stay the same, the entries keep the state they have. While only
+    // the player moved (or the queue's order around the plain entries changed),
+    // each entry is placed again from what it was listed with.
     struct PlacedScenery {
         bool valid = false;
         uint64_t placeChanges = 0;
@@ -333,9 +335,26 @@ public:
             int32_t height;
         };
         std::vector<ModelSize> models;
+        // What a plain entry's placement reads of the entry and its model, in
+        // queue order (listed with the models): tile place and height, the
+        // offsets its depth, shadow depth and colour map add, and the map's size.
+        struct Source {
+            quilmar::core::MapEntryCore* entry;
+            float u, v;
+            int32_t y;
+            int32_t xOffset;  // (depth - shadow depth) * vx
+            int32_t zOffset;  // vy * (shadow depth - depth)
+            int64_t yOffset;  // vy * depth - colour height
+            int32_t width, height;
+            // False for an entry the placement passes over (no model, or a 3D one).
+            bool placed;
+        };
+        std::vector<Source> sources;
         bool modelsListed = false;
-        // This frame's transform kept the placement of the frame before.
+        // This frame's transform kept the placement of the frame before, or
+        // placed the plain entries from their listed sources.
         bool keptThisFrame = false;
+        bool fromSourcesThisFrame = false;
     };
     PlacedScenery placedScenery;
     // The marking pass visited the whole queue, and the count of screen state
