@@ -355,6 +355,10 @@ public:
         // placed the plain entries from their listed sources.
         bool keptThisFrame = false;
         bool fromSourcesThisFrame = false;
+        // On a frame placed from sources: the queue places the x-ray test must
+        // look at. The plain entries left out lie outside the x-ray window, and
+        // the placement gave them their code (0).
+        std::vector<int32_t> xRayCandidates;
     };
     PlacedScenery placedScenery;
     // The marking pass visited the whole queue, and the count of screen state
@@ -428,6 +432,12 @@ private:
     Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
     quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
                                                     int32_t z);
+    // Whether a screen rectangle (entry coordinates) misses the x-ray window:
+    // such an entry never hides the player nor is drawn into the x-ray planes.
+    static bool outsideXRayWindow(int64_t sx, int64_t sy, int64_t sw, int64_t sh) {
+        constexpr int32_t LEFT = 368, RIGHT = 816, TOP = 192, BOTTOM = 416;
+        return sx > RIGHT || sx + sw <= LEFT - 1 || sy > BOTTOM || sy + sh <= TOP - 1;
+    }
     // The occlusion code of one queued entry for the player box at (cx, cy).
     int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
                              int32_t cx, int32_t cy, const IndoorTrigger* trigger);

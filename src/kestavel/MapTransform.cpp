@@ -240,6 +240,9 @@ void Map::transformQueues() {
         // source's is placed from it, any other plain entry afresh (and the
         // sources are listed again on the next frame).
         placed.others.clear();
+        placed.xRayCandidates.clear();
+        // A plain entry outside the x-ray window gets its code, 0, here, where its line is at hand.
+        const bool codeOutside = getViewPlanes().diffuse != nullptr;
         const PlacedScenery::Source* source = placed.sources.data();
         const PlacedScenery::Source* const sourcesEnd = source + placed.sources.size();
         bool matched = true;
@@ -252,7 +255,10 @@ void Map::transformQueues() {
             MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
             if (source != sourcesEnd && source->entry == e) {
                 const PlacedScenery::Source& s = *source++;
-                if (!s.placed) continue;
+                if (!s.placed) {
+                    placed.xRayCandidates.push_back(i);
+                    continue;
+                }
                 const float du = s.u - u;
                 const float dv = s.v - v;
                 const int64_t dy = int64_t{s.y} - y;
@@ -262,8 +268,13 @@ void Map::transformQueues() {
                 const int32_t x = hw + m + s.xOffset;
                 const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
                 e->setState(x, sy, n - s.zOffset, x + playerSX, sy + playerSY, s.width, s.height);
+                if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height))
+                    e->setOcclusion(0);
+                else
+                    placed.xRayCandidates.push_back(i);
                 continue;
             }
+            placed.xRayCandidates.push_back(i);
             if (typeid(*e) == typeid(modelentries::ModelEntry)) {
                 matched = false;
                 placePlain(static_cast<modelentries::ModelEntry&>(*e));
