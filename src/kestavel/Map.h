@@ -316,7 +316,9 @@ public:
     // The placement of the plain scenery entries (screen state set by the
     // transform) and what it was worked out from: while the queue, the player's
     // position, the projection, the entries' places and their models' colour
-    // map sizes stay the same, the entries keep the state they have.
+    // map sizes stay the same, the entries keep the state they have. While only
+    // the player moved (or the queue's order around the plain entries changed),
+    // each entry is placed again from what it was listed with.
     struct PlacedScenery {
         bool valid = false;
         uint64_t placeChanges = 0;
@@ -333,9 +335,30 @@ public:
             int32_t height;
         };
         std::vector<ModelSize> models;
+        // What a plain entry's placement reads of the entry and its model, in
+        // queue order (listed with the models): tile place and height, the
+        // offsets its depth, shadow depth and colour map add, and the map's size.
+        struct Source {
+            quilmar::core::MapEntryCore* entry;
+            float u, v;
+            int32_t y;
+            int32_t xOffset;  // (depth - shadow depth) * vx
+            int32_t zOffset;  // vy * (shadow depth - depth)
+            int64_t yOffset;  // vy * depth - colour height
+            int32_t width, height;
+            // False for an entry the placement passes over (no model, or a 3D one).
+            bool placed;
+        };
+        std::vector<Source> sources;
         bool modelsListed = false;
-        // This frame's transform kept the placement of the frame before.
+        // This frame's transform kept the placement of the frame before, or
+        // placed the plain entries from their listed sources.
         bool keptThisFrame = false;
+        bool fromSourcesThisFrame = false;
+        // On a frame placed from sources: the queue places the x-ray test must
+        // look at. The plain entries left out lie outside the x-ray window, and
+        // the placement gave them their code (0).
+        std::vector<int32_t> xRayCandidates;
     };
     PlacedScenery placedScenery;
     // The marking pass visited the whole queue, and the count of screen state
@@ -409,6 +432,12 @@ private:
     Item* checkItemMapEntry(Item& item, int32_t x, int32_t y, int32_t z);
     quilmar::core::MapEntryCore* checkAlphaMapEntry(quilmar::core::MapEntryCore& entry, int32_t x, int32_t y,
                                                     int32_t z);
+    // Whether a screen rectangle (entry coordinates) misses the x-ray window:
+    // such an entry never hides the player nor is drawn into the x-ray planes.
+    static bool outsideXRayWindow(int64_t sx, int64_t sy, int64_t sw, int64_t sh) {
+        constexpr int32_t LEFT = 368, RIGHT = 816, TOP = 192, BOTTOM = 416;
+        return sx > RIGHT || sx + sw <= LEFT - 1 || sy > BOTTOM || sy + sh <= TOP - 1;
+    }
     // The occlusion code of one queued entry for the player box at (cx, cy).
     int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,
                              int32_t cx, int32_t cy, const IndoorTrigger* trigger);

@@ -93,9 +93,9 @@ void Map::transformQueues() {
     const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
     const int32_t hh = fbDiffuse != nullptr ? fbDiffuse->height >> 1 : 0;
     const int32_t vxInt = getVx();
-    // Places a sprite entry by its colour map; a missing map is logged and the entry skipped.
+    // Places a sprite entry by its colour map; a missing map is logged and the entry skipped (null).
     auto placeSprite = [&](MapEntryCore& e, Model& model, int32_t m, int32_t top, int32_t sz, int32_t depth,
-                           int32_t shadow) {
+                           int32_t shadow) -> const zun::image::Bitmap* {
         const std::shared_ptr<zun::image::Bitmap>& colour = model.diffuseMapRef(0);
         if (!colour) {
             Logger::println("diffuse map not found: " + model.getDiffuseRLEName(0) + " for model: " + model.getName(),
@@ -103,37 +103,45 @@ void Map::transformQueues() {
             if (!model.alphaMapRef(0))
                 Logger::println("alpha map not found: " + model.getAlphaRLEName(0) + " for model: " + model.getName(),
                                 Logger::ERROR);
-            return;
+            return nullptr;
         }
         const int32_t x = hw + m + (depth - shadow) * vxInt;
         const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
         e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
+        return colour.get();
     };
     // The plain scenery keeps last frame's placement while nothing it depends on changed.
     PlacedScenery& placed = placedScenery;
     const auto queueBegin = modelQueue.begin();
     const auto queueEnd = queueBegin + modelQueueSize;
-    const bool unchanged = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
-                           placed.u == u && placed.v == v && placed.y == y && placed.ux == getUx() &&
-                           placed.uy == getUy() && placed.vx == vxInt && placed.vy == vyInt && placed.hw == hw &&
-                           placed.hh == hh && placed.playerSX == playerSX && placed.playerSY == playerSY &&
-                           std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
-    bool keepScenery = unchanged && placed.modelsListed;
+    // The entries' places, the projection and the view size: what the listed sources hold.
+    const bool layoutSame = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
+                            placed.ux == getUx() && placed.uy == getUy() && placed.vx == vxInt &&
+                            placed.vy == vyInt && placed.hw == hw && placed.hh == hh;
+    const bool playerSame = placed.u == u && placed.v == v && placed.y == y && placed.playerSX == playerSX &&
+                            placed.playerSY == playerSY;
+    bool modelsHold = layoutSame && placed.modelsListed;
     // Asking each model for its colour map marks it used this frame (the model
     // cache keeps what was used lately) and tells whether its size still holds.
-    if (keepScenery)
+    if (modelsHold)
         for (const PlacedScenery::ModelSize& m : placed.models) {
             const zun::image::Bitmap* colour = m.model->diffuseMapRef(0).get();
-            if (colour == nullptr || colour->width != m.width || colour->height != m.height) keepScenery = false;
+            if (colour == nullptr || colour->width != m.width || colour->height != m.height) modelsHold = false;
         }
-    // The first pass after the inputs held still lists the models the placement used.
-    const bool listing = unchanged && !keepScenery;
+    const bool keepScenery =
+        modelsHold && playerSame && std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
+    // Only the player moved or the queue's order changed: each entry is placed from its source.
+    const bool fromSources = modelsHold && !keepScenery;
+    // The first pass after the entries and the projection held still lists the models and sources.
+    const bool listing = layoutSame && !modelsHold;
     std::array<const Model*, 256> listed{};
     placed.keptThisFrame = keepScenery;
-    if (!keepScenery) {
+    placed.fromSourcesThisFrame = fromSources;
+    if (!modelsHold) {
         placed.valid = true;
         placed.modelsListed = false;
         placed.models.clear();
+        placed.sources.clear();
     }
     // Items, marker and the other kinds of entry, placed every frame.
     auto placeOther = [&](MapEntryCore& e) {
@@ -186,49 +194,113 @@ void Map::transformQueues() {
         }
         placeSprite(e, *model, m, top, sz, depth, shadow);
     };
+    // Plain scenery, nearly all of the queue, read without virtual calls or pointer copies.
+    auto placePlain = [&](modelentries::ModelEntry& me) {
+        Model* model = me.modelRef().get();
+        if (model == nullptr) {
+            if (listing) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
+            return;
+        }
+        const float du = me.getU() - u;
+        const float dv = me.getV() - v;
+        const int64_t dy = int64_t{me.getY()} - y;
+        const int32_t depth = model->getDepth();
+        const int32_t shadow = model->getShadowDepth();
+        const int32_t m = round(du * ux + dv * vx);
+        const int32_t n = round(du * uy + dv * vy);
+        // A 3D model on a scenery entry has no box to place.
+        if (model->is3D() && model->getMesh()) {
+            if (listing) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
+            return;
+        }
+        const zun::image::Bitmap* colour =
+            placeSprite(me, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
+        if (!listing) return;
+        // Most repeats are caught by a small table by address; the rest go when the list is sorted.
+        const Model*& slot = listed[(reinterpret_cast<uintptr_t>(model) >> 6) & 255];
+        if (slot != model) {
+            slot = model;
+            // A missing map is logged every frame, so such a placement is never kept.
+            if (colour == nullptr) placed.valid = false;
+            placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
+        }
+        if (colour == nullptr) {
+            placed.valid = false;
+            return;
+        }
+        placed.sources.push_back({&me, me.getU(), me.getV(), me.getY(), (depth - shadow) * vxInt,
+                                  vyInt * (shadow - depth), int64_t{vyInt} * depth - colour->height, colour->width,
+                                  colour->height, true});
+    };
     constexpr int32_t AHEAD = 8;
-    if (keepScenery)
+    if (keepScenery) {
         for (const int32_t i : placed.others) placeOther(*modelQueue[static_cast<size_t>(i)]);
-    else
+    } else if (fromSources) {
+        // The queue and the sources are walked side by side: an entry that is its
+        // source's is placed from it, any other plain entry afresh (and the
+        // sources are listed again on the next frame).
         placed.others.clear();
-    for (int32_t i = 0; i < modelQueueSize && !keepScenery; ++i) {
-        // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
-        if (i + AHEAD < modelQueueSize) {
-            const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
-        MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
-        // Plain scenery, nearly all of the queue, is read without virtual calls or pointer copies.
-        if (typeid(e) == typeid(modelentries::ModelEntry)) {
-            const auto& me = static_cast<const modelentries::ModelEntry&>(e);
-            Model* model = me.modelRef().get();
-            if (model == nullptr) continue;
-            const float du = me.getU() - u;
-            const float dv = me.getV() - v;
-            const int64_t dy = int64_t{me.getY()} - y;
-            const int32_t depth = model->getDepth();
-            const int32_t shadow = model->getShadowDepth();
-            const int32_t m = round(du * ux + dv * vx);
-            const int32_t n = round(du * uy + dv * vy);
-            // A 3D model on a scenery entry has no box to place.
-            if (model->is3D() && model->getMesh()) continue;
-            placeSprite(e, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
-            if (listing) {
-                // Most repeats are caught by a small table by address; the rest go when the list is sorted.
-                const Model*& slot = listed[(reinterpret_cast<uintptr_t>(model) >> 6) & 255];
-                if (slot != model) {
-                    slot = model;
-                    const zun::image::Bitmap* colour = model->diffuseMapRef(0).get();
-                    // A missing map is logged every frame, so such a placement is never kept.
-                    if (colour == nullptr) placed.valid = false;
-                    placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
-                }
+        placed.xRayCandidates.clear();
+        // A plain entry outside the x-ray window gets its code, 0, here, where its line is at hand.
+        const bool codeOutside = getViewPlanes().diffuse != nullptr;
+        const PlacedScenery::Source* source = placed.sources.data();
+        const PlacedScenery::Source* const sourcesEnd = source + placed.sources.size();
+        bool matched = true;
+        for (int32_t i = 0; i < modelQueueSize; ++i) {
+            if (i + AHEAD < modelQueueSize) {
+                const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + 63, 1);
             }
-            continue;
+            MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+            if (source != sourcesEnd && source->entry == e) {
+                const PlacedScenery::Source& s = *source++;
+                if (!s.placed) {
+                    placed.xRayCandidates.push_back(i);
+                    continue;
+                }
+                const float du = s.u - u;
+                const float dv = s.v - v;
+                const int64_t dy = int64_t{s.y} - y;
+                const int32_t m = round(du * ux + dv * vx);
+                const int32_t n = round(du * uy + dv * vy);
+                const int32_t top = screenCoord(n - dy);
+                const int32_t x = hw + m + s.xOffset;
+                const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
+                e->setState(x, sy, n - s.zOffset, x + playerSX, sy + playerSY, s.width, s.height);
+                if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height))
+                    e->setOcclusion(0);
+                else
+                    placed.xRayCandidates.push_back(i);
+                continue;
+            }
+            placed.xRayCandidates.push_back(i);
+            if (typeid(*e) == typeid(modelentries::ModelEntry)) {
+                matched = false;
+                placePlain(static_cast<modelentries::ModelEntry&>(*e));
+                continue;
+            }
+            placed.others.push_back(i);
+            placeOther(*e);
         }
-        placed.others.push_back(i);
-        placeOther(e);
+        if (!matched || source != sourcesEnd) placed.modelsListed = false;
+    } else {
+        placed.others.clear();
+        for (int32_t i = 0; i < modelQueueSize; ++i) {
+            // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
+            if (i + AHEAD < modelQueueSize) {
+                const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+            }
+            MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+            if (typeid(e) == typeid(modelentries::ModelEntry)) {
+                placePlain(static_cast<modelentries::ModelEntry&>(e));
+                continue;
+            }
+            placed.others.push_back(i);
+            placeOther(e);
+        }
     }
 
     if (listing && placed.valid) {

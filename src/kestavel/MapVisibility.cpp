@@ -40,8 +40,6 @@ constexpr int32_t PLAYER_BOX_X = Kestavel::XRAY_Z_THRESHOLD;
 constexpr int32_t PLAYER_BOX_Y = -120;
 constexpr int32_t PLAYER_BOX_W = 60;
 constexpr int32_t PLAYER_BOX_H = 120;
-// The x-ray window in entry coordinates (view + 32).
-constexpr int32_t WINDOW_LEFT = 368, WINDOW_RIGHT = 816, WINDOW_TOP = 192, WINDOW_BOTTOM = 416;
 // The blended x-ray window in view coordinates, and the x-ray planes' offset
 // from view coordinates (their top-left lies at view (304, 128)).
 constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0, XRAY_Y0 = Kestavel::XRAY_Y0;
@@ -101,7 +99,7 @@ int8_t Map::xRayOcclusionCode(MapEntryCore& e, const Item& player, int32_t mid, 
     if (trigger != nullptr && e.isPartOfGroup(trigger->getGroupID())) return 0;
     if (e.isPointer()) return 2;
     const int64_t sx = e.getSx(), sy = e.getSy(), sw = e.getSw(), sh = e.getSh();
-    if (sx > WINDOW_RIGHT || sx + sw <= WINDOW_LEFT - 1 || sy > WINDOW_BOTTOM || sy + sh <= WINDOW_TOP - 1) return 0;
+    if (outsideXRayWindow(sx, sy, sw, sh)) return 0;
     if (Item* item = asItem(e)) {
         if (item->isCharacter() || item->isMovable() || (item->isContainer() && item->isLootContainer())) return 2;
     }
@@ -173,14 +171,19 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     }
     bool occluded = false;
     bool plainHides = false;
-    for (int32_t i = 0; i < modelQueueSize; ++i) {
+    auto code = [&](int32_t i) {
         MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
-        if (e == nullptr) continue;
-        const int8_t code = xRayOcclusionCode(*e, *player, mid, top, cx, cy, trigger);
-        e->setOcclusion(code);
-        occluded = occluded || code == 1;
-        if (code == 1 && typeid(*e) == typeid(modelentries::ModelEntry)) plainHides = true;
-    }
+        if (e == nullptr) return;
+        const int8_t c = xRayOcclusionCode(*e, *player, mid, top, cx, cy, trigger);
+        e->setOcclusion(c);
+        occluded = occluded || c == 1;
+        if (c == 1 && typeid(*e) == typeid(modelentries::ModelEntry)) plainHides = true;
+    };
+    // Placed from sources, the plain entries outside the window already hold their code.
+    if (placed.fromSourcesThisFrame)
+        for (const int32_t i : placed.xRayCandidates) code(i);
+    else
+        for (int32_t i = 0; i < modelQueueSize; ++i) code(i);
     kept = {true, player->getU(), player->getV(), mid, top, cx, cy, trigger, plainHides};
     return occluded;
 }

@@ -284,10 +284,16 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
         }
         const auto kept = states();
         const bool keptOccluded = Map::isPlayerOccluded;
+        // What the map keeps goes back afterwards, so that the frames after this
+        // check keep (or place from sources) as they would without it.
+        const Map::PlacedScenery placed = map.placedScenery;
+        const Map::KeptOcclusion occlusion = map.keptOcclusion;
         map.placedScenery.valid = false;
         map.keptOcclusion.valid = false;
         map.transformQueues();
         EXPECT_EQ(map.checkXRayOcclusion(map.lastItme), keptOccluded) << what;
+        map.placedScenery = placed;
+        map.keptOcclusion = occlusion;
         const auto fresh = states();
         ASSERT_EQ(kept.size(), fresh.size()) << what;
         int32_t stale = 0;
@@ -328,11 +334,27 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     EXPECT_TRUE(entry->modelRef()->areMapsLoaded());
     expectFresh("maps unloaded");
 
+    // Walking: while only the player moves, the plain entries are placed from
+    // their listed sources, every frame equal to a placement worked out afresh,
+    // also after an entry moved and after the maps were let go mid-walk.
     scene->frame();
-    scene->stepPlayer(1);
+    entry = pickEntry();
+    ASSERT_NE(entry, nullptr);
     scene->setStep(DemoScene::FRAME_STEP);
-    for (int32_t f = 0; f < 3; ++f) scene->frame();
-    expectFresh("the player walked");
+    int32_t fromSources = 0;
+    for (int32_t f = 0; f < 40; ++f) {
+        if (f % 13 == 0) scene->stepPlayer(f < 26 ? 1 : -1);
+        if (f == 17) entry->setY(entry->getY() - 7);
+        if (f == 29) {
+            zun::kestavel::ScreenBuffer::frameCnt += 5 * zun::kestavel::Model::MAX_FRAMES_IN_CACHE;
+            zun::kestavel::Model::updateCache();
+            ASSERT_FALSE(entry->modelRef()->areMapsLoaded());
+        }
+        scene->frame();
+        fromSources += map.placedScenery.fromSourcesThisFrame;
+        expectFresh(("walking, frame " + std::to_string(f)).c_str());
+    }
+    EXPECT_GE(fromSources, 30) << "walking frames place the scenery from its sources";
     scene->setStep(0);
     scene->frame();
     scene->frame();
