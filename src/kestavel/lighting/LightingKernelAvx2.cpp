@@ -42,7 +42,7 @@ inline __m256i lightFactor(const LightWords& L, int32_t i, __m256i bRow, __m256i
 }
 
 template <int N>
-int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
+__attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
             const SunWords& sw, const ViewWords& vw, const int* normals, const int32_t* norms) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k256 = _mm256_set1_epi32(256);
@@ -56,10 +56,18 @@ int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t 
     for (; x + 8 <= p.xe; x += 8) {
         const __m256i c = load8(crow + x);
         const __m256i w = load8(wrow + x);
-        // (nx, ny) and (nz, 0) of each 8-byte table entry.
+        // (nx, ny) and (nz, 0) of each 8-byte table entry. Flat surfaces give
+        // runs of one normal: then one entry is read for all eight pixels.
         const __m256i index = _mm256_and_si256(w, lowHalf);
-        const __m256i nab = _mm256_i32gather_epi32(normals, index, 8);
-        const __m256i nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+        const uint32_t first = wrow[x] & 0xFFFFu;
+        __m256i nab, nc;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(static_cast<int>(first)))) == -1) {
+            nab = _mm256_set1_epi32(normals[2 * first]);
+            nc = _mm256_set1_epi32(normals[2 * first + 1]);
+        } else {
+            nab = _mm256_i32gather_epi32(normals, index, 8);
+            nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+        }
         const __m256i s = _mm256_add_epi32(_mm256_madd_epi16(nab, _mm256_set1_epi32(sw.sunXY)),
                                            _mm256_madd_epi16(nc, _mm256_set1_epi32(sw.sunZ)));
         __m256i s8 = _mm256_srai_epi32(s, 8);
@@ -114,6 +122,30 @@ int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int3
             return row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
         default:
             return row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+    }
+}
+
+void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const* spans, int32_t count,
+               const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
+    const int* entries = static_cast<const int*>(normals);
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t* crow = rows.colour + rows.colourPitch * y;
+        const uint32_t* wrow = rows.depth + rows.depthPitch * y;
+        uint32_t* orow = rows.out + rows.outPitch * y;
+        for (int32_t i = 0; i < count; ++i) {
+            const SpanWords& span = *spans[i];
+            switch (span.n) {
+                case 0:
+                    row<0>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+                case 1:
+                    row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+                default:
+                    row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+            }
+        }
     }
 }
 
