@@ -11,6 +11,7 @@
 
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/Sun.h"
+#include "support/VectorState.h"
 
 using zun::kestavel::lighting::Light;
 using zun::kestavel::lighting::Sun;
@@ -146,9 +147,18 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
     constexpr int32_t TRIALS = 2000;
     for (int32_t trial = 0; trial < TRIALS; ++trial) {
         Scene s;
+        // Every other scene is flat: runs of one normal, as floors give, broken
+        // now and then, so that groups of one normal meet groups of several.
+        const bool flat = trial % 2 == 1;
+        uint32_t runNormal = rng() & 0xFFFFu;
         for (int32_t i = 0; i < W * H; ++i) {
             s.colour[static_cast<size_t>(i)] = colourWord(rng);
-            s.depth[static_cast<size_t>(i)] = depthWord(rng);
+            uint32_t word = depthWord(rng);
+            if (flat) {
+                if (rng() % 24 == 0) runNormal = rng() & 0xFFFFu;
+                word = (word & ~0xFFFFu) | runNormal;
+            }
+            s.depth[static_cast<size_t>(i)] = word;
         }
         const Sun sun = randomSun(rng);
         const kernel::SunTerms sunTerms(sun);
@@ -161,10 +171,14 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
         kernel::CellSpan spans[3];
         const int32_t count = 1 + static_cast<int32_t>(rng() % 3);
         int32_t x = static_cast<int32_t>(rng() % 12);
+        // Some runs are of whole cells, which the eight-pixel form lights in one call.
+        const bool wholeCells = rng() % 3 == 0;
         for (int32_t i = 0; i < count; ++i) {
             kernel::CellSpan& span = spans[i];
             span.xs = x;
-            span.xe = std::min(W, x + 1 + static_cast<int32_t>(rng() % (rng() % 10 == 0 ? 21 : 16)));
+            const int32_t width = wholeCells ? 8 * (1 + static_cast<int32_t>(rng() % 2))
+                                             : 1 + static_cast<int32_t>(rng() % (rng() % 10 == 0 ? 21 : 16));
+            span.xe = std::min(W, x + width);
             x = span.xe;
             span.numLights = 0;
             const int32_t wanted = static_cast<int32_t>(rng() % 3);
@@ -176,6 +190,7 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
         spansTotal += count;
         vectorSpans += kernel::relightRun(Scene::plane(s.colour), Scene::plane(s.depth), Scene::plane(s.out), spans,
                                           count, y0, y1, sunTerms, view);
+        ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "trial " << trial;
         for (int32_t y = 0; y < H; ++y)
             for (int32_t px = 0; px < W; ++px) {
                 const size_t i = static_cast<size_t>(y * W + px);

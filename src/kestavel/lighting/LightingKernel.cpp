@@ -322,9 +322,20 @@ int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, co
     SpanPlan plans[PLAN_CHUNK];
     for (int32_t first = 0; first < count; first += PLAN_CHUNK) {
         const int32_t chunk = std::min(PLAN_CHUNK, count - first);
+        // A chunk of vector spans of whole groups of eight is lit in one wide call.
+        bool wholeGroups = wide;
+        const vec::SpanWords* words[PLAN_CHUNK];
         for (int32_t i = 0; i < chunk; ++i) {
             planSpan(spans[first + i], sunFits, view, y0, y1, plans[i]);
             vectorSpans += plans[i].vector ? 1 : 0;
+            const vec::SpanWords& w = plans[i].words;
+            wholeGroups = wholeGroups && plans[i].vector && (w.xs >= w.xe || (w.xe - w.xs) % 8 == 0);
+            words[i] = &w;
+        }
+        if (wholeGroups) {
+            const vec::Rows rows{colour.base, depth.base, dst.base, colour.pitch, depth.pitch, dst.pitch};
+            vec::blockAvx2(rows, y0, y1, words, chunk, sw, vw, normals, norms);
+            continue;
         }
         // Row by row across the spans, so that each plane is read in long streaks.
         for (int32_t y = y0; y < y1; ++y) {

@@ -15,6 +15,9 @@ namespace {
 // k <= 89999 exactly when (a^2 + b^2 + c^2) x rScale < 90000 x 32.
 constexpr float K_LIMIT = 90000.0f * 32.0f;
 
+// Rows ahead of the one lit whose words are fetched early.
+constexpr int32_t PREFETCH_ROWS = 2;
+
 inline __m256i load8(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
 
 // f = (d x NORMS[k]) >> 15 of one light for the eight pixels from x = xs + i.
@@ -42,12 +45,14 @@ inline __m256i lightFactor(const LightWords& L, int32_t i, __m256i bRow, __m256i
 }
 
 template <int N>
-int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
+__attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
             const SunWords& sw, const ViewWords& vw, const int* normals, const int32_t* norms) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i k256hi = _mm256_set1_epi32(256 << 16);
-    const __m256i k255 = _mm256_set1_epi16(255);
+    const __m256i k255 = _mm256_set1_epi32(255);
+    const __m256i redBlue = _mm256_set1_epi32(0xFF00FF);
+    const __m256i green = _mm256_set1_epi32(0xFF00);
     const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
     __m256i bRow[N > 0 ? N : 1];
     for (int i = 0; i < N; ++i)
@@ -56,14 +61,22 @@ int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t 
     for (; x + 8 <= p.xe; x += 8) {
         const __m256i c = load8(crow + x);
         const __m256i w = load8(wrow + x);
-        // (nx, ny) and (nz, 0) of each 8-byte table entry.
+        // (nx, ny) and (nz, 0) of each 8-byte table entry. Flat surfaces give
+        // runs of one normal: then one entry is read for all eight pixels.
         const __m256i index = _mm256_and_si256(w, lowHalf);
-        const __m256i nab = _mm256_i32gather_epi32(normals, index, 8);
-        const __m256i nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+        const uint32_t first = wrow[x] & 0xFFFFu;
+        __m256i nab, nc;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(static_cast<int>(first)))) == -1) {
+            nab = _mm256_set1_epi32(normals[2 * first]);
+            nc = _mm256_set1_epi32(normals[2 * first + 1]);
+        } else {
+            nab = _mm256_i32gather_epi32(normals, index, 8);
+            nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+        }
         const __m256i s = _mm256_add_epi32(_mm256_madd_epi16(nab, _mm256_set1_epi32(sw.sunXY)),
                                            _mm256_madd_epi16(nc, _mm256_set1_epi32(sw.sunZ)));
         __m256i s8 = _mm256_srai_epi32(s, 8);
-        s8 = _mm256_or_si256(_mm256_and_si256(s8, _mm256_cmpgt_epi32(s8, zero)), k256hi);
+        s8 = _mm256_or_si256(_mm256_max_epi32(s8, zero), k256hi);
         __m256i R = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbR));
         __m256i G = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbG));
         __m256i B = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbB));
@@ -87,17 +100,16 @@ int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t 
             G = _mm256_add_epi32(G, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairG)));
             B = _mm256_add_epi32(B, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairB)));
         }
-        const __m256i bg = _mm256_min_epi16(
-            _mm256_max_epi16(_mm256_packs_epi32(_mm256_srai_epi32(B, 8), _mm256_srai_epi32(G, 8)), zero), k255);
-        const __m256i rz =
-            _mm256_min_epi16(_mm256_max_epi16(_mm256_packs_epi32(_mm256_srai_epi32(R, 8), zero), zero), k255);
-        const __m256i t1 = _mm256_unpacklo_epi16(bg, _mm256_unpackhi_epi64(bg, bg));
-        const __m256i t2 = _mm256_unpacklo_epi16(rz, zero);
-        const __m256i f01 = _mm256_unpacklo_epi32(t1, t2);
-        const __m256i f23 = _mm256_unpackhi_epi32(t1, t2);
-        const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(c, zero), f01), 8);
-        const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(c, zero), f23), 8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), _mm256_packus_epi16(lo, hi));
+        // Factors min(max(acc >> 8, 0), 255); each colour byte times its factor
+        // >> 8 is the high half of (byte << 8) x factor, in the byte's own
+        // 16-bit half: blue and red share one product, green takes another.
+        const __m256i fr = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(R, 8), zero), k255);
+        const __m256i fg = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(G, 8), zero), k255);
+        const __m256i fb = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(B, 8), zero), k255);
+        const __m256i rb = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(c, redBlue), 8),
+                                              _mm256_or_si256(fb, _mm256_slli_epi32(fr, 16)));
+        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(c, green), fg);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
     }
     return x;
 }
@@ -114,6 +126,38 @@ int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int3
             return row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
         default:
             return row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+    }
+}
+
+void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const* spans, int32_t count,
+               const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
+    const int* entries = static_cast<const int*>(normals);
+    for (int32_t y = y0; y < y1; ++y) {
+        const uint32_t* crow = rows.colour + rows.colourPitch * y;
+        const uint32_t* wrow = rows.depth + rows.depthPitch * y;
+        uint32_t* orow = rows.out + rows.outPitch * y;
+        const bool ahead = y + PREFETCH_ROWS < y1;
+        for (int32_t i = 0; i < count; ++i) {
+            const SpanWords& span = *spans[i];
+            // The planes' rows are read a short stretch at a time, too short for
+            // the processor to fetch them ahead by itself.
+            if (ahead) {
+                __builtin_prefetch(crow + rows.colourPitch * PREFETCH_ROWS + span.xs);
+                __builtin_prefetch(wrow + rows.depthPitch * PREFETCH_ROWS + span.xs);
+                __builtin_prefetch(orow + rows.outPitch * PREFETCH_ROWS + span.xs, 1);
+            }
+            switch (span.n) {
+                case 0:
+                    row<0>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+                case 1:
+                    row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+                default:
+                    row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    break;
+            }
+        }
     }
 }
 

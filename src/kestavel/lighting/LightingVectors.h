@@ -48,4 +48,17 @@ struct SpanWords {
 int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& span,
                 const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms);
 
+// The three planes' words: rows of their own pitch in words.
+struct Rows {
+    const uint32_t* colour;
+    const uint32_t* depth;
+    uint32_t* out;
+    int64_t colourPitch, depthPitch, outPitch;
+};
+
+// Lights rows y0 .. y1 - 1 of every span, each a whole number of groups of
+// eight pixels, row by row across the spans in one call.
+void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const* spans, int32_t count,
+               const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms);
+
 }  // namespace zun::kestavel::lighting::kernel::vec
