@@ -217,6 +217,41 @@ void twoStreamCopyRows(const Sprite& sprite, SDL_Surface* colour, SDL_Surface* d
         }
 }
 
+// One piece of a stretch moved inline, eight words a step and a masked last
+// group, as the blit's own loop moves it: no library call per piece.
+__attribute__((target("avx2"))) inline void moveInlineAVX2(uint32_t* to, const uint32_t* from, int n) {
+    int k = 0;
+    for (; k + 8 <= n; k += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + k),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + k)));
+    if (k < n) {
+        __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - k), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to + k), lanes,
+                               _mm256_maskload_epi32(reinterpret_cast<const int*>(from + k), lanes));
+    }
+}
+
+// twoStreamCopyRows with the pieces moved inline: the floor of a per-cell
+// blit without the cost of a libc call per 16-pixel piece.
+__attribute__((target("avx2"))) void twoStreamCopyRowsInline(const Sprite& sprite, SDL_Surface* colour,
+                                                               SDL_Surface* depth) {
+    const SDL_Rect& clip = colour->clip_rect;
+    int left = clip.x - 32, right = clip.x + clip.w - 32;
+    int top = std::max(clip.y - 32, 0), bottom = std::min(clip.y + clip.h - 32, SIDE);
+    auto* pc = static_cast<uint8_t*>(colour->pixels);
+    auto* pd = static_cast<uint8_t*>(depth->pixels);
+    for (int y = top; y < bottom; ++y)
+        for (size_t k = sprite.rowFirst[y]; k < sprite.rowFirst[y + 1]; ++k) {
+            const Sprite::Stretch& s = sprite.stretches[k];
+            int a = std::max(s.x, left), b = std::min(s.x + s.n, right);
+            if (b <= a) continue;
+            size_t at = static_cast<size_t>(s.y + 32) * colour->pitch + static_cast<size_t>(a + 32) * 4;
+            size_t from = s.index + static_cast<size_t>(a - s.x);
+            moveInlineAVX2(reinterpret_cast<uint32_t*>(pc + at), sprite.colour.pixels.data() + from, b - a);
+            moveInlineAVX2(reinterpret_cast<uint32_t*>(pd + at), sprite.depth.pixels.data() + from, b - a);
+        }
+}
+
 // The kernel of a run whose second argument picks it: 1 AVX2 (where the
 // processor has it), 0 SSE2.
 struct Kernel {
@@ -328,6 +363,17 @@ void BM_DepthBlitTwoStreamCopyPerCellRowsBaseline(benchmark::State& state) {
     copyFloor<twoStreamCopyRows, true>(state);
 }
 BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellRowsBaseline)->Arg(0)->Arg(23);
+
+// The same with inline moves (where the processor has AVX2): the real floor
+// of the per-cell blit.
+void BM_DepthBlitTwoStreamCopyPerCellInlineBaseline(benchmark::State& state) {
+    if (!__builtin_cpu_supports("avx2")) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    copyFloor<twoStreamCopyRowsInline, true>(state);
+}
+BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellInlineBaseline)->Arg(0)->Arg(23);
 
 // SDL walks the rows above the clip on every call, so lower cells flatter
 // the blit; the two-stream copy per cell is the fair comparison.
