@@ -172,7 +172,9 @@ TEST_F(RadarPanelTest, NothingIsWrittenOutsideThePanel) {
     radar->paint(fb);
     for (int32_t y = 0; y < 40; ++y)
         for (int32_t x = 0; x < 40; ++x)
-            if (x >= 20 || y >= 16) EXPECT_EQ(fb.getPixel(x, y), PAPER) << x << "," << y;
+            if (x >= 20 || y >= 16) {
+                EXPECT_EQ(fb.getPixel(x, y), PAPER) << x << "," << y;
+            }
     EXPECT_EQ(fb.getPixel(10, 8), RadarPanel::PLAYER_COLOR);
     EXPECT_EQ(fb.getPixel(19, 8), RadarPanel::MONSTER_COLOR);
     EXPECT_EQ(fb.getPixel(20, 8), PAPER);

@@ -91,9 +91,9 @@ private:
 
     template <class... Values>
     void record(const char* name, const Values&... values) {
+        const std::vector<std::string> parts{text(values)...};
         std::string line = std::string(name) + "(";
-        const char* separator = "";
-        ((line += separator + text(values), separator = ","), ...);
+        for (size_t i = 0; i < parts.size(); ++i) line += (i > 0 ? "," : "") + parts[i];
         calls.push_back(line + ")");
     }
 

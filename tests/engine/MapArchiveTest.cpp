@@ -139,7 +139,9 @@ TEST_F(MapArchiveTest, AnEmptyCellHasTheEmptyModelOnEachTileOfTheMap) {
         EXPECT_EQ(tiles[i]->getModel(), MapArchiveEntry::EMPTY_MODEL());
         EXPECT_GE(tiles[i]->getU(), 96);
         EXPECT_LE(tiles[i]->getV(), 49);
-        if (i > 0) EXPECT_LT(tiles[i - 1]->compareTo(*tiles[i]), 0) << "painter's order at " << i;
+        if (i > 0) {
+            EXPECT_LT(tiles[i - 1]->compareTo(*tiles[i]), 0) << "painter's order at " << i;
+        }
     }
     EXPECT_EQ(std::make_pair(tiles[0]->getU(), tiles[0]->getV()), std::make_pair(99.0f, 32.0f));
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
