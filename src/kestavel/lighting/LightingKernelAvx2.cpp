@@ -157,14 +157,22 @@ int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int3
                 const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
     const int* entries = static_cast<const int*>(normals);
     SharedNormal shared;
+    int32_t x;
     switch (span.n) {
         case 0:
-            return row<0>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            x = row<0>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
         case 1:
-            return row<1>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            x = row<1>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
         default:
-            return row<2>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            x = row<2>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
     }
+    // The callers go on in SSE code: left dirty, the upper halves would slow down
+    // every SSE instruction until the next clear. Not every build clears them by itself.
+    _mm256_zeroupper();
+    return x;
 }
 
 void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const* spans, int32_t count,
@@ -198,6 +206,7 @@ void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const*
             }
         }
     }
+    _mm256_zeroupper();
 }
 
 }  // namespace zun::kestavel::lighting::kernel::vec
