@@ -78,8 +78,10 @@ inline __m256i scale(__m256i c, __m256i fbr, __m256i fg) {
 // The terms of the last normal that a whole group of eight shared: floors
 // give long runs of one normal, whose sun terms are then worked out once.
 struct SharedNormal {
+    // No normal code reaches 0xFFFFFFFF, so the terms are set before they are read;
+    // they start at zero only to say so to the compiler.
     uint32_t code = 0xFFFFFFFFu;
-    __m256i nab, nc, R, G, B, fbr, fg;
+    __m256i nab = _mm256_setzero_si256(), nc = nab, R = nab, G = nab, B = nab, fbr = nab, fg = nab;
 };
 
 template <int N>
