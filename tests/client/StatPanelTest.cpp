@@ -125,7 +125,9 @@ TEST_F(StatPanelTest, AttributeLinesTakeTheirValuesAndIgnoreUnknownStats) {
     for (int8_t stat : {int8_t{-1}, int8_t{6}, int8_t{127}}) panel().update(stat, int16_t{1}, 1, 1);
     EXPECT_TRUE(log.contains("StatPanel.update: no stat 6"));
     for (int stat = 0; stat < StatPanel::STATS; ++stat)
-        if (stat != 2) EXPECT_EQ(panel().getStatElement(stat)->getBar()->getMaximum(), 1) << stat;
+        if (stat != 2) {
+            EXPECT_EQ(panel().getStatElement(stat)->getBar()->getMaximum(), 1) << stat;
+        }
 }
 
 }  // namespace
