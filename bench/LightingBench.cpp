@@ -33,7 +33,8 @@ constexpr int64_t PIXELS = static_cast<int64_t>(W) * H;
 constexpr int32_t ONE = 32768;
 
 // Memory planes with a scene-like content: random colours, depths, normals
-// from a few hundred directions and shadowed patches; eight lights.
+// from a few hundred directions and shadowed patches; eight lights. A flat
+// scene has one normal per 64 x 32 tile instead, as floors give.
 struct Scene {
     FrameBuffer colour{W, H, 32, nullptr};
     FrameBuffer depth{W, H, 32, nullptr};
@@ -42,11 +43,12 @@ struct Scene {
     Sun sun{0, 0, 0, 60, 60, 70, 200, 190, 170, 140, 255};
     std::vector<std::shared_ptr<Light>> lights;
 
-    Scene() {
+    explicit Scene(bool flat = false) {
         std::mt19937 rng(7);
         for (size_t i = 0; i < colour.pixelBuffer.size(); ++i) {
             colour.pixelBuffer[i] = rng() | 0xFF000000u;
-            const uint32_t normal = (rng() % 300) * 211 & 0xFFFFu;
+            const uint32_t pick = flat ? static_cast<uint32_t>((i / W) / 32 * 97 + (i % W) / 64) : rng();
+            const uint32_t normal = (pick % 300) * 211 & 0xFFFFu;
             const uint32_t shadow = ((i / W) % 64 < 20 && (i % W) % 96 < 30) ? 0x10000u : 0u;
             depth.pixelBuffer[i] = ((rng() % 200) << 21) | shadow | normal;
         }
@@ -89,10 +91,10 @@ BENCHMARK(BM_LightingBaseline_ReadThreeWriteOne)->Unit(benchmark::kMillisecond);
 // Every cell dirty: the whole render plane relit; the first argument 0 lights
 // the scene by the sun alone, 1 adds its eight local lights; the second picks
 // the vector width, 0 for four pixels a step, 1 for eight where the processor
-// has AVX2.
+// has AVX2; the third, 1 for the flat scene.
 void BM_LightCells_FullRelight(benchmark::State& state) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-    Scene s;
+    Scene s(state.range(2) != 0);
     if (state.range(0) == 0) {
         s.lights.clear();
         s.fillCells();
@@ -107,7 +109,9 @@ void BM_LightCells_FullRelight(benchmark::State& state) {
     state.counters["ns/pixel"] = benchmark::Counter(static_cast<double>(PIXELS), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * PIXELS);
 }
-BENCHMARK(BM_LightCells_FullRelight)->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LightCells_FullRelight)
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The per-pixel kernel over the same planes and cells, as the relight lit
 // them before the vector forms: the figure to compare the relight with.

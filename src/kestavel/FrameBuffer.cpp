@@ -448,6 +448,8 @@ void FrameBuffer::initDirtyRegions(const char* className) {
     occWidth = OcclusionData::calcWidth(width);
     occHeight = OcclusionData::calcHeight(height);
     occData.assign(static_cast<size_t>(occWidth) * occHeight * OCC_DATA_SIZE, 0);
+    occTouchedFrom = 0;
+    occTouchedTo = occData.size();
 }
 
 // ---- Dirty-region and occlusion grids --------------------------------------
@@ -455,12 +457,15 @@ void FrameBuffer::initDirtyRegions(const char* className) {
 void FrameBuffer::clearDirtyRegions() { std::fill(dirtyRegions.begin(), dirtyRegions.end(), 0u); }
 
 void FrameBuffer::clearOcclusionData() {
-    for (size_t i = 0; i < occData.size(); i += OCC_DATA_SIZE) {
+    const size_t end = std::min(occTouchedTo, occData.size());
+    for (size_t i = occTouchedFrom; i < end; i += OCC_DATA_SIZE) {
         occData[i] = 0x7FFF;
         occData[i + 1] = -32768;
         std::fill(occData.begin() + static_cast<ptrdiff_t>(i) + 2,
                   occData.begin() + static_cast<ptrdiff_t>(i) + OCC_DATA_SIZE, 0);
     }
+    occTouchedFrom = occData.size();
+    occTouchedTo = 0;
 }
 
 void FrameBuffer::updateOccData_MaxZ(int32_t x0, int32_t y0, int32_t w, int32_t h, int16_t maxZ) {
@@ -469,6 +474,9 @@ void FrameBuffer::updateOccData_MaxZ(int32_t x0, int32_t y0, int32_t w, int32_t 
     const int64_t by0 = std::max<int64_t>(0, y0 >> GRID_BASE);
     const int64_t bx1 = std::min<int64_t>(occWidth - 1, (static_cast<int64_t>(x0) + w - 1) >> GRID_BASE);
     const int64_t by1 = std::min<int64_t>(occHeight - 1, (static_cast<int64_t>(y0) + h - 1) >> GRID_BASE);
+    if (bx0 > bx1 || by0 > by1) return;
+    touchOccData(static_cast<size_t>((bx0 + by0 * occWidth) * OCC_DATA_SIZE),
+                 static_cast<size_t>((bx1 + by1 * occWidth + 1) * OCC_DATA_SIZE));
     for (int64_t by = by0; by <= by1; ++by)
         for (int64_t bx = bx0; bx <= bx1; ++bx) {
             int16_t& value = occData[static_cast<size_t>((bx + by * occWidth) * OCC_DATA_SIZE + 1)];

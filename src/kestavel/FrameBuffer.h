@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -383,6 +384,14 @@ public:
     std::vector<int16_t> occData;
     int32_t occWidth = 0;
     int32_t occHeight = 0;
+    // The values written since the last clear lie in [occTouchedFrom, occTouchedTo);
+    // the clear restores only those, since a frame touches few blocks.
+    size_t occTouchedFrom = 0;
+    size_t occTouchedTo = 0;
+    void touchOccData(size_t from, size_t to) {
+        occTouchedFrom = std::min(occTouchedFrom, from);
+        occTouchedTo = std::max(occTouchedTo, to);
+    }
 
 private:
     // Sizes and logs the grids (constructors).

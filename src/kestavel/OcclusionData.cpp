@@ -223,6 +223,7 @@ int32_t OcclusionData::checkOcclusion(FrameBuffer& fb, int32_t sx, int32_t sy, i
     const size_t at = (static_cast<size_t>(gridY >> GRID_BASE) * static_cast<size_t>(fb.occWidth) +
                        static_cast<size_t>(gridX >> GRID_BASE)) * OCC_DATA_SIZE;
     if (at + OCC_DATA_SIZE > fb.occData.size()) return DO_NOT_DRAW;
+    fb.touchOccData(at, at + OCC_DATA_SIZE);
     return check<true>(&fb.occData[at], sx, sy, sz, gridX, gridY);
 }
 

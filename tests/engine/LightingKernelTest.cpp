@@ -147,16 +147,17 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
     constexpr int32_t TRIALS = 2000;
     for (int32_t trial = 0; trial < TRIALS; ++trial) {
         Scene s;
-        // Every other scene is flat: runs of one normal, as floors give, broken
-        // now and then, so that groups of one normal meet groups of several.
+        // Every other scene is flat: runs of one normal and shadow, as floors
+        // give, broken now and then, so that groups of one normal meet groups
+        // of several.
         const bool flat = trial % 2 == 1;
-        uint32_t runNormal = rng() & 0xFFFFu;
+        uint32_t run = rng() & 0x1FFFFu;
         for (int32_t i = 0; i < W * H; ++i) {
             s.colour[static_cast<size_t>(i)] = colourWord(rng);
             uint32_t word = depthWord(rng);
             if (flat) {
-                if (rng() % 24 == 0) runNormal = rng() & 0xFFFFu;
-                word = (word & ~0xFFFFu) | runNormal;
+                if (rng() % 24 == 0) run = rng() & 0x1FFFFu;
+                word = (word & ~0x1FFFFu) | run;
             }
             s.depth[static_cast<size_t>(i)] = word;
         }

@@ -193,6 +193,29 @@ TEST_F(OcclusionDataFileTest, OffsetCellsMergeUpToFourBlocks) {
     EXPECT_EQ(front->checkOcclusion(fresh.fb, -8, 0, 0, 0, 0), 3);
 }
 
+// The clear restores only what was written since the last one: the cells the
+// checks and the raises wrote, wherever they lie, and the whole grid at first.
+TEST_F(OcclusionDataFileTest, ClearingRestoresEveryCellWrittenSinceTheLastClear) {
+    auto occ = load(fileOf(2, 2, {block(1, 5, -1), block(2, 6, -1), block(3, 7, -1), block(4, 8, -1)}));
+    FrameBuffer fb(64, 64, 32, nullptr);
+    FrameBuffer reference(64, 64, 32, nullptr);
+    reference.clearOcclusionData();
+    EXPECT_NE(fb.occData, reference.occData);  // a new grid is all zero
+    fb.clearOcclusionData();
+    EXPECT_EQ(fb.occData, reference.occData);
+    for (int round = 0; round < 3; ++round) {
+        // A check at the last cell, one at the first, a raise in the middle.
+        occ->checkOcclusion(fb, 40, 40, round, 48, 48);
+        occ->checkOcclusion(fb, -8, -8, round, 0, 0);
+        fb.updateOccData_MaxZ(20, 20, 10, 10, static_cast<int16_t>(100 + round));
+        EXPECT_NE(fb.occData, reference.occData) << round;
+        fb.clearOcclusionData();
+        EXPECT_EQ(fb.occData, reference.occData) << round;
+        fb.clearOcclusionData();  // nothing written: nothing to do
+        EXPECT_EQ(fb.occData, reference.occData) << round;
+    }
+}
+
 TEST(OcclusionDataComputeTest, ComputedBlocksSaveAndReadBack) {
     // 20 x 18 pixels: 2 x 2 blocks. Row 0 fully covered over the first block,
     // one pixel at (17, 17) covered, everything else transparent.

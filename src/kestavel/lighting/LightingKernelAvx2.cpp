@@ -44,15 +44,52 @@ inline __m256i lightFactor(const LightWords& L, int32_t i, __m256i bRow, __m256i
     return _mm256_srai_epi32(_mm256_cvttps_epi32(prod), 15);
 }
 
-template <int N>
-__attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& p,
-            const SunWords& sw, const ViewWords& vw, const int* normals, const int32_t* norms) {
+// The sun's accumulators (before the shadow) of the pixels' normals.
+inline void sunAccumulators(__m256i nab, __m256i nc, const SunWords& sw, __m256i& R, __m256i& G, __m256i& B) {
+    const __m256i s = _mm256_add_epi32(_mm256_madd_epi16(nab, _mm256_set1_epi32(sw.sunXY)),
+                                       _mm256_madd_epi16(nc, _mm256_set1_epi32(sw.sunZ)));
+    const __m256i s8 = _mm256_or_si256(_mm256_max_epi32(_mm256_srai_epi32(s, 8), _mm256_setzero_si256()),
+                                       _mm256_set1_epi32(256 << 16));
+    R = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbR));
+    G = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbG));
+    B = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbB));
+}
+
+// Factors min(max(acc >> 8, 0), 255) as the multipliers of scale(): (blue,
+// red) in the 16-bit halves of one word, green in the low half of another.
+inline void factors(__m256i R, __m256i G, __m256i B, __m256i& fbr, __m256i& fg) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i k256hi = _mm256_set1_epi32(256 << 16);
     const __m256i k255 = _mm256_set1_epi32(255);
-    const __m256i redBlue = _mm256_set1_epi32(0xFF00FF);
-    const __m256i green = _mm256_set1_epi32(0xFF00);
+    const __m256i fr = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(R, 8), zero), k255);
+    const __m256i fb = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(B, 8), zero), k255);
+    fg = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(G, 8), zero), k255);
+    fbr = _mm256_or_si256(fb, _mm256_slli_epi32(fr, 16));
+}
+
+// Each colour byte times its factor >> 8, alpha 0: the high half of (byte <<
+// 8) x factor in the byte's own 16-bit half; blue and red share one product.
+inline __m256i scale(__m256i c, __m256i fbr, __m256i fg) {
+    const __m256i rb =
+        _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00FF)), 8), fbr);
+    const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(c, _mm256_set1_epi32(0xFF00)), fg);
+    return _mm256_or_si256(rb, _mm256_slli_epi32(g, 8));
+}
+
+// The terms of the last normal that a whole group of eight shared: floors
+// give long runs of one normal, whose sun terms are then worked out once.
+struct SharedNormal {
+    // No normal code reaches 0xFFFFFFFF, so the terms are set before they are read;
+    // they start at zero only to say so to the compiler.
+    uint32_t code = 0xFFFFFFFFu;
+    __m256i nab = _mm256_setzero_si256(), nc = nab, R = nab, G = nab, B = nab, fbr = nab, fg = nab;
+};
+
+template <int N>
+__attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow,
+                                                  int32_t y, const SpanWords& p, const SunWords& sw,
+                                                  const ViewWords& vw, const int* normals, const int32_t* norms,
+                                                  SharedNormal& shared) {
+    const __m256i k256 = _mm256_set1_epi32(256);
     const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
     __m256i bRow[N > 0 ? N : 1];
     for (int i = 0; i < N; ++i)
@@ -61,27 +98,36 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
     for (; x + 8 <= p.xe; x += 8) {
         const __m256i c = load8(crow + x);
         const __m256i w = load8(wrow + x);
-        // (nx, ny) and (nz, 0) of each 8-byte table entry. Flat surfaces give
-        // runs of one normal: then one entry is read for all eight pixels.
+        const __m256i shadowed = _mm256_srai_epi32(_mm256_slli_epi32(w, 15), 31);
+        const bool anyShadowed = _mm256_movemask_epi8(shadowed) != 0;
+        // (nx, ny) and (nz, 0) of each 8-byte table entry: one entry for a
+        // group of one normal, else a gather.
         const __m256i index = _mm256_and_si256(w, lowHalf);
         const uint32_t first = wrow[x] & 0xFFFFu;
-        __m256i nab, nc;
+        __m256i nab, nc, R, G, B;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(static_cast<int>(first)))) == -1) {
-            nab = _mm256_set1_epi32(normals[2 * first]);
-            nc = _mm256_set1_epi32(normals[2 * first + 1]);
+            if (first != shared.code) {
+                shared.code = first;
+                shared.nab = _mm256_set1_epi32(normals[2 * first]);
+                shared.nc = _mm256_set1_epi32(normals[2 * first + 1]);
+                sunAccumulators(shared.nab, shared.nc, sw, shared.R, shared.G, shared.B);
+                factors(shared.R, shared.G, shared.B, shared.fbr, shared.fg);
+            }
+            if (N == 0 && !anyShadowed) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), scale(c, shared.fbr, shared.fg));
+                continue;
+            }
+            nab = shared.nab;
+            nc = shared.nc;
+            R = shared.R;
+            G = shared.G;
+            B = shared.B;
         } else {
             nab = _mm256_i32gather_epi32(normals, index, 8);
             nc = _mm256_i32gather_epi32(normals + 1, index, 8);
+            sunAccumulators(nab, nc, sw, R, G, B);
         }
-        const __m256i s = _mm256_add_epi32(_mm256_madd_epi16(nab, _mm256_set1_epi32(sw.sunXY)),
-                                           _mm256_madd_epi16(nc, _mm256_set1_epi32(sw.sunZ)));
-        __m256i s8 = _mm256_srai_epi32(s, 8);
-        s8 = _mm256_or_si256(_mm256_max_epi32(s8, zero), k256hi);
-        __m256i R = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbR));
-        __m256i G = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbG));
-        __m256i B = _mm256_madd_epi16(s8, _mm256_set1_epi32(sw.difAmbB));
-        const __m256i shadowed = _mm256_srai_epi32(_mm256_slli_epi32(w, 15), 31);
-        if (_mm256_movemask_epi8(shadowed) != 0) {
+        if (anyShadowed) {
             const __m256i scale = _mm256_add_epi32(k256, _mm256_and_si256(shadowed, _mm256_set1_epi32(sw.shadowDelta)));
             R = _mm256_srai_epi32(_mm256_mullo_epi32(R, scale), 8);
             G = _mm256_srai_epi32(_mm256_mullo_epi32(G, scale), 8);
@@ -100,16 +146,9 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
             G = _mm256_add_epi32(G, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairG)));
             B = _mm256_add_epi32(B, _mm256_madd_epi16(f, _mm256_set1_epi32(p.pairB)));
         }
-        // Factors min(max(acc >> 8, 0), 255); each colour byte times its factor
-        // >> 8 is the high half of (byte << 8) x factor, in the byte's own
-        // 16-bit half: blue and red share one product, green takes another.
-        const __m256i fr = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(R, 8), zero), k255);
-        const __m256i fg = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(G, 8), zero), k255);
-        const __m256i fb = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(B, 8), zero), k255);
-        const __m256i rb = _mm256_mulhi_epu16(_mm256_slli_epi16(_mm256_and_si256(c, redBlue), 8),
-                                              _mm256_or_si256(fb, _mm256_slli_epi32(fr, 16)));
-        const __m256i g = _mm256_mulhi_epu16(_mm256_and_si256(c, green), fg);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
+        __m256i fbr, fg;
+        factors(R, G, B, fbr, fg);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(orow + x), scale(c, fbr, fg));
     }
     return x;
 }
@@ -119,19 +158,29 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
 int32_t rowAvx2(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, const SpanWords& span,
                 const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
     const int* entries = static_cast<const int*>(normals);
+    SharedNormal shared;
+    int32_t x;
     switch (span.n) {
         case 0:
-            return row<0>(crow, wrow, orow, y, span, sun, view, entries, norms);
+            x = row<0>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
         case 1:
-            return row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
+            x = row<1>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
         default:
-            return row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+            x = row<2>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
+            break;
     }
+    // The callers go on in SSE code: left dirty, the upper halves would slow down
+    // every SSE instruction until the next clear. Not every build clears them by itself.
+    _mm256_zeroupper();
+    return x;
 }
 
 void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const* spans, int32_t count,
                const SunWords& sun, const ViewWords& view, const void* normals, const int32_t* norms) {
     const int* entries = static_cast<const int*>(normals);
+    SharedNormal shared;
     for (int32_t y = y0; y < y1; ++y) {
         const uint32_t* crow = rows.colour + rows.colourPitch * y;
         const uint32_t* wrow = rows.depth + rows.depthPitch * y;
@@ -148,17 +197,18 @@ void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const*
             }
             switch (span.n) {
                 case 0:
-                    row<0>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    row<0>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
                     break;
                 case 1:
-                    row<1>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    row<1>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
                     break;
                 default:
-                    row<2>(crow, wrow, orow, y, span, sun, view, entries, norms);
+                    row<2>(crow, wrow, orow, y, span, sun, view, entries, norms, shared);
                     break;
             }
         }
     }
+    _mm256_zeroupper();
 }
 
 }  // namespace zun::kestavel::lighting::kernel::vec
