@@ -362,6 +362,13 @@ public:
         // look at. The plain entries left out lie outside the x-ray window, and
         // the placement gave them their code (0).
         std::vector<int32_t> xRayCandidates;
+        // On a frame placed from sources: the queue places the marking must look
+        // at (the plain entries left out were placed from their sources and need
+        // no redraw), and how many x-ray code changes the placement and the x-ray
+        // test made on listed entries (other screen state changes still send the
+        // marking over the whole queue).
+        std::vector<int32_t> toMark;
+        uint64_t ownStateChanges = 0;
     };
     PlacedScenery placedScenery;
     // The marking pass visited the whole queue, and the count of screen state

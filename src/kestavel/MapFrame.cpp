@@ -416,12 +416,17 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     shinyCharactersQueueSize = 0;
 
     // Kept scenery was marked on an earlier frame and nothing has touched its
-    // screen state since: only the entries placed this frame are looked at.
-    const bool sceneryClean = placedScenery.keptThisFrame && sceneryMarked && trigger == lastItme &&
-                              markedStateChanges == MapEntryCore::screenStateChanges;
-    if (sceneryClean)
-        for (const int32_t i : placedScenery.others) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
-    else
+    // screen state since: only the entries placed this frame are looked at. On
+    // a frame placed from sources, the placement and the x-ray test listed the
+    // plain entries whose new place or code needs a redraw.
+    const uint64_t ownChanges = placedScenery.fromSourcesThisFrame ? placedScenery.ownStateChanges : 0;
+    const bool sceneryClean = (placedScenery.keptThisFrame || placedScenery.fromSourcesThisFrame) && sceneryMarked &&
+                              trigger == lastItme && markedStateChanges + ownChanges == MapEntryCore::screenStateChanges;
+    if (sceneryClean) {
+        const std::vector<int32_t>& visit =
+            placedScenery.keptThisFrame ? placedScenery.others : placedScenery.toMark;
+        for (const int32_t i : visit) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+    } else
         for (int32_t i = 0; i < modelQueueSize; ++i)
             markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     sceneryMarked = true;

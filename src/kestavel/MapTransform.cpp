@@ -241,6 +241,8 @@ void Map::transformQueues() {
         // sources are listed again on the next frame).
         placed.others.clear();
         placed.xRayCandidates.clear();
+        placed.toMark.clear();
+        placed.ownStateChanges = 0;
         // A plain entry outside the x-ray window gets its code, 0, here, where its line is at hand.
         const bool codeOutside = getViewPlanes().diffuse != nullptr;
         const PlacedScenery::Source* source = placed.sources.data();
@@ -257,6 +259,7 @@ void Map::transformQueues() {
                 const PlacedScenery::Source& s = *source++;
                 if (!s.placed) {
                     placed.xRayCandidates.push_back(i);
+                    placed.toMark.push_back(i);
                     continue;
                 }
                 const float du = s.u - u;
@@ -268,13 +271,17 @@ void Map::transformQueues() {
                 const int32_t x = hw + m + s.xOffset;
                 const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
                 e->setState(x, sy, n - s.zOffset, x + playerSX, sy + playerSY, s.width, s.height);
-                if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height))
+                if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
+                    placed.ownStateChanges += e->getOcclusion() != 0;
                     e->setOcclusion(0);
-                else
+                } else
                     placed.xRayCandidates.push_back(i);
+                // Only a plain entry, so the check is ModelEntry's own.
+                if (static_cast<const modelentries::ModelEntry*>(e)->needsRedraw()) placed.toMark.push_back(i);
                 continue;
             }
             placed.xRayCandidates.push_back(i);
+            placed.toMark.push_back(i);
             if (typeid(*e) == typeid(modelentries::ModelEntry)) {
                 matched = false;
                 placePlain(static_cast<modelentries::ModelEntry&>(*e));

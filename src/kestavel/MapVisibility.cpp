@@ -155,7 +155,7 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     const int32_t cy = (planes.diffuse->height >> 1) + PLAYER_BOX_Y;
     // The plain scenery's codes hold while its placement and everything else they read stay the same.
     KeptOcclusion& kept = keptOcclusion;
-    const PlacedScenery& placed = placedScenery;
+    PlacedScenery& placed = placedScenery;
     const bool keep = kept.valid && placed.keptThisFrame && kept.u == player->getU() && kept.v == player->getV() &&
                       kept.mid == mid && kept.top == top && kept.cx == cx && kept.cy == cy && kept.trigger == trigger;
     if (keep) {
@@ -180,8 +180,16 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
         if (c == 1 && typeid(*e) == typeid(modelentries::ModelEntry)) plainHides = true;
     };
     // Placed from sources, the plain entries outside the window already hold their code.
+    // A plain entry whose code changes is listed for the marking (the others are listed already).
     if (placed.fromSourcesThisFrame)
-        for (const int32_t i : placed.xRayCandidates) code(i);
+        for (const int32_t i : placed.xRayCandidates) {
+            MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+            const int8_t before = e != nullptr ? e->getOcclusion() : 0;
+            code(i);
+            if (e == nullptr || e->getOcclusion() == before) continue;
+            ++placed.ownStateChanges;
+            if (typeid(*e) == typeid(modelentries::ModelEntry)) placed.toMark.push_back(i);
+        }
     else
         for (int32_t i = 0; i < modelQueueSize; ++i) code(i);
     kept = {true, player->getU(), player->getV(), mid, top, cx, cy, trigger, plainHides};

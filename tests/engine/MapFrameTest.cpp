@@ -355,6 +355,11 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
         scene->frame();
         fromSources += map.placedScenery.fromSourcesThisFrame;
         expectFresh(("walking, frame " + std::to_string(f)).c_str());
+        // The marking visits only the entries the placement and the x-ray test
+        // listed: every plain entry left out must have been drawn where it is.
+        for (int32_t i = 0; i < map.modelQueueSize; ++i)
+            if (typeid(*map.modelQueue[i]) == typeid(zun::kestavel::modelentries::ModelEntry))
+                EXPECT_FALSE(map.modelQueue[i]->needsRedraw()) << "walking, frame " << f << ", entry " << i;
     }
     EXPECT_GE(fromSources, 30) << "walking frames place the scenery from its sources";
     scene->setStep(0);

@@ -58,6 +58,14 @@ TEST_F(MaterialTest, MaterialsNamingOnePathShareOneTextureReadOnceWithItsMipChai
     ASSERT_EQ(texture->mipMaps.size(), 3u);
     EXPECT_EQ(texture->mipMaps[0], texture.get());
     EXPECT_EQ(texture->getPixel(3, 2) & 0xFFFFFFu, 0x336699u);
+
+    // The drawing's uncounted reference is the cache's bitmap, also once the cache was emptied and read again.
+    EXPECT_EQ(first->textureRef(), texture.get());
+    Material::resetTextureCacheForTests();
+    std::shared_ptr<Bitmap> again = second->getTexture();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, texture);
+    EXPECT_EQ(first->textureRef(), again.get());
 }
 
 TEST_F(MaterialTest, TextureOfAMaterialWithoutNameOrWithAnUnreadableFile) {
@@ -72,6 +80,7 @@ TEST_F(MaterialTest, TextureOfAMaterialWithoutNameOrWithAnUnreadableFile) {
     // The file is not tried again: no second error line per draw.
     testsupport::LogCapture log;
     EXPECT_EQ(broken.getTexture(), nullptr);
+    EXPECT_EQ(broken.textureRef(), nullptr);
     EXPECT_EQ(log.lines(), "");
 }
 
@@ -80,10 +89,12 @@ TEST_F(MaterialTest, ASetTextureComesBeforeTheCacheButOnlyWhenTheMaterialNamesOn
     Material named(0xFF000000u, texturePath);
     named.setTexture(own);
     EXPECT_EQ(named.getTexture(), own);
+    EXPECT_EQ(named.textureRef(), own.get());
 
     Material unnamed(0xFF000000u);
     unnamed.setTexture(own);
     EXPECT_EQ(unnamed.getTexture(), nullptr);
+    EXPECT_EQ(unnamed.textureRef(), nullptr);
 }
 
 }  // namespace

@@ -70,7 +70,18 @@ std::shared_ptr<zun::image::Bitmap> Material::getTexture() const {
     return bitmap;
 }
 
+const zun::image::Bitmap* Material::textureRef() const {
+    if (textureName.empty()) return nullptr;
+    if (texture) return texture.get();
+    if (cachedTextureClears != textureCacheClears) {
+        cachedTexture = getTexture().get();
+        cachedTextureClears = textureCacheClears;
+    }
+    return cachedTexture;
+}
+
 void Material::resetTextureCacheForTests() {
+    ++textureCacheClears;
     TextureCache& cache = TEXTURE_CACHE();
     for (auto& entry : cache.textures) entry.second->unload();
     cache.textures.clear();

@@ -35,6 +35,10 @@ public:
     // cached texture of the path, read (converted, with mip maps) on first use.
     // A file that cannot be read gives none and is not read again.
     std::shared_ptr<Bitmap> getTexture() const;
+    // getTexture's bitmap without a reference count, for drawing: the cache holds
+    // it until the cache is emptied, so the answer for the texture name the
+    // material had when first asked is remembered until then.
+    const Bitmap* textureRef() const;
 
     // Empties the texture cache and the list of unreadable files (tests only).
     static void resetTextureCacheForTests();
@@ -42,6 +46,10 @@ public:
     uint32_t diffuse = 0xFF000000u;
     std::string textureName;
     std::shared_ptr<Bitmap> texture;
+    // textureRef's last answer for a cached texture, and the cache's emptyings when it was given.
+    mutable const Bitmap* cachedTexture = nullptr;
+    mutable uint64_t cachedTextureClears = UINT64_MAX;
+    static inline uint64_t textureCacheClears = 0;
 };
 
 }  // namespace zun::kestavel::threedee

@@ -502,7 +502,6 @@ void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane,
 
     bool textureLooked = false;
     const Bitmap* texture = nullptr;
-    std::shared_ptr<Bitmap> materialTexture;  // keeps the cache's bitmap alive while drawing
     for (int32_t j = 1; j <= count - 2; ++j) {
         const int32_t i1 = reversed ? (apex - j + count) % count : (apex + j) % count;
         const int32_t i2 = reversed ? (apex - j - 1 + count) % count : (apex + j + 1) % count;
@@ -517,8 +516,7 @@ void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane,
             if (texture0 != nullptr) {
                 texture = texture0;
             } else if (material != nullptr) {
-                materialTexture = material->getTexture();
-                texture = materialTexture.get();
+                texture = material->textureRef();
             }
             if (!readable(texture)) texture = nullptr;
         }
