@@ -548,13 +548,17 @@ void FrameBuffer::setClipRect(int32_t left, int32_t top, int32_t right, int32_t 
 
 // ---- Scrolling and the x-ray blend ------------------------------------------
 
-void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY) { nativeScroll(sdlSurfacePtr, deltaX, deltaY); }
+void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY) {
+    ++outsideWrites;
+    nativeScroll(sdlSurfacePtr, deltaX, deltaY);
+}
 
 void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
     if (deltaZ == 0) {
         scroll(deltaX, deltaY);
         return;
     }
+    ++outsideWrites;
     if (SDLWrapper::HAS_MMX())
         nativeScroll_MMX(sdlSurfacePtr, deltaX, deltaY, deltaZ);
     else
@@ -581,7 +585,10 @@ uint32_t FrameBuffer::getBGColor() const { return bgColor; }
 
 void FrameBuffer::clear() { clear(bgColor); }
 
-void FrameBuffer::clear(uint32_t color) { nativeFillRect(sdlSurfacePtr, 0, 0, width, height, color); }
+void FrameBuffer::clear(uint32_t color) {
+    ++outsideWrites;
+    nativeFillRect(sdlSurfacePtr, 0, 0, width, height, color);
+}
 
 void FrameBuffer::clear(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t color) {
     const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x0, y0, w, h);

@@ -45,6 +45,10 @@ public:
 
     // Light cells relit in the current frame (the map resets it, the lighting adds to it).
     static inline int32_t cellUpdates = 0;
+    // Counts the writes to any plane that may land outside the frame's dirty
+    // cells (scrolls, whole-plane clears, drawing with a clip wider than the
+    // dirty cells); the light grid keeps its clean cells' checks only while it stands.
+    static inline uint64_t outsideWrites = 0;
 
     // ---- Construction ------------------------------------------------------
 

@@ -137,6 +137,8 @@ void Map::draw(ItemList& items) {
     updateShapeShifterModelEntry(shifter);
 
     const bool occluded = checkXRayOcclusion(trigger);
+    // The x-ray planes were not kept while the view was off.
+    if (occluded != isPlayerOccluded) ++FrameBuffer::outsideWrites;
     if (occluded && !isPlayerOccluded)
         fbDiffuse->markDirtyRegion(Kestavel::XRAY_X0, Kestavel::XRAY_Y0, Kestavel::XRAY_PLANE_WIDTH,
                                    Kestavel::XRAY_PLANE_HEIGHT);
@@ -354,6 +356,18 @@ void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
 }
 
 
+void Map::noteDrawnArea(const FrameBuffer& fb, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    const int64_t left = std::max<int64_t>(x0, 0), right = std::min<int64_t>(x1, fb.width);
+    const int64_t top = std::max<int64_t>(y0, 0), bottom = std::min<int64_t>(y1, fb.height);
+    constexpr int64_t G = FrameBuffer::GRID_SIZE;
+    for (int64_t y = top - top % G; y < bottom; y += G)
+        for (int64_t x = left - left % G; x < right; x += G)
+            if (!fb.isRegionDirty(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
+                ++FrameBuffer::outsideWrites;
+                return;
+            }
+}
+
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();
     fbDiffuse.resetClipRect();
@@ -442,6 +456,9 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
         Character& c = *shinyCharactersQueue[static_cast<size_t>(i)];
         std::shared_ptr<zun::image::Bitmap> image = c.getBitmapBuffer();
         if (!image) continue;
+        const int64_t sx = int64_t{c.getSx()} + restPlayerX - c.getScreenXOffset();
+        const int64_t sy = int64_t{c.getSy()} + restPlayerY - c.getScreenYOffset();
+        noteDrawnArea(fbDiffuse, sx, sy, sx + image->width, sy + image->height);
         fbDiffuse.blitBitmap(c.getSx() + restPlayerX - c.getScreenXOffset(), c.getSy() + restPlayerY - c.getScreenYOffset(),
                              *image, SHINY_ALPHA_VALUE);
     }

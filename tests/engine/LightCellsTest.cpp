@@ -369,13 +369,17 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
     for (int32_t i = 0; i < 5; ++i) step("view turned over many lights");
     both([](Run& r) { r.p.cells.scrollLightCells(-16, 16); });
     for (int32_t i = 0; i < 5; ++i) step("grid scrolled over a level plane");
-    // A depth scroll rewrites every depth word without marking anything dirty.
+    // A depth scroll rewrites every depth word without marking anything dirty;
+    // like every write outside the dirty cells, it is counted.
+    for (int32_t i = 0; i < 6; ++i) step("idle before the depth shift");
     both([](Run& r) {
         for (uint32_t& w : r.p.depth.pixelBuffer) w += 3u << 21;
+        ++FrameBuffer::outsideWrites;
     });
-    for (int32_t i = 0; i < 5; ++i) step("depth shifted");
+    for (int32_t i = 0; i < 6; ++i) step("depth shifted");
     both([](Run& r) {
         for (size_t i = 0; i < r.p.colour.pixelBuffer.size(); i += 7) r.p.colour.pixelBuffer[i] ^= 0x00010101u;
+        ++FrameBuffer::outsideWrites;
     });
     for (int32_t i = 0; i < 5; ++i) step("colour nudged below the thresholds");
     Map::now += 300;
@@ -399,5 +403,67 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
         r.p.colour.markDirtyRegion(16, 16, 32, 16);
     });
     for (int32_t i = 0; i < 5; ++i) step("redrawn");
+    Map::now = 0;
+}
+
+// Planes over surfaces, written by the plane operations themselves: every write
+// outside the dirty cells leaves the same image as fresh checks give, also when
+// the clean cells' checks were being answered unread before it.
+TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
+    struct Run {
+        FrameBuffer colour{96, 48, 32}, depth{96, 48, 32}, out{96, 48, 32};
+        LightCells cells{&colour, &depth, &out};
+        std::shared_ptr<Light> light = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(200), int16_t(90),
+                                                               int16_t(60));
+        Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
+        Run() {
+            std::mt19937 rng(3);
+            for (FrameBuffer* fb : {&colour, &depth})
+                for (int32_t y = 0; y < 48; ++y)
+                    for (int32_t x = 0; x < 96; ++x)
+                        zun::kestavel::lighting::kernel::planeOf(fb).row(y)[x] =
+                            fb == &colour ? rng() : (rng() & 0x0FF1FFFFu);
+            light->sx = 40, light->sy = 20, light->sz = 10;
+            light->r = light->dr, light->g = light->dg, light->b = light->db;
+            sun.sx = 100, sun.sy = -150, sun.sz = 140;
+            colour.markDirtyRegion(0, 0, 96, 48);
+        }
+        std::vector<uint32_t> frame(bool remembered, int32_t pattern) {
+            LightCells::setChecksRemembered(remembered);
+            cells.fillQueues(&light, 1);
+            cells.render(sun, 36636, 18318, -36636, 18318, pattern);
+            LightCells::setChecksRemembered(true);
+            colour.clearDirtyRegions();
+            std::vector<uint32_t> image;
+            for (int32_t y = 0; y < 48; ++y) {
+                const uint32_t* row = zun::kestavel::lighting::kernel::planeOf(&out).row(y);
+                image.insert(image.end(), row, row + 96);
+            }
+            return image;
+        }
+    };
+    using Write = void (*)(Run&);
+    const std::pair<const char*, Write> writes[] = {
+        {"depth scrolled in depth", [](Run& r) { r.depth.scroll(0, 0, 2); }},
+        {"colour scrolled by a pixel", [](Run& r) { r.colour.scroll(1, 0); }},
+        {"depth scrolled by a row", [](Run& r) { r.depth.scroll(0, -1, 0); }},
+        {"colour cleared", [](Run& r) { r.colour.clear(0x00305070u); }},
+        {"depth cleared", [](Run& r) { r.depth.clear(5u << 21); }},
+    };
+    Run memo, fresh;
+    Map::now = 5000;
+    int32_t pattern = 0;
+    auto step = [&](const char* what) {
+        Map::now += 40;
+        ++pattern;
+        ASSERT_EQ(memo.frame(true, pattern), fresh.frame(false, pattern)) << what;
+    };
+    for (const auto& [what, write] : writes) {
+        // Six passes: the checks of all five patterns are answered unread by the last.
+        for (int32_t i = 0; i < 6; ++i) step("idle");
+        write(memo);
+        write(fresh);
+        for (int32_t i = 0; i < 6; ++i) step(what);
+    }
     Map::now = 0;
 }

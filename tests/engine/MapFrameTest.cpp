@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/Material.h"
@@ -457,6 +459,57 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
     EXPECT_EQ(hash, 0x4c2f34d9da62ce43u);
+}
+
+// The clean light cells answered without reading the planes light every frame
+// as fresh checks do, through idle frames, walking figures (some drawn through
+// the scenery in front of them), the player stepping behind the yard wall into
+// the x-ray view and out of it again: every drawing outside the dirty cells
+// must end the remembered checks.
+TEST_F(MapFrameTest, CleanCellsAnsweredUnreadLightAsFreshChecksDo) {
+    auto run = [&](bool remembered) {
+        scene.reset();
+        reset();
+        zun::kestavel::lighting::LightCells::setChecksRemembered(remembered);
+        start(6);
+        scene->setStep(DemoScene::FRAME_STEP);
+        zun::kestavel::Kestavel& engine = scene->getEngine();
+        std::vector<uint64_t> sums;
+        auto frames = [&](int32_t n) {
+            for (int32_t f = 0; f < n; ++f) {
+                scene->frame();
+                uint64_t hash = scene->checksum();
+                // The x-ray planes are shown, and kept, only while the view is on.
+                const FrameBuffer* lit[] = {engine.getRenderBuffer(), &zun::kestavel::Kestavel::XRAY_RENDER_MAP()};
+                for (const FrameBuffer* fb : std::span(lit, Map::isPlayerOccluded ? 2 : 1))
+                    for (int32_t y = 0; y < fb->height; ++y)
+                        for (int32_t x = 0; x < fb->width; ++x) hash = (hash ^ fb->getPixel(x, y)) * 1099511628211ull;
+                sums.push_back(hash);
+            }
+        };
+        // Seven frames between events: every sample pattern is answered unread again.
+        frames(7);
+        scene->stepFigures();
+        frames(7);
+        scene->stepFigures();
+        frames(7);
+        auto player = engine.getPlayer();
+        player->forcePos(0, 28, 3, 0);
+        player->setStartPos(0, 28, 3, player->getY());
+        frames(7);
+        for (const auto& [x, z] : std::vector<std::pair<int16_t, int16_t>>{{28, 2}, {28, 1}, {29, 1}, {28, 1}, {28, 2},
+                                                                            {28, 3}}) {
+            player->setPos(true, 0, x, z, player->getY());
+            frames(7);
+            if (x == 29) scene->stepFigures();
+        }
+        zun::kestavel::lighting::LightCells::setChecksRemembered(true);
+        return sums;
+    };
+    const std::vector<uint64_t> remembered = run(true);
+    const std::vector<uint64_t> fresh = run(false);
+    ASSERT_EQ(remembered.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) ASSERT_EQ(remembered[i], fresh[i]) << "frame " << i;
 }
 
 // The headless renderer, run as its own process so that no state of other

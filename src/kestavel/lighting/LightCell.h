@@ -85,6 +85,16 @@ public:
     bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                           const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
                           uint64_t viewKey, uint64_t pass, bool inputsKept);
+    // Answers a clean cell's check of a pattern without reading the planes, when
+    // the cell was checked in pass - 1 with inputs kept into pass and remembers
+    // that pattern's check: the caller vouches that no plane word of the cell has
+    // changed since that pattern was last checked. False (nothing changed) when
+    // the answer cannot be given so.
+    bool keepCheck(int32_t pattern, uint64_t pass) {
+        if (memoPass + 1 != pass || (memoPatterns >> pattern & 1u) == 0) return false;
+        memoPass = pass;
+        return true;
+    }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
     // Whether the check of a pattern is remembered (tests).

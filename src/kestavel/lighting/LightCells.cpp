@@ -145,8 +145,15 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     fillPending = false;
     fillKept = false;
     ++pass;
+    const bool termsKept = ranksKept && viewKey == keyBefore;
+    const bool unbroken = termsKept && checksRemembered && fbDiffuse != nullptr && fbDepth != nullptr &&
+                          FrameBuffer::outsideWrites == seenWrites;
+    seenWrites = FrameBuffer::outsideWrites;
+    if (!unbroken) ++passRun;
+    const bool wordsKept = unbroken && patternRun[p] == passRun;
+    patternRun[p] = passRun;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
-        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, ranksKept && viewKey == keyBefore);
+        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, wordsKept);
 }
 
 void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
@@ -158,7 +165,7 @@ void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, i
 }
 
 void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
-                               int32_t pattern, bool ranksKept, bool termsKept) {
+                               int32_t pattern, bool ranksKept, bool termsKept, bool wordsKept) {
     int32_t run = 0;
     const int32_t lightRow = width * (y >> LightCell::BASE);
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
@@ -178,6 +185,19 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
     const kernel::ViewFactors view{ux, uy, vx, vy};
     constexpr int32_t AHEAD = 2 * LightCell::SIZE;
     for (int32_t x = 0; x < planeWidth; x += LightCell::SIZE) {
+        const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
+        const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
+        // A clean cell under kept words and inputs: its check ends as it did, unread.
+        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
+        if (wordsKept && !dirty) {
+            if (cells[index].keepCheck(pattern, pass)) {
+                if (run > 0) {
+                    relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+                    run = 0;
+                }
+                continue;
+            }
+        }
         if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
             for (const SampleCoord& s : LightCell::SAMPLE_POS[pattern]) {
                 const int32_t sy = y + s.y;
@@ -189,8 +209,6 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             if (y + LightCell::SIZE / 2 < depth.h)
                 __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
-        const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
-        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
         LightCell& cell = cells[index];
         // The depth word at the centre, by which the cell ranks its lights.
         const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
@@ -204,7 +222,6 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             cell.getMostImportantLights(x, y, ux, uy, vx, vy);
             cell.rankedCentre = centre;
         }
-        const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
         if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey,
                                                                pass, ranked && termsKept)
                                        : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {

@@ -67,7 +67,7 @@ private:
     void queueAll();
     void queueCell(LightCell& cell, int64_t col, int64_t row) const;
     void updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern,
-                       bool ranksKept, bool termsKept);
+                       bool ranksKept, bool termsKept, bool wordsKept);
     void noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     void updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow);
     void relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
@@ -95,6 +95,13 @@ private:
     bool fillKept = false;         // that fill kept the queues of the one before
     bool lastFillLit = false;      // the last fill's pass ran over every cell, and nothing moved since
     uint64_t pass = 1;
+    // A run of passes, each with the queues, rankings and terms of the one before
+    // and no plane written outside the dirty cells in between; patternRun[p] is
+    // the run of the last pass with pattern p. While that is still passRun, a
+    // clean cell's words at p's samples are those p's last check saw.
+    uint64_t passRun = 1;
+    uint64_t patternRun[LightCell::NUM_PATTERNS] = {};
+    uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
 };
 
