@@ -598,6 +598,83 @@ __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t r
 }
 #endif
 
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+// The n <= 16 drawn words of one piece of a cell row: two groups of eight at
+// most, unmasked where full, so a row the piece covers is straight-line code.
+template <class Rule>
+QUILMAR_AVX2 void cellPieceAVX2(const uint32_t* colour, const uint32_t* depth, uint32_t n, uint32_t* dc, uint32_t* dd,
+                                const Lanes8& L) {
+    const __m256i all = _mm256_set1_epi32(-1);
+    if (n >= 8) {
+        Rule::template simd8<false>(colour, depth, dc, dd, all, L.z, L.mask);
+        if (n == 16)
+            Rule::template simd8<false>(colour + 8, depth + 8, dc + 8, dd + 8, all, L.z, L.mask);
+        else if (n > 8)
+            Rule::template simd8<true>(colour + 8, depth + 8, dc + 8, dd + 8, firstLanes(n - 8), L.z, L.mask);
+        return;
+    }
+    Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(n), L.z, L.mask);
+}
+
+// spanRowAVX2 for a clip at most 16 columns wide (one map cell): the first
+// piece inside the clip is drawn at once, and when the next span starts past
+// the clip the row is done without a loop.
+template <class Rule>
+QUILMAR_AVX2 void cellRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
+                              const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
+                              uint32_t* dd, const Rule& rule, const Lanes8& L) {
+    if constexpr (!Rule::HAS_SIMD) {
+        spanRowAVX2<false>(src, first, last, skip, end, dc, dd, rule, L);
+    } else {
+        if (!firstInside(first, last, skip, end)) return;
+        for (;;) {
+            uint32_t column = first->column;
+            if (column >= end) return;
+            uint32_t a = std::max(column, skip);
+            uint32_t b = std::min(column + first->length, end);
+            size_t i = static_cast<size_t>(first->index) + (a - column);
+            if (i >= src.length) return;
+            uint32_t n = static_cast<uint32_t>(std::min<size_t>(b - a, src.length - i));
+            cellPieceAVX2<Rule>(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), L);
+            if (b == end || ++first == last) return;
+        }
+    }
+}
+
+// rleRect kept out of line, so that the rare rows without a span table leave
+// the registers of the cell loop alone.
+template <class Rule>
+__attribute__((noinline)) void rleRectApart(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
+                                            uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
+                                            size_t depthPitch, const Rule& rule) {
+    rleRect(src, row0, rows, skip, end, dc0, colourPitch, dd0, depthPitch, rule);
+}
+
+// rleRectAVX2 for a clip at most 16 columns wide. The row tables are read
+// through local pointers stepped per row, so no plane store makes them load
+// again; rows the span table does not hold walk the stream as in rleRect.
+template <class Rule>
+__attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
+                                                  uint32_t end, uint32_t* dc, size_t colourPitch, uint32_t* dd,
+                                                  size_t depthPitch, const Rule& rule) {
+    const Lanes8 lanes = lanes8Of(rule);
+    const uint32_t* offsets = src.offsets + row0;
+    int32_t tableRows = 0;
+    if (src.spans != nullptr) tableRows = std::clamp(src.spanRows - row0, 0, rows);
+    const uint32_t* spanOffsets = src.spanOffsets + row0;
+    const uint32_t* rowSpans = src.rowSpans + row0;
+    const image::RLEImage::Span* spans = src.spans;
+    int32_t r = 0;
+    for (; r < tableRows; ++r, dc += colourPitch, dd += depthPitch) {
+        if (spanOffsets[r] == offsets[r])
+            cellRowAVX2(src, spans + rowSpans[r], spans + rowSpans[r + 1], skip, end, dc, dd, rule, lanes);
+        else
+            rleRectApart(src, row0 + r, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
+    }
+    if (r < rows) rleRectApart(src, row0 + r, rows - r, skip, end, dc, colourPitch, dd, depthPitch, rule);
+}
+#endif
+
 // One plain row of n pixels.
 template <class Rule>
 QUILMAR_INLINE void plainRow(const uint32_t* colour, const uint32_t* depth, int32_t n, uint32_t* dc, uint32_t* dd,
