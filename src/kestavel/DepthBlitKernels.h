@@ -36,6 +36,9 @@ constexpr uint32_t SHADOW_BIT = Model::SHADOW_MASK;
 constexpr uint32_t LOW_FIELDS = Model::SHADOW_MASK | Model::NORMAL_MASK;
 constexpr int32_t SHADOW_DELTA = FrameBuffer::MAX_Z_SHADOW_DELTA;
 constexpr int32_t Z_SHIFT = Model::FIXED_Z_SHIFT;
+// The depth field and the low fields fill the word, and a depth offset moves
+// whole depth steps: the vector kernels add it to the unmasked word.
+static_assert(LOW_FIELDS == 0x1FFFFu && DEPTH_FIELD == ~LOW_FIELDS && Z_SHIFT >= 17);
 
 // A sprite's screen depth as the amount added to its depth field; wraps.
 QUILMAR_INLINE uint32_t zOffset(int32_t z0) { return static_cast<uint32_t>(z0) << Z_SHIFT; }
@@ -255,7 +258,12 @@ struct PixelRule {
         const __m256i depthField = _mm256_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
         __m256i C = load8<PARTIAL>(c, lanes);
         __m256i D = load8<PARTIAL>(d, lanes);
-        __m256i nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), zLanes);
+        // zShift moves whole depth steps (its low 17 bits are clear), so the
+        // written word nw | (D & LOW_FIELDS) is D + zShift, and a test of nw
+        // against the old field can take that word unmasked: with the low
+        // fields below one step, ND > old | low-ones, ND >= old and
+        // ND - old >= 0 hold exactly when they hold for nw.
+        __m256i ND = _mm256_add_epi32(D, zLanes);
         __m256i alphaByte = _mm256_srli_epi32(C, 24);
         __m256i ok;
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -266,16 +274,14 @@ struct PixelRule {
         __m256i O = _mm256_setzero_si256();
         if constexpr (READS_DEPTH) O = load8<PARTIAL>(dd, lanes);
         __m256i draw = ok;
-        if constexpr (TEST != DepthTest::NONE) {
-            __m256i old = _mm256_and_si256(O, depthField);
-            __m256i pass;
-            if constexpr (TEST == DepthTest::GREATER)
-                pass = _mm256_cmpgt_epi32(nw, old);
-            else if constexpr (TEST == DepthTest::GREATER_EQUAL)
-                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(old, nw), ones);
-            else
-                pass = _mm256_xor_si256(_mm256_srai_epi32(_mm256_sub_epi32(nw, old), 31), ones);
-            draw = _mm256_and_si256(ok, pass);
+        if constexpr (TEST == DepthTest::GREATER) {
+            draw = _mm256_and_si256(
+                ok, _mm256_cmpgt_epi32(ND, _mm256_or_si256(O, _mm256_set1_epi32(static_cast<int32_t>(~DEPTH_FIELD)))));
+        } else if constexpr (TEST == DepthTest::GREATER_EQUAL) {
+            draw = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_and_si256(O, depthField), ND), ok);
+        } else if constexpr (TEST == DepthTest::DIFFERENCE) {
+            draw = _mm256_andnot_si256(_mm256_srai_epi32(_mm256_sub_epi32(ND, _mm256_and_si256(O, depthField)), 31),
+                                       ok);
         }
         __m256i S = C;
         if constexpr (TINT) {
@@ -287,11 +293,11 @@ struct PixelRule {
         }
         if constexpr (PAINT == Paint::COPY_TOP_FF)
             S = _mm256_or_si256(S, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
-        __m256i ND = _mm256_or_si256(nw, _mm256_and_si256(D, _mm256_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
         __m256i mark = _mm256_setzero_si256();
         if constexpr (SHADOW_MARK) {
             const __m256i shadowBit = _mm256_set1_epi32(static_cast<int32_t>(SHADOW_BIT));
             __m256i shadowed = _mm256_cmpeq_epi32(_mm256_and_si256(D, shadowBit), shadowBit);
+            __m256i nw = _mm256_and_si256(ND, depthField);
             __m256i diff = _mm256_sub_epi32(nw, _mm256_and_si256(O, depthField));
             __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(diff, _mm256_set1_epi32(SHADOW_DELTA)),
                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(-SHADOW_DELTA), diff));
