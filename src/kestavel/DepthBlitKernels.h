@@ -251,19 +251,28 @@ struct PixelRule {
     // are stored, so nothing past a partial group is read or written.
     // zLanes and maskLanes8 hold zShift and mask in every lane, made once per
     // sprite so that no store to the planes makes them read again.
-    template <bool PARTIAL>
+    // WORD_TEST tests the whole written word: fewer instructions, the cell
+    // kernel's form (it measured faster there, not in long stretches).
+    template <bool PARTIAL, bool WORD_TEST = false>
     QUILMAR_AVX2 static void simd8(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd, __m256i lanes,
                                    __m256i zLanes, __m256i maskLanes8) {
         const __m256i ones = _mm256_set1_epi32(-1);
         const __m256i depthField = _mm256_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
         __m256i C = load8<PARTIAL>(c, lanes);
         __m256i D = load8<PARTIAL>(d, lanes);
-        // zShift moves whole depth steps (its low 17 bits are clear), so the
-        // written word nw | (D & LOW_FIELDS) is D + zShift, and a test of nw
-        // against the old field can take that word unmasked: with the low
-        // fields below one step, ND > old | low-ones, ND >= old and
-        // ND - old >= 0 hold exactly when they hold for nw.
-        __m256i ND = _mm256_add_epi32(D, zLanes);
+        __m256i ND, nw;
+        if constexpr (WORD_TEST) {
+            // zShift moves whole depth steps (its low 17 bits are clear), so the
+            // written word nw | (D & LOW_FIELDS) is D + zShift, and a test of nw
+            // against the old field can take that word unmasked: with the low
+            // fields below one step, ND > old | low-ones, ND >= old and
+            // ND - old >= 0 hold exactly when they hold for nw.
+            ND = _mm256_add_epi32(D, zLanes);
+            nw = _mm256_and_si256(ND, depthField);
+        } else {
+            nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), zLanes);
+            ND = _mm256_or_si256(nw, _mm256_and_si256(D, _mm256_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
+        }
         __m256i alphaByte = _mm256_srli_epi32(C, 24);
         __m256i ok;
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -274,14 +283,24 @@ struct PixelRule {
         __m256i O = _mm256_setzero_si256();
         if constexpr (READS_DEPTH) O = load8<PARTIAL>(dd, lanes);
         __m256i draw = ok;
-        if constexpr (TEST == DepthTest::GREATER) {
+        if constexpr (WORD_TEST && TEST == DepthTest::GREATER) {
             draw = _mm256_and_si256(
                 ok, _mm256_cmpgt_epi32(ND, _mm256_or_si256(O, _mm256_set1_epi32(static_cast<int32_t>(~DEPTH_FIELD)))));
-        } else if constexpr (TEST == DepthTest::GREATER_EQUAL) {
+        } else if constexpr (WORD_TEST && TEST == DepthTest::GREATER_EQUAL) {
             draw = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_and_si256(O, depthField), ND), ok);
-        } else if constexpr (TEST == DepthTest::DIFFERENCE) {
+        } else if constexpr (WORD_TEST && TEST == DepthTest::DIFFERENCE) {
             draw = _mm256_andnot_si256(_mm256_srai_epi32(_mm256_sub_epi32(ND, _mm256_and_si256(O, depthField)), 31),
                                        ok);
+        } else if constexpr (TEST != DepthTest::NONE) {
+            __m256i old = _mm256_and_si256(O, depthField);
+            __m256i pass;
+            if constexpr (TEST == DepthTest::GREATER)
+                pass = _mm256_cmpgt_epi32(nw, old);
+            else if constexpr (TEST == DepthTest::GREATER_EQUAL)
+                pass = _mm256_xor_si256(_mm256_cmpgt_epi32(old, nw), ones);
+            else
+                pass = _mm256_xor_si256(_mm256_srai_epi32(_mm256_sub_epi32(nw, old), 31), ones);
+            draw = _mm256_and_si256(ok, pass);
         }
         __m256i S = C;
         if constexpr (TINT) {
@@ -297,7 +316,6 @@ struct PixelRule {
         if constexpr (SHADOW_MARK) {
             const __m256i shadowBit = _mm256_set1_epi32(static_cast<int32_t>(SHADOW_BIT));
             __m256i shadowed = _mm256_cmpeq_epi32(_mm256_and_si256(D, shadowBit), shadowBit);
-            __m256i nw = _mm256_and_si256(ND, depthField);
             __m256i diff = _mm256_sub_epi32(nw, _mm256_and_si256(O, depthField));
             __m256i outside = _mm256_or_si256(_mm256_cmpgt_epi32(diff, _mm256_set1_epi32(SHADOW_DELTA)),
                                               _mm256_cmpgt_epi32(_mm256_set1_epi32(-SHADOW_DELTA), diff));
@@ -612,14 +630,14 @@ QUILMAR_AVX2 void cellPieceAVX2(const uint32_t* colour, const uint32_t* depth, u
                                 const Lanes8& L) {
     const __m256i all = _mm256_set1_epi32(-1);
     if (n >= 8) {
-        Rule::template simd8<false>(colour, depth, dc, dd, all, L.z, L.mask);
+        Rule::template simd8<false, true>(colour, depth, dc, dd, all, L.z, L.mask);
         if (n == 16)
-            Rule::template simd8<false>(colour + 8, depth + 8, dc + 8, dd + 8, all, L.z, L.mask);
+            Rule::template simd8<false, true>(colour + 8, depth + 8, dc + 8, dd + 8, all, L.z, L.mask);
         else if (n > 8)
-            Rule::template simd8<true>(colour + 8, depth + 8, dc + 8, dd + 8, firstLanes(n - 8), L.z, L.mask);
+            Rule::template simd8<true, true>(colour + 8, depth + 8, dc + 8, dd + 8, firstLanes(n - 8), L.z, L.mask);
         return;
     }
-    Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(n), L.z, L.mask);
+    Rule::template simd8<true, true>(colour, depth, dc, dd, firstLanes(n), L.z, L.mask);
 }
 
 // spanRowAVX2 for a clip at most 16 columns wide (one map cell): the first
