@@ -683,10 +683,15 @@ __attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t r
                                                   size_t depthPitch, const Rule& rule) {
     const Lanes8 lanes = lanes8Of(rule);
     const uint32_t* offsets = src.offsets + row0;
+    // Without a span table the row tables are null and every row walks the stream.
     int32_t tableRows = 0;
-    if (src.spans != nullptr) tableRows = std::clamp(src.spanRows - row0, 0, rows);
-    const uint32_t* spanOffsets = src.spanOffsets + row0;
-    const uint32_t* rowSpans = src.rowSpans + row0;
+    const uint32_t* spanOffsets = nullptr;
+    const uint32_t* rowSpans = nullptr;
+    if (src.spans != nullptr) {
+        tableRows = std::clamp(src.spanRows - row0, 0, rows);
+        spanOffsets = src.spanOffsets + row0;
+        rowSpans = src.rowSpans + row0;
+    }
     const image::RLEImage::Span* spans = src.spans;
     int32_t r = 0;
     for (; r < tableRows; ++r, dc += colourPitch, dd += depthPitch) {
