@@ -619,6 +619,9 @@ __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t r
         }
         rleRect(src, row, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
     }
+    // Cleared here, not left to the compiler: unoptimised builds insert no
+    // vzeroupper, and SSE code after this would run slow.
+    _mm256_zeroupper();
 }
 #endif
 
@@ -700,6 +703,9 @@ __attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t r
         else
             rleRectApart(src, row0 + r, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
     }
+    // Cleared here, not left to the compiler: unoptimised builds insert no
+    // vzeroupper, and SSE code after this would run slow.
+    _mm256_zeroupper();
     if (r < rows) rleRectApart(src, row0 + r, rows - r, skip, end, dc, colourPitch, dd, depthPitch, rule);
 }
 #endif
