@@ -354,6 +354,21 @@ void BM_DepthBlitRLEPerCell(benchmark::State& state) {
 }
 BENCHMARK(BM_DepthBlitRLEPerCell)->ArgsProduct({{0, 23}, {0, 1}});
 
+// One call on a cell of the sprite's place where nothing is drawn (its top
+// left corner): what a call costs before any pixel.
+void BM_DepthBlitRLEEmptyCell(benchmark::State& state) {
+    Kernel kernel(state);
+    Scene scene(state, CLEARED);
+    SDL_Rect cell{32, 32, 16, 16};
+    SDL_SetClipRect(scene.colour, &cell);
+    for (auto _ : state) {
+        FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(scene.colour, scene.depth, 32, 32, 0, &scene.sprite.colour,
+                                                       &scene.sprite.depth);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_DepthBlitRLEEmptyCell)->ArgsProduct({{0}, {0, 1}});
+
 // The two-stream copy cut to each cell in turn.
 void BM_DepthBlitTwoStreamCopyPerCellBaseline(benchmark::State& state) { copyFloor<twoStreamCopy, true>(state); }
 BENCHMARK(BM_DepthBlitTwoStreamCopyPerCellBaseline)->Arg(0)->Arg(23);

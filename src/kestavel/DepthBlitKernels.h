@@ -36,6 +36,9 @@ constexpr uint32_t SHADOW_BIT = Model::SHADOW_MASK;
 constexpr uint32_t LOW_FIELDS = Model::SHADOW_MASK | Model::NORMAL_MASK;
 constexpr int32_t SHADOW_DELTA = FrameBuffer::MAX_Z_SHADOW_DELTA;
 constexpr int32_t Z_SHIFT = Model::FIXED_Z_SHIFT;
+// The depth field and the low fields fill the word, and a depth offset moves
+// whole depth steps: the vector kernels add it to the unmasked word.
+static_assert(LOW_FIELDS == 0x1FFFFu && DEPTH_FIELD == ~LOW_FIELDS && Z_SHIFT >= 17);
 
 // A sprite's screen depth as the amount added to its depth field; wraps.
 QUILMAR_INLINE uint32_t zOffset(int32_t z0) { return static_cast<uint32_t>(z0) << Z_SHIFT; }
@@ -248,14 +251,28 @@ struct PixelRule {
     // are stored, so nothing past a partial group is read or written.
     // zLanes and maskLanes8 hold zShift and mask in every lane, made once per
     // sprite so that no store to the planes makes them read again.
-    template <bool PARTIAL>
+    // WORD_TEST tests the whole written word: fewer instructions, the cell
+    // kernel's form (it measured faster there, not in long stretches).
+    template <bool PARTIAL, bool WORD_TEST = false>
     QUILMAR_AVX2 static void simd8(const uint32_t* c, const uint32_t* d, uint32_t* dc, uint32_t* dd, __m256i lanes,
                                    __m256i zLanes, __m256i maskLanes8) {
         const __m256i ones = _mm256_set1_epi32(-1);
         const __m256i depthField = _mm256_set1_epi32(static_cast<int32_t>(DEPTH_FIELD));
         __m256i C = load8<PARTIAL>(c, lanes);
         __m256i D = load8<PARTIAL>(d, lanes);
-        __m256i nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), zLanes);
+        __m256i ND, nw;
+        if constexpr (WORD_TEST) {
+            // zShift moves whole depth steps (its low 17 bits are clear), so the
+            // written word nw | (D & LOW_FIELDS) is D + zShift, and a test of nw
+            // against the old field can take that word unmasked: with the low
+            // fields below one step, ND > old | low-ones, ND >= old and
+            // ND - old >= 0 hold exactly when they hold for nw.
+            ND = _mm256_add_epi32(D, zLanes);
+            nw = _mm256_and_si256(ND, depthField);
+        } else {
+            nw = _mm256_add_epi32(_mm256_and_si256(D, depthField), zLanes);
+            ND = _mm256_or_si256(nw, _mm256_and_si256(D, _mm256_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
+        }
         __m256i alphaByte = _mm256_srli_epi32(C, 24);
         __m256i ok;
         if constexpr (ACCEPT == Accept::OPAQUE)
@@ -266,7 +283,15 @@ struct PixelRule {
         __m256i O = _mm256_setzero_si256();
         if constexpr (READS_DEPTH) O = load8<PARTIAL>(dd, lanes);
         __m256i draw = ok;
-        if constexpr (TEST != DepthTest::NONE) {
+        if constexpr (WORD_TEST && TEST == DepthTest::GREATER) {
+            draw = _mm256_and_si256(
+                ok, _mm256_cmpgt_epi32(ND, _mm256_or_si256(O, _mm256_set1_epi32(static_cast<int32_t>(~DEPTH_FIELD)))));
+        } else if constexpr (WORD_TEST && TEST == DepthTest::GREATER_EQUAL) {
+            draw = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_and_si256(O, depthField), ND), ok);
+        } else if constexpr (WORD_TEST && TEST == DepthTest::DIFFERENCE) {
+            draw = _mm256_andnot_si256(_mm256_srai_epi32(_mm256_sub_epi32(ND, _mm256_and_si256(O, depthField)), 31),
+                                       ok);
+        } else if constexpr (TEST != DepthTest::NONE) {
             __m256i old = _mm256_and_si256(O, depthField);
             __m256i pass;
             if constexpr (TEST == DepthTest::GREATER)
@@ -287,7 +312,6 @@ struct PixelRule {
         }
         if constexpr (PAINT == Paint::COPY_TOP_FF)
             S = _mm256_or_si256(S, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u)));
-        __m256i ND = _mm256_or_si256(nw, _mm256_and_si256(D, _mm256_set1_epi32(static_cast<int32_t>(LOW_FIELDS))));
         __m256i mark = _mm256_setzero_si256();
         if constexpr (SHADOW_MARK) {
             const __m256i shadowBit = _mm256_set1_epi32(static_cast<int32_t>(SHADOW_BIT));
@@ -595,6 +619,94 @@ __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t r
         }
         rleRect(src, row, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
     }
+    // Cleared here, not left to the compiler: unoptimised builds insert no
+    // vzeroupper, and SSE code after this would run slow.
+    _mm256_zeroupper();
+}
+#endif
+
+#if defined(QUILMAR_HAS_AVX2_KERNELS)
+// The n <= 16 drawn words of one piece of a cell row: two groups of eight at
+// most, unmasked where full, so a row the piece covers is straight-line code.
+template <class Rule>
+QUILMAR_AVX2 void cellPieceAVX2(const uint32_t* colour, const uint32_t* depth, uint32_t n, uint32_t* dc, uint32_t* dd,
+                                const Lanes8& L) {
+    const __m256i all = _mm256_set1_epi32(-1);
+    if (n >= 8) {
+        Rule::template simd8<false, true>(colour, depth, dc, dd, all, L.z, L.mask);
+        if (n == 16)
+            Rule::template simd8<false, true>(colour + 8, depth + 8, dc + 8, dd + 8, all, L.z, L.mask);
+        else if (n > 8)
+            Rule::template simd8<true, true>(colour + 8, depth + 8, dc + 8, dd + 8, firstLanes(n - 8), L.z, L.mask);
+        return;
+    }
+    Rule::template simd8<true, true>(colour, depth, dc, dd, firstLanes(n), L.z, L.mask);
+}
+
+// spanRowAVX2 for a clip at most 16 columns wide (one map cell): the first
+// piece inside the clip is drawn at once, and when the next span starts past
+// the clip the row is done without a loop.
+template <class Rule>
+QUILMAR_AVX2 void cellRowAVX2(const RLESource& src, const image::RLEImage::Span* first,
+                              const image::RLEImage::Span* last, uint32_t skip, uint32_t end, uint32_t* dc,
+                              uint32_t* dd, const Rule& rule, const Lanes8& L) {
+    if constexpr (!Rule::HAS_SIMD) {
+        spanRowAVX2<false>(src, first, last, skip, end, dc, dd, rule, L);
+    } else {
+        if (!firstInside(first, last, skip, end)) return;
+        for (;;) {
+            uint32_t column = first->column;
+            if (column >= end) return;
+            uint32_t a = std::max(column, skip);
+            uint32_t b = std::min(column + first->length, end);
+            size_t i = static_cast<size_t>(first->index) + (a - column);
+            if (i >= src.length) return;
+            uint32_t n = static_cast<uint32_t>(std::min<size_t>(b - a, src.length - i));
+            cellPieceAVX2<Rule>(src.colour + i, src.depth + i, n, dc + (a - skip), dd + (a - skip), L);
+            if (b == end || ++first == last) return;
+        }
+    }
+}
+
+// rleRect kept out of line, so that the rare rows without a span table leave
+// the registers of the cell loop alone.
+template <class Rule>
+__attribute__((noinline)) void rleRectApart(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
+                                            uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
+                                            size_t depthPitch, const Rule& rule) {
+    rleRect(src, row0, rows, skip, end, dc0, colourPitch, dd0, depthPitch, rule);
+}
+
+// rleRectAVX2 for a clip at most 16 columns wide. The row tables are read
+// through local pointers stepped per row, so no plane store makes them load
+// again; rows the span table does not hold walk the stream as in rleRect.
+template <class Rule>
+__attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
+                                                  uint32_t end, uint32_t* dc, size_t colourPitch, uint32_t* dd,
+                                                  size_t depthPitch, const Rule& rule) {
+    const Lanes8 lanes = lanes8Of(rule);
+    const uint32_t* offsets = src.offsets + row0;
+    // Without a span table the row tables are null and every row walks the stream.
+    int32_t tableRows = 0;
+    const uint32_t* spanOffsets = nullptr;
+    const uint32_t* rowSpans = nullptr;
+    if (src.spans != nullptr) {
+        tableRows = std::clamp(src.spanRows - row0, 0, rows);
+        spanOffsets = src.spanOffsets + row0;
+        rowSpans = src.rowSpans + row0;
+    }
+    const image::RLEImage::Span* spans = src.spans;
+    int32_t r = 0;
+    for (; r < tableRows; ++r, dc += colourPitch, dd += depthPitch) {
+        if (spanOffsets[r] == offsets[r])
+            cellRowAVX2(src, spans + rowSpans[r], spans + rowSpans[r + 1], skip, end, dc, dd, rule, lanes);
+        else
+            rleRectApart(src, row0 + r, 1, skip, end, dc, colourPitch, dd, depthPitch, rule);
+    }
+    // Cleared here, not left to the compiler: unoptimised builds insert no
+    // vzeroupper, and SSE code after this would run slow.
+    _mm256_zeroupper();
+    if (r < rows) rleRectApart(src, row0 + r, rows - r, skip, end, dc, colourPitch, dd, depthPitch, rule);
 }
 #endif
 

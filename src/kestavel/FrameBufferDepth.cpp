@@ -152,7 +152,7 @@ bool isPlainWords(const Bitmap& bitmap) {
 
 // The run layout of a native sprite pair: rows of the colour image, runs of
 // the depth image, readable as far as both streams reach.
-bool rleSourceOf(const RLEImage* colour, const RLEImage* depth, RLESource& out) {
+QUILMAR_INLINE bool rleSourceOf(const RLEImage* colour, const RLEImage* depth, RLESource& out) {
     if (colour == nullptr || depth == nullptr || colour->isShadow || depth->isShadow) return false;
     out.width = colour->w;
     out.height = static_cast<int32_t>(std::min<size_t>(colour->h, colour->lineOffsets.size()));
@@ -193,7 +193,7 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
 }
 
 // Clips a w x h sprite at (x, y) to the colour plane's clip rectangle and both planes.
-bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx, Span& sy) {
+QUILMAR_INLINE bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx, Span& sy) {
     Box box = intersect(intersect(clipBox(dstC), surfaceBox(dstC)), surfaceBox(dstD));
     return clipSpan(x, w, box.left, box.right, sx) && clipSpan(y, h, box.top, box.bottom, sy);
 }
@@ -218,6 +218,9 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
         if (FrameBufferExt::depthBlitAVX2() && sx.count >= 32)
             rleRectAVX2<true>(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
                               d.at(sx.first, sy.first), d.pitch / 4, rule);
+        else if (FrameBufferExt::depthBlitAVX2() && sx.count <= 16)
+            rleCellAVX2(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
+                        d.at(sx.first, sy.first), d.pitch / 4, rule);
         else if (FrameBufferExt::depthBlitAVX2())
             rleRectAVX2<false>(src, sy.skip, sy.count, skip, end, c.at(sx.first, sy.first), c.pitch / 4,
                                d.at(sx.first, sy.first), d.pitch / 4, rule);

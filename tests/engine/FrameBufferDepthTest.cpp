@@ -3,6 +3,7 @@
 // run-length and plain member against a per-pixel model of its rule.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cctype>
@@ -571,6 +572,10 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
     EXPECT_EQ(c.at(0, 1), OLD);
 }
 
+// Clears the upper register halves that earlier code may have left in use, so
+// that a check after one blit sees what that blit left.
+__attribute__((target("avx"))) void clearUpperHalves() { _mm256_zeroupper(); }
+
 // Long drawn stretches take the four-pixel path; the result must equal the
 // per-pixel rule for every member, clip and depth mix, walking the streams
 // and looping over span tables alike, with the SSE2 and the AVX2 kernels.
@@ -591,14 +596,16 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
     const uint32_t fields[] = {0x00000000, 0x00200000, 0x00400000, 0x7FFE0000, 0x80000000, 0x84000000, 0x03FE0000};
     const uint32_t alphas[] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x80, 0x01, 0x00};
     // Rounds from 60 on draw through narrow, cell-like clips over rows whose
-    // spans lie wholly left or right of the clip.
-    for (int round = 0; round < 90; ++round) {
+    // spans lie wholly left or right of the clip; from 90 on the clips are 9
+    // to 16 columns wide over longer stretches, so that the one- and two-group
+    // pieces of a cell row (whole, cut at either end or both) come up.
+    for (int round = 0; round < 130; ++round) {
         const int w = 37, h = 9, pw = 48, ph = 14;
         const bool narrow = round >= 60;
         std::vector<uint32_t> colours(w * h), depths(w * h);
         for (int i = 0; i < w * h; ++i) {
             const int row = i / w, col = i % w;
-            bool hole = rng() % 9 == 0 || (col > 20 && col < 24) ||
+            bool hole = rng() % (round >= 90 ? 40 : 9) == 0 || (col > 20 && col < 24) ||
                         (narrow && ((row % 3 == 1 && col < 18) || (row % 3 == 2 && col > 16)));
             colours[i] = alphas[rng() % 8] << 24 | (rng() & 0xFFFFFF);
             depths[i] = hole ? 0 : fields[rng() % 7] | (rng() & 0x1FFFF);
@@ -611,7 +618,7 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
         int cr = cl + 4 + static_cast<int>(rng() % 40), cb = ct + 1 + static_cast<int>(rng() % 12);
         if (narrow) {
             cl = static_cast<int>(rng() % 40);
-            cr = cl + 1 + static_cast<int>(rng() % 8);
+            cr = cl + 1 + static_cast<int>(rng() % 8) + (round >= 90 ? 8 : 0);
             ct = 0;
             cb = ph;
         }
@@ -638,7 +645,11 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
                     model(m, colours[j * w + i], srcDepths[j * w + i], z0, wantC[py * pw + px], wantD[py * pw + px],
                           p);
                 }
+            const bool avx2 = (GetParam() & 2) != 0 && __builtin_cpu_supports("avx2");
+            if (avx2) clearUpperHalves();
             run(m, c, d, x, y, z0, w, h, colours, srcDepths, p);
+            if (avx2)  // the AVX2 kernels clear what they used
+                ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi << " round " << round;
             ASSERT_EQ(c.words(), wantC) << "member " << mi << " round " << round;
             ASSERT_EQ(d.words(), wantD) << "member " << mi << " round " << round;
         }
@@ -678,12 +689,57 @@ TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
                     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
                     std::copy(start.begin(), start.end(), base);
                     Plane c(base, pw, ph), d(base + pw * ph, pw, ph);
+                    clearUpperHalves();
                     run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
                     ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
                     words[avx2].assign(base, base + 2 * pw * ph);
                 }
                 EXPECT_EQ(words[1], words[0]) << "member " << mi << " x " << x << " tables " << tables;
             }
+    spanTables = false;
+    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
+}
+
+// A cell-wide clip (16 columns) over one row per stretch [s, e) of image
+// columns 0..26, some followed by a second stretch: every way a piece can sit
+// in a cell row (whole, cut at either end, short, one or two groups). The
+// AVX2 cell kernel must leave the words the SSE2 kernel leaves, with the span
+// table and without, and return with the upper register halves cleared.
+TEST_F(DepthBlits, CellRowsGiveTheSameWordsForEveryPieceOfTheRow) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    const int w = 27, pw = 40;
+    std::mt19937 rng(31);
+    std::vector<uint32_t> colours, depths;
+    for (int s = 0; s < w; ++s)
+        for (int e = s + 1; e <= w; ++e)
+            for (int col = 0; col < w; ++col) {
+                bool drawn = (col >= s && col < e) || ((s + e) % 3 == 0 && col > e && col < e + 5);
+                colours.push_back((rng() % 7 == 0 ? 0x80u : 0xFFu) << 24 | (rng() & 0xFFFFFF));
+                depths.push_back(drawn ? 0x00200000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF) : 0);
+            }
+    const int h = static_cast<int>(depths.size()) / w;
+    for (int tables = 0; tables < 2; ++tables)
+        for (int x : {-3, 0, 5}) {  // the clip [8, 24) at image columns 11.., 8.. and 3..
+            for (int mi = 0; mi <= static_cast<int>(Member::RLE_ALPHA); ++mi) {
+                spanTables = tables != 0;
+                Params p{static_cast<uint32_t>(rng()), static_cast<int32_t>(rng() % 256)};
+                std::vector<uint32_t> start(2 * pw * h);
+                for (uint32_t& v : start) v = 0x00400000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
+                std::vector<uint32_t> words[2];
+                for (int avx2 = 0; avx2 < 2; ++avx2) {
+                    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
+                    Plane c(start.data(), pw, h), d(start.data() + pw * h, pw, h);
+                    std::vector<uint32_t> keep = start;
+                    c.clip(8, 0, 24, h);
+                    clearUpperHalves();
+                    run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
+                    ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
+                    words[avx2] = start;
+                    start = keep;
+                }
+                EXPECT_EQ(words[1], words[0]) << "member " << mi << " x " << x << " tables " << tables;
+            }
+        }
     spanTables = false;
     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
 }
