@@ -3,7 +3,6 @@
 // run-length and plain member against a per-pixel model of its rule.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <immintrin.h>
 
 #include <algorithm>
 #include <cctype>
@@ -572,10 +571,6 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
     EXPECT_EQ(c.at(0, 1), OLD);
 }
 
-// Clears the upper register halves that earlier code may have left in use, so
-// that a check after one blit sees what that blit left.
-__attribute__((target("avx"))) void clearUpperHalves() { _mm256_zeroupper(); }
-
 // Long drawn stretches take the four-pixel path; the result must equal the
 // per-pixel rule for every member, clip and depth mix, walking the streams
 // and looping over span tables alike, with the SSE2 and the AVX2 kernels.
@@ -646,10 +641,11 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
                           p);
                 }
             const bool avx2 = (GetParam() & 2) != 0 && __builtin_cpu_supports("avx2");
-            if (avx2) clearUpperHalves();
+            if (avx2) testsupport::clearUpperVectorHalves();
             run(m, c, d, x, y, z0, w, h, colours, srcDepths, p);
-            if (avx2)  // the AVX2 kernels clear what they used
+            if (avx2) {  // the AVX2 kernels clear what they used
                 ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi << " round " << round;
+            }
             ASSERT_EQ(c.words(), wantC) << "member " << mi << " round " << round;
             ASSERT_EQ(d.words(), wantD) << "member " << mi << " round " << round;
         }
@@ -689,7 +685,7 @@ TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
                     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
                     std::copy(start.begin(), start.end(), base);
                     Plane c(base, pw, ph), d(base + pw * ph, pw, ph);
-                    clearUpperHalves();
+                    testsupport::clearUpperVectorHalves();
                     run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
                     ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
                     words[avx2].assign(base, base + 2 * pw * ph);
@@ -731,7 +727,7 @@ TEST_F(DepthBlits, CellRowsGiveTheSameWordsForEveryPieceOfTheRow) {
                     Plane c(start.data(), pw, h), d(start.data() + pw * h, pw, h);
                     std::vector<uint32_t> keep = start;
                     c.clip(8, 0, 24, h);
-                    clearUpperHalves();
+                    testsupport::clearUpperVectorHalves();
                     run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
                     ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
                     words[avx2] = start;

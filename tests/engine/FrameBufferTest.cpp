@@ -654,6 +654,7 @@ TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
                 FrameBufferExt::setPlaneAVX2(avx2);
                 randomFill(dst, dstSeed);
                 const auto before = snapshot(dst);
+                testsupport::clearUpperVectorHalves();
                 if (useMMX)
                     FrameBuffer::nativeBlend_MMX(dst.sdlSurfacePtr, xRay.sdlSurfacePtr, words, xSrc, ySrc, xDst, yDst);
                 else

@@ -189,6 +189,7 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
             }
         }
         spansTotal += count;
+        testsupport::clearUpperVectorHalves();
         vectorSpans += kernel::relightRun(Scene::plane(s.colour), Scene::plane(s.depth), Scene::plane(s.out), spans,
                                           count, y0, y1, sunTerms, view);
         ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "trial " << trial;

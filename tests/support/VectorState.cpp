@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__)
 #include <cpuid.h>
+#include <immintrin.h>
 
 #include <cstdint>
 #endif
@@ -22,6 +23,16 @@ bool upperVectorHalvesInUse() {
     return (lo & 4u) != 0;
 #else
     return false;
+#endif
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx"))) static void zeroUpper() { _mm256_zeroupper(); }
+#endif
+
+void clearUpperVectorHalves() {
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx")) zeroUpper();
 #endif
 }
 

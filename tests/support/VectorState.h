@@ -8,4 +8,8 @@ namespace testsupport {
 // hand over to SSE code. False where the processor cannot tell.
 bool upperVectorHalvesInUse();
 
+// Clears those halves, so that a check after one kernel sees only what that
+// kernel left (unoptimised code run before it may leave them in use).
+void clearUpperVectorHalves();
+
 }  // namespace testsupport
