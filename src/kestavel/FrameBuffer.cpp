@@ -484,14 +484,6 @@ void FrameBuffer::updateOccData_MaxZ(int32_t x0, int32_t y0, int32_t w, int32_t 
         }
 }
 
-bool FrameBuffer::isRegionDirty(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || (x >> 9) >= dirtyRegionsWidth || (y >> GRID_BASE) >= dirtyRegionsHeight) return false;
-    const uint32_t cx = static_cast<uint32_t>(x) >> GRID_BASE;
-    const uint32_t cy = static_cast<uint32_t>(y) >> GRID_BASE;
-    return (dirtyRegions[(cx >> 5) + cy * static_cast<uint32_t>(dirtyRegionsWidth)] & (0x80000000u >> (cx & 31))) !=
-           0;
-}
-
 void FrameBuffer::markDirtyRegion(int32_t x0, int32_t y0, int32_t w, int32_t h) {
     const int64_t right = static_cast<int64_t>(x0) + w;
     const int64_t bottom = static_cast<int64_t>(y0) + h;

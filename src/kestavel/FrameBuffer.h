@@ -69,7 +69,15 @@ public:
     virtual void clearOcclusionData();
     // Raises value 1 (largest depth) of the grid blocks under the rectangle to maxZ.
     virtual void updateOccData_MaxZ(int32_t x0, int32_t y0, int32_t w, int32_t h, int16_t maxZ);
-    virtual bool isRegionDirty(int32_t x, int32_t y) const;
+    // Whether the cell holding (x, y) is dirty; false outside the grid. Asked
+    // for every cell of the plane several times a frame, so it is inline.
+    bool isRegionDirty(int32_t x, int32_t y) const {
+        if (x < 0 || y < 0 || (x >> 9) >= dirtyRegionsWidth || (y >> GRID_BASE) >= dirtyRegionsHeight) return false;
+        const uint32_t cx = static_cast<uint32_t>(x) >> GRID_BASE;
+        const uint32_t cy = static_cast<uint32_t>(y) >> GRID_BASE;
+        return (dirtyRegions[(cx >> 5) + cy * static_cast<uint32_t>(dirtyRegionsWidth)] &
+                (0x80000000u >> (cx & 31))) != 0;
+    }
     // Marks every cell the rectangle touches (partly covered cells included).
     virtual void markDirtyRegion(int32_t x0, int32_t y0, int32_t w, int32_t h);
     // Outlines in red, on this plane, every cell that is dirty in fb (debugging aid).
