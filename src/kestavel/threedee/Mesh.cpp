@@ -1,5 +1,7 @@
 #include "kestavel/threedee/Mesh.h"
 
+#include <typeinfo>
+
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
@@ -127,6 +129,12 @@ void Mesh::draw(Bitmap& bitmap, Bitmap& depth, const TileView& tileView, float c
 
 void Mesh::draw(const Matrix& /*transform*/, ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
                 bool clipping, uint32_t mask, const Bitmap* texture0) {
+    // The plane draws whole lists at once; a plane class of its own gets every face through its own calls.
+    if (typeid(fbDiffuse) == typeid(ThreeDeeFrameBuffer)) {
+        for (const auto& model : models)
+            fbDiffuse.drawFaces(fbDepth, model->getPolygons(), model->isTwoSided(), clipping, mask, texture0);
+        return;
+    }
     for (const auto& model : models) {
         const bool twoSided = model->isTwoSided();
         for (const auto& polygon : model->getPolygons()) {
@@ -140,16 +148,9 @@ void Mesh::draw(const Matrix& /*transform*/, ThreeDeeFrameBuffer& fbDiffuse, Fra
 }
 
 void Mesh::draw(const Matrix& /*transform*/, Bitmap& bitmap, Bitmap& depth, uint32_t mask, const Bitmap* texture0) {
-    for (const auto& model : models) {
-        const bool twoSided = model->isTwoSided();
-        for (const auto& polygon : model->getPolygons()) {
-            if (windingOf(*polygon) > 0.0f) {
-                ThreeDeeFrameBuffer::drawTriangleToBitmap(bitmap, depth, *polygon, mask, texture0);
-            } else if (twoSided) {
-                ThreeDeeFrameBuffer::drawBackFacingTriangleToBitmap(bitmap, depth, *polygon, mask, texture0);
-            }
-        }
-    }
+    for (const auto& model : models)
+        ThreeDeeFrameBuffer::drawFacesToBitmap(bitmap, depth, model->getPolygons(), model->isTwoSided(), mask,
+                                               texture0);
 }
 
 std::array<float, 6> Mesh::getBoundingBox() const {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <typeinfo>
 
 #include "core/math/FastMath.h"
 #include "core/math/Matrix.h"
@@ -154,17 +155,18 @@ Target bitmapTarget(const Bitmap& colour, const Bitmap& depth) {
 
 // One mip level as the textured fillers read it: W x H words, row stride W,
 // addressed through masks that keep every index below W x H.
+// Plain fields, so that a chain's table of levels costs nothing until a level is used.
 struct Texels {
-    const uint32_t* data = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint64_t vMask = 0;
-    uint64_t uMask = 0;
+    const uint32_t* data;
+    int32_t width;
+    int32_t height;
+    uint64_t vMask;
+    uint64_t uMask;
 };
 
 // The level's words when they are W x H packed rows; none otherwise.
 Texels texelsOf(const Bitmap& level) {
-    Texels t;
+    Texels t{};
     Words w = wordsOf(level);
     if (w.data == nullptr || level.width <= 0 || level.height <= 0) return t;
     if (w.stride != level.width || w.width < level.width || w.height < level.height) return t;
@@ -175,6 +177,45 @@ Texels texelsOf(const Bitmap& level) {
     t.uMask = static_cast<uint64_t>(t.width - 1) << 13;
     return t;
 }
+
+// A texture's mip chain as the textured fillers read it: the levels' texel
+// views are made on first use and kept while one texture is drawn, so a mesh
+// pays for them once per draw, not once per triangle.
+class MipChain {
+public:
+    explicit MipChain(const Bitmap* texture = nullptr) { reset(texture); }
+
+    void reset(const Bitmap* t) {
+        texture = t;
+        known = 0;
+        if (t == nullptr) return;
+        width = static_cast<float>(t->width);
+        height = static_cast<float>(t->height);
+        maxLevel = std::min<int32_t>(t->lastMipMapIndex, static_cast<int32_t>(t->mipMaps.size()) - 1);
+    }
+    const Bitmap* bitmap() const { return texture; }
+    // The level's texels (levels up to 0 give the texture itself); null when the level cannot be read.
+    const Texels* level(int32_t k) {
+        if (k < 0) k = 0;
+        const uint64_t bit = uint64_t{1} << k;
+        if ((known & bit) == 0) {
+            const Bitmap* chosen = k > 0 ? texture->mipMaps[static_cast<size_t>(k)] : texture;
+            levels[k] = chosen != nullptr ? texelsOf(*chosen) : Texels{};
+            known |= bit;
+        }
+        return levels[k].data != nullptr ? &levels[k] : nullptr;
+    }
+
+    float width = 0;   // level 0's width and height, for the texel step
+    float height = 0;
+    int32_t maxLevel = 0;
+
+private:
+    const Bitmap* texture = nullptr;
+    uint64_t known = 0;
+    // A level index is at most 31: mipLevelFor of a 32-bit step.
+    Texels levels[32];
+};
 
 // Round half away from zero on the exact sum; beyond the 32-bit range it saturates, NaN gives 0.
 // FastMath::round's rule without branches on the value (the per-triangle set-up
@@ -212,7 +253,7 @@ template <Fill F, bool PHONG>
 void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex& v1, const Polygon::Vertex& v2,
                const Polygon::VertexNormal& n0, const Polygon::VertexNormal& n1, const Polygon::VertexNormal& n2,
                const Polygon::UVCoord* uv0, const Polygon::UVCoord* uv1, const Polygon::UVCoord* uv2,
-               const Bitmap* texture, uint32_t color, uint32_t mask, float pixelArea) {
+               MipChain* texture, uint32_t color, uint32_t mask, float pixelArea) {
     constexpr bool MAPPED = F != Fill::FLAT;
     if (t.empty()) return;
 
@@ -222,6 +263,10 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     const int32_t yi0 = ceilInt(y0);
     const int32_t yi1 = ceilInt(y1);
     const int32_t yi2 = ceilInt(y2);
+    // The rows walked are yi0 .. max(yi1, yi2) - 1; none of them inside the
+    // target (a triangle between two pixel-centre rows, or above or below the
+    // target) writes nothing, so the set-up is skipped.
+    if (std::max(yi0, t.top) >= std::min(std::max(yi1, yi2), t.bottom)) return;
     const float castError0 = static_cast<float>(yi0) - y0;
     const float castError1 = static_cast<float>(yi1) - y1;
     const float castError2 = static_cast<float>(yi2) - y2;
@@ -253,7 +298,7 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     const uint32_t dnvdx = u32(rnd(gradient(nv0, nv1, nv2)));
 
     // Texture: one mip level per triangle, by the texel step along the dominant axis.
-    Texels tex;
+    Texels tex{};
     float u0 = 0, u1 = 0, u2 = 0, w0 = 0, w1 = 0, w2 = 0;
     uint32_t dudx = 0, dvdx = 0, texW = 0;
     if constexpr (MAPPED) {
@@ -261,16 +306,12 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
         const float dvdxPlain = gradient(uv0->v, uv1->v, uv2->v);
         const float au = std::fabs(dudxPlain);
         const float av = std::fabs(dvdxPlain);
-        const float side = static_cast<float>(au > av ? texture->width : texture->height);
+        const float side = au > av ? texture->width : texture->height;
         const float step = std::max(au, av) * side;
         const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
-        int32_t level = mipLevelFor(s);
-        level = std::min<int32_t>(level, texture->lastMipMapIndex);
-        level = std::min<int32_t>(level, static_cast<int32_t>(texture->mipMaps.size()) - 1);
-        const Bitmap* chosen = level > 0 ? texture->mipMaps[static_cast<size_t>(level)] : texture;
+        const Texels* chosen = texture->level(std::min(mipLevelFor(s), texture->maxLevel));
         if (chosen == nullptr) return;
-        tex = texelsOf(*chosen);
-        if (tex.data == nullptr) return;
+        tex = *chosen;
         const float fw = static_cast<float>(tex.width);
         const float fh = static_cast<float>(tex.height);
         u0 = uv0->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
@@ -468,24 +509,65 @@ const Polygon::VertexNormal& facing() {
     return normal;
 }
 
-// Whether the textured fillers can read the texture's level 0.
-bool readable(const Bitmap* texture) { return texture != nullptr && texelsOf(*texture).data != nullptr; }
+// What one draw call keeps for all its faces: the target, the clip planes (or
+// none), the fan's direction, the tint, the replacing texture, and the mip
+// chain of the texture drawn last.
+struct Faces {
+    Target target;
+    std::array<Plane, 4>* planes = nullptr;
+    bool reversed = false;
+    uint32_t mask = ThreeDeeFrameBuffer::NO_MASK;
+    const Bitmap* texture0 = nullptr;
+    MipChain chain;
 
-// Clips (when planes are given), fans and fills one polygon: textured when a
-// texture is readable and every corner has texture coordinates, else flat in
-// the material's colour (nothing without a material).
-void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane, 4>* planes, bool reversed,
-                 uint32_t mask, const Bitmap* texture0) {
+    // The polygon's texture (texture0, else its material's) when the textured
+    // fillers can read its level 0; null otherwise.
+    MipChain* textureOf(const Material* material) {
+        const Bitmap* texture = texture0 != nullptr ? texture0 : material != nullptr ? material->textureRef() : nullptr;
+        if (texture == nullptr) return nullptr;
+        if (chain.bitmap() != texture) chain.reset(texture);
+        return chain.level(0) != nullptr ? &chain : nullptr;
+    }
+};
+
+// Fills one fan triangle: textured when there is a texture and every corner
+// has texture coordinates, else flat in the material's colour (nothing without
+// a material). Corners without a normal face the viewer.
+inline void fillTriangle(Faces& f, const Material* material, MipChain* texture, const Polygon::Vertex& a,
+                         const Polygon::Vertex& b, const Polygon::Vertex& c, const Polygon::VertexNormal* na,
+                         const Polygon::VertexNormal* nb, const Polygon::VertexNormal* nc,
+                         const Polygon::UVCoord* uva, const Polygon::UVCoord* uvb, const Polygon::UVCoord* uvc,
+                         float pixelArea) {
+    const Polygon::VertexNormal& n0 = na != nullptr ? *na : facing();
+    const Polygon::VertexNormal& n1 = nb != nullptr ? *nb : facing();
+    const Polygon::VertexNormal& n2 = nc != nullptr ? *nc : facing();
+    if (texture != nullptr && uva != nullptr && uvb != nullptr && uvc != nullptr) {
+        if (f.mask == ThreeDeeFrameBuffer::NO_MASK) {
+            rasterise<Fill::TEXTURED, true>(f.target, a, b, c, n0, n1, n2, uva, uvb, uvc, texture, 0, 0, pixelArea);
+        } else {
+            rasterise<Fill::TINTED, true>(f.target, a, b, c, n0, n1, n2, uva, uvb, uvc, texture, 0, f.mask,
+                                          pixelArea);
+        }
+    } else if (material != nullptr) {
+        rasterise<Fill::FLAT, true>(f.target, a, b, c, n0, n1, n2, nullptr, nullptr, nullptr, nullptr,
+                                    material->getDiffuse(), 0, pixelArea);
+    }
+}
+
+// Clips (when planes are given), fans from the topmost corner (the lowest
+// index of equals) and fills one polygon of any corner count. The fan stops at
+// its first triangle without area.
+void drawPolygon(Faces& f, const Polygon& polygon) {
     const Material* material = polygon.material.get();
     const Polygon* shape = &polygon;
-    if (planes != nullptr) {
+    if (f.planes != nullptr) {
         Plane::initClipping();
-        for (Plane& plane : *planes) {
+        for (Plane& plane : *f.planes) {
             shape = plane.clipPolygon(*shape, 0.0f);
             if (shape == nullptr) return;
         }
     }
-    if (target.empty()) return;
+    if (f.target.empty()) return;
     const int32_t count = shape->getNumberOfVertices();
     if (count < 3) return;
     int32_t apex = 0;
@@ -501,10 +583,10 @@ void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane,
     }
 
     bool textureLooked = false;
-    const Bitmap* texture = nullptr;
+    MipChain* texture = nullptr;
     for (int32_t j = 1; j <= count - 2; ++j) {
-        const int32_t i1 = reversed ? (apex - j + count) % count : (apex + j) % count;
-        const int32_t i2 = reversed ? (apex - j - 1 + count) % count : (apex + j + 1) % count;
+        const int32_t i1 = f.reversed ? (apex - j + count) % count : (apex + j) % count;
+        const int32_t i2 = f.reversed ? (apex - j - 1 + count) % count : (apex + j + 1) % count;
         const Polygon::Vertex* a = shape->getVertex(apex);
         const Polygon::Vertex* b = shape->getVertex(i1);
         const Polygon::Vertex* c = shape->getVertex(i2);
@@ -513,33 +595,73 @@ void drawPolygon(const Target& target, const Polygon& polygon, std::array<Plane,
         if (pixelArea == 0.0f) return;
         if (!textureLooked) {
             textureLooked = true;
-            if (texture0 != nullptr) {
-                texture = texture0;
-            } else if (material != nullptr) {
-                texture = material->textureRef();
-            }
-            if (!readable(texture)) texture = nullptr;
+            texture = f.textureOf(material);
         }
-        const Polygon::VertexNormal* na = shape->getNormal(apex);
-        const Polygon::VertexNormal* nb = shape->getNormal(i1);
-        const Polygon::VertexNormal* nc = shape->getNormal(i2);
-        const Polygon::VertexNormal& n0 = na != nullptr ? *na : facing();
-        const Polygon::VertexNormal& n1 = nb != nullptr ? *nb : facing();
-        const Polygon::VertexNormal& n2 = nc != nullptr ? *nc : facing();
-        const Polygon::UVCoord* uva = shape->getUVCoord(apex);
-        const Polygon::UVCoord* uvb = shape->getUVCoord(i1);
-        const Polygon::UVCoord* uvc = shape->getUVCoord(i2);
-        if (texture != nullptr && uva != nullptr && uvb != nullptr && uvc != nullptr) {
-            if (mask == ThreeDeeFrameBuffer::NO_MASK) {
-                rasterise<Fill::TEXTURED, true>(target, *a, *b, *c, n0, n1, n2, uva, uvb, uvc, texture, 0, 0,
-                                                pixelArea);
-            } else {
-                rasterise<Fill::TINTED, true>(target, *a, *b, *c, n0, n1, n2, uva, uvb, uvc, texture, 0, mask,
-                                              pixelArea);
-            }
-        } else if (material != nullptr) {
-            rasterise<Fill::FLAT, true>(target, *a, *b, *c, n0, n1, n2, nullptr, nullptr, nullptr, nullptr,
-                                        material->getDiffuse(), 0, pixelArea);
+        fillTriangle(f, material, texture, *a, *b, *c, shape->getNormal(apex), shape->getNormal(i1),
+                     shape->getNormal(i2), shape->getUVCoord(apex), shape->getUVCoord(i1), shape->getUVCoord(i2),
+                     pixelArea);
+    }
+}
+
+// Whether corner v is kept by every clip plane (no plane has it in front), so
+// that clipping would hand back the triangle as it is.
+inline bool insidePlanes(const std::array<Plane, 4>& planes, const Polygon::Vertex& v) {
+    for (const Plane& p : planes)
+        if (p.x * v.sx + p.y * v.sy + p.z * v.sz - p.d > 0.0f) return false;
+    return true;
+}
+
+// drawPolygon for a mesh triangle, read straight from its fields: the same fan
+// triangle, without the virtual corner accessors. A triangle that a clip would
+// cut, and any polygon of another class, takes drawPolygon.
+void drawFace(Faces& f, const Polygon& polygon) {
+    if (typeid(polygon) != typeid(Polygon)) {
+        drawPolygon(f, polygon);
+        return;
+    }
+    const Polygon::Vertex* v[3] = {polygon.v0.get(), polygon.v1.get(), polygon.v2.get()};
+    if (v[0] == nullptr || v[1] == nullptr || v[2] == nullptr) return;
+    if (f.planes != nullptr &&
+        !(insidePlanes(*f.planes, *v[0]) && insidePlanes(*f.planes, *v[1]) && insidePlanes(*f.planes, *v[2]))) {
+        drawPolygon(f, polygon);
+        return;
+    }
+    if (f.target.empty()) return;
+    int32_t apex = v[1]->sy < v[0]->sy ? 1 : 0;
+    if (v[2]->sy < v[apex]->sy) apex = 2;
+    static constexpr int32_t NEXT[3] = {1, 2, 0};
+    static constexpr int32_t PREVIOUS[3] = {2, 0, 1};
+    const int32_t i1 = f.reversed ? PREVIOUS[apex] : NEXT[apex];
+    const int32_t i2 = f.reversed ? NEXT[apex] : PREVIOUS[apex];
+    const Polygon::Vertex& a = *v[apex];
+    const Polygon::Vertex& b = *v[i1];
+    const Polygon::Vertex& c = *v[i2];
+    const float pixelArea = (b.sx - a.sx) * (c.sy - a.sy) - (b.sy - a.sy) * (c.sx - a.sx);
+    if (pixelArea == 0.0f) return;
+    const Material* material = polygon.material.get();
+    const Polygon::VertexNormal* n[3] = {polygon.n0.get(), polygon.n1.get(), polygon.n2.get()};
+    const Polygon::UVCoord* uv[3] = {polygon.uv0.get(), polygon.uv1.get(), polygon.uv2.get()};
+    fillTriangle(f, material, f.textureOf(material), a, b, c, n[apex], n[i1], n[i2], uv[apex], uv[i1], uv[i2],
+                 pixelArea);
+}
+
+// The winding product of a projected mesh triangle: positive for the faces
+// that the fillers fill as they come.
+inline float windingOf(const Polygon::Vertex& v0, const Polygon::Vertex& v1, const Polygon::Vertex& v2) {
+    return (v2.sx - v0.sx) * (v1.sy - v0.sy) - (v2.sy - v0.sy) * (v1.sx - v0.sx);
+}
+
+// A mesh's polygon list: front faces (winding product above threshold) as
+// they come, back faces of a two-sided list reversed.
+void drawList(Faces& front, Faces& back, const std::vector<std::shared_ptr<Polygon>>& polygons, bool twoSided,
+              float threshold) {
+    for (const auto& polygon : polygons) {
+        const Polygon& p = *polygon;
+        if (p.v0 == nullptr || p.v1 == nullptr || p.v2 == nullptr) continue;
+        if (windingOf(*p.v0, *p.v1, *p.v2) > threshold) {
+            drawFace(front, p);
+        } else if (twoSided) {
+            drawFace(back, p);
         }
     }
 }
@@ -551,36 +673,74 @@ ThreeDeeFrameBuffer::ThreeDeeFrameBuffer(int32_t width, int32_t height, int32_t 
       clippingPlanes{Plane(-1.0f, 0.0f, 0.0f, 0.0f), Plane(1.0f, 0.0f, 0.0f, 0.0f), Plane(0.0f, -1.0f, 0.0f, 0.0f),
                      Plane(0.0f, 1.0f, 0.0f, 0.0f)} {}
 
+namespace {
+
+Faces planeFaces(ThreeDeeFrameBuffer& colour, FrameBuffer& fbDepth, bool clipping, bool reversed, uint32_t mask,
+                 const Bitmap* texture0) {
+    Faces f;
+    if (clipping) {
+        auto& planes = colour.clippingPlanes;
+        planes[ThreeDeeFrameBuffer::LEFT_PLANE].d = static_cast<float>(-colour.clipLeft);
+        planes[ThreeDeeFrameBuffer::RIGHT_PLANE].d = static_cast<float>(colour.clipRight);
+        planes[ThreeDeeFrameBuffer::TOP_PLANE].d = static_cast<float>(-colour.clipTop);
+        planes[ThreeDeeFrameBuffer::BOTTOM_PLANE].d = static_cast<float>(colour.clipBottom);
+        f.planes = &planes;
+    }
+    f.target = planeTarget(colour, fbDepth);
+    f.reversed = reversed;
+    f.mask = mask;
+    f.texture0 = texture0;
+    return f;
+}
+
+Faces bitmapFaces(const Bitmap& bitmap, const Bitmap& depth, bool reversed, uint32_t mask, const Bitmap* texture0) {
+    Faces f;
+    f.target = bitmapTarget(bitmap, depth);
+    f.reversed = reversed;
+    f.mask = mask;
+    f.texture0 = texture0;
+    return f;
+}
+
+}  // namespace
+
 void ThreeDeeFrameBuffer::drawTriangle(FrameBuffer& fbDepth, const Polygon& polygon, bool clipping, uint32_t mask,
                                        const Bitmap* texture0) {
-    if (clipping) {
-        clippingPlanes[LEFT_PLANE].d = static_cast<float>(-clipLeft);
-        clippingPlanes[RIGHT_PLANE].d = static_cast<float>(clipRight);
-        clippingPlanes[TOP_PLANE].d = static_cast<float>(-clipTop);
-        clippingPlanes[BOTTOM_PLANE].d = static_cast<float>(clipBottom);
-    }
-    drawPolygon(planeTarget(*this, fbDepth), polygon, clipping ? &clippingPlanes : nullptr, false, mask, texture0);
+    Faces f = planeFaces(*this, fbDepth, clipping, false, mask, texture0);
+    drawFace(f, polygon);
 }
 
 void ThreeDeeFrameBuffer::drawBackFacingTriangle(FrameBuffer& fbDepth, const Polygon& polygon, bool clipping,
                                                  uint32_t mask, const Bitmap* texture0) {
-    if (clipping) {
-        clippingPlanes[LEFT_PLANE].d = static_cast<float>(-clipLeft);
-        clippingPlanes[RIGHT_PLANE].d = static_cast<float>(clipRight);
-        clippingPlanes[TOP_PLANE].d = static_cast<float>(-clipTop);
-        clippingPlanes[BOTTOM_PLANE].d = static_cast<float>(clipBottom);
-    }
-    drawPolygon(planeTarget(*this, fbDepth), polygon, clipping ? &clippingPlanes : nullptr, true, mask, texture0);
+    Faces f = planeFaces(*this, fbDepth, clipping, true, mask, texture0);
+    drawFace(f, polygon);
 }
 
 void ThreeDeeFrameBuffer::drawTriangleToBitmap(Bitmap& bitmap, Bitmap& depth, const Polygon& polygon, uint32_t mask,
                                                const Bitmap* texture0) {
-    drawPolygon(bitmapTarget(bitmap, depth), polygon, nullptr, false, mask, texture0);
+    Faces f = bitmapFaces(bitmap, depth, false, mask, texture0);
+    drawFace(f, polygon);
 }
 
 void ThreeDeeFrameBuffer::drawBackFacingTriangleToBitmap(Bitmap& bitmap, Bitmap& depth, const Polygon& polygon,
                                                          uint32_t mask, const Bitmap* texture0) {
-    drawPolygon(bitmapTarget(bitmap, depth), polygon, nullptr, true, mask, texture0);
+    Faces f = bitmapFaces(bitmap, depth, true, mask, texture0);
+    drawFace(f, polygon);
+}
+
+void ThreeDeeFrameBuffer::drawFaces(FrameBuffer& fbDepth, const std::vector<std::shared_ptr<Polygon>>& polygons,
+                                    bool twoSided, bool clipping, uint32_t mask, const Bitmap* texture0) {
+    Faces front = planeFaces(*this, fbDepth, clipping, false, mask, texture0);
+    Faces back = planeFaces(*this, fbDepth, clipping, true, mask, texture0);
+    drawList(front, back, polygons, twoSided, 0.1f);
+}
+
+void ThreeDeeFrameBuffer::drawFacesToBitmap(Bitmap& bitmap, Bitmap& depth,
+                                            const std::vector<std::shared_ptr<Polygon>>& polygons, bool twoSided,
+                                            uint32_t mask, const Bitmap* texture0) {
+    Faces front = bitmapFaces(bitmap, depth, false, mask, texture0);
+    Faces back = bitmapFaces(bitmap, depth, true, mask, texture0);
+    drawList(front, back, polygons, twoSided, 0.0f);
 }
 
 void ThreeDeeFrameBuffer::calcPhongMap(const quilmar::core::math::Matrix& /*view*/) {
@@ -622,16 +782,18 @@ void ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(
     SDL_Surface* diffuseBuffer, SDL_Surface* depthBuffer, const Vertex& v0, const Vertex& v1, const Vertex& v2,
     const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0, const UVCoord& uv1,
     const UVCoord& uv2, const Bitmap& texture, float pixelArea) {
+    MipChain chain(&texture);
     rasterise<Fill::TEXTURED, true>(surfaceTarget(diffuseBuffer, depthBuffer), v0, v1, v2, n0, n1, n2, &uv0, &uv1,
-                                    &uv2, &texture, 0, 0, pixelArea);
+                                    &uv2, &chain, 0, 0, pixelArea);
 }
 
 void ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(
     SDL_Surface* diffuseBuffer, SDL_Surface* depthBuffer, const Vertex& v0, const Vertex& v1, const Vertex& v2,
     const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0, const UVCoord& uv1,
     const UVCoord& uv2, const Bitmap& texture, float pixelArea, uint32_t mask) {
+    MipChain chain(&texture);
     rasterise<Fill::TINTED, true>(surfaceTarget(diffuseBuffer, depthBuffer), v0, v1, v2, n0, n1, n2, &uv0, &uv1,
-                                  &uv2, &texture, 0, mask, pixelArea);
+                                  &uv2, &chain, 0, mask, pixelArea);
 }
 
 void ThreeDeeFrameBuffer::drawShadedTriangleDepthBuffered(std::span<uint32_t> diffuse, std::span<uint32_t> depth,
@@ -647,8 +809,9 @@ void ThreeDeeFrameBuffer::drawShadedAndMappedTriangleDepthBuffered(
     std::span<uint32_t> diffuse, std::span<uint32_t> depth, int32_t lineSize, const Vertex& v0, const Vertex& v1,
     const Vertex& v2, const VertexNormal& n0, const VertexNormal& n1, const VertexNormal& n2, const UVCoord& uv0,
     const UVCoord& uv1, const UVCoord& uv2, const Bitmap& texture, float pixelArea) {
+    MipChain chain(&texture);
     rasterise<Fill::TEXTURED, true>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, n0, n1, n2, &uv0, &uv1, &uv2,
-                                    &texture, 0, 0, pixelArea);
+                                    &chain, 0, 0, pixelArea);
 }
 
 void ThreeDeeFrameBuffer::drawTriangleDepthBuffered(std::span<uint32_t> diffuse, std::span<uint32_t> depth,
@@ -663,8 +826,9 @@ void ThreeDeeFrameBuffer::drawMappedTriangleDepthBuffered(std::span<uint32_t> di
                                                           const Vertex& v2, const UVCoord& uv0, const UVCoord& uv1,
                                                           const UVCoord& uv2, const Bitmap& texture,
                                                           float pixelArea) {
+    MipChain chain(&texture);
     rasterise<Fill::TEXTURED, false>(arrayTarget(diffuse, depth, lineSize), v0, v1, v2, facing(), facing(),
-                                     facing(), &uv0, &uv1, &uv2, &texture, 0, 0, pixelArea);
+                                     facing(), &uv0, &uv1, &uv2, &chain, 0, 0, pixelArea);
 }
 
 }  // namespace zun::kestavel::threedee

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/threedee/Plane.h"
@@ -80,6 +82,17 @@ public:
     static void drawBackFacingTriangleToBitmap(zun::image::Bitmap& bitmap, zun::image::Bitmap& depth,
                                                const Polygon& polygon, uint32_t mask,
                                                const zun::image::Bitmap* texture0);
+
+    // A mesh's polygon list as Mesh::draw hands it over face by face: front
+    // faces (winding product above 0.1) as drawTriangle draws them, and back
+    // faces of a two-sided list as drawBackFacingTriangle does; the target, the
+    // clip planes and the texture's levels are looked up once for the list.
+    void drawFaces(FrameBuffer& fbDepth, const std::vector<std::shared_ptr<Polygon>>& polygons, bool twoSided,
+                   bool clipping, uint32_t mask, const zun::image::Bitmap* texture0);
+    // The same into bitmaps, with the front-face threshold 0.
+    static void drawFacesToBitmap(zun::image::Bitmap& bitmap, zun::image::Bitmap& depth,
+                                  const std::vector<std::shared_ptr<Polygon>>& polygons, bool twoSided,
+                                  uint32_t mask, const zun::image::Bitmap* texture0);
 
     // Builds the phong map on the first call; later calls return at once.
     // The view does not influence the table.
