@@ -382,6 +382,9 @@ struct RLESource {
     const uint32_t* rowSpans = nullptr;
     const uint32_t* spanOffsets = nullptr;
     int32_t spanRows = 0;
+    // Every span of the table lies inside both streams (the colour stream is
+    // as long as the depth stream the table was built for).
+    bool spansInside = false;
 };
 
 // Walks one run-length row from word index i (the row start) and draws the
@@ -486,9 +489,15 @@ QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image
     if (skip == 0) return true;
     const image::RLEImage::Span& back = last[-1];
     if (static_cast<uint32_t>(back.column) + back.length <= skip) return false;
-    first = std::partition_point(first, last, [skip](const image::RLEImage::Span& s) {
-        return static_cast<uint32_t>(s.column) + s.length <= skip;
-    });
+    // The first span ending past skip, found without a branch per step (the
+    // last span ends past skip, so it lies in [first, last)).
+    size_t n = static_cast<size_t>(last - first);
+    while (n > 1) {
+        size_t half = n >> 1;
+        const image::RLEImage::Span& s = first[half - 1];
+        first = static_cast<uint32_t>(s.column) + s.length <= skip ? first + half : first;
+        n -= half;
+    }
     return true;
 }
 
@@ -677,9 +686,52 @@ __attribute__((noinline)) void rleRectApart(const RLESource& src, int32_t row0, 
     rleRect(src, row0, rows, skip, end, dc0, colourPitch, dd0, depthPitch, rule);
 }
 
-// rleRectAVX2 for a clip at most 16 columns wide. The row tables are read
-// through local pointers stepped per row, so no plane store makes them load
-// again; rows the span table does not hold walk the stream as in rleRect.
+// Whether a[r] == b[r] for every r below n.
+QUILMAR_AVX2 bool sameWords(const uint32_t* a, const uint32_t* b, int32_t n) {
+    if (a == b) return true;
+    int32_t r = 0;
+    for (; r + 8 <= n; r += 8) {
+        __m256i eq = _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + r)),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + r)));
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(eq)) != 0xFF) return false;
+    }
+    for (; r < n; ++r)
+        if (a[r] != b[r]) return false;
+    return true;
+}
+
+// The rows [0, rows) of a cell whose span table rows all hold: the table's row
+// starts rowSpans, the plane rows from dc and dd on. Only the source's streams
+// and spans are read, through locals, so no plane store makes them load again.
+// INSIDE: every span lies inside both streams, so no piece is cut to their end.
+template <bool INSIDE, class Rule>
+QUILMAR_AVX2 void cellRowsAVX2(const image::RLEImage::Span* spans, const uint32_t* rowSpans, int32_t rows,
+                               const uint32_t* colour, const uint32_t* depth, size_t length, uint32_t skip,
+                               uint32_t end, uint32_t* dc, size_t colourPitch, uint32_t* dd, size_t depthPitch,
+                               const Lanes8& L) {
+    for (int32_t r = 0; r < rows; ++r, dc += colourPitch, dd += depthPitch) {
+        const image::RLEImage::Span* first = spans + rowSpans[r];
+        const image::RLEImage::Span* last = spans + rowSpans[r + 1];
+        if (!firstInside(first, last, skip, end)) continue;
+        for (;;) {
+            uint32_t column = first->column;
+            uint32_t a = std::max(column, skip);
+            uint32_t b = std::min(column + first->length, end);
+            size_t i = static_cast<size_t>(first->index) + (a - column);
+            uint32_t n = b - a;
+            if constexpr (!INSIDE) {
+                if (i >= length) break;
+                n = static_cast<uint32_t>(std::min<size_t>(n, length - i));
+            }
+            cellPieceAVX2<Rule>(colour + i, depth + i, n, dc + (a - skip), dd + (a - skip), L);
+            if (b == end || ++first == last || first->column >= end) break;
+        }
+    }
+}
+
+// rleRectAVX2 for a clip at most 16 columns wide. When the span table holds
+// for every row of the clip, one tight loop draws them; otherwise each row is
+// looked at as in rleRect, rows the table does not hold walking the stream.
 template <class Rule>
 __attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
                                                   uint32_t end, uint32_t* dc, size_t colourPitch, uint32_t* dd,
@@ -697,6 +749,19 @@ __attribute__((target("avx2"))) void rleCellAVX2(const RLESource& src, int32_t r
     }
     const image::RLEImage::Span* spans = src.spans;
     int32_t r = 0;
+    if constexpr (Rule::HAS_SIMD) {
+        if (tableRows > 0 && sameWords(spanOffsets, offsets, tableRows)) {
+            if (src.spansInside)
+                cellRowsAVX2<true, Rule>(spans, rowSpans, tableRows, src.colour, src.depth, src.length, skip, end,
+                                         dc, colourPitch, dd, depthPitch, lanes);
+            else
+                cellRowsAVX2<false, Rule>(spans, rowSpans, tableRows, src.colour, src.depth, src.length, skip, end,
+                                          dc, colourPitch, dd, depthPitch, lanes);
+            r = tableRows;
+            dc += static_cast<size_t>(r) * colourPitch;
+            dd += static_cast<size_t>(r) * depthPitch;
+        }
+    }
     for (; r < tableRows; ++r, dc += colourPitch, dd += depthPitch) {
         if (spanOffsets[r] == offsets[r])
             cellRowAVX2(src, spans + rowSpans[r], spans + rowSpans[r + 1], skip, end, dc, dd, rule, lanes);

@@ -165,6 +165,8 @@ QUILMAR_INLINE bool rleSourceOf(const RLEImage* colour, const RLEImage* depth, R
         out.rowSpans = depth->rowSpans.data();
         out.spanOffsets = depth->lineOffsets.data();
         out.spanRows = static_cast<int32_t>(std::min<size_t>(depth->lineOffsets.size(), INT32_MAX));
+        // The table's spans lie inside the depth stream it was built for.
+        out.spansInside = colour->pixels.size() >= depth->pixels.size();
     }
     return out.length > 0 && out.height > 0 && out.width > 0;
 }
@@ -188,6 +190,7 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
         out.rowSpans = table->rowSpans.data();
         out.spanOffsets = reinterpret_cast<const uint32_t*>(depth.lineOffsets->data());
         out.spanRows = static_cast<int32_t>(std::min<size_t>(table->rows, INT32_MAX));
+        out.spansInside = colour.pixels->size() >= depth.pixels->size();
     }
     return out.length > 0 && out.height > 0 && out.width > 0;
 }

@@ -174,6 +174,8 @@ struct Params {
     int32_t alpha = 255;
 };
 
+void runSprite(Member m, Plane& c, Plane& d, int x, int y, int z0, const Sprite& sp, Params p);
+
 // Runs one member over a sprite given as per-pixel words (depth 0 = transparent
 // for the run-length members).
 void run(Member m, Plane& c, Plane& d, int x, int y, int z0, int w, int h, const std::vector<uint32_t>& colours,
@@ -196,7 +198,11 @@ void run(Member m, Plane& c, Plane& d, int x, int y, int z0, int w, int h, const
         }
         return;
     }
-    Sprite sp = rleSprite(w, h, colours, depths);
+    runSprite(m, c, d, x, y, z0, rleSprite(w, h, colours, depths), p);
+}
+
+// One run-length member on a prepared sprite pair.
+void runSprite(Member m, Plane& c, Plane& d, int x, int y, int z0, const Sprite& sp, Params p) {
     const RLEImage* sc = sp.colour.get();
     const RLEImage* sd = sp.depth.get();
     switch (m) {
@@ -736,6 +742,59 @@ TEST_F(DepthBlits, CellRowsGiveTheSameWordsForEveryPieceOfTheRow) {
                 EXPECT_EQ(words[1], words[0]) << "member " << mi << " x " << x << " tables " << tables;
             }
         }
+    spanTables = false;
+    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
+}
+
+// Cell clips over rows of up to 14 spans, every clip position, with the sprite
+// as loaded and with the two faults the span table must not hide: a colour
+// stream that ends early and a colour row that starts elsewhere than the depth
+// table's row. The AVX2 kernels with span tables leave what the SSE2 stream
+// walk leaves.
+TEST_F(DepthBlits, CellClipsOverManySpansMatchTheStreamWalk) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2";
+    const int w = 44, h = 6, pw = 52;
+    std::mt19937 rng(47);
+    std::vector<uint32_t> colours(w * h), depths(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        const int row = i / w, col = i % w;
+        // Row 0 alternates stretch lengths 1..3; the others have random holes.
+        bool hole = row == 0 ? (col / (1 + col % 3)) % 2 == 1 : rng() % (2 + row) == 0;
+        colours[i] = (rng() % 9 == 0 ? 0x40u : 0xFFu) << 24 | (rng() & 0xFFFFFF);
+        depths[i] = hole ? 0 : 0x00200000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
+    }
+    struct Fault {
+        const char* what;
+        size_t colourCut;  // words taken off the colour stream's end
+        int movedRow;      // a colour row started at the next row's offset (-1: none)
+    };
+    for (const Fault& f : {Fault{"as loaded", 0, -1}, Fault{"colour stream ends early", 37, -1},
+                           Fault{"a colour row starts elsewhere", 0, 3}}) {
+        for (int width : {16, 9}) {
+            for (int left = 0; left + width <= pw; left += 3) {
+                const int mi = (left / 3) % (static_cast<int>(Member::RLE_ALPHA) + 1);
+                Params p{static_cast<uint32_t>(rng()), static_cast<int32_t>(rng() % 256)};
+                std::vector<uint32_t> start(2 * pw * h);
+                for (uint32_t& v : start) v = 0x00400000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
+                std::vector<uint32_t> words[2];
+                for (int avx2 = 0; avx2 < 2; ++avx2) {
+                    spanTables = avx2 != 0;
+                    Sprite sp = rleSprite(w, h, colours, depths);
+                    sp.colour->pixels.resize(sp.colour->pixels.size() - f.colourCut);
+                    if (f.movedRow >= 0) sp.colour->lineOffsets[f.movedRow] = sp.colour->lineOffsets[f.movedRow + 1];
+                    zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
+                    std::vector<uint32_t> planes = start;
+                    Plane c(planes.data(), pw, h), d(planes.data() + pw * h, pw, h);
+                    c.clip(left, 0, left + width, h);
+                    testsupport::clearUpperVectorHalves();
+                    runSprite(static_cast<Member>(mi), c, d, 4, 0, 1, sp, p);
+                    ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
+                    words[avx2] = planes;
+                }
+                EXPECT_EQ(words[1], words[0]) << f.what << ", member " << mi << ", clip " << left << " wide " << width;
+            }
+        }
+    }
     spanTables = false;
     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
 }
