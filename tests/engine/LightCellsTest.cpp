@@ -398,8 +398,10 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
     // The grid alone scrolls: every cell sees other words.
     both([](Run& r) { r.p.cells.scrollLightCells(16, -16); });
     for (int32_t i = 0; i < 5; ++i) step("grid scrolled");
+    // A whole-plane write, counted as a clear counts it, with a few cells marked besides.
     both([](Run& r) {
         std::fill(r.p.colour.pixelBuffer.begin(), r.p.colour.pixelBuffer.end(), 0x00406080u);
+        ++FrameBuffer::outsideWrites;
         r.p.colour.markDirtyRegion(16, 16, 32, 16);
     });
     for (int32_t i = 0; i < 5; ++i) step("redrawn");

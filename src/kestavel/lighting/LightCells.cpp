@@ -291,6 +291,9 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
 void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow) {
     const kernel::Plane dst = kernel::planeOf(fbDst);
     if (dst.base == nullptr) return;
+    // The pass holds the colour and depth planes locked.
+    const kernel::Plane colour = kernel::planeOf(fbDiffuse);
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
     for (int32_t cx = x0; cx < x0 + runWidth; cx += LightCell::SIZE) {
         const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
         if (cx < 0 || index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
@@ -303,6 +306,7 @@ void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t 
                 const bool inside = sx >= 0 && sy >= 0 && sx < dst.w && sy < dst.h;
                 cell.samples[p][i] = inside ? static_cast<int32_t>(dst.row(sy)[sx]) : 0;
             }
+        if (checksRemembered) cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass);
     }
 }
 
