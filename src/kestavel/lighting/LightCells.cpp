@@ -145,6 +145,8 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     fillPending = false;
     fillKept = false;
     ++pass;
+    takeOutsideWrites(fbDiffuse);
+    takeOutsideWrites(fbDepth);
     const bool termsKept = ranksKept && viewKey == keyBefore;
     const bool unbroken = termsKept && checksRemembered && fbDiffuse != nullptr && fbDepth != nullptr &&
                           FrameBuffer::outsideWrites == seenWrites;
@@ -154,6 +156,15 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     patternRun[p] = passRun;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
         updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, wordsKept);
+}
+
+void LightCells::takeOutsideWrites(FrameBuffer* fb) {
+    if (fb == nullptr) return;
+    for (const FrameBuffer::CellArea& a : fb->outsideAreas)
+        for (int32_t r = std::max(a.r0, 0); r < std::min(a.r1, height); ++r)
+            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c)
+                cells[static_cast<size_t>(r * width + c)].forgetChecks();
+    fb->outsideAreas.clear();
 }
 
 void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
