@@ -46,9 +46,34 @@ public:
     // Light cells relit in the current frame (the map resets it, the lighting adds to it).
     static inline int32_t cellUpdates = 0;
     // Counts the writes to any plane that may land outside the frame's dirty
-    // cells (scrolls, whole-plane clears, drawing with a clip wider than the
-    // dirty cells); the light grid keeps its clean cells' checks only while it stands.
+    // cells and are not noted by area (scrolls, whole-plane clears, the x-ray
+    // view turning on or off); the light grid keeps its clean cells' checks
+    // only while it stands.
     static inline uint64_t outsideWrites = 0;
+    // A block of cells, columns c0 .. c1 - 1 and rows r0 .. r1 - 1.
+    struct CellArea {
+        int32_t c0, r0, c1, r1;
+    };
+    // The most areas a plane holds between two passes of its light grid; past
+    // that they are counted in outsideWrites instead.
+    static constexpr size_t MAX_OUTSIDE_AREAS = 64;
+    // Notes that pixels x0 .. x1 - 1, y0 .. y1 - 1 of this plane may have been
+    // written outside the frame's dirty cells: the light grid over the plane
+    // reads the cells under them afresh at its next pass.
+    void noteOutsideWrite(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+        const int64_t left = std::max<int64_t>(x0, 0), right = std::min<int64_t>(x1, width);
+        const int64_t top = std::max<int64_t>(y0, 0), bottom = std::min<int64_t>(y1, height);
+        if (left >= right || top >= bottom) return;
+        if (outsideAreas.size() >= MAX_OUTSIDE_AREAS) {
+            ++outsideWrites;
+            outsideAreas.clear();
+        }
+        outsideAreas.push_back(CellArea{static_cast<int32_t>(left >> GRID_BASE), static_cast<int32_t>(top >> GRID_BASE),
+                                        static_cast<int32_t>((right - 1) >> GRID_BASE) + 1,
+                                        static_cast<int32_t>((bottom - 1) >> GRID_BASE) + 1});
+    }
+    // The areas noted since the light grid over the plane last took them.
+    std::vector<CellArea> outsideAreas;
 
     // ---- Construction ------------------------------------------------------
 

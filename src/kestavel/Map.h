@@ -287,9 +287,10 @@ public:
     void renderQueues(const IndoorTrigger* trigger);
     void markEquipmentEntries(Character& character, FrameBuffer& fb);
     void clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth);
-    // Counts a drawing into pixels x0 .. x1 - 1, y0 .. y1 - 1 made with a clip wider
-    // than the dirty cells, unless every cell of it on the plane is dirty.
-    static void noteDrawnArea(const FrameBuffer& fb, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
+    // Notes a drawing into pixels x0 .. x1 - 1, y0 .. y1 - 1 of fb (and of fbDepth,
+    // when given) made with a clip wider than the dirty cells, unless every cell
+    // of it on the plane is dirty.
+    static void noteDrawnArea(FrameBuffer& fb, FrameBuffer* fbDepth, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me,
                              const IndoorTrigger* trigger);
     void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,

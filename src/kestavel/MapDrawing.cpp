@@ -345,7 +345,7 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
             right = std::max(right, ex + worn->getSw());
             bottom = std::max(bottom, ey + worn->getSh());
         }
-    noteDrawnArea(fbDiffuse, c, d, right, bottom);  // drawn with the whole plane as clip
+    noteDrawnArea(fbDiffuse, &fbDepth, c, d, right, bottom);  // drawn with the whole plane as clip
     const auto cx = static_cast<int32_t>(c);
     const auto cy = static_cast<int32_t>(d);
     const auto extentW = static_cast<int32_t>(std::min<int64_t>(right - c, 8192));
@@ -381,7 +381,8 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
         const int32_t ox = cx - Kestavel::XRAY_X0;
         const int32_t oy = cy - Kestavel::XRAY_Y0;
         xMap.setClipRect(ox, oy, ox + extentW, oy + extentH);
-        ++FrameBuffer::outsideWrites;
+        xMap.noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
+        Kestavel::XRAY_DEPTH_MAP().noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
         xMap.blitBitmapDepthBuffered(Kestavel::XRAY_DEPTH_MAP(), ox, oy, 0, *bmp, *dep);
         return;
     }

@@ -356,14 +356,15 @@ void Map::markEquipmentEntries(Character& character, FrameBuffer& fb) {
 }
 
 
-void Map::noteDrawnArea(const FrameBuffer& fb, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+void Map::noteDrawnArea(FrameBuffer& fb, FrameBuffer* fbDepth, int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     const int64_t left = std::max<int64_t>(x0, 0), right = std::min<int64_t>(x1, fb.width);
     const int64_t top = std::max<int64_t>(y0, 0), bottom = std::min<int64_t>(y1, fb.height);
     constexpr int64_t G = FrameBuffer::GRID_SIZE;
     for (int64_t y = top - top % G; y < bottom; y += G)
         for (int64_t x = left - left % G; x < right; x += G)
             if (!fb.isRegionDirty(static_cast<int32_t>(x), static_cast<int32_t>(y))) {
-                ++FrameBuffer::outsideWrites;
+                fb.noteOutsideWrite(left, top, right, bottom);
+                if (fbDepth != nullptr) fbDepth->noteOutsideWrite(left, top, right, bottom);
                 return;
             }
 }
@@ -458,7 +459,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
         if (!image) continue;
         const int64_t sx = int64_t{c.getSx()} + restPlayerX - c.getScreenXOffset();
         const int64_t sy = int64_t{c.getSy()} + restPlayerY - c.getScreenYOffset();
-        noteDrawnArea(fbDiffuse, sx, sy, sx + image->width, sy + image->height);
+        noteDrawnArea(fbDiffuse, nullptr, sx, sy, sx + image->width, sy + image->height);
         fbDiffuse.blitBitmap(c.getSx() + restPlayerX - c.getScreenXOffset(), c.getSy() + restPlayerY - c.getScreenYOffset(),
                              *image, SHINY_ALPHA_VALUE);
     }

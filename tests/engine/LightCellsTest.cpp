@@ -398,8 +398,10 @@ TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
     // The grid alone scrolls: every cell sees other words.
     both([](Run& r) { r.p.cells.scrollLightCells(16, -16); });
     for (int32_t i = 0; i < 5; ++i) step("grid scrolled");
+    // A whole-plane write, counted as a clear counts it, with a few cells marked besides.
     both([](Run& r) {
         std::fill(r.p.colour.pixelBuffer.begin(), r.p.colour.pixelBuffer.end(), 0x00406080u);
+        ++FrameBuffer::outsideWrites;
         r.p.colour.markDirtyRegion(16, 16, 32, 16);
     });
     for (int32_t i = 0; i < 5; ++i) step("redrawn");
@@ -442,6 +444,15 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
             return image;
         }
     };
+    // A drawing into pixels x0 .. x1 - 1, y0 .. y1 - 1 of one plane, noted on that plane alone.
+    static const auto draw = [](FrameBuffer& fb, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
+                uint32_t& w = zun::kestavel::lighting::kernel::planeOf(&fb).row(y)[x];
+                w = (w ^ 0x00A05030u) + (3u << 21);
+            }
+        fb.noteOutsideWrite(x0, y0, x1, y1);
+    };
     using Write = void (*)(Run&);
     const std::pair<const char*, Write> writes[] = {
         {"depth scrolled in depth", [](Run& r) { r.depth.scroll(0, 0, 2); }},
@@ -449,6 +460,16 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
         {"depth scrolled by a row", [](Run& r) { r.depth.scroll(0, -1, 0); }},
         {"colour cleared", [](Run& r) { r.colour.clear(0x00305070u); }},
         {"depth cleared", [](Run& r) { r.depth.clear(5u << 21); }},
+        // Areas noted on the plane drawn into: the cells under them, and only
+        // those, are read afresh; one pixel column into a cell counts for it.
+        {"colour drawn into a block", [](Run& r) { draw(r.colour, 20, 4, 33, 30); }},
+        {"depth drawn into a block", [](Run& r) { draw(r.depth, 40, 16, 65, 48); }},
+        {"colour drawn into the last cells", [](Run& r) { draw(r.colour, 80, 32, 96, 48); }},
+        // One area more than a plane holds: the grid reads every cell afresh.
+        {"more areas than a plane holds", [](Run& r) {
+             for (size_t i = 0; i < FrameBuffer::MAX_OUTSIDE_AREAS; ++i) r.colour.noteOutsideWrite(95, 47, 96, 48);
+             draw(r.colour, 0, 0, 1, 16);
+         }},
     };
     Run memo, fresh;
     Map::now = 5000;

@@ -253,4 +253,31 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
     return false;
 }
 
+void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                                 const kernel::Plane& dst, uint64_t viewKey, uint64_t pass) {
+    memoPatterns = 0;
+    if (colour.base == nullptr || depth.base == nullptr || dst.base == nullptr) return;
+    kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
+    const int32_t n = kernel::prepareCell(*this, cellLights);
+    memoInputsChanged(x0, y0, n, cellLights, viewKey);
+    memoPass = pass;
+    for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
+        SampleWords words{};
+        bool held = true;
+        for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+            const int32_t x = x0 + SAMPLE_POS[p][i].x;
+            const int32_t y = y0 + SAMPLE_POS[p][i].y;
+            if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
+            // A sample the relight did not write holds no lit word.
+            held = held && x < dst.w && y < dst.h;
+            words.colour[i] = colour.row(y)[x];
+            words.depth[i] = depth.row(y)[x];
+            words.inside |= 1u << i;
+        }
+        if (!held) continue;
+        memoWords[p] = words;
+        memoPatterns |= 1u << p;
+    }
+}
+
 }  // namespace zun::kestavel::lighting

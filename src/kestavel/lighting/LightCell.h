@@ -97,6 +97,13 @@ public:
     }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
+    // After the cell at (x0, y0) was relit in pass (viewKey) and its samples
+    // stored from dst: the stored samples are the lit words of the colour and
+    // depth words under them, so a check of any pattern would find them exactly
+    // as stored while those words and the inputs stay. Each pattern whose samples
+    // dst holds is remembered so; the rest are forgotten.
+    void rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
+                          const kernel::Plane& dst, uint64_t viewKey, uint64_t pass);
     // Whether the check of a pattern is remembered (tests).
     bool remembersCheck(int32_t pattern) const { return (memoPatterns >> pattern & 1u) != 0; }
 

@@ -145,6 +145,8 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     fillPending = false;
     fillKept = false;
     ++pass;
+    takeOutsideWrites(fbDiffuse);
+    takeOutsideWrites(fbDepth);
     const bool termsKept = ranksKept && viewKey == keyBefore;
     const bool unbroken = termsKept && checksRemembered && fbDiffuse != nullptr && fbDepth != nullptr &&
                           FrameBuffer::outsideWrites == seenWrites;
@@ -154,6 +156,15 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     patternRun[p] = passRun;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
         updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, wordsKept);
+}
+
+void LightCells::takeOutsideWrites(FrameBuffer* fb) {
+    if (fb == nullptr) return;
+    for (const FrameBuffer::CellArea& a : fb->outsideAreas)
+        for (int32_t r = std::max(a.r0, 0); r < std::min(a.r1, height); ++r)
+            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c)
+                cells[static_cast<size_t>(r * width + c)].forgetChecks();
+    fb->outsideAreas.clear();
 }
 
 void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
@@ -291,6 +302,9 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
 void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow) {
     const kernel::Plane dst = kernel::planeOf(fbDst);
     if (dst.base == nullptr) return;
+    // The pass holds the colour and depth planes locked.
+    const kernel::Plane colour = kernel::planeOf(fbDiffuse);
+    const kernel::Plane depth = kernel::planeOf(fbDepth);
     for (int32_t cx = x0; cx < x0 + runWidth; cx += LightCell::SIZE) {
         const int64_t index = static_cast<int64_t>(lightRow) + (cx >> LightCell::BASE);
         if (cx < 0 || index < 0 || index >= static_cast<int64_t>(cells.size())) continue;
@@ -303,6 +317,7 @@ void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t 
                 const bool inside = sx >= 0 && sy >= 0 && sx < dst.w && sy < dst.h;
                 cell.samples[p][i] = inside ? static_cast<int32_t>(dst.row(sy)[sx]) : 0;
             }
+        if (checksRemembered) cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass);
     }
 }
 

@@ -73,6 +73,8 @@ private:
     void relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
                     int32_t run, int32_t lightRow);
     void scrollLightCellsOneStep(int32_t dx, int32_t dy);
+    // Forgets the remembered checks of the cells under the areas noted on a plane, and takes the notes.
+    void takeOutsideWrites(FrameBuffer* fb);
 
     FrameBuffer* fbDst;
     FrameBuffer* fbDiffuse;
