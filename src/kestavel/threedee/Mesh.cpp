@@ -71,26 +71,32 @@ void Mesh::skin(const Skeleton& skel, float fitFactor) {
 void Mesh::skinMesh(const Skeleton& skel, float scale) {
     const Bones& bones = skel.getBones();
     const size_t boneCount = bones.size();
+    turns.resize(boneCount);
+    for (size_t k = 0; k < boneCount; ++k) turns[k] = BoneRotation(bones[k]->dir, bones[k]->loc);
+    const __m128 scales = _mm_set1_ps(scale);
     for (const auto& vp : vertices) {
         Vertex& v = *vp;
         v.nullify();
         if (!v.weighting) continue;
+        // (x, y, z) summed in lanes, from 0 as nullify leaves them.
+        __m128 sum = _mm_setzero_ps();
         for (const auto& w : *v.weighting) {
+            const __m128 offset = _mm_setr_ps(w.x, w.y, w.z, 0.0f);
             // A weight naming no bone of this skeleton (unbound, or a foreign
             // skeleton with fewer bones) stays where it is in model space.
             if (w.boneIndex < 0 || static_cast<size_t>(w.boneIndex) >= boneCount) {
-                const float share = w.weight * scale;
-                v.x += share * w.x;
-                v.y += share * w.y;
-                v.z += share * w.z;
+                sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w.weight * scale), offset));
                 continue;
             }
-            const Bone& b = *bones[static_cast<size_t>(w.boneIndex)];
-            b.dir.fastRotate(scale * w.x, scale * w.y, scale * w.z, pos);
-            v.x += w.weight * (pos.x + b.loc.x);
-            v.y += w.weight * (pos.y + b.loc.y);
-            v.z += w.weight * (pos.z + b.loc.z);
+            const BoneRotation& b = turns[static_cast<size_t>(w.boneIndex)];
+            const __m128 turned = b.turn(_mm_mul_ps(scales, offset));
+            sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(w.weight), _mm_add_ps(turned, b.place())));
         }
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        v.x = lanes[0];
+        v.y = lanes[1];
+        v.z = lanes[2];
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/math/TileView.h"
 #include "core/math/Vector3D.h"
 #include "core/threedee/Vertex.h"
+#include "kestavel/threedee/BoneRotation.h"
 #include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/Model.h"
 #include "kestavel/threedee/Skeleton.h"
@@ -116,7 +117,8 @@ private:
     int16_t currentFrame = 0;
     float currentAngle = 0.0f;
     float currentFitFactor = 0.0f;
-    quilmar::core::math::Vector3D pos;
+    // The posed bones of the last skinning, laid out for it.
+    std::vector<BoneRotation> turns;
 };
 
 }  // namespace zun::kestavel::threedee

@@ -38,22 +38,28 @@ Model::Model(std::vector<std::shared_ptr<Polygon>> polygons, std::shared_ptr<con
 void Model::skinNormals(const Skeleton& skeleton) {
     const Skeleton::Bones& skeletonBones = skeleton.getBones();
     const size_t boneCount = skeletonBones.size();
+    turns.resize(boneCount);
+    for (size_t k = 0; k < boneCount; ++k) turns[k] = BoneRotation(skeletonBones[k]->dir, skeletonBones[k]->loc);
     for (const auto& np : normals) {
         VertexNormal& n = *np;
         if (!n.weighting) continue;
         n.nullify();
+        // (x, y, z) summed in lanes, from 0 as nullify leaves them.
+        __m128 sum = _mm_setzero_ps();
         for (const Weight& w : *n.weighting) {
+            const __m128 direction = _mm_setr_ps(w.x, w.y, w.z, 0.0f);
+            const __m128 share = _mm_set1_ps(w.weight);
             if (w.boneIndex < 0 || static_cast<size_t>(w.boneIndex) >= boneCount) {
-                n.x += w.weight * w.x;
-                n.y += w.weight * w.y;
-                n.z += w.weight * w.z;
+                sum = _mm_add_ps(sum, _mm_mul_ps(share, direction));
                 continue;
             }
-            skeletonBones[static_cast<size_t>(w.boneIndex)]->dir.fastRotate(w.x, w.y, w.z, pos);
-            n.x += w.weight * pos.x;
-            n.y += w.weight * pos.y;
-            n.z += w.weight * pos.z;
+            sum = _mm_add_ps(sum, _mm_mul_ps(share, turns[static_cast<size_t>(w.boneIndex)].turn(direction)));
         }
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, sum);
+        n.x = lanes[0];
+        n.y = lanes[1];
+        n.z = lanes[2];
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/math/Vector3D.h"
 #include "core/threedee/VertexNormal.h"
 #include "kestavel/threedee/Bone.h"
+#include "kestavel/threedee/BoneRotation.h"
 #include "kestavel/threedee/Polygon.h"
 
 namespace zun::kestavel::threedee {
@@ -47,6 +48,8 @@ private:
     float smoothLimit;
     bool twoSided;
     quilmar::core::math::Vector3D pos;
+    // The posed bones of the last skinning, laid out for it.
+    std::vector<BoneRotation> turns;
 };
 
 }  // namespace zun::kestavel::threedee

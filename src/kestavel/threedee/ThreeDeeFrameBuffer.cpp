@@ -1,6 +1,7 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
 #include <SDL.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,23 @@ inline int32_t rnd(float a) {
     return whole + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
 }
 
+// rnd of four lanes. Lanes outside the 32-bit range (or NaN) take rnd one by one.
+inline __m128i rnd4(__m128 a) {
+    const __m128 inRange = _mm_and_ps(_mm_cmpgt_ps(a, _mm_set1_ps(-2147483648.0f)),
+                                      _mm_cmplt_ps(a, _mm_set1_ps(2147483648.0f)));
+    if (_mm_movemask_ps(inRange) != 0xF) [[unlikely]] {
+        alignas(16) float lanes[4];
+        _mm_store_ps(lanes, a);
+        return _mm_setr_epi32(rnd(lanes[0]), rnd(lanes[1]), rnd(lanes[2]), rnd(lanes[3]));
+    }
+    const __m128i whole = _mm_cvttps_epi32(a);
+    const __m128 fraction = _mm_sub_ps(a, _mm_cvtepi32_ps(whole));
+    // The compares give -1 where they hold: whole + (fraction >= 0.5) - (fraction <= -0.5).
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
+    const __m128i down = _mm_castps_si128(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)));
+    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+}
+
 // ceil(a) as an int; saturating, NaN gives 0.
 inline int32_t ceilInt(float a) {
     if (!(a > -2147483648.0f && a < 2147483648.0f)) [[unlikely]]
@@ -271,41 +289,85 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     const float castError1 = static_cast<float>(yi1) - y1;
     const float castError2 = static_cast<float>(yi2) - y2;
 
-    const float invArea = 1.0f / pixelArea;
-    const float dy12 = y1 - y2;
-    const float dy02 = y0 - y2;
-    auto gradient = [&](float q0, float q1, float q2) { return (dy12 * (q0 - q2) - dy02 * (q1 - q2)) * invArea; };
+    // The set-up works on four quantities at once, lane by lane with the
+    // scalar operations' order, so every rounding is the one a scalar set-up
+    // would make: A = (x, z, nu, nv) per corner, and for textures
+    // (u, w) of an edge pair in one vector.
+    const __m128 invArea = _mm_set1_ps(1.0f / pixelArea);
+    const __m128 dy12 = _mm_set1_ps(y1 - y2);
+    const __m128 dy02 = _mm_set1_ps(y0 - y2);
+    auto gradient = [&](__m128 q0, __m128 q1, __m128 q2) {
+        return _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dy12, _mm_sub_ps(q0, q2)), _mm_mul_ps(dy02, _mm_sub_ps(q1, q2))),
+                          invArea);
+    };
 
-    const float x0 = v0.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-    const float x1 = v1.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-    const float x2 = v2.sx * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
+    // x = sx * 8192, z = sz * DEPTH_FACTOR * FIXED_Z_FACTOR, nu and nv = n * 245760 + 262144;
+    // the lanes without a second factor or a term take 1 and 0, which change no value.
     constexpr float Z_FACTOR = zun::kestavel::Model::DEPTH_FACTOR;
     constexpr float Z_STEPS = static_cast<float>(zun::kestavel::Model::FIXED_Z_FACTOR);
-    const float z0 = v0.sz * Z_FACTOR * Z_STEPS;
-    const float z1 = v1.sz * Z_FACTOR * Z_STEPS;
-    const float z2 = v2.sz * Z_FACTOR * Z_STEPS;
     constexpr float PHONG_SCALE = 245760.0f;
     constexpr float PHONG_CENTRE = 262144.0f;
-    const float nu0 = n0.x * PHONG_SCALE + PHONG_CENTRE;
-    const float nu1 = n1.x * PHONG_SCALE + PHONG_CENTRE;
-    const float nu2 = n2.x * PHONG_SCALE + PHONG_CENTRE;
-    const float nv0 = n0.y * PHONG_SCALE + PHONG_CENTRE;
-    const float nv1 = n1.y * PHONG_SCALE + PHONG_CENTRE;
-    const float nv2 = n2.y * PHONG_SCALE + PHONG_CENTRE;
+    const __m128 factor = _mm_setr_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR, Z_FACTOR, PHONG_SCALE, PHONG_SCALE);
+    const __m128 factor2 = _mm_setr_ps(1.0f, Z_STEPS, 1.0f, 1.0f);
+    const __m128 term = _mm_setr_ps(0.0f, 0.0f, PHONG_CENTRE, PHONG_CENTRE);
+    auto corner = [&](const Polygon::Vertex& v, const Polygon::VertexNormal& n) {
+        return _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(v.sx, v.sz, n.x, n.y), factor), factor2), term);
+    };
+    const __m128 a0 = corner(v0, n0);
+    const __m128 a1 = corner(v1, n1);
+    const __m128 a2 = corner(v2, n2);
+    const float x0 = _mm_cvtss_f32(a0);
+    const float x2 = _mm_cvtss_f32(a2);
 
-    const uint32_t dzdx = u32(rnd(gradient(z0, z1, z2)));
-    const uint32_t dnudx = u32(rnd(gradient(nu0, nu1, nu2)));
-    const uint32_t dnvdx = u32(rnd(gradient(nv0, nv1, nv2)));
+    // Gradients along x of z, nu and nv (the x lane is dropped).
+    alignas(16) int32_t grad[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(grad),
+                    rnd4(_mm_and_ps(gradient(a0, a1, a2), _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1)))));
+    const uint32_t dzdx = u32(grad[1]);
+    const uint32_t dnudx = u32(grad[2]);
+    const uint32_t dnvdx = u32(grad[3]);
+
+    // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
+    // An edge without a step multiplies by 0, which rounds to the step 0 it has.
+    const float inv01 = y0 != y1 ? 1.0f / (y1 - y0) : 0.0f;
+    const float inv12x = y2 > y1 || y2 < y1 ? 1.0f / (y2 - y1) : 0.0f;
+    const float inv12 = y2 > y1 ? inv12x : 0.0f;
+    alignas(16) int32_t e01[4];
+    alignas(16) int32_t e12[4];
+    const __m128i step01 = rnd4(_mm_mul_ps(_mm_sub_ps(a1, a0), _mm_set1_ps(inv01)));
+    const __m128i step12 = rnd4(_mm_mul_ps(_mm_sub_ps(a2, a1), _mm_setr_ps(inv12x, inv12, inv12, inv12)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(e01), step01);
+    _mm_store_si128(reinterpret_cast<__m128i*>(e12), step12);
+    const uint32_t rxdy = y0 != y2 ? u32(rnd((x2 - x0) * (1.0f / (y2 - y0)))) : 0;
+    const uint32_t lrxdy = u32(e12[0]);
+
+    // Edge starts on the first pixel-centre row: q + castError * step.
+    alignas(16) int32_t s0[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(s0),
+                    rnd4(_mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(castError0), _mm_cvtepi32_ps(step01)))));
+    auto start = [](float q, float castError, uint32_t step) {
+        return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
+    };
+    uint32_t lx = u32(s0[0]);
+    uint32_t rx = start(x0, castError0, rxdy);
+    uint32_t lz = u32(s0[1]);
+    uint32_t lnu = u32(s0[2]);
+    uint32_t lnv = u32(s0[3]);
 
     // Texture: one mip level per triangle, by the texel step along the dominant axis.
     Texels tex{};
-    float u0 = 0, u1 = 0, u2 = 0, w0 = 0, w1 = 0, w2 = 0;
     uint32_t dudx = 0, dvdx = 0, texW = 0;
+    // (ludy, lvdy, lrudy, lrvdy) and (lu, lv, and the restart's lu, lv on v1).
+    alignas(16) int32_t uvSteps[4] = {0, 0, 0, 0};
+    alignas(16) int32_t uvStarts[4] = {0, 0, 0, 0};
     if constexpr (MAPPED) {
-        const float dudxPlain = gradient(uv0->u, uv1->u, uv2->u);
-        const float dvdxPlain = gradient(uv0->v, uv1->v, uv2->v);
-        const float au = std::fabs(dudxPlain);
-        const float av = std::fabs(dvdxPlain);
+        alignas(16) float plain[4];
+        const __m128 plainGradient =
+            gradient(_mm_setr_ps(uv0->u, uv0->v, 0.0f, 0.0f), _mm_setr_ps(uv1->u, uv1->v, 0.0f, 0.0f),
+                     _mm_setr_ps(uv2->u, uv2->v, 0.0f, 0.0f));
+        _mm_store_ps(plain, plainGradient);
+        const float au = std::fabs(plain[0]);
+        const float av = std::fabs(plain[1]);
         const float side = au > av ? texture->width : texture->height;
         const float step = std::max(au, av) * side;
         const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
@@ -314,60 +376,24 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
         tex = *chosen;
         const float fw = static_cast<float>(tex.width);
         const float fh = static_cast<float>(tex.height);
-        u0 = uv0->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        u1 = uv1->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        u2 = uv2->u * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        w0 = uv0->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        w1 = uv1->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        w2 = uv2->v * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR;
-        dudx = u32(rnd(dudxPlain * fw * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR));
-        dvdx = u32(rnd(dvdxPlain * fh * ThreeDeeFrameBuffer::FIXEDMATH_FACTOR));
+        // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
+        const __m128 size = _mm_setr_ps(fw, fh, fw, fh);
+        const __m128 fixed = _mm_set1_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
+        const __m128 first = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv0->u, uv0->v, uv1->u, uv1->v), size), fixed);
+        const __m128 second = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv1->u, uv1->v, uv2->u, uv2->v), size), fixed);
+        alignas(16) int32_t uvGrad[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(uvGrad), rnd4(_mm_mul_ps(_mm_mul_ps(plainGradient, size), fixed)));
+        dudx = u32(uvGrad[0]);
+        dvdx = u32(uvGrad[1]);
         texW = static_cast<uint32_t>(tex.width);
+        const __m128i steps = rnd4(_mm_mul_ps(_mm_sub_ps(second, first), _mm_setr_ps(inv01, inv01, inv12, inv12)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(uvSteps), steps);
+        const __m128 errors = _mm_setr_ps(castError0, castError0, castError1, castError1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(uvStarts),
+                        rnd4(_mm_add_ps(first, _mm_mul_ps(errors, _mm_cvtepi32_ps(steps)))));
     }
-
-    // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
-    uint32_t lxdy = 0, lzdy = 0, lnudy = 0, lnvdy = 0, ludy = 0, lvdy = 0;
-    if (y0 != y1) {
-        const float inv = 1.0f / (y1 - y0);
-        lxdy = u32(rnd((x1 - x0) * inv));
-        lzdy = u32(rnd((z1 - z0) * inv));
-        lnudy = u32(rnd((nu1 - nu0) * inv));
-        lnvdy = u32(rnd((nv1 - nv0) * inv));
-        if constexpr (MAPPED) {
-            ludy = u32(rnd((u1 - u0) * inv));
-            lvdy = u32(rnd((w1 - w0) * inv));
-        }
-    }
-    uint32_t rxdy = 0;
-    if (y0 != y2) rxdy = u32(rnd((x2 - x0) * (1.0f / (y2 - y0))));
-    uint32_t lrxdy = 0, lrzdy = 0, lrnudy = 0, lrnvdy = 0, lrudy = 0, lrvdy = 0;
-    if (y2 > y1) {
-        const float inv = 1.0f / (y2 - y1);
-        lrxdy = u32(rnd((x2 - x1) * inv));
-        lrzdy = u32(rnd((z2 - z1) * inv));
-        lrnudy = u32(rnd((nu2 - nu1) * inv));
-        lrnvdy = u32(rnd((nv2 - nv1) * inv));
-        if constexpr (MAPPED) {
-            lrudy = u32(rnd((u2 - u1) * inv));
-            lrvdy = u32(rnd((w2 - w1) * inv));
-        }
-    } else if (y2 < y1) {
-        lrxdy = u32(rnd((x2 - x1) * (1.0f / (y2 - y1))));
-    }
-
-    auto start = [](float q, float castError, uint32_t step) {
-        return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
-    };
-    uint32_t lx = start(x0, castError0, lxdy);
-    uint32_t rx = start(x0, castError0, rxdy);
-    uint32_t lz = start(z0, castError0, lzdy);
-    uint32_t lnu = start(nu0, castError0, lnudy);
-    uint32_t lnv = start(nv0, castError0, lnvdy);
-    uint32_t lu = 0, lv = 0;
-    if constexpr (MAPPED) {
-        lu = start(u0, castError0, ludy);
-        lv = start(w0, castError0, lvdy);
-    }
+    const uint32_t ludy = u32(uvSteps[0]), lvdy = u32(uvSteps[1]);
+    uint32_t lu = u32(uvStarts[0]), lv = u32(uvStarts[1]);
 
     // Per-pixel corrections of the span start: 1/32 of the gradient per 1/64 pixel.
     const uint32_t dzdxPre = u32(static_cast<int32_t>(dzdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
@@ -382,7 +408,8 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     const uint64_t vMask = tex.vMask;
     const uint64_t uMask = tex.uMask;
 
-    uint32_t lxStep = lxdy, lzStep = lzdy, lnuStep = lnudy, lnvStep = lnvdy, luStep = ludy, lvStep = lvdy;
+    uint32_t lxStep = u32(e01[0]), lzStep = u32(e01[1]), lnuStep = u32(e01[2]), lnvStep = u32(e01[3]);
+    uint32_t luStep = ludy, lvStep = lvdy;
     uint32_t rxStep = rxdy;
     int32_t y = yi0;
     bool below = false;  // a row at or past the bottom was reached: nothing further can draw
@@ -481,20 +508,21 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     walk(std::min(yi1, yi2));
     if (yi1 < yi2) {
         // v1 is the middle corner, on the left: the left edge restarts on v1 -> v2.
-        lx = start(x1, castError1, lrxdy);
-        lz = start(z1, castError1, lrzdy);
-        lnu = start(nu1, castError1, lrnudy);
-        lnv = start(nv1, castError1, lrnvdy);
-        if constexpr (MAPPED) {
-            lu = start(u1, castError1, lrudy);
-            lv = start(w1, castError1, lrvdy);
-        }
+        alignas(16) int32_t s1[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(s1),
+                        rnd4(_mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(castError1), _mm_cvtepi32_ps(step12)))));
+        lx = u32(s1[0]);
+        lz = u32(s1[1]);
+        lnu = u32(s1[2]);
+        lnv = u32(s1[3]);
+        lu = u32(uvStarts[2]);
+        lv = u32(uvStarts[3]);
         lxStep = lrxdy;
-        lzStep = lrzdy;
-        lnuStep = lrnudy;
-        lnvStep = lrnvdy;
-        luStep = lrudy;
-        lvStep = lrvdy;
+        lzStep = u32(e12[1]);
+        lnuStep = u32(e12[2]);
+        lnvStep = u32(e12[3]);
+        luStep = u32(uvSteps[2]);
+        lvStep = u32(uvSteps[3]);
         walk(yi2);
     } else if (yi1 > yi2) {
         // v2 is the middle corner, on the right.
