@@ -38,18 +38,6 @@ void MapEntryCore::resetScreenState() {
     screenCoords.lastAbsSy = std::numeric_limits<int32_t>::min();
 }
 
-void MapEntryCore::setState(int32_t sx, int32_t sy, int32_t sz, int32_t absSx, int32_t absSy, int32_t width,
-                            int32_t height) {
-    ScreenCoords& s = screenCoords;
-    s.sx = sx;
-    s.sy = sy;
-    s.sz = sz;
-    s.absSx = absSx;
-    s.absSy = absSy;
-    s.width = width;
-    s.height = height;
-}
-
 bool MapEntryCore::needsRedraw() const {
     const ScreenCoords& s = screenCoords;
     return s.lastAbsSx != s.absSx || s.lastAbsSy != s.absSy || s.lastSelected != s.isSelected;

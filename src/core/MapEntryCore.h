@@ -49,7 +49,16 @@ public:
     // Forgets the last drawn position, so that the next needsRedraw() answers true.
     void resetScreenState();
     // Stores the current projection; the last-drawn copies stay.
-    void setState(int32_t sx, int32_t sy, int32_t sz, int32_t absSx, int32_t absSy, int32_t width, int32_t height);
+    void setState(int32_t sx, int32_t sy, int32_t sz, int32_t absSx, int32_t absSy, int32_t width, int32_t height) {
+        ScreenCoords& s = screenCoords;
+        s.sx = sx;
+        s.sy = sy;
+        s.sz = sz;
+        s.absSx = absSx;
+        s.absSy = absSy;
+        s.width = width;
+        s.height = height;
+    }
 
     // True when the position or the selection changed since the last draw;
     // size and occlusion are not compared here.

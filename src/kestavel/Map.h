@@ -354,6 +354,14 @@ public:
             bool placed;
         };
         std::vector<Source> sources;
+        // The listed sources' tile places apart, and this frame's rounded screen
+        // offsets of them, worked out in one pass ahead of the placement.
+        std::vector<float> sourceU, sourceV;
+        std::vector<int32_t> roundedM, roundedN;
+        // For k < count: m[k] = Map::round(du * ux + dv * vx) and
+        // n[k] = Map::round(du * uy + dv * vy), where du = u[k] - u0 and dv = v[k] - v0.
+        static void roundPlaces(const float* u, const float* v, size_t count, float u0, float v0, float ux, float vx,
+                                float uy, float vy, int32_t* m, int32_t* n);
         bool modelsListed = false;
         // This frame's transform kept the placement of the frame before, or
         // placed the plain entries from their listed sources.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include <emmintrin.h>
+
 #include "core/MapEntryCore.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Character.h"
@@ -63,6 +65,43 @@ void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, i
 }
 
 }  // namespace
+
+void Map::PlacedScenery::roundPlaces(const float* u, const float* v, size_t count, float u0, float v0, float ux,
+                                     float vx, float uy, float vy, int32_t* m, int32_t* n) {
+    const __m128 u0s = _mm_set1_ps(u0), v0s = _mm_set1_ps(v0);
+    const __m128 uxs = _mm_set1_ps(ux), vxs = _mm_set1_ps(vx), uys = _mm_set1_ps(uy), vys = _mm_set1_ps(vy);
+    const __m128d half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(2147483647.0);
+    // Half away from zero, four at a time: x + copysign(0.5, x) truncated (at -0
+    // it gives 0 as round does). False, with nothing stored, when a lane is NaN
+    // or lies where truncation could leave the int range.
+    auto round4 = [&](__m128 f, int32_t* out) {
+        const __m128d lo = _mm_cvtps_pd(f);
+        const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+        const int inRange = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, lo), limit)) &
+                            _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, hi), limit));
+        if (inRange != 3) return false;
+        const __m128i rlo = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
+        const __m128i rhi = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(rlo, rhi));
+        return true;
+    };
+    auto roundOne = [&](size_t k) {
+        const float du = u[k] - u0;
+        const float dv = v[k] - v0;
+        m[k] = round(du * ux + dv * vx);
+        n[k] = round(du * uy + dv * vy);
+    };
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m128 du = _mm_sub_ps(_mm_loadu_ps(u + k), u0s);
+        const __m128 dv = _mm_sub_ps(_mm_loadu_ps(v + k), v0s);
+        const __m128 a = _mm_add_ps(_mm_mul_ps(du, uxs), _mm_mul_ps(dv, vxs));
+        const __m128 b = _mm_add_ps(_mm_mul_ps(du, uys), _mm_mul_ps(dv, vys));
+        if (round4(a, m + k) && round4(b, n + k)) continue;
+        for (size_t j = k; j < k + 4; ++j) roundOne(j);
+    }
+    for (; k < count; ++k) roundOne(k);
+}
 
 void Map::transformQueues() {
     const auto ux = static_cast<float>(getUx());
@@ -245,8 +284,12 @@ void Map::transformQueues() {
         placed.ownStateChanges = 0;
         // A plain entry outside the x-ray window gets its code, 0, here, where its line is at hand.
         const bool codeOutside = getViewPlanes().diffuse != nullptr;
-        const PlacedScenery::Source* source = placed.sources.data();
+        const PlacedScenery::Source* const sourcesBegin = placed.sources.data();
+        const PlacedScenery::Source* source = sourcesBegin;
         const PlacedScenery::Source* const sourcesEnd = source + placed.sources.size();
+        // The rounded offsets of every listed source first, in one pass over its places.
+        PlacedScenery::roundPlaces(placed.sourceU.data(), placed.sourceV.data(), placed.sources.size(), u, v, ux, vx,
+                                   uy, vy, placed.roundedM.data(), placed.roundedN.data());
         bool matched = true;
         for (int32_t i = 0; i < modelQueueSize; ++i) {
             if (i + AHEAD < modelQueueSize) {
@@ -262,11 +305,9 @@ void Map::transformQueues() {
                     placed.toMark.push_back(i);
                     continue;
                 }
-                const float du = s.u - u;
-                const float dv = s.v - v;
                 const int64_t dy = int64_t{s.y} - y;
-                const int32_t m = round(du * ux + dv * vx);
-                const int32_t n = round(du * uy + dv * vy);
+                const int32_t m = placed.roundedM[static_cast<size_t>(&s - sourcesBegin)];
+                const int32_t n = placed.roundedN[static_cast<size_t>(&s - sourcesBegin)];
                 const int32_t top = screenCoord(n - dy);
                 const int32_t x = hw + m + s.xOffset;
                 const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
@@ -319,6 +360,15 @@ void Map::transformQueues() {
         };
         std::sort(placed.models.begin(), placed.models.end(), byAddress);
         placed.models.erase(std::unique(placed.models.begin(), placed.models.end(), sameModel), placed.models.end());
+        const size_t listedCount = placed.sources.size();
+        placed.sourceU.resize(listedCount);
+        placed.sourceV.resize(listedCount);
+        for (size_t k = 0; k < listedCount; ++k) {
+            placed.sourceU[k] = placed.sources[k].u;
+            placed.sourceV[k] = placed.sources[k].v;
+        }
+        placed.roundedM.resize(listedCount);
+        placed.roundedN.resize(listedCount);
         placed.modelsListed = true;
     }
     if (!keepScenery) {
