@@ -73,6 +73,36 @@ void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, in
     }
 }
 
+// Calls f(cx0, cx1, cy) for every run of consecutive dirty cells, cx0 .. cx1
+// (the last cell's corner), in the rows of the cells forEachDirtyCell visits.
+template <typename F>
+void forEachDirtyRun(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h, F&& f) {
+    int32_t runRow = 0, runFirst = 0, runLast = 0;
+    bool open = false;
+    forEachDirtyCell(fb, x, y, w, h, [&](int32_t cx, int32_t cy) {
+        if (open && cy == runRow && cx == runLast + CELL) {
+            runLast = cx;
+            return;
+        }
+        if (open) f(runFirst, runLast, runRow);
+        open = true;
+        runRow = cy;
+        runFirst = runLast = cx;
+    });
+    if (open) f(runFirst, runLast, runRow);
+}
+
+// The cells of the run cx0 .. cx1 in row cy that lie in the x-ray area, as
+// first .. last; false when none does (the area's columns are one interval).
+bool xRayPart(int32_t cx0, int32_t cx1, int32_t cy, int32_t& first, int32_t& last) {
+    first = cx0;
+    while (first <= cx1 && !inXRayArea(first, cy)) first += CELL;
+    if (first > cx1) return false;
+    last = first;
+    while (last + CELL <= cx1 && inXRayArea(last + CELL, cy)) last += CELL;
+    return true;
+}
+
 // Whether the rectangle touches a dirty 16 x 16 cell of fb (the cells forEachDirtyCell visits).
 bool anyDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
     bool dirty = false;
@@ -219,14 +249,15 @@ void Map::drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, Map
     const int32_t h = me.getSh();
     const int32_t z = me.getSz() + restPlayerZ + model->getShadowDepth() * getVy() - h + 1;
     FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
-    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
-        if (isPlayerOccluded && inXRayArea(cx, cy)) {
-            const int32_t gx = cx - Kestavel::XRAY_X0;
+    // A shadow marks each depth word on its own, so a run of dirty cells takes one blit.
+    forEachDirtyRun(fbDiffuse, x, y, w, h, [&](int32_t cx0, int32_t cx1, int32_t cy) {
+        int32_t first = 0, last = 0;
+        if (isPlayerOccluded && xRayPart(cx0, cx1, cy, first, last)) {
             const int32_t gy = cy - Kestavel::XRAY_Y0;
-            xDepth.setClipRect(gx, gy, gx + CELL, gy + CELL);
+            xDepth.setClipRect(first - Kestavel::XRAY_X0, gy, last + CELL - Kestavel::XRAY_X0, gy + CELL);
             xDepth.blitShadowMapDepthBuffered(x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0, z, *shadow);
         }
-        fbDepth.setClipRect(cx, cy, cx + CELL, cy + CELL);
+        fbDepth.setClipRect(cx0, cy, cx1 + CELL, cy + CELL);
         fbDepth.blitShadowMapDepthBuffered(x, y, z, *shadow);
     });
 }
