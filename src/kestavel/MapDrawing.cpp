@@ -219,22 +219,37 @@ void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapE
     FrameBuffer& xMap = Kestavel::XRAY_MAP();
     FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
     const bool xRay = isPlayerOccluded && me.isOccludee();
-    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
-        // Without occlusion data every cell is drawn with the depth test.
-        const int32_t r = occ ? occ->checkOcclusion(fbDiffuse, x, y, z, cx, cy) : 1;
-        if (r != OcclusionData::DO_NOT_DRAW) {
-            fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
-            blitOpaque(fbDiffuse, fbDepth, r, x, y, z, *colour, *depth, mask);
+    // Each cell gets its own occlusion answer, merged into its own block of the
+    // grid; cells side by side that draw the same way take one blit, since
+    // every pixel is drawn on its own. The x-ray planes have their own grid.
+    auto drawRun = [&](FrameBuffer& target, FrameBuffer& depthPlane, int32_t sx, int32_t sy, int32_t gx0, int32_t gx1,
+                       int32_t gy) {
+        int32_t from = gx0;
+        int32_t mode = OcclusionData::DO_NOT_DRAW;
+        auto blit = [&](int32_t end) {
+            if (mode == OcclusionData::DO_NOT_DRAW) return;
+            target.setClipRect(from, gy, end, gy + CELL);
+            blitOpaque(target, depthPlane, mode, sx, sy, z, *colour, *depth, mask);
+        };
+        for (int32_t gx = gx0; gx <= gx1; gx += CELL) {
+            // Without occlusion data every cell is drawn with the depth test.
+            const int32_t r = occ ? occ->checkOcclusion(target, sx, sy, z, gx, gy) : 1;
+            const int32_t m = r == OcclusionData::DO_NOT_DRAW || r == OcclusionData::DRAW_WITHOUT_ZREAD
+                                  ? r
+                                  : OcclusionData::DRAW_WITH_ZREAD;
+            if (m == mode) continue;
+            blit(gx);
+            mode = m;
+            from = gx;
         }
-        if (!xRay || !inXRayArea(cx, cy)) return;
-        const int32_t ox = x - Kestavel::XRAY_X0;
-        const int32_t oy = y - Kestavel::XRAY_Y0;
-        const int32_t gx = cx - Kestavel::XRAY_X0;
-        const int32_t gy = cy - Kestavel::XRAY_Y0;
-        const int32_t rx = occ ? occ->checkOcclusion(xMap, ox, oy, z, gx, gy) : 1;
-        if (rx == OcclusionData::DO_NOT_DRAW) return;
-        xMap.setClipRect(gx, gy, gx + CELL, gy + CELL);
-        blitOpaque(xMap, xDepth, rx, ox, oy, z, *colour, *depth, mask);
+        blit(gx1 + CELL);
+    };
+    forEachDirtyRun(fbDiffuse, x, y, w, h, [&](int32_t cx0, int32_t cx1, int32_t cy) {
+        drawRun(fbDiffuse, fbDepth, x, y, cx0, cx1, cy);
+        int32_t first = 0, last = 0;
+        if (!xRay || !xRayPart(cx0, cx1, cy, first, last)) return;
+        drawRun(xMap, xDepth, x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0, first - Kestavel::XRAY_X0,
+                last - Kestavel::XRAY_X0, cy - Kestavel::XRAY_Y0);
     });
 }
 
