@@ -25,6 +25,10 @@ public:
     // Buckets across or down the bounding box of the rectangles; beyond, nothing is bucketed.
     static constexpr int64_t MAX_BUCKETS_PER_SIDE = 4096;
 
+    // Off: the draw pass visits every place of the queue (the baseline of tests and benchmarks).
+    static void setUsed(bool value) { used = value; }
+    static bool isUsed() { return used; }
+
     // Whether queue holds exactly the places recorded, in the same order.
     bool holds(const quilmar::core::MapEntryCore* const* queue, int32_t count) const;
     // Forgets every place and starts a record of this queue: every place is
@@ -48,6 +52,7 @@ private:
         int32_t w = 0, h = 0;
         bool always = true;
     };
+    static inline bool used = true;
     void build();
     void touched(int32_t place);
 

@@ -491,7 +491,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     // A few dirty cells: only the places whose kept rectangle touches one are
     // visited, in the same order; the rest would draw nothing.
     const int64_t planeCells = int64_t{fbDiffuse.width / FrameBuffer::GRID_SIZE} * (fbDiffuse.height / FrameBuffer::GRID_SIZE);
-    if (cellsHold && int64_t{redrawnCells} * 8 <= planeCells) {
+    if (cellsHold && int64_t{redrawnCells} * 8 <= planeCells && EntryCells::isUsed()) {
         entryCells.collect(fbDiffuse, int64_t{restPlayerX} - playerSX, int64_t{restPlayerY} - playerSY, drawPlaces);
         for (const int32_t i : drawPlaces)
             drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
