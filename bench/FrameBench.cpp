@@ -17,6 +17,7 @@
 
 #include "DemoScene.h"
 #include "core/World.h"
+#include "kestavel/EntryCells.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchiveEntry.h"
@@ -125,6 +126,14 @@ BENCHMARK(BM_Frame256LightsAndEffects)->Iterations(400)->Unit(benchmark::kMicros
 // Baselines for fill and transform: the scenery placed and its cells' lists made afresh each frame.
 void BM_FrameIdleFreshPlacement(benchmark::State& state) { runFrames(state, Kind::IDLE, true); }
 BENCHMARK(BM_FrameIdleFreshPlacement)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the draw pass: every place of the queue visited, none passed over by its kept rectangle.
+void BM_FrameWalkingEveryEntry(benchmark::State& state) {
+    zun::kestavel::EntryCells::setUsed(false);
+    runFrames(state, Kind::WALKING);
+    zun::kestavel::EntryCells::setUsed(true);
+}
+BENCHMARK(BM_FrameWalkingEveryEntry)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // Baselines for the light phase: every clean cell's samples checked afresh each frame.
 void freshChecks(benchmark::State& state, Kind kind) {

@@ -12,6 +12,7 @@
 #include "core/math/TileView.h"
 #include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
+#include "kestavel/EntryCells.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/Convert.h"
 #include "tools/parser/BlockListener.h"
@@ -380,6 +381,12 @@ public:
         uint64_t ownStateChanges = 0;
     };
     PlacedScenery placedScenery;
+    // The queue places' screen rectangles kept for the draw pass, and the
+    // places it visits this frame.
+    EntryCells entryCells;
+    std::vector<int32_t> drawPlaces;
+    // Records the place's rectangle in entryCells (after the marking of the frame).
+    void recordDrawPlace(int32_t place);
     // The marking pass visited the whole queue, and the count of screen state
     // changes it left: while the scenery's placement is kept, the trigger stays
     // and the count holds, no scenery entry can need marking.

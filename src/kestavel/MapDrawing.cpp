@@ -73,6 +73,36 @@ void forEachDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, in
     }
 }
 
+// Calls f(cx0, cx1, cy) for every run of consecutive dirty cells, cx0 .. cx1
+// (the last cell's corner), in the rows of the cells forEachDirtyCell visits.
+template <typename F>
+void forEachDirtyRun(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h, F&& f) {
+    int32_t runRow = 0, runFirst = 0, runLast = 0;
+    bool open = false;
+    forEachDirtyCell(fb, x, y, w, h, [&](int32_t cx, int32_t cy) {
+        if (open && cy == runRow && cx == runLast + CELL) {
+            runLast = cx;
+            return;
+        }
+        if (open) f(runFirst, runLast, runRow);
+        open = true;
+        runRow = cy;
+        runFirst = runLast = cx;
+    });
+    if (open) f(runFirst, runLast, runRow);
+}
+
+// The cells of the run cx0 .. cx1 in row cy that lie in the x-ray area, as
+// first .. last; false when none does (the area's columns are one interval).
+bool xRayPart(int32_t cx0, int32_t cx1, int32_t cy, int32_t& first, int32_t& last) {
+    first = cx0;
+    while (first <= cx1 && !inXRayArea(first, cy)) first += CELL;
+    if (first > cx1) return false;
+    last = first;
+    while (last + CELL <= cx1 && inXRayArea(last + CELL, cy)) last += CELL;
+    return true;
+}
+
 // Whether the rectangle touches a dirty 16 x 16 cell of fb (the cells forEachDirtyCell visits).
 bool anyDirtyCell(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32_t h) {
     bool dirty = false;
@@ -189,22 +219,37 @@ void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapE
     FrameBuffer& xMap = Kestavel::XRAY_MAP();
     FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
     const bool xRay = isPlayerOccluded && me.isOccludee();
-    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
-        // Without occlusion data every cell is drawn with the depth test.
-        const int32_t r = occ ? occ->checkOcclusion(fbDiffuse, x, y, z, cx, cy) : 1;
-        if (r != OcclusionData::DO_NOT_DRAW) {
-            fbDiffuse.setClipRect(cx, cy, cx + CELL, cy + CELL);
-            blitOpaque(fbDiffuse, fbDepth, r, x, y, z, *colour, *depth, mask);
+    // Each cell gets its own occlusion answer, merged into its own block of the
+    // grid; cells side by side that draw the same way take one blit, since
+    // every pixel is drawn on its own. The x-ray planes have their own grid.
+    auto drawRun = [&](FrameBuffer& target, FrameBuffer& depthPlane, int32_t sx, int32_t sy, int32_t gx0, int32_t gx1,
+                       int32_t gy) {
+        int32_t from = gx0;
+        int32_t mode = OcclusionData::DO_NOT_DRAW;
+        auto blit = [&](int32_t end) {
+            if (mode == OcclusionData::DO_NOT_DRAW) return;
+            target.setClipRect(from, gy, end, gy + CELL);
+            blitOpaque(target, depthPlane, mode, sx, sy, z, *colour, *depth, mask);
+        };
+        for (int32_t gx = gx0; gx <= gx1; gx += CELL) {
+            // Without occlusion data every cell is drawn with the depth test.
+            const int32_t r = occ ? occ->checkOcclusion(target, sx, sy, z, gx, gy) : 1;
+            const int32_t m = r == OcclusionData::DO_NOT_DRAW || r == OcclusionData::DRAW_WITHOUT_ZREAD
+                                  ? r
+                                  : OcclusionData::DRAW_WITH_ZREAD;
+            if (m == mode) continue;
+            blit(gx);
+            mode = m;
+            from = gx;
         }
-        if (!xRay || !inXRayArea(cx, cy)) return;
-        const int32_t ox = x - Kestavel::XRAY_X0;
-        const int32_t oy = y - Kestavel::XRAY_Y0;
-        const int32_t gx = cx - Kestavel::XRAY_X0;
-        const int32_t gy = cy - Kestavel::XRAY_Y0;
-        const int32_t rx = occ ? occ->checkOcclusion(xMap, ox, oy, z, gx, gy) : 1;
-        if (rx == OcclusionData::DO_NOT_DRAW) return;
-        xMap.setClipRect(gx, gy, gx + CELL, gy + CELL);
-        blitOpaque(xMap, xDepth, rx, ox, oy, z, *colour, *depth, mask);
+        blit(gx1 + CELL);
+    };
+    forEachDirtyRun(fbDiffuse, x, y, w, h, [&](int32_t cx0, int32_t cx1, int32_t cy) {
+        drawRun(fbDiffuse, fbDepth, x, y, cx0, cx1, cy);
+        int32_t first = 0, last = 0;
+        if (!xRay || !xRayPart(cx0, cx1, cy, first, last)) return;
+        drawRun(xMap, xDepth, x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0, first - Kestavel::XRAY_X0,
+                last - Kestavel::XRAY_X0, cy - Kestavel::XRAY_Y0);
     });
 }
 
@@ -219,14 +264,15 @@ void Map::drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, Map
     const int32_t h = me.getSh();
     const int32_t z = me.getSz() + restPlayerZ + model->getShadowDepth() * getVy() - h + 1;
     FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
-    forEachDirtyCell(fbDiffuse, x, y, w, h, [&](int32_t cx, int32_t cy) {
-        if (isPlayerOccluded && inXRayArea(cx, cy)) {
-            const int32_t gx = cx - Kestavel::XRAY_X0;
+    // A shadow marks each depth word on its own, so a run of dirty cells takes one blit.
+    forEachDirtyRun(fbDiffuse, x, y, w, h, [&](int32_t cx0, int32_t cx1, int32_t cy) {
+        int32_t first = 0, last = 0;
+        if (isPlayerOccluded && xRayPart(cx0, cx1, cy, first, last)) {
             const int32_t gy = cy - Kestavel::XRAY_Y0;
-            xDepth.setClipRect(gx, gy, gx + CELL, gy + CELL);
+            xDepth.setClipRect(first - Kestavel::XRAY_X0, gy, last + CELL - Kestavel::XRAY_X0, gy + CELL);
             xDepth.blitShadowMapDepthBuffered(x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0, z, *shadow);
         }
-        fbDepth.setClipRect(cx, cy, cx + CELL, cy + CELL);
+        fbDepth.setClipRect(cx0, cy, cx1 + CELL, cy + CELL);
         fbDepth.blitShadowMapDepthBuffered(x, y, z, *shadow);
     });
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <typeinfo>
 
 #include "core/MapEntryCore.h"
 #include "core/TileStack.h"
@@ -15,6 +16,8 @@
 #include "kestavel/Map.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
+#include "kestavel/Model.h"
+#include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/TileIndex.h"
@@ -397,13 +400,49 @@ void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbD
     xMap.resetClipRect();
     xDepth.resetClipRect();
     xRender.resetClipRect();
-    for (int32_t y = 0; y < xMap.height; y += FrameBuffer::GRID_SIZE)
-        for (int32_t x = 0; x < xMap.width; x += FrameBuffer::GRID_SIZE) {
-            if (!fbDiffuse.isRegionDirty(x + Kestavel::XRAY_X0, y + Kestavel::XRAY_Y0)) continue;
-            xMap.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, 0);
-            xDepth.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
-            xRender.clear(x, y, FrameBuffer::GRID_SIZE, FrameBuffer::GRID_SIZE, 0);
+    // Here too a run of cells under dirty cells of the view is cleared with one fill per plane.
+    for (int32_t y = 0; y < xMap.height; y += FrameBuffer::GRID_SIZE) {
+        int32_t x = 0;
+        while (x < xMap.width) {
+            if (!fbDiffuse.isRegionDirty(x + Kestavel::XRAY_X0, y + Kestavel::XRAY_Y0)) {
+                x += FrameBuffer::GRID_SIZE;
+                continue;
+            }
+            int32_t end = x + FrameBuffer::GRID_SIZE;
+            while (end < xMap.width && fbDiffuse.isRegionDirty(end + Kestavel::XRAY_X0, y + Kestavel::XRAY_Y0))
+                end += FrameBuffer::GRID_SIZE;
+            xMap.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0);
+            xDepth.clear(x, y, end - x, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
+            xRender.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0);
+            x = end;
         }
+    }
+}
+
+void Map::recordDrawPlace(int32_t place) {
+    const MapEntryCore& me = *modelQueue[static_cast<size_t>(place)];
+    // Only plain scenery is passed over by its rectangle; every other kind is visited.
+    if (typeid(me) != typeid(modelentries::ModelEntry)) {
+        entryCells.setAlways(place);
+        return;
+    }
+    Model* model = static_cast<const modelentries::ModelEntry&>(me).modelRef().get();
+    if (model == nullptr) {
+        entryCells.set(place, 0, 0, 0, 0);  // draws nothing
+        return;
+    }
+    if (model->is3D()) {
+        entryCells.setAlways(place);
+        return;
+    }
+    // The colour map's rectangle and the translucent map's at the same place.
+    int32_t w = me.getSw();
+    int32_t h = me.getSh();
+    if (const zun::image::Bitmap* alpha = model->alphaMapRef(0).get()) {
+        w = std::max(w, alpha->width);
+        h = std::max(h, alpha->height);
+    }
+    entryCells.set(place, me.getAbsSx(), me.getAbsSy(), w, h);
 }
 
 void Map::renderQueues(const IndoorTrigger* trigger) {
@@ -423,15 +462,22 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     const uint64_t ownChanges = placedScenery.fromSourcesThisFrame ? placedScenery.ownStateChanges : 0;
     const bool sceneryClean = (placedScenery.keptThisFrame || placedScenery.fromSourcesThisFrame) && sceneryMarked &&
                               trigger == lastItme && markedStateChanges + ownChanges == MapEntryCore::screenStateChanges;
+    const std::vector<int32_t>* visit = nullptr;
     if (sceneryClean) {
-        const std::vector<int32_t>& visit =
-            placedScenery.keptThisFrame ? placedScenery.others : placedScenery.toMark;
-        for (const int32_t i : visit) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
+        visit = placedScenery.keptThisFrame ? &placedScenery.others : &placedScenery.toMark;
+        for (const int32_t i : *visit) markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     } else
         for (int32_t i = 0; i < modelQueueSize; ++i)
             markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     sceneryMarked = true;
     markedStateChanges = MapEntryCore::screenStateChanges;
+    // The kept rectangles hold while the queue does and the frame left every
+    // place outside the marking's list where it was: only the listed places
+    // are recorded again. Any other frame records every place as it draws.
+    const MapEntryCore* const* queue = modelQueue.data();
+    const bool cellsHold = visit != nullptr && entryCells.holds(queue, modelQueueSize);
+    if (cellsHold)
+        for (const int32_t i : *visit) recordDrawPlace(i);
     clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
     fbDiffuse.clearOcclusionData();
     Kestavel::XRAY_MAP().clearOcclusionData();
@@ -439,11 +485,24 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
 
     // Every drawing step below works only on dirty cells.
     if (redrawnCells == 0) {
+        if (!cellsHold) entryCells.forget();
         fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
         return;
     }
-    for (int32_t i = modelQueueSize; i-- > 0;)
-        drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
+    // A few dirty cells: only the places whose kept rectangle touches one are
+    // visited, in the same order; the rest would draw nothing.
+    const int64_t planeCells = int64_t{fbDiffuse.width / FrameBuffer::GRID_SIZE} * (fbDiffuse.height / FrameBuffer::GRID_SIZE);
+    if (cellsHold && int64_t{redrawnCells} * 8 <= planeCells && EntryCells::isUsed()) {
+        entryCells.collect(fbDiffuse, int64_t{restPlayerX} - playerSX, int64_t{restPlayerY} - playerSY, drawPlaces);
+        for (const int32_t i : drawPlaces)
+            drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
+    } else {
+        if (!entryCells.holds(queue, modelQueueSize)) entryCells.restart(queue, modelQueueSize);
+        for (int32_t i = modelQueueSize; i-- > 0;) {
+            recordDrawPlace(i);
+            drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
+        }
+    }
     for (int32_t i = characters3DQueueSize; i-- > 0;)
         drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth, trigger);
     for (int32_t i = 0; i < shadowQueueSize; ++i)

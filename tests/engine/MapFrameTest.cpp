@@ -512,6 +512,72 @@ TEST_F(MapFrameTest, CleanCellsAnsweredUnreadLightAsFreshChecksDo) {
     for (size_t i = 0; i < fresh.size(); ++i) ASSERT_EQ(remembered[i], fresh[i]) << "frame " << i;
 }
 
+// The draw pass over the places whose kept rectangle touches a dirty cell
+// draws every plane as a pass over the whole queue does, frame by frame:
+// walking, figures, a scenery entry moved and moved back mid-walk, maps let go
+// by the cache, and the player walking behind the yard wall into the x-ray view.
+TEST_F(MapFrameTest, TheDrawPassOverKeptRectanglesDrawsAsAPassOverTheWholeQueue) {
+    auto run = [&](bool kept) {
+        scene.reset();
+        reset();
+        zun::kestavel::EntryCells::setUsed(kept);
+        start(6);
+        scene->setStep(DemoScene::FRAME_STEP);
+        zun::kestavel::Kestavel& engine = scene->getEngine();
+        Map& map = scene->getMap();
+        std::vector<uint64_t> sums;
+        auto frames = [&](int32_t n) {
+            for (int32_t f = 0; f < n; ++f) {
+                scene->frame();
+                uint64_t hash = scene->checksum();
+                std::vector<const FrameBuffer*> planes = {engine.getDiffuseBuffer(), engine.getDepthBuffer(),
+                                                          engine.getRenderBuffer()};
+                if (Map::isPlayerOccluded)
+                    planes.insert(planes.end(), {&zun::kestavel::Kestavel::XRAY_MAP(),
+                                                 &zun::kestavel::Kestavel::XRAY_DEPTH_MAP()});
+                for (const FrameBuffer* fb : planes)
+                    for (int32_t y = 0; y < fb->height; ++y)
+                        for (int32_t x = 0; x < fb->width; ++x) hash = (hash ^ fb->getPixel(x, y)) * 1099511628211ull;
+                sums.push_back(hash);
+            }
+        };
+        frames(3);
+        // A plain entry on screen, near the player.
+        zun::kestavel::modelentries::ModelEntry* entry = nullptr;
+        for (int32_t i = map.modelQueueSize; i-- > 0 && entry == nullptr;) {
+            MapEntryCore* e = map.modelQueue[static_cast<size_t>(i)];
+            if (typeid(*e) == typeid(zun::kestavel::modelentries::ModelEntry) && e->getSw() > 0 &&
+                e->getSx() > 300 && e->getSx() < 700 && e->getSy() > 200 && e->getSy() < 500)
+                entry = static_cast<zun::kestavel::modelentries::ModelEntry*>(e);
+        }
+        EXPECT_NE(entry, nullptr);
+        for (int32_t step = 0; step < 6; ++step) {
+            scene->stepPlayer(step < 3 ? 1 : -1);
+            frames(5);
+            if (step == 1) scene->stepFigures();
+            if (step == 2 && entry != nullptr) entry->setU(entry->getU() + 1.0f);
+            if (step == 4 && entry != nullptr) entry->setU(entry->getU() - 1.0f);
+        }
+        zun::kestavel::ScreenBuffer::frameCnt += 5 * zun::kestavel::Model::MAX_FRAMES_IN_CACHE;
+        zun::kestavel::Model::updateCache();
+        frames(3);
+        auto player = engine.getPlayer();
+        player->forcePos(0, 28, 3, 0);
+        player->setStartPos(0, 28, 3, player->getY());
+        frames(3);
+        for (const auto& [x, z] : std::vector<std::pair<int16_t, int16_t>>{{28, 2}, {28, 1}, {29, 1}, {28, 2}}) {
+            player->setPos(true, 0, x, z, player->getY());
+            frames(6);
+        }
+        zun::kestavel::EntryCells::setUsed(true);
+        return sums;
+    };
+    const std::vector<uint64_t> kept = run(true);
+    const std::vector<uint64_t> whole = run(false);
+    ASSERT_EQ(kept.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(kept[i], whole[i]) << "frame " << i;
+}
+
 // The headless renderer, run as its own process so that no state of other
 // tests can reach it, draws the same pixels as ever.
 TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
