@@ -526,7 +526,18 @@ QUILMAR_INLINE void spanRow(const RLESource& src, const image::RLEImage::Span* f
 struct Lanes8 {
     __m256i z;
     __m256i mask;
+    // Bytes from a plane word to the same column one row down, for the
+    // prefetch of the long stretches.
+    size_t colourPitch = 0;
+    size_t depthPitch = 0;
 };
+
+// Asks for the line bytes past p (the same columns one plane row down) in the
+// first-level cache. The address is formed as an integer: past the plane's
+// last row it points nowhere, and a prefetch never faults.
+QUILMAR_INLINE void prefetchAt(const uint32_t* p, size_t bytes) {
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + bytes), _MM_HINT_T0);
+}
 
 template <class Rule>
 QUILMAR_AVX2 Lanes8 lanes8Of(const Rule& rule) {
@@ -541,7 +552,7 @@ QUILMAR_AVX2 __m256i firstLanes(size_t n) {
 // drawnStretch with eight pixels a step and a masked last group. With ALIGN,
 // stretches of 32 pixels or more over planes of one alignment start with a
 // masked group up to the next 32-byte boundary of the planes, so that no
-// plane store splits a line.
+// plane store splits a line, and the plane rows below are fetched ahead.
 template <bool ALIGN, class Rule>
 QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth, size_t n, uint32_t* dc,
                                    uint32_t* dd, const Rule& rule, const Lanes8& L) {
@@ -554,6 +565,17 @@ QUILMAR_AVX2 void drawnStretchAVX2(const uint32_t* colour, const uint32_t* depth
             if (head != 0 && ((at ^ reinterpret_cast<uintptr_t>(dd)) & 31u) == 0) {
                 Rule::template simd8<true>(colour, depth, dc, dd, firstLanes(head), L.z, L.mask);
                 k = head;
+            }
+        }
+        // Long stretches fetch the next plane row's words, a line per 16
+        // pixels: that row lies a pitch away, past what the hardware fetches
+        // ahead. Short ones would fetch lines that the next row's holes skip.
+        if (ALIGN && n >= 32) {
+            for (; k + 16 <= n; k += 16) {
+                prefetchAt(dc + k, L.colourPitch);
+                prefetchAt(dd + k, L.depthPitch);
+                Rule::template simd8<false>(colour + k, depth + k, dc + k, dd + k, all, L.z, L.mask);
+                Rule::template simd8<false>(colour + k + 8, depth + k + 8, dc + k + 8, dd + k + 8, all, L.z, L.mask);
             }
         }
         for (; k + 8 <= n; k += 8)
@@ -614,7 +636,9 @@ template <bool ALIGN, class Rule>
 __attribute__((target("avx2"))) void rleRectAVX2(const RLESource& src, int32_t row0, int32_t rows, uint32_t skip,
                                                   uint32_t end, uint32_t* dc0, size_t colourPitch, uint32_t* dd0,
                                                   size_t depthPitch, const Rule& rule) {
-    const Lanes8 lanes = lanes8Of(rule);
+    Lanes8 lanes = lanes8Of(rule);
+    lanes.colourPitch = colourPitch * 4;
+    lanes.depthPitch = depthPitch * 4;
     for (int32_t r = 0; r < rows; ++r) {
         int32_t row = row0 + r;
         uint64_t start = src.offsets[row];
