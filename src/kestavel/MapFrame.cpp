@@ -471,6 +471,18 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
             markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     sceneryMarked = true;
     markedStateChanges = MapEntryCore::screenStateChanges;
+    clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
+    fbDiffuse.clearOcclusionData();
+    Kestavel::XRAY_MAP().clearOcclusionData();
+    characters3DQueueSize = 0;
+
+    // Every drawing step below works only on dirty cells. A frame without any
+    // records nothing, so the kept rectangles are not trusted after it.
+    if (redrawnCells == 0) {
+        entryCells.forget();
+        fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
+        return;
+    }
     // The kept rectangles hold while the queue does and the frame left every
     // place outside the marking's list where it was: only the listed places
     // are recorded again. Any other frame records every place as it draws.
@@ -478,17 +490,6 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
     const bool cellsHold = visit != nullptr && entryCells.holds(queue, modelQueueSize);
     if (cellsHold)
         for (const int32_t i : *visit) recordDrawPlace(i);
-    clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
-    fbDiffuse.clearOcclusionData();
-    Kestavel::XRAY_MAP().clearOcclusionData();
-    characters3DQueueSize = 0;
-
-    // Every drawing step below works only on dirty cells.
-    if (redrawnCells == 0) {
-        if (!cellsHold) entryCells.forget();
-        fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
-        return;
-    }
     // A few dirty cells: only the places whose kept rectangle touches one are
     // visited, in the same order; the rest would draw nothing.
     const int64_t planeCells = int64_t{fbDiffuse.width / FrameBuffer::GRID_SIZE} * (fbDiffuse.height / FrameBuffer::GRID_SIZE);
