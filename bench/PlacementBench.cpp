@@ -1,0 +1,58 @@
+// The walking placement's rounding pass over 10,000 scenery places (the demo
+// world's count) against the same offsets worked out one at a time with
+// Map::round, as the placement did before the pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "kestavel/Map.h"
+
+using zun::kestavel::Map;
+
+namespace {
+
+constexpr size_t COUNT = 10000;
+
+struct Places {
+    std::vector<float> u, v;
+    std::vector<int32_t> m, n;
+    Places() : u(COUNT), v(COUNT), m(COUNT), n(COUNT) {
+        std::mt19937 random(18);
+        std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+        for (size_t k = 0; k < COUNT; ++k) {
+            u[k] = 100.0f + place(random);
+            v[k] = 100.0f + place(random);
+        }
+    }
+};
+
+constexpr float U0 = 100.37f, V0 = 99.61f, UX = 44.0f, VX = 24.0f, UY = -12.0f, VY = 22.0f;
+
+void BM_PlacementRoundPlaces(benchmark::State& state) {
+    Places p;
+    for (auto _ : state) {
+        Map::PlacedScenery::roundPlaces(p.u.data(), p.v.data(), COUNT, U0, V0, UX, VX, UY, VY, p.m.data(), p.n.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * COUNT));
+}
+BENCHMARK(BM_PlacementRoundPlaces);
+
+void BM_PlacementRoundOneAtATimeBaseline(benchmark::State& state) {
+    Places p;
+    for (auto _ : state) {
+        for (size_t k = 0; k < COUNT; ++k) {
+            const float du = p.u[k] - U0;
+            const float dv = p.v[k] - V0;
+            p.m[k] = Map::round(du * UX + dv * VX);
+            p.n[k] = Map::round(du * UY + dv * VY);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * COUNT));
+}
+BENCHMARK(BM_PlacementRoundOneAtATimeBaseline);
+
+}  // namespace
