@@ -132,6 +132,58 @@ TEST_F(ThreeDeeFrameBufferTest, GoldenPixelSetsOfSmallTriangles) {
     for (const Case& c : cases) EXPECT_EQ(flat(c.a, c.b, c.c), c.expected) << c.name;
 }
 
+TEST_F(ThreeDeeFrameBufferTest, OnlyPixelCentreRowsCrossedInsideTheClipRowsAreDrawn) {
+    // Rows ceil(top) .. ceil(bottom) - 1 are walked; a triangle crossing none
+    // of them inside the clip rows draws nothing, and one crossing a single
+    // such row draws it. Every triangle here is wider than the 8 x 8 surface
+    // on the rows it crosses, so the rows drawn show the rule alone.
+    struct Case {
+        const char* name;
+        Vertex a, b, c;
+        int clipTop, clipBottom;  // rows of the colour surface's clip rectangle
+        std::set<int> rows;
+    };
+    // Flat bottom from (-8, top) to the row bottom, wide at the bottom.
+    auto below = [](float top, float bottom) { return std::vector{corner(-8, top), corner(-8, bottom), corner(1000, bottom)}; };
+    // Flat top from the row top, wide at the top.
+    auto above = [](float top, float bottom) { return std::vector{corner(1000, top), corner(-8, top), corner(-8, bottom)}; };
+    auto make = [](const char* name, std::vector<Vertex> v, int clipTop, int clipBottom, std::set<int> rows) {
+        return Case{name, v[0], v[1], v[2], clipTop, clipBottom, std::move(rows)};
+    };
+    const std::vector<Case> cases = {
+        make("a top corner on a centre row draws that row", above(2.0f, 3.0f), 0, 8, {2}),
+        make("between two centre rows", above(2.25f, 2.75f), 0, 8, {}),
+        make("a bottom corner on a centre row leaves it out", below(1.75f, 2.0f), 0, 8, {}),
+        make("just past a centre row", below(1.75f, 2.0001f), 0, 8, {2}),
+        make("the last row of the surface", below(6.5f, 7.25f), 0, 8, {7}),
+        make("below the surface", below(7.5f, 8.25f), 0, 8, {}),
+        make("above the surface", below(-1.0f, 0.0f), 0, 8, {}),
+        make("the first row of the surface", below(-1.0f, 0.001f), 0, 8, {0}),
+        make("rows above the clip only", below(2.0f, 3.0f), 3, 5, {}),
+        make("the clip's first row", below(2.0f, 3.0001f), 3, 5, {3}),
+        make("the clip's last row", above(4.0f, 5.0f), 3, 5, {4}),
+        make("the row under the clip", above(5.0f, 6.0f), 3, 5, {}),
+        make("middle corner v1 above the row, v2 below", {corner(0, 1.5f), corner(-100, 1.9f), corner(100, 2.5f)},
+             0, 8, {2}),
+        make("middle corner v2 above the row, v1 below", {corner(0, 1.5f), corner(-100, 2.5f), corner(100, 1.9f)},
+             0, 8, {2}),
+    };
+    for (const Case& c : cases) {
+        Surface colour(8, 8, 0);
+        Surface depth(8, 8, CLEARED);
+        SDL_Rect clip{0, static_cast<Sint16>(c.clipTop), 8, static_cast<Uint16>(c.clipBottom - c.clipTop)};
+        SDL_SetClipRect(colour.s, &clip);
+        ASSERT_LT(areaOf(c.a, c.b, c.c), 0.0f) << c.name;
+        ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, c.a, c.b, c.c, FACING, FACING,
+                                                                   FACING, RED, areaOf(c.a, c.b, c.c));
+        std::set<int> rows;
+        for (auto [x, y] : colour.changed(0)) rows.insert(y);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(0, y), RED) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(7, y), RED) << c.name;
+    }
+}
+
 TEST_F(ThreeDeeFrameBufferTest, DepthWordsHoldTheMaskedDepthAndThePhongNormalAndPassOnlyWhenNearer) {
     Surface colour(8, 8, 0);
     Surface depth(8, 8, CLEARED);
