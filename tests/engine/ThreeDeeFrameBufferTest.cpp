@@ -568,6 +568,45 @@ TEST_F(PlaneDrawTest, BitmapFormsDrawLikeThePlanesAndFallBackToFlatWithoutTextur
     EXPECT_EQ(second.getPixel(0, 7), 0xFF000000u);
 }
 
+TEST_F(PlaneDrawTest, MeshTrianglesDrawAsTheSameCornersThroughTheVirtualAccessors) {
+    // A mesh triangle is read from its own fields and, when no clip plane has a
+    // corner in front, drawn without clipping; a Fan of the same corners takes
+    // the accessors and the clipper. Both must give the same words, also with
+    // corners on and just across the clip rectangle's edges.
+    auto textured = std::make_shared<Material>(0xFF808080u);
+    textured->textureName = "in memory";
+    textured->setTexture(positionTexture(8, 8));
+    ThreeDeeFrameBuffer fanColour{16, 16, 32};
+    ThreeDeeFrameBuffer fanDepth{16, 16, 32};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-6.0f, 22.0f);
+    const float edges[] = {2.0f, 3.0f, 13.0f, 12.0f, 1.999f, 13.001f};
+    for (int round = 0; round < 400; ++round) {
+        auto pick = [&] { return rng() % 3 == 0 ? edges[rng() % 6] : coord(rng); };
+        Fan fan({{pick(), pick()}, {pick(), pick()}, {pick(), pick()}}, round % 2 ? textured : grey);
+        for (auto& v : fan.corners) v->sz = std::uniform_real_distribution<float>(-50.0f, 50.0f)(rng);
+        Polygon mesh(fan.corners[0], fan.corners[1], fan.corners[2], fan.uvs[0], fan.uvs[1], fan.uvs[2], fan.material);
+        const bool clipping = round % 4 < 2;
+        for (bool back : {false, true}) {
+            SetUp();
+            fanColour.clear(0u), fanDepth.clear(CLEARED);
+            colour.setClipRect(2, 3, 13, 12), fanColour.setClipRect(2, 3, 13, 12);
+            if (back) {
+                colour.drawBackFacingTriangle(depth, mesh, clipping, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+                fanColour.drawBackFacingTriangle(fanDepth, fan, clipping, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+            } else {
+                colour.drawTriangle(depth, mesh, clipping, 0xFF00FF00u, nullptr);
+                fanColour.drawTriangle(fanDepth, fan, clipping, 0xFF00FF00u, nullptr);
+            }
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    ASSERT_EQ(colour.getPixel(x, y), fanColour.getPixel(x, y)) << round << " " << x << "," << y;
+                    ASSERT_EQ(depth.getPixel(x, y), fanDepth.getPixel(x, y)) << round << " " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(PlaneDrawTest, RandomPolygonsNeverWriteOutsideTheClipRectangle) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<float> coord(-20.0f, 36.0f);
