@@ -132,6 +132,58 @@ TEST_F(ThreeDeeFrameBufferTest, GoldenPixelSetsOfSmallTriangles) {
     for (const Case& c : cases) EXPECT_EQ(flat(c.a, c.b, c.c), c.expected) << c.name;
 }
 
+TEST_F(ThreeDeeFrameBufferTest, OnlyPixelCentreRowsCrossedInsideTheClipRowsAreDrawn) {
+    // Rows ceil(top) .. ceil(bottom) - 1 are walked; a triangle crossing none
+    // of them inside the clip rows draws nothing, and one crossing a single
+    // such row draws it. Every triangle here is wider than the 8 x 8 surface
+    // on the rows it crosses, so the rows drawn show the rule alone.
+    struct Case {
+        const char* name;
+        Vertex a, b, c;
+        int clipTop, clipBottom;  // rows of the colour surface's clip rectangle
+        std::set<int> rows;
+    };
+    // Flat bottom from (-8, top) to the row bottom, wide at the bottom.
+    auto below = [](float top, float bottom) { return std::vector{corner(-8, top), corner(-8, bottom), corner(1000, bottom)}; };
+    // Flat top from the row top, wide at the top.
+    auto above = [](float top, float bottom) { return std::vector{corner(1000, top), corner(-8, top), corner(-8, bottom)}; };
+    auto make = [](const char* name, std::vector<Vertex> v, int clipTop, int clipBottom, std::set<int> rows) {
+        return Case{name, v[0], v[1], v[2], clipTop, clipBottom, std::move(rows)};
+    };
+    const std::vector<Case> cases = {
+        make("a top corner on a centre row draws that row", above(2.0f, 3.0f), 0, 8, {2}),
+        make("between two centre rows", above(2.25f, 2.75f), 0, 8, {}),
+        make("a bottom corner on a centre row leaves it out", below(1.75f, 2.0f), 0, 8, {}),
+        make("just past a centre row", below(1.75f, 2.0001f), 0, 8, {2}),
+        make("the last row of the surface", below(6.5f, 7.25f), 0, 8, {7}),
+        make("below the surface", below(7.5f, 8.25f), 0, 8, {}),
+        make("above the surface", below(-1.0f, 0.0f), 0, 8, {}),
+        make("the first row of the surface", below(-1.0f, 0.001f), 0, 8, {0}),
+        make("rows above the clip only", below(2.0f, 3.0f), 3, 5, {}),
+        make("the clip's first row", below(2.0f, 3.0001f), 3, 5, {3}),
+        make("the clip's last row", above(4.0f, 5.0f), 3, 5, {4}),
+        make("the row under the clip", above(5.0f, 6.0f), 3, 5, {}),
+        make("middle corner v1 above the row, v2 below", {corner(0, 1.5f), corner(-100, 1.9f), corner(100, 2.5f)},
+             0, 8, {2}),
+        make("middle corner v2 above the row, v1 below", {corner(0, 1.5f), corner(-100, 2.5f), corner(100, 1.9f)},
+             0, 8, {2}),
+    };
+    for (const Case& c : cases) {
+        Surface colour(8, 8, 0);
+        Surface depth(8, 8, CLEARED);
+        SDL_Rect clip{0, static_cast<Sint16>(c.clipTop), 8, static_cast<Uint16>(c.clipBottom - c.clipTop)};
+        SDL_SetClipRect(colour.s, &clip);
+        ASSERT_LT(areaOf(c.a, c.b, c.c), 0.0f) << c.name;
+        ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, c.a, c.b, c.c, FACING, FACING,
+                                                                   FACING, RED, areaOf(c.a, c.b, c.c));
+        std::set<int> rows;
+        for (auto [x, y] : colour.changed(0)) rows.insert(y);
+        EXPECT_EQ(rows, c.rows) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(0, y), RED) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(7, y), RED) << c.name;
+    }
+}
+
 TEST_F(ThreeDeeFrameBufferTest, DepthWordsHoldTheMaskedDepthAndThePhongNormalAndPassOnlyWhenNearer) {
     Surface colour(8, 8, 0);
     Surface depth(8, 8, CLEARED);
@@ -514,6 +566,45 @@ TEST_F(PlaneDrawTest, BitmapFormsDrawLikeThePlanesAndFallBackToFlatWithoutTextur
     ThreeDeeFrameBuffer::drawBackFacingTriangleToBitmap(second, secondDepth, back, ThreeDeeFrameBuffer::NO_MASK,
                                                         own.get());
     EXPECT_EQ(second.getPixel(0, 7), 0xFF000000u);
+}
+
+TEST_F(PlaneDrawTest, MeshTrianglesDrawAsTheSameCornersThroughTheVirtualAccessors) {
+    // A mesh triangle is read from its own fields and, when no clip plane has a
+    // corner in front, drawn without clipping; a Fan of the same corners takes
+    // the accessors and the clipper. Both must give the same words, also with
+    // corners on and just across the clip rectangle's edges.
+    auto textured = std::make_shared<Material>(0xFF808080u);
+    textured->textureName = "in memory";
+    textured->setTexture(positionTexture(8, 8));
+    ThreeDeeFrameBuffer fanColour{16, 16, 32};
+    ThreeDeeFrameBuffer fanDepth{16, 16, 32};
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> coord(-6.0f, 22.0f);
+    const float edges[] = {2.0f, 3.0f, 13.0f, 12.0f, 1.999f, 13.001f};
+    for (int round = 0; round < 400; ++round) {
+        auto pick = [&] { return rng() % 3 == 0 ? edges[rng() % 6] : coord(rng); };
+        Fan fan({{pick(), pick()}, {pick(), pick()}, {pick(), pick()}}, round % 2 ? textured : grey);
+        for (auto& v : fan.corners) v->sz = std::uniform_real_distribution<float>(-50.0f, 50.0f)(rng);
+        Polygon mesh(fan.corners[0], fan.corners[1], fan.corners[2], fan.uvs[0], fan.uvs[1], fan.uvs[2], fan.material);
+        const bool clipping = round % 4 < 2;
+        for (bool back : {false, true}) {
+            SetUp();
+            fanColour.clear(0u), fanDepth.clear(CLEARED);
+            colour.setClipRect(2, 3, 13, 12), fanColour.setClipRect(2, 3, 13, 12);
+            if (back) {
+                colour.drawBackFacingTriangle(depth, mesh, clipping, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+                fanColour.drawBackFacingTriangle(fanDepth, fan, clipping, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+            } else {
+                colour.drawTriangle(depth, mesh, clipping, 0xFF00FF00u, nullptr);
+                fanColour.drawTriangle(fanDepth, fan, clipping, 0xFF00FF00u, nullptr);
+            }
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    ASSERT_EQ(colour.getPixel(x, y), fanColour.getPixel(x, y)) << round << " " << x << "," << y;
+                    ASSERT_EQ(depth.getPixel(x, y), fanDepth.getPixel(x, y)) << round << " " << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST_F(PlaneDrawTest, RandomPolygonsNeverWriteOutsideTheClipRectangle) {
