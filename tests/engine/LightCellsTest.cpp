@@ -453,8 +453,20 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
             }
         fb.noteOutsideWrite(x0, y0, x1, y1);
     };
+    static const auto scrollAll = [](Run& r, int32_t dx, int32_t dz) {
+        r.colour.scroll(dx, 0);
+        r.depth.scroll(dx, 0, dz);
+        r.out.scroll(dx, 0);
+        r.cells.scrollLightCells(dx, 0, dz);
+        r.light->sx += dx, r.light->sz += dz;
+        r.colour.markDirtyRegion(dx > 0 ? 0 : 96 + dx, 0, dx > 0 ? dx : -dx, 48);
+    };
     using Write = void (*)(Run&);
     const std::pair<const char*, Write> writes[] = {
+        // The planes, the grid and the light scroll together, as the map scrolls
+        // them: the remembered checks follow, except where a depth leaves its field.
+        {"planes scrolled in depth with the light", [](Run& r) { scrollAll(r, -16, -5); }},
+        {"planes scrolled in depth past the field's top", [](Run& r) { scrollAll(r, 16, 1000); }},
         {"depth scrolled in depth", [](Run& r) { r.depth.scroll(0, 0, 2); }},
         {"colour scrolled by a pixel", [](Run& r) { r.colour.scroll(1, 0); }},
         {"depth scrolled by a row", [](Run& r) { r.depth.scroll(0, -1, 0); }},

@@ -280,4 +280,23 @@ void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& co
     }
 }
 
+void LightCell::shiftDepth(int32_t dz) {
+    if (dz == 0) return;
+    for (int32_t i = 0; i < memoNumLights && i < MAX_LIGHTS_PER_CELL; ++i) memoLights[i].sz += dz;
+    const uint32_t add = static_cast<uint32_t>(dz) << 21;
+    for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
+        if ((memoPatterns >> p & 1u) == 0) continue;
+        SampleWords& memo = memoWords[p];
+        for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+            if ((memo.inside >> i & 1u) == 0) continue;
+            const int64_t z = int64_t{static_cast<int32_t>(memo.depth[i]) >> 21} + dz;
+            if (z < -1024 || z > 1023) {
+                memoPatterns &= ~(1u << p);
+                break;
+            }
+            memo.depth[i] += add;
+        }
+    }
+}
+
 }  // namespace zun::kestavel::lighting

@@ -97,6 +97,11 @@ public:
     }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
+    // Follows a depth scroll that adds dz << 21 to the plane's depth words: a
+    // check reads depth only as its difference to a light's, so a remembered
+    // check holds for the shifted words under lights shifted alike. A pattern
+    // whose shifted depth would leave the depth field is forgotten.
+    void shiftDepth(int32_t dz);
     // After the cell at (x0, y0) was relit in pass (viewKey) and its samples
     // stored from dst: the stored samples are the lit words of the colour and
     // depth words under them, so a check of any pattern would find them exactly

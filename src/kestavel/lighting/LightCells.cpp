@@ -98,6 +98,12 @@ void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     for (int32_t i = 0; i < stepsY; ++i) scrollLightCellsOneStep(0, deltaY > 0 ? 1 : -1);
 }
 
+void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    scrollLightCells(deltaX, deltaY);
+    if (deltaZ != 0)
+        for (LightCell& cell : cells) cell.shiftDepth(deltaZ);
+}
+
 void LightCells::scrollLightCellsOneStep(int32_t dx, int32_t dy) {
     if (width == 0 || height == 0) return;
     const size_t w = static_cast<size_t>(width);

@@ -44,6 +44,8 @@ public:
     void fillQueues(const std::shared_ptr<Light>* lights, int32_t count);
     // Follows a scroll of the planes by whole cells.
     void scrollLightCells(int32_t deltaX, int32_t deltaY);
+    // The same when the depth plane's words move by deltaZ << 21 besides.
+    void scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ);
     // The pass; pattern picks the sample pattern (taken modulo 5).
     void render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern);
     // Relights pixels x0 .. x0 + width - 1 of rows y0 .. y0 + 15; lightRow is
