@@ -100,11 +100,12 @@ private:
     bool lastFillLit = false;      // the last fill's pass ran over every cell, and nothing moved since
     uint64_t pass = 1;
     // A run of passes, each with the queues, rankings and terms of the one before
-    // and no plane written outside the dirty cells in between; patternRun[p] is
-    // the run of the last pass with pattern p. While that is still passRun, a
-    // clean cell's words at p's samples are those p's last check saw.
+    // and no plane written outside the dirty cells (but those noted by area) in
+    // between: a clean cell's words at a pattern's samples found or made as
+    // remembered within the run are still those.
     uint64_t passRun = 1;
-    uint64_t patternRun[LightCell::NUM_PATTERNS] = {};
+    bool scrolled = false;   // the grid scrolled since the last pass
+    bool verifyAll = false;  // this pass compares every remembered pattern of a cell it reads
     uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
 };
