@@ -161,6 +161,7 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     if (!unbroken) ++passRun;
     // After a scroll the cells' words moved with them: each clean cell compares
     // every remembered pattern at once, so that the passes after it are answered unread.
+    rememberedThisPass = 0;
     verifyAll = scrolled;
     scrolled = false;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
@@ -326,7 +327,15 @@ void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t 
                 const bool inside = sx >= 0 && sy >= 0 && sx < dst.w && sy < dst.h;
                 cell.samples[p][i] = inside ? static_cast<int32_t>(dst.row(sy)[sx]) : 0;
             }
-        if (checksRemembered) cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass, passRun);
+        // A pass that relights much of the grid (a full redraw) is likely followed
+        // by another such pass: beyond a few hundred cells, the relit cells are
+        // left to their next checks.
+        if (checksRemembered && rememberedThisPass < MAX_REMEMBERED_RELIGHTS) {
+            ++rememberedThisPass;
+            cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass, passRun);
+        } else {
+            cell.forgetChecks();
+        }
     }
 }
 

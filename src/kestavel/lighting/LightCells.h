@@ -106,6 +106,9 @@ private:
     uint64_t passRun = 1;
     bool scrolled = false;   // the grid scrolled since the last pass
     bool verifyAll = false;  // this pass compares every remembered pattern of a cell it reads
+    // The most relit cells a pass remembers the checks of.
+    static constexpr int32_t MAX_REMEMBERED_RELIGHTS = 384;
+    int32_t rememberedThisPass = 0;
     uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
 };
