@@ -221,9 +221,9 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
     };
     if (verifyAll)
         for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
-            if (p == pattern || (memoPatterns >> p & 1u) == 0 || memoRun[p] == run) continue;
+            if (p == pattern || (memoPatterns >> p & 1u) == 0 || stamped(p, run)) continue;
             if (same(read(p), memoWords[p]))
-                memoRun[p] = run;
+                stamp(p, run);
             else
                 memoPatterns &= ~(1u << p);
         }
@@ -231,7 +231,7 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
     const uint32_t bit = 1u << pattern;
     SampleWords& memo = memoWords[pattern];
     if ((memoPatterns & bit) != 0 && same(words, memo)) {
-        memoRun[pattern] = run;
+        stamp(pattern, run);
         return false;
     }
     if (known) n = kernel::prepareCell(*this, cellLights);
@@ -266,7 +266,7 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
         // Every sample as stored: the answer holds, whatever the clock, until an input changes.
         memo = words;
         memoPatterns |= bit;
-        memoRun[pattern] = run;
+        stamp(pattern, run);
     }
     return false;
 }
@@ -295,7 +295,7 @@ void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& co
         if (!held) continue;
         memoWords[p] = words;
         memoPatterns |= 1u << p;
-        memoRun[p] = run;
+        stamp(p, run);
     }
 }
 

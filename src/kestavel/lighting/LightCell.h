@@ -96,7 +96,7 @@ public:
     // run has had no plane write outside the dirty cells. False (nothing
     // changed) when the answer cannot be given so.
     bool keepCheck(int32_t pattern, uint64_t pass, uint64_t run) {
-        if (memoPass + 1 != pass || (memoPatterns >> pattern & 1u) == 0 || memoRun[pattern] != run) return false;
+        if (memoPass + 1 != pass || memoRun != run || ((memoPatterns & memoInRun) >> pattern & 1u) == 0) return false;
         memoPass = pass;
         return true;
     }
@@ -141,7 +141,8 @@ private:
     // What a pass reads of a clean cell whose inputs are kept, in the cell's first bytes.
     uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
     uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
-    uint64_t memoRun[NUM_PATTERNS] = {};  // the grid's run in which memoWords[p] was last found or made
+    uint64_t memoRun = 0;     // the grid's run that memoInRun speaks of
+    uint32_t memoInRun = 0;   // bit p: memoWords[p] was found or made within memoRun
     SampleWords memoWords[NUM_PATTERNS] = {};
 
 public:
@@ -161,6 +162,12 @@ private:
         int64_t sx, sy, sz, r, g, b, rScale;
         bool operator==(const LightKey&) const = default;
     };
+    // Marks pattern p's words as found or made within run.
+    void stamp(int32_t p, uint64_t run) {
+        if (memoRun != run) memoRun = run, memoInRun = 0;
+        memoInRun |= 1u << p;
+    }
+    bool stamped(int32_t p, uint64_t run) const { return memoRun == run && (memoInRun >> p & 1u) != 0; }
     // Forgets every remembered check when the applied lights or the view key
     // differ from those the memo was made with, and keeps the new ones.
     void memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,
