@@ -436,7 +436,7 @@ void Map::scroll() {
     if (fbDiffuse == nullptr || fbDepth == nullptr || fbRendered == nullptr || cells == nullptr) return;
     fbRendered->resetClipRect();
     fbRendered->scroll(a, b);
-    cells->scrollLightCells(a, b);
+    cells->scrollLightCells(a, b, c);
     fbDiffuse->resetClipRect();
     fbDiffuse->scroll(a, b);
     fbDepth->resetClipRect();
@@ -449,7 +449,7 @@ void Map::scroll() {
     FrameBuffer& xDepth = Kestavel::XRAY_DEPTH_MAP();
     xRender.resetClipRect();
     xRender.scroll(a, b);
-    Kestavel::XRAY_LIGHT_CELLS().scrollLightCells(a, b);
+    Kestavel::XRAY_LIGHT_CELLS().scrollLightCells(a, b, c);
     xMap.resetClipRect();
     xMap.scroll(a, b);
     xDepth.resetClipRect();

@@ -453,8 +453,30 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
             }
         fb.noteOutsideWrite(x0, y0, x1, y1);
     };
+    static const auto scrollAll = [](Run& r, int32_t dx, int32_t dz) {
+        r.colour.scroll(dx, 0);
+        r.depth.scroll(dx, 0, dz);
+        r.out.scroll(dx, 0);
+        r.cells.scrollLightCells(dx, 0, dz);
+        r.light->sx += dx, r.light->sz += dz;
+        r.colour.markDirtyRegion(dx > 0 ? 0 : 96 + dx, 0, dx > 0 ? dx : -dx, 48);
+    };
+    static const auto flip = [](Run& r, int32_t sx, int32_t sy) {
+        for (int32_t y = sy; y < 48; y += 16)
+            for (int32_t x = sx; x < 96; x += 16)
+                zun::kestavel::lighting::kernel::planeOf(&r.colour).row(y)[x] ^= 0x00C0C0C0u;
+    };
     using Write = void (*)(Run&);
     const std::pair<const char*, Write> writes[] = {
+        // The planes, the grid and the light scroll together, as the map scrolls
+        // them: the remembered checks follow, except where a depth leaves its field.
+        {"planes scrolled in depth with the light", [](Run& r) { scrollAll(r, -16, -5); }},
+        {"planes scrolled in depth past the field's top", [](Run& r) { scrollAll(r, 16, 1000); }},
+        // A scroll with one pattern's pixel of every cell changed besides (a pass
+        // compares every remembered pattern after a scroll); twice, since the
+        // pattern read first sees its own change.
+        {"planes scrolled, pattern 3's pixel changed", [](Run& r) { scrollAll(r, 16, 0), flip(r, 0, 0); }},
+        {"planes scrolled, pattern 1's pixel changed", [](Run& r) { scrollAll(r, -16, 0), flip(r, 12, 4); }},
         {"depth scrolled in depth", [](Run& r) { r.depth.scroll(0, 0, 2); }},
         {"colour scrolled by a pixel", [](Run& r) { r.colour.scroll(1, 0); }},
         {"depth scrolled by a row", [](Run& r) { r.depth.scroll(0, -1, 0); }},

@@ -189,7 +189,8 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
 
 bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                                  const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
-                                 uint64_t viewKey, uint64_t pass, bool inputsKept) {
+                                 uint64_t viewKey, uint64_t pass, bool inputsKept, uint64_t run,
+                                 bool verifyAll) {
     if (colour.base == nullptr || depth.base == nullptr) return false;
     kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
     // The memo's inputs are this pass's when they were last pass's and nothing changed since.
@@ -201,22 +202,38 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
     }
     memoPass = pass;
 
-    // The words the check reads; a sample off either plane is skipped by it.
-    SampleWords words{};
-    for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
-        const int32_t x = x0 + SAMPLE_POS[pattern][i].x;
-        const int32_t y = y0 + SAMPLE_POS[pattern][i].y;
-        if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
-        words.colour[i] = colour.row(y)[x];
-        words.depth[i] = depth.row(y)[x];
-        words.inside |= 1u << i;
-    }
+    // The words a check of pattern p reads; a sample off either plane is skipped by it.
+    auto read = [&](int32_t p) {
+        SampleWords words{};
+        for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+            const int32_t x = x0 + SAMPLE_POS[p][i].x;
+            const int32_t y = y0 + SAMPLE_POS[p][i].y;
+            if (x < 0 || y < 0 || x >= colour.w || y >= colour.h || x >= depth.w || y >= depth.h) continue;
+            words.colour[i] = colour.row(y)[x];
+            words.depth[i] = depth.row(y)[x];
+            words.inside |= 1u << i;
+        }
+        return words;
+    };
+    auto same = [](const SampleWords& a, const SampleWords& b) {
+        return a.inside == b.inside && std::equal(a.colour, a.colour + NUMBER_OF_SAMPLES, b.colour) &&
+               std::equal(a.depth, a.depth + NUMBER_OF_SAMPLES, b.depth);
+    };
+    if (verifyAll)
+        for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
+            if (p == pattern || (memoPatterns >> p & 1u) == 0 || stamped(p, run)) continue;
+            if (same(read(p), memoWords[p]))
+                stamp(p, run);
+            else
+                memoPatterns &= ~(1u << p);
+        }
+    const SampleWords words = read(pattern);
     const uint32_t bit = 1u << pattern;
     SampleWords& memo = memoWords[pattern];
-    if ((memoPatterns & bit) != 0 && words.inside == memo.inside &&
-        std::equal(words.colour, words.colour + NUMBER_OF_SAMPLES, memo.colour) &&
-        std::equal(words.depth, words.depth + NUMBER_OF_SAMPLES, memo.depth))
+    if ((memoPatterns & bit) != 0 && same(words, memo)) {
+        stamp(pattern, run);
         return false;
+    }
     if (known) n = kernel::prepareCell(*this, cellLights);
 
     const auto* normals = kernel::normalTerms().data();
@@ -249,12 +266,13 @@ bool LightCell::checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& co
         // Every sample as stored: the answer holds, whatever the clock, until an input changes.
         memo = words;
         memoPatterns |= bit;
+        stamp(pattern, run);
     }
     return false;
 }
 
 void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
-                                 const kernel::Plane& dst, uint64_t viewKey, uint64_t pass) {
+                                 const kernel::Plane& dst, uint64_t viewKey, uint64_t pass, uint64_t run) {
     memoPatterns = 0;
     if (colour.base == nullptr || depth.base == nullptr || dst.base == nullptr) return;
     kernel::CellLight cellLights[MAX_LIGHTS_PER_CELL];
@@ -277,6 +295,26 @@ void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& co
         if (!held) continue;
         memoWords[p] = words;
         memoPatterns |= 1u << p;
+        stamp(p, run);
+    }
+}
+
+void LightCell::shiftDepth(int32_t dz) {
+    if (dz == 0) return;
+    for (int32_t i = 0; i < memoNumLights && i < MAX_LIGHTS_PER_CELL; ++i) memoLights[i].sz += dz;
+    const uint32_t add = static_cast<uint32_t>(dz) << 21;
+    for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
+        if ((memoPatterns >> p & 1u) == 0) continue;
+        SampleWords& memo = memoWords[p];
+        for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
+            if ((memo.inside >> i & 1u) == 0) continue;
+            const int64_t z = int64_t{static_cast<int32_t>(memo.depth[i]) >> 21} + dz;
+            if (z < -1024 || z > 1023) {
+                memoPatterns &= ~(1u << p);
+                break;
+            }
+            memo.depth[i] += add;
+        }
     }
 }
 

@@ -82,28 +82,38 @@ public:
     // The same within pass number pass (2 or more) of a grid: inputsKept says
     // the applied lights, their values, the cell's place and viewKey are those
     // of pass - 1, so a cell checked in pass - 1 need not compare them again.
+    // run names the grid's current run of passes without writes outside the
+    // dirty cells: a pattern whose words are found or made as remembered within
+    // it is marked so. verifyAll also compares the other remembered patterns'
+    // words now, forgetting those that differ.
     bool checkSamplesMemo(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
                           const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
-                          uint64_t viewKey, uint64_t pass, bool inputsKept);
+                          uint64_t viewKey, uint64_t pass, bool inputsKept, uint64_t run = 0,
+                          bool verifyAll = false);
     // Answers a clean cell's check of a pattern without reading the planes, when
     // the cell was checked in pass - 1 with inputs kept into pass and remembers
-    // that pattern's check: the caller vouches that no plane word of the cell has
-    // changed since that pattern was last checked. False (nothing changed) when
-    // the answer cannot be given so.
-    bool keepCheck(int32_t pattern, uint64_t pass) {
-        if (memoPass + 1 != pass || (memoPatterns >> pattern & 1u) == 0) return false;
+    // that pattern's check as found or made within run: the caller vouches that
+    // run has had no plane write outside the dirty cells. False (nothing
+    // changed) when the answer cannot be given so.
+    bool keepCheck(int32_t pattern, uint64_t pass, uint64_t run) {
+        if (memoPass + 1 != pass || memoRun != run || ((memoPatterns & memoInRun) >> pattern & 1u) == 0) return false;
         memoPass = pass;
         return true;
     }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
+    // Follows a depth scroll that adds dz << 21 to the plane's depth words: a
+    // check reads depth only as its difference to a light's, so a remembered
+    // check holds for the shifted words under lights shifted alike. A pattern
+    // whose shifted depth would leave the depth field is forgotten.
+    void shiftDepth(int32_t dz);
     // After the cell at (x0, y0) was relit in pass (viewKey) and its samples
     // stored from dst: the stored samples are the lit words of the colour and
     // depth words under them, so a check of any pattern would find them exactly
     // as stored while those words and the inputs stay. Each pattern whose samples
     // dst holds is remembered so; the rest are forgotten.
     void rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& colour, const kernel::Plane& depth,
-                          const kernel::Plane& dst, uint64_t viewKey, uint64_t pass);
+                          const kernel::Plane& dst, uint64_t viewKey, uint64_t pass, uint64_t run);
     // Whether the check of a pattern is remembered (tests).
     bool remembersCheck(int32_t pattern) const { return (memoPatterns >> pattern & 1u) != 0; }
 
@@ -131,6 +141,8 @@ private:
     // What a pass reads of a clean cell whose inputs are kept, in the cell's first bytes.
     uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
     uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
+    uint64_t memoRun = 0;     // the grid's run that memoInRun speaks of
+    uint32_t memoInRun = 0;   // bit p: memoWords[p] was found or made within memoRun
     SampleWords memoWords[NUM_PATTERNS] = {};
 
 public:
@@ -150,6 +162,12 @@ private:
         int64_t sx, sy, sz, r, g, b, rScale;
         bool operator==(const LightKey&) const = default;
     };
+    // Marks pattern p's words as found or made within run.
+    void stamp(int32_t p, uint64_t run) {
+        if (memoRun != run) memoRun = run, memoInRun = 0;
+        memoInRun |= 1u << p;
+    }
+    bool stamped(int32_t p, uint64_t run) const { return memoRun == run && (memoInRun >> p & 1u) != 0; }
     // Forgets every remembered check when the applied lights or the view key
     // differ from those the memo was made with, and keeps the new ones.
     void memoInputsChanged(int32_t x0, int32_t y0, int32_t n, const kernel::CellLight* cellLights,

@@ -90,12 +90,19 @@ void LightCells::queueCell(LightCell& cell, int64_t col, int64_t row) const {
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     // The cells change places (or the planes under them change): no queue or ranking is kept.
     lastFillLit = false;
+    scrolled = true;
     auto steps = [](int32_t delta) { return delta >= 16 ? delta >> 4 : (delta < 0 ? -(delta >> 4) : 0); };
     // A grid is back where it started after a whole turn; more steps change nothing further.
     const int32_t stepsX = width > 0 ? steps(deltaX) % width : 0;
     const int32_t stepsY = height > 0 ? steps(deltaY) % height : 0;
     for (int32_t i = 0; i < stepsX; ++i) scrollLightCellsOneStep(deltaX > 0 ? 1 : -1, 0);
     for (int32_t i = 0; i < stepsY; ++i) scrollLightCellsOneStep(0, deltaY > 0 ? 1 : -1);
+}
+
+void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
+    scrollLightCells(deltaX, deltaY);
+    if (deltaZ != 0)
+        for (LightCell& cell : cells) cell.shiftDepth(deltaZ);
 }
 
 void LightCells::scrollLightCellsOneStep(int32_t dx, int32_t dy) {
@@ -152,10 +159,13 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
                           FrameBuffer::outsideWrites == seenWrites;
     seenWrites = FrameBuffer::outsideWrites;
     if (!unbroken) ++passRun;
-    const bool wordsKept = unbroken && patternRun[p] == passRun;
-    patternRun[p] = passRun;
+    // After a scroll the cells' words moved with them: each clean cell compares
+    // every remembered pattern at once, so that the passes after it are answered unread.
+    rememberedThisPass = 0;
+    verifyAll = scrolled;
+    scrolled = false;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
-        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, wordsKept);
+        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken);
 }
 
 void LightCells::takeOutsideWrites(FrameBuffer* fb) {
@@ -201,7 +211,7 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
         // A clean cell under kept words and inputs: its check ends as it did, unread.
         if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
         if (wordsKept && !dirty) {
-            if (cells[index].keepCheck(pattern, pass)) {
+            if (cells[index].keepCheck(pattern, pass, passRun)) {
                 if (run > 0) {
                     relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
                     run = 0;
@@ -234,7 +244,7 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             cell.rankedCentre = centre;
         }
         if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey,
-                                                               pass, ranked && termsKept)
+                                                               pass, ranked && termsKept, passRun, verifyAll)
                                        : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {
             ++run;
         } else if (run > 0) {
@@ -317,7 +327,15 @@ void LightCells::updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t 
                 const bool inside = sx >= 0 && sy >= 0 && sx < dst.w && sy < dst.h;
                 cell.samples[p][i] = inside ? static_cast<int32_t>(dst.row(sy)[sx]) : 0;
             }
-        if (checksRemembered) cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass);
+        // A pass that relights much of the grid (a full redraw) is likely followed
+        // by another such pass: beyond a few hundred cells, the relit cells are
+        // left to their next checks.
+        if (checksRemembered && rememberedThisPass < MAX_REMEMBERED_RELIGHTS) {
+            ++rememberedThisPass;
+            cell.rememberLighting(cx, y, colour, depth, dst, viewKey, pass, passRun);
+        } else {
+            cell.forgetChecks();
+        }
     }
 }
 

@@ -44,6 +44,8 @@ public:
     void fillQueues(const std::shared_ptr<Light>* lights, int32_t count);
     // Follows a scroll of the planes by whole cells.
     void scrollLightCells(int32_t deltaX, int32_t deltaY);
+    // The same when the depth plane's words move by deltaZ << 21 besides.
+    void scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ);
     // The pass; pattern picks the sample pattern (taken modulo 5).
     void render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern);
     // Relights pixels x0 .. x0 + width - 1 of rows y0 .. y0 + 15; lightRow is
@@ -98,11 +100,15 @@ private:
     bool lastFillLit = false;      // the last fill's pass ran over every cell, and nothing moved since
     uint64_t pass = 1;
     // A run of passes, each with the queues, rankings and terms of the one before
-    // and no plane written outside the dirty cells in between; patternRun[p] is
-    // the run of the last pass with pattern p. While that is still passRun, a
-    // clean cell's words at p's samples are those p's last check saw.
+    // and no plane written outside the dirty cells (but those noted by area) in
+    // between: a clean cell's words at a pattern's samples found or made as
+    // remembered within the run are still those.
     uint64_t passRun = 1;
-    uint64_t patternRun[LightCell::NUM_PATTERNS] = {};
+    bool scrolled = false;   // the grid scrolled since the last pass
+    bool verifyAll = false;  // this pass compares every remembered pattern of a cell it reads
+    // The most relit cells a pass remembers the checks of.
+    static constexpr int32_t MAX_REMEMBERED_RELIGHTS = 384;
+    int32_t rememberedThisPass = 0;
     uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
 };
