@@ -498,7 +498,8 @@ QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image
         first = static_cast<uint32_t>(s.column) + s.length <= skip ? first + half : first;
         n -= half;
     }
-    return true;
+    // A hole wider than the clip: that span starts past it.
+    return first->column < end;
 }
 
 // Draws image columns [skip, end) of one row from its spans [first, last) at
