@@ -498,8 +498,7 @@ QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image
         first = static_cast<uint32_t>(s.column) + s.length <= skip ? first + half : first;
         n -= half;
     }
-    // A hole wider than the clip: that span starts past it.
-    return first->column < end;
+    return true;
 }
 
 // Draws image columns [skip, end) of one row from its spans [first, last) at
@@ -740,6 +739,8 @@ QUILMAR_AVX2 void cellRowsAVX2(const image::RLEImage::Span* spans, const uint32_
         if (!firstInside(first, last, skip, end)) continue;
         for (;;) {
             uint32_t column = first->column;
+            // Past the clip, also for the first span found (a hole wider than the clip).
+            if (column >= end) break;
             uint32_t a = std::max(column, skip);
             uint32_t b = std::min(column + first->length, end);
             size_t i = static_cast<size_t>(first->index) + (a - column);
@@ -749,7 +750,7 @@ QUILMAR_AVX2 void cellRowsAVX2(const image::RLEImage::Span* spans, const uint32_
                 n = static_cast<uint32_t>(std::min<size_t>(n, length - i));
             }
             cellPieceAVX2<Rule>(colour + i, depth + i, n, dc + (a - skip), dd + (a - skip), L);
-            if (b == end || ++first == last || first->column >= end) break;
+            if (b == end || ++first == last) break;
         }
     }
 }
