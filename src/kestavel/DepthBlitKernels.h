@@ -481,8 +481,10 @@ QUILMAR_INLINE void drawnStretch(const uint32_t* colour, const uint32_t* depth, 
     for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
 }
 
-// Moves first to the first span reaching past column skip; false when no span
-// of the row reaches into [skip, end), so rows beside a cell cost two compares.
+// Moves first to the first span reaching past column skip; false when the row
+// lies wholly left or right of [skip, end), so rows beside a cell cost two
+// compares. The span found may still start at or past end (a hole wider than
+// the clip): the callers stop there.
 QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image::RLEImage::Span* last, uint32_t skip,
                                 uint32_t end) {
     if (first == last || first->column >= end) return false;
