@@ -481,8 +481,10 @@ QUILMAR_INLINE void drawnStretch(const uint32_t* colour, const uint32_t* depth, 
     for (size_t k = 0; k < n; ++k) rule(colour[k], depth[k], dc + k, dd + k);
 }
 
-// Moves first to the first span reaching past column skip; false when no span
-// of the row reaches into [skip, end), so rows beside a cell cost two compares.
+// Moves first to the first span reaching past column skip; false when the row
+// lies wholly left or right of [skip, end), so rows beside a cell cost two
+// compares. The span found may still start at or past end (a hole wider than
+// the clip): the callers stop there.
 QUILMAR_INLINE bool firstInside(const image::RLEImage::Span*& first, const image::RLEImage::Span* last, uint32_t skip,
                                 uint32_t end) {
     if (first == last || first->column >= end) return false;
@@ -739,6 +741,8 @@ QUILMAR_AVX2 void cellRowsAVX2(const image::RLEImage::Span* spans, const uint32_
         if (!firstInside(first, last, skip, end)) continue;
         for (;;) {
             uint32_t column = first->column;
+            // Past the clip, also for the first span found (a hole wider than the clip).
+            if (column >= end) break;
             uint32_t a = std::max(column, skip);
             uint32_t b = std::min(column + first->length, end);
             size_t i = static_cast<size_t>(first->index) + (a - column);
@@ -748,7 +752,7 @@ QUILMAR_AVX2 void cellRowsAVX2(const image::RLEImage::Span* spans, const uint32_
                 n = static_cast<uint32_t>(std::min<size_t>(n, length - i));
             }
             cellPieceAVX2<Rule>(colour + i, depth + i, n, dc + (a - skip), dd + (a - skip), L);
-            if (b == end || ++first == last || first->column >= end) break;
+            if (b == end || ++first == last) break;
         }
     }
 }

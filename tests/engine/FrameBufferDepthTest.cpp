@@ -746,7 +746,7 @@ TEST_F(DepthBlits, CellRowsGiveTheSameWordsForEveryPieceOfTheRow) {
     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(true);
 }
 
-// Cell clips over rows of up to 14 spans, every clip position, with the sprite
+// Cell clips over rows of up to 14 spans, every third clip position, with the sprite
 // as loaded and with the two faults the span table must not hide: a colour
 // stream that ends early and a colour row that starts elsewhere than the depth
 // table's row. The AVX2 kernels with span tables leave what the SSE2 stream
@@ -758,8 +758,9 @@ TEST_F(DepthBlits, CellClipsOverManySpansMatchTheStreamWalk) {
     std::vector<uint32_t> colours(w * h), depths(w * h);
     for (int i = 0; i < w * h; ++i) {
         const int row = i / w, col = i % w;
-        // Row 0 alternates stretch lengths 1..3; the others have random holes.
-        bool hole = row == 0 ? (col / (1 + col % 3)) % 2 == 1 : rng() % (2 + row) == 0;
+        // Row 0 alternates stretch lengths 1..3 around a hole wider than a
+        // cell; the others have random holes.
+        bool hole = row == 0 ? (col >= 12 && col < 32) || (col / (1 + col % 3)) % 2 == 1 : rng() % (2 + row) == 0;
         colours[i] = (rng() % 9 == 0 ? 0x40u : 0xFFu) << 24 | (rng() & 0xFFFFFF);
         depths[i] = hole ? 0 : 0x00200000u + ((rng() & 63u) << 17) + (rng() & 0x1FFFF);
     }
