@@ -563,9 +563,13 @@ void FrameBuffer::blend(const FrameBuffer& xRay, int32_t xSrc, int32_t ySrc, int
     if (mw <= 0 || mh <= 0) return;
     if (xDst < 0 || yDst < 0 || static_cast<int64_t>(xDst) + mw >= width || static_cast<int64_t>(yDst) + mh >= height)
         return;
-    if (SDLWrapper::HAS_MMX())
-        nativeBlend_MMX(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK_MMX(), xSrc, ySrc, xDst, yDst);
-    else
+    if (SDLWrapper::HAS_MMX()) {
+        // The engine mask never changes: its rows' runs are found once.
+        static const std::vector<MaskRun> runs = maskWordRuns(Kestavel::XRAY_MASK_MMX(), Kestavel::XRAY_WIDTH / 2);
+        const bool engineShape = mw / 2 == Kestavel::XRAY_WIDTH / 2 && mh <= Kestavel::XRAY_HEIGHT;
+        nativeBlend_MMX(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK_MMX(), xSrc, ySrc, xDst, yDst,
+                        engineShape ? std::span<const MaskRun>(runs) : std::span<const MaskRun>());
+    } else
         nativeBlend(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK(), xSrc, ySrc, xDst, yDst);
 }
 
@@ -887,8 +891,25 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     dstLock.unlock();
 }
 
+std::vector<FrameBuffer::MaskRun> FrameBuffer::maskWordRuns(std::span<const uint32_t> mask, int32_t words) {
+    std::vector<MaskRun> runs;
+    if (words <= 0) return runs;
+    const size_t w = static_cast<size_t>(words);
+    runs.reserve(mask.size() / w);
+    for (size_t row = 0; row + w <= mask.size(); row += w) {
+        MaskRun run;
+        for (int32_t c = 0; c < words; ++c)
+            if (mask[row + static_cast<size_t>(c)] != 0) {
+                if (run.end == 0) run.first = c;
+                run.end = c + 1;
+            }
+        runs.push_back(run);
+    }
+    return runs;
+}
+
 void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint32_t> mask, int32_t xSrc,
-                                  int32_t ySrc, int32_t xDst, int32_t yDst) {
+                                  int32_t ySrc, int32_t xDst, int32_t yDst, std::span<const MaskRun> runs) {
     int32_t mw = 0, mh = 0;
     Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
     const int32_t words = mw / 2;
@@ -931,24 +952,31 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
         uint32_t* d = rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
+        int32_t end = a.x1;
+        // A zero word mixes to the screen word itself: the row's zero ends are left as they are.
+        if (static_cast<size_t>(r) < runs.size()) {
+            c = std::max(c, 2 * runs[static_cast<size_t>(r)].first);
+            end = std::min(end, 2 * runs[static_cast<size_t>(r)].end);
+            if (c >= end) continue;
+        }
         if (c & 1) {
             d[c] = mix(x[c], d[c], m[c >> 1]);
             ++c;
         }
 #if defined(QUILMAR_PLANE_AVX2)
         if (avx2)
-            c = blendPairsAVX2(d, x, m, c, a.x1);
+            c = blendPairsAVX2(d, x, m, c, end);
         else
 #endif
 #if defined(__SSE2__)
-            c = blendPairsSSE2(d, x, m, c, a.x1);
+            c = blendPairsSSE2(d, x, m, c, end);
 #endif
-        for (; c + 2 <= a.x1; c += 2) {
+        for (; c + 2 <= end; c += 2) {
             const uint32_t weights = m[c >> 1];
             d[c] = mix(x[c], d[c], weights);
             d[c + 1] = mix(x[c + 1], d[c + 1], weights);
         }
-        if (c < a.x1) d[c] = mix(x[c], d[c], m[c >> 1]);
+        if (c < end) d[c] = mix(x[c], d[c], m[c >> 1]);
     }
     xRayLock.unlock();
     dstLock.unlock();

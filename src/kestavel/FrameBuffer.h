@@ -265,9 +265,17 @@ public:
     // mask: maskWidth weights per row (one per pixel), row-major.
     static void nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint8_t> mask, int32_t xSrc,
                             int32_t ySrc, int32_t xDst, int32_t yDst);
-    // mask: maskWidth / 2 words per row, one per pair of pixels.
+    // The words [first, end) of a mask row that hold every non-zero weight (0, 0 for a row of zeros).
+    struct MaskRun {
+        int32_t first = 0;
+        int32_t end = 0;
+        bool operator==(const MaskRun&) const = default;
+    };
+    static std::vector<MaskRun> maskWordRuns(std::span<const uint32_t> mask, int32_t words);
+    // mask: maskWidth / 2 words per row, one per pair of pixels. runs, when given, holds
+    // maskWordRuns of the mask: a zero word keeps the screen, so only each row's run is mixed.
     static void nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint32_t> mask, int32_t xSrc,
-                                int32_t ySrc, int32_t xDst, int32_t yDst);
+                                int32_t ySrc, int32_t xDst, int32_t yDst, std::span<const MaskRun> runs = {});
 
     // Bitmap blits and text (FrameBufferBlits.cpp).
     static void nativeBlitSolidBitmap(SDL_Surface* dst, int32_t x, int32_t y, SDL_Surface* bitmap, int32_t w,

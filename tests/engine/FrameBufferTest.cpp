@@ -680,6 +680,54 @@ TEST_F(FrameBufferTest, BlendKernelsMatchTheReferenceOverRandomMasks) {
     FrameBufferExt::setPlaneAVX2(true);
 }
 
+TEST_F(FrameBufferTest, MaskRunsHoldEveryNonZeroWordOfTheirRow) {
+    // Four words a row; the trailing partial row has no run.
+    const std::vector<uint32_t> mask = {0, 0, 0, 0,  0, 5, 0, 0,  7, 0, 0, 9,  0, 0, 3, 3,  1, 0, 0, 0,  0, 0};
+    const std::vector<FrameBuffer::MaskRun> expected = {{0, 0}, {1, 2}, {0, 4}, {2, 4}, {0, 1}};
+    EXPECT_EQ(FrameBuffer::maskWordRuns(mask, 4), expected);
+    EXPECT_TRUE(FrameBuffer::maskWordRuns(mask, 0).empty());
+}
+
+TEST_F(FrameBufferTest, BlendOverMaskRunsMatchesTheWholeRowBlend) {
+    // A 12-pixel-wide, 5-row mask area whose rows have zero words at either end, one
+    // row all zero; the screen must come out as the blend over whole rows leaves it.
+    FrameBuffer xRay(76, 69, 32);
+    const std::vector<uint32_t> words = {0, 0, 0x404040, 0x010101, 0, 0,   0x808080, 0, 0, 0, 0, 0,
+                                         0, 0, 0,        0,        0, 0,   0,        0, 0, 0, 0, 0x0A0B0C,
+                                         0, 0x000100, 0, 0, 0x00FF00, 0};
+    const auto runs = FrameBuffer::maskWordRuns(words, 6);
+    ASSERT_EQ(runs.size(), 5u);
+    struct Place {
+        int xSrc, ySrc, xDst, yDst;
+    };
+    for (const Place& p : {Place{0, 0, 2, 1}, Place{-3, 0, 0, 0}, Place{-1, -2, 3, 2}, Place{5, 0, 1, 1},
+                           Place{2, 1, 0, 3}})
+        for (bool avx2 : {false, true}) {
+            FrameBufferExt::setPlaneAVX2(avx2);
+            FrameBuffer whole(20, 10, 32), skipped(20, 10, 32);
+            randomFill(xRay, 21);
+            randomFill(whole, 22);
+            randomFill(skipped, 22);
+            FrameBuffer::nativeBlend_MMX(whole.sdlSurfacePtr, xRay.sdlSurfacePtr, words, p.xSrc, p.ySrc, p.xDst,
+                                         p.yDst);
+            FrameBuffer::nativeBlend_MMX(skipped.sdlSurfacePtr, xRay.sdlSurfacePtr, words, p.xSrc, p.ySrc, p.xDst,
+                                         p.yDst, runs);
+            EXPECT_EQ(snapshot(skipped), snapshot(whole)) << p.xSrc << "," << p.ySrc << " avx2 " << avx2;
+        }
+    FrameBufferExt::setPlaneAVX2(true);
+    // The engine mask's own runs: blend() must leave the screen as the whole-row blend does.
+    SDLWrapper::setHasMMX(true);
+    FrameBuffer engineXRay(512, 288, 32);
+    FrameBuffer viaBlend(800, 400, 32), viaRows(800, 400, 32);
+    randomFill(engineXRay, 23);
+    randomFill(viaBlend, 24);
+    randomFill(viaRows, 24);
+    viaBlend.blend(engineXRay, -3, 5, 335, 160);
+    FrameBuffer::nativeBlend_MMX(viaRows.sdlSurfacePtr, engineXRay.sdlSurfacePtr, Kestavel::XRAY_MASK_MMX(), -3, 5,
+                                 335, 160);
+    EXPECT_EQ(snapshot(viaBlend), snapshot(viaRows));
+}
+
 TEST_F(FrameBufferTest, BlendUsesTheEngineMaskOfTheSelectedForm) {
     FrameBuffer xRay(512, 288, 32);
     for (bool useMMX : {false, true}) {
