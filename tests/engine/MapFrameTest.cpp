@@ -49,6 +49,13 @@ using zun::kestavel::Map;
 
 constexpr int32_t CELL = 16;
 
+// Folds every pixel of a plane into an FNV-1a style sum.
+uint64_t mixPlane(uint64_t hash, const FrameBuffer& fb) {
+    for (int32_t y = 0; y < fb.height; ++y)
+        for (int32_t x = 0; x < fb.width; ++x) hash = (hash ^ fb.getPixel(x, y)) * 1099511628211ull;
+    return hash;
+}
+
 class MapFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -425,10 +432,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     scene->setStep(DemoScene::FRAME_STEP);
     zun::kestavel::Kestavel& engine = scene->getEngine();
     uint64_t hash = 1469598103934665603ull;
-    auto mix = [&hash](const FrameBuffer& fb) {
-        for (int32_t y = 0; y < fb.height; ++y)
-            for (int32_t x = 0; x < fb.width; ++x) hash = (hash ^ fb.getPixel(x, y)) * 1099511628211ull;
-    };
+    auto mix = [&hash](const FrameBuffer& fb) { hash = mixPlane(hash, fb); };
     auto sum = [&] {
         mix(*engine.getDiffuseBuffer());
         mix(*engine.getDepthBuffer());
@@ -481,9 +485,7 @@ TEST_F(MapFrameTest, CleanCellsAnsweredUnreadLightAsFreshChecksDo) {
                 uint64_t hash = scene->checksum();
                 // The x-ray planes are shown, and kept, only while the view is on.
                 const FrameBuffer* lit[] = {engine.getRenderBuffer(), &zun::kestavel::Kestavel::XRAY_RENDER_MAP()};
-                for (const FrameBuffer* fb : std::span(lit, Map::isPlayerOccluded ? 2 : 1))
-                    for (int32_t y = 0; y < fb->height; ++y)
-                        for (int32_t x = 0; x < fb->width; ++x) hash = (hash ^ fb->getPixel(x, y)) * 1099511628211ull;
+                for (const FrameBuffer* fb : std::span(lit, Map::isPlayerOccluded ? 2 : 1)) hash = mixPlane(hash, *fb);
                 sums.push_back(hash);
             }
         };
@@ -535,9 +537,7 @@ TEST_F(MapFrameTest, TheDrawPassOverKeptRectanglesDrawsAsAPassOverTheWholeQueue)
                 if (Map::isPlayerOccluded)
                     planes.insert(planes.end(), {&zun::kestavel::Kestavel::XRAY_MAP(),
                                                  &zun::kestavel::Kestavel::XRAY_DEPTH_MAP()});
-                for (const FrameBuffer* fb : planes)
-                    for (int32_t y = 0; y < fb->height; ++y)
-                        for (int32_t x = 0; x < fb->width; ++x) hash = (hash ^ fb->getPixel(x, y)) * 1099511628211ull;
+                for (const FrameBuffer* fb : planes) hash = mixPlane(hash, *fb);
                 sums.push_back(hash);
             }
         };
