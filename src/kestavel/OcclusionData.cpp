@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include <emmintrin.h>
+
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Model.h"
@@ -17,6 +19,39 @@ using zun::tools::IOException;
 using zun::tools::Logger;
 
 namespace {
+
+// Merges a full block's lines [from, to) into the cell's lines from cellLine
+// on, all sixteen at once: each line moves by shift columns (> 0 left, < 0
+// right as unsigned 16 bits) and is or-ed into its cell line. A cell line
+// that becomes full sets its bit in the cell's block mask and keeps its
+// stored value; any other takes the merged value.
+void mergeFullLines(int16_t* cell, int32_t from, int32_t to, int32_t cellLine, int32_t shift) {
+    const __m128i full = _mm_set1_epi16(-1);
+    const __m128i count = _mm_cvtsi32_si128(shift >= 0 ? shift : -shift);
+    const __m128i moved = shift >= 0 ? _mm_sll_epi16(full, count) : _mm_srl_epi16(full, count);
+    // Only the cell lines [cellLine, cellLine + to - from) take part.
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i laneHi = _mm_add_epi16(lane, _mm_set1_epi16(8));
+    const __m128i first = _mm_set1_epi16(static_cast<int16_t>(cellLine - 1));
+    const __m128i end = _mm_set1_epi16(static_cast<int16_t>(cellLine + to - from));
+    const __m128i inLo = _mm_and_si128(_mm_cmpgt_epi16(lane, first), _mm_cmplt_epi16(lane, end));
+    const __m128i inHi = _mm_and_si128(_mm_cmpgt_epi16(laneHi, first), _mm_cmplt_epi16(laneHi, end));
+    int16_t* lines = cell + 3;
+    const __m128i oldLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines));
+    const __m128i oldHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines + 8));
+    const __m128i mergedLo = _mm_or_si128(oldLo, moved);
+    const __m128i mergedHi = _mm_or_si128(oldHi, moved);
+    const __m128i fullLo = _mm_and_si128(_mm_cmpeq_epi16(mergedLo, full), inLo);
+    const __m128i fullHi = _mm_and_si128(_mm_cmpeq_epi16(mergedHi, full), inHi);
+    const __m128i storeLo = _mm_andnot_si128(fullLo, inLo);
+    const __m128i storeHi = _mm_andnot_si128(fullHi, inHi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lines),
+                     _mm_or_si128(_mm_and_si128(storeLo, mergedLo), _mm_andnot_si128(storeLo, oldLo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + 8),
+                     _mm_or_si128(_mm_and_si128(storeHi, mergedHi), _mm_andnot_si128(storeHi, oldHi)));
+    const auto fullBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(fullLo, fullHi)));
+    cell[2] = static_cast<int16_t>(static_cast<uint16_t>(cell[2]) | fullBits);
+}
 
 int32_t blocks(int32_t n) {
     if (n <= 0) return 0;
@@ -180,13 +215,14 @@ int32_t OcclusionData::checkBlock(int16_t* cell, int32_t bx, int32_t by, int32_t
     if constexpr (UPDATE) {
         if (newMin < cell[0]) cell[0] = newMin;
         if (newMax > cell[1]) cell[1] = newMax;
-        if (cell[2] != FULL_BLOCK) {
-            const bool fullBlock = block[2] == FULL_BLOCK;
+        if (cell[2] != FULL_BLOCK && block[2] == FULL_BLOCK) {
+            mergeFullLines(cell, from, to, cellLine, shift);
+        } else if (cell[2] != FULL_BLOCK) {
             uint16_t cellMask = static_cast<uint16_t>(cell[2]);
             for (int32_t line = from, target = cellLine; line < to; ++line, ++target) {
-                uint32_t mask = fullBlock ? 0xFFFFu : static_cast<uint16_t>(block[3 + line]);
-                uint32_t moved = shift >= 0 ? (mask << shift) & 0xFFFFu : mask >> -shift;
-                uint32_t merged = static_cast<uint16_t>(cell[3 + target]) | moved;
+                const uint32_t mask = static_cast<uint16_t>(block[3 + line]);
+                const uint32_t moved = shift >= 0 ? (mask << shift) & 0xFFFFu : mask >> -shift;
+                const uint32_t merged = static_cast<uint16_t>(cell[3 + target]) | moved;
                 if (merged == 0xFFFFu)
                     cellMask |= static_cast<uint16_t>(1u << target);
                 else
