@@ -53,8 +53,13 @@ void scribble(Bitmap& b, uint32_t seed) {
         for (int x = 0; x < s->w; ++x) word(s, x, y) = rng();
 }
 
+// A bitmap over a surface of its own, freed with it (a bitmap frees its surface only in unload()).
 std::shared_ptr<Bitmap> image(int w, int h) {
-    return std::make_shared<Bitmap>("", quilmar::sdl::SDLWrapper::createSurface32(w, h, false));
+    return std::shared_ptr<Bitmap>(new Bitmap("", quilmar::sdl::SDLWrapper::createSurface32(w, h, false)),
+                                   [](Bitmap* b) {
+                                       b->unload();
+                                       delete b;
+                                   });
 }
 
 class ScratchAreaTest : public ::testing::Test {
