@@ -196,8 +196,12 @@ public:
     // The colour or depth scratch image, made on first use, later resized in place.
     virtual BitmapPtr getBitmapBuffer(int32_t w, int32_t h);
     virtual BitmapPtr getDepthMapBuffer(int32_t w, int32_t h);
-    // What of those two scratch images may hold drawn words.
-    ScratchArea& getScratchArea() { return scratchArea; }
+    // What of those two scratch images may hold drawn words (made on first use:
+    // most items are never drawn through their images).
+    ScratchArea& getScratchArea() {
+        if (!scratchArea) scratchArea = std::make_unique<ScratchArea>();
+        return *scratchArea;
+    }
 
     // --- movement, facing and animation
     virtual void setCurrentAnimation(int8_t newAnim);
@@ -349,7 +353,7 @@ protected:
     std::shared_ptr<threedee::Skeleton> skeleton;
     BitmapPtr bitmapBuffer;
     BitmapPtr depthMapBuffer;
-    ScratchArea scratchArea;
+    std::unique_ptr<ScratchArea> scratchArea;
 
 private:
     void readParticles(const std::string& text);
