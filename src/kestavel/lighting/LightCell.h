@@ -100,6 +100,11 @@ public:
         memoPass = pass;
         return true;
     }
+    // The patterns keepCheck would answer in the pass after pass, were nothing
+    // but the pass number to change.
+    uint32_t keptPatterns(uint64_t pass, uint64_t run) const {
+        return memoPass == pass && memoRun == run ? memoPatterns & memoInRun : 0u;
+    }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
     // Follows a depth scroll that adds dz << 21 to the plane's depth words: a

@@ -16,6 +16,11 @@ namespace {
 
 int32_t cellsFor(int32_t pixels) { return pixels <= 0 ? 0 : ((pixels - 1) >> LightCell::BASE) + 1; }
 
+// Whether any cell of the plane's dirty-region grid is marked.
+bool anyDirty(const FrameBuffer& fb) {
+    return std::any_of(fb.dirtyRegions.begin(), fb.dirtyRegions.end(), [](uint32_t w) { return w != 0; });
+}
+
 }  // namespace
 
 LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer* fbDst)
@@ -90,6 +95,7 @@ void LightCells::queueCell(LightCell& cell, int64_t col, int64_t row) const {
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     // The cells change places (or the planes under them change): no queue or ranking is kept.
     lastFillLit = false;
+    keptPatterns = 0;
     scrolled = true;
     auto steps = [](int32_t delta) { return delta >= 16 ? delta >> 4 : (delta < 0 ? -(delta >> 4) : 0); };
     // A grid is back where it started after a whole turn; more steps change nothing further.
@@ -97,6 +103,11 @@ void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     const int32_t stepsY = height > 0 ? steps(deltaY) % height : 0;
     for (int32_t i = 0; i < stepsX; ++i) scrollLightCellsOneStep(deltaX > 0 ? 1 : -1, 0);
     for (int32_t i = 0; i < stepsY; ++i) scrollLightCellsOneStep(0, deltaY > 0 ? 1 : -1);
+    // A fill waiting for its pass queued the cells where they stood: queue them where they are now.
+    if (fillPending && (stepsX != 0 || stepsY != 0)) {
+        fillKept = false;
+        queueAll();
+    }
 }
 
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
@@ -142,6 +153,18 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     const bool viewKept = std::equal(view, view + 4, lastView);
     std::copy(view, view + 4, lastView);
     bool ranksKept = fillPending && fillKept;
+    // Nothing the pass reads has changed and every cell would answer this
+    // pattern's check unread: the pass would leave every word as it is.
+    if (ranksKept && viewKept && viewKey == keyBefore && !scrolled && checksRemembered &&
+        (keptPatterns >> p & 1u) != 0 && FrameBuffer::outsideWrites == seenWrites && fbDiffuse != nullptr &&
+        fbDepth != nullptr && fbDiffuse->outsideAreas.empty() && fbDepth->outsideAreas.empty() &&
+        !anyDirty(*fbDiffuse)) {
+        // The pass number stays, so the cells' answers carry over to the next pass.
+        lastFillLit = true;
+        fillPending = false;
+        fillKept = false;
+        return;
+    }
     // Kept queues hold the last pass's ranking; with other view factors, or
     // without remembered checks, the cells rank them afresh from queue order.
     if (ranksKept && (!viewKept || !checksRemembered)) {
@@ -164,8 +187,12 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     rememberedThisPass = 0;
     verifyAll = scrolled;
     scrolled = false;
+    readCells.clear();
+    uint32_t kept = (1u << LightCell::NUM_PATTERNS) - 1;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
-        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken);
+        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken, kept);
+    for (const int32_t i : readCells) kept &= cells[static_cast<size_t>(i)].keptPatterns(pass, passRun);
+    keptPatterns = checksRemembered ? kept : 0u;
 }
 
 void LightCells::takeOutsideWrites(FrameBuffer* fb) {
@@ -186,7 +213,7 @@ void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, i
 }
 
 void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
-                               int32_t pattern, bool ranksKept, bool termsKept, bool wordsKept) {
+                               int32_t pattern, bool ranksKept, bool termsKept, bool wordsKept, uint32_t& kept) {
     int32_t run = 0;
     const int32_t lightRow = width * (y >> LightCell::BASE);
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
@@ -212,6 +239,7 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
         if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
         if (wordsKept && !dirty) {
             if (cells[index].keepCheck(pattern, pass, passRun)) {
+                kept &= cells[index].keptPatterns(pass, passRun);
                 if (run > 0) {
                     relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
                     run = 0;
@@ -230,6 +258,7 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
             if (y + LightCell::SIZE / 2 < depth.h)
                 __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
         }
+        readCells.push_back(static_cast<int32_t>(index));
         LightCell& cell = cells[index];
         // The depth word at the centre, by which the cell ranks its lights.
         const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
