@@ -30,6 +30,7 @@ LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer
     cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
     tmpHorLightCells.assign(static_cast<size_t>(width), LightCell(fbDiffuse, fbDepth));
     tmpVerLightCells.assign(static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
+    runKept.assign(cells.size(), 0);
 }
 
 void LightCells::fillQueues(const std::shared_ptr<Light>* lights, int32_t count) {
@@ -159,7 +160,6 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
         (keptPatterns >> p & 1u) != 0 && FrameBuffer::outsideWrites == seenWrites && fbDiffuse != nullptr &&
         fbDepth != nullptr && fbDiffuse->outsideAreas.empty() && fbDepth->outsideAreas.empty() &&
         !anyDirty(*fbDiffuse)) {
-        // The pass number stays, so the cells' answers carry over to the next pass.
         lastFillLit = true;
         fillPending = false;
         fillKept = false;
@@ -188,19 +188,25 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     verifyAll = scrolled;
     scrolled = false;
     readCells.clear();
-    uint32_t kept = (1u << LightCell::NUM_PATTERNS) - 1;
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
-        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken, kept);
-    for (const int32_t i : readCells) kept &= cells[static_cast<size_t>(i)].keptPatterns(pass, passRun);
-    keptPatterns = checksRemembered ? kept : 0u;
+        updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken);
+    // A pass that breaks the run reads every cell, so every cell's entry is of this run.
+    for (const int32_t i : readCells)
+        runKept[static_cast<size_t>(i)] =
+            checksRemembered ? static_cast<uint8_t>(cells[static_cast<size_t>(i)].runPatterns(passRun)) : 0;
+    uint8_t kept = (1u << LightCell::NUM_PATTERNS) - 1;
+    for (const uint8_t k : runKept) kept &= k;
+    keptPatterns = kept;
 }
 
 void LightCells::takeOutsideWrites(FrameBuffer* fb) {
     if (fb == nullptr) return;
     for (const FrameBuffer::CellArea& a : fb->outsideAreas)
         for (int32_t r = std::max(a.r0, 0); r < std::min(a.r1, height); ++r)
-            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c)
+            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c) {
                 cells[static_cast<size_t>(r * width + c)].forgetChecks();
+                runKept[static_cast<size_t>(r * width + c)] = 0;
+            }
     fb->outsideAreas.clear();
 }
 
@@ -213,7 +219,7 @@ void LightCells::noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, i
 }
 
 void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
-                               int32_t pattern, bool ranksKept, bool termsKept, bool wordsKept, uint32_t& kept) {
+                               int32_t pattern, bool ranksKept, bool termsKept, bool wordsKept) {
     int32_t run = 0;
     const int32_t lightRow = width * (y >> LightCell::BASE);
     const int32_t planeWidth = std::min(fbDst->width, width << LightCell::BASE);
@@ -236,17 +242,15 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
         const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
         const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
         // A clean cell under kept words and inputs: its check ends as it did, unread.
-        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
-        if (wordsKept && !dirty) {
-            if (cells[index].keepCheck(pattern, pass, passRun)) {
-                kept &= cells[index].keptPatterns(pass, passRun);
-                if (run > 0) {
-                    relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
-                    run = 0;
-                }
-                continue;
+        if (wordsKept && !dirty && (runKept[index] >> pattern & 1u) != 0) {
+            if (run > 0) {
+                relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+                run = 0;
             }
+            continue;
         }
+        if (index + 2 < cells.size() && !(wordsKept && (runKept[index + 2] >> pattern & 1u) != 0))
+            cells[index + 2].prefetchCheck(pattern);
         if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
             for (const SampleCoord& s : LightCell::SAMPLE_POS[pattern]) {
                 const int32_t sy = y + s.y;

@@ -69,7 +69,7 @@ private:
     void queueAll();
     void queueCell(LightCell& cell, int64_t col, int64_t row) const;
     void updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy, int32_t pattern,
-                       bool ranksKept, bool termsKept, bool wordsKept, uint32_t& kept);
+                       bool ranksKept, bool termsKept, bool wordsKept);
     void noteTerms(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     void updateSamples(int32_t x0, int32_t y, int32_t runWidth, int32_t lightRow);
     void relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
@@ -109,10 +109,13 @@ private:
     // The most relit cells a pass remembers the checks of.
     static constexpr int32_t MAX_REMEMBERED_RELIGHTS = 384;
     int32_t rememberedThisPass = 0;
-    // Bit p: after the last pass every cell would answer pattern p's check
-    // unread in the pass after it (keepCheck), had nothing changed.
+    // By cell, bit p: the cell answers pattern p's check unread for the rest of
+    // the run (LightCell::runPatterns), as of its last read; a pass of the run
+    // visits only the cells that are dirty or lack its pattern here.
+    std::vector<uint8_t> runKept;
+    // Bit p: every cell holds p in runKept.
     uint32_t keptPatterns = 0;
-    // The cells this pass did not answer unread, whose kept patterns are taken after it.
+    // The cells this pass read, whose runKept is taken after it.
     std::vector<int32_t> readCells;
     uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
