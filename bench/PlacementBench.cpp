@@ -55,4 +55,24 @@ void BM_PlacementRoundOneAtATimeBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementRoundOneAtATimeBaseline);
 
+// The walking placement's pass over 10,000 listed sources that stay put: the
+// rounding, the keys of the absolute places and the x-ray window test, against
+// the rounding pass alone above.
+void BM_PlacementPassSources(benchmark::State& state) {
+    Places p;
+    Map::PlacedScenery placed;
+    for (size_t k = 0; k < COUNT; ++k)
+        placed.sources.push_back({nullptr, p.u[k], p.v[k], static_cast<int32_t>(k % 7) * 16, 24, -22, -80, 64, 96, true});
+    placed.listSources(544, 360);
+    const Map::PlacedScenery::SourcesFrame frame{U0, V0, UX, VX, UY, VY, 4410, -1210, 0, true, true};
+    placed.passSources(frame);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(placed.passSources(frame));
+        benchmark::ClobberMemory();
+    }
+    state.counters["listed"] = static_cast<double>(placed.listed.size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * COUNT));
+}
+BENCHMARK(BM_PlacementPassSources);
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include <emmintrin.h>
@@ -66,25 +67,47 @@ void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, i
 
 }  // namespace
 
+namespace {
+
+// Half away from zero, four at a time: x + copysign(0.5, x) truncated (at -0 it
+// gives 0 as Map::round does). False, with nothing stored, when a lane is NaN or
+// lies where truncation could leave the int range.
+inline bool round4(__m128 f, int32_t* out) {
+    const __m128d half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(2147483647.0);
+    const __m128d lo = _mm_cvtps_pd(f);
+    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
+    const int inRange = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, lo), limit)) &
+                        _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, hi), limit));
+    if (inRange != 3) return false;
+    const __m128i rlo = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
+    const __m128i rhi = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(rlo, rhi));
+    return true;
+}
+
+// The sum and the products of one group of four places, in the order Map::round's callers use.
+struct Offsets4 {
+    __m128 a, b;
+};
+inline Offsets4 offsets4(const float* u, const float* v, __m128 u0, __m128 v0, __m128 ux, __m128 vx, __m128 uy,
+                         __m128 vy) {
+    const __m128 du = _mm_sub_ps(_mm_loadu_ps(u), u0);
+    const __m128 dv = _mm_sub_ps(_mm_loadu_ps(v), v0);
+    return {_mm_add_ps(_mm_mul_ps(du, ux), _mm_mul_ps(dv, vx)), _mm_add_ps(_mm_mul_ps(du, uy), _mm_mul_ps(dv, vy))};
+}
+
+// Offsets, heights and sizes within these bounds keep every sum of the pass
+// over the sources exact in 32 bits and clear of the screen coordinate limit.
+constexpr int32_t OFFSET_BOUND = 1 << 26;
+constexpr int64_t HEIGHT_BOUND = int64_t{1} << 25;
+constexpr int64_t WINDOW_BOUND = int64_t{1} << 28;
+
+}  // namespace
+
 void Map::PlacedScenery::roundPlaces(const float* u, const float* v, size_t count, float u0, float v0, float ux,
                                      float vx, float uy, float vy, int32_t* m, int32_t* n) {
     const __m128 u0s = _mm_set1_ps(u0), v0s = _mm_set1_ps(v0);
     const __m128 uxs = _mm_set1_ps(ux), vxs = _mm_set1_ps(vx), uys = _mm_set1_ps(uy), vys = _mm_set1_ps(vy);
-    const __m128d half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(2147483647.0);
-    // Half away from zero, four at a time: x + copysign(0.5, x) truncated (at -0
-    // it gives 0 as round does). False, with nothing stored, when a lane is NaN
-    // or lies where truncation could leave the int range.
-    auto round4 = [&](__m128 f, int32_t* out) {
-        const __m128d lo = _mm_cvtps_pd(f);
-        const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
-        const int inRange = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, lo), limit)) &
-                            _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, hi), limit));
-        if (inRange != 3) return false;
-        const __m128i rlo = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
-        const __m128i rhi = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(rlo, rhi));
-        return true;
-    };
     auto roundOne = [&](size_t k) {
         const float du = u[k] - u0;
         const float dv = v[k] - v0;
@@ -93,14 +116,122 @@ void Map::PlacedScenery::roundPlaces(const float* u, const float* v, size_t coun
     };
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
-        const __m128 du = _mm_sub_ps(_mm_loadu_ps(u + k), u0s);
-        const __m128 dv = _mm_sub_ps(_mm_loadu_ps(v + k), v0s);
-        const __m128 a = _mm_add_ps(_mm_mul_ps(du, uxs), _mm_mul_ps(dv, vxs));
-        const __m128 b = _mm_add_ps(_mm_mul_ps(du, uys), _mm_mul_ps(dv, vys));
-        if (round4(a, m + k) && round4(b, n + k)) continue;
+        const Offsets4 o = offsets4(u + k, v + k, u0s, v0s, uxs, vxs, uys, vys);
+        if (round4(o.a, m + k) && round4(o.b, n + k)) continue;
         for (size_t j = k; j < k + 4; ++j) roundOne(j);
     }
     for (; k < count; ++k) roundOne(k);
+}
+
+void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
+    const size_t count = sources.size();
+    // Padded to whole groups of four; the padding is never placed nor listed.
+    const size_t padded = (count + 3) & ~size_t{3};
+    sourceU.assign(padded, 0.0f);
+    sourceV.assign(padded, 0.0f);
+    roundedM.assign(padded, 0);
+    roundedN.assign(padded, 0);
+    sourceEntries.resize(count);
+    queuePlaces.assign(count, 0);
+    windowX.assign(padded, 0);
+    windowY.assign(padded, 0);
+    windowW.assign(padded, 0);
+    windowH.assign(padded, 0);
+    keyX.assign(padded, 0);
+    keyZ.assign(padded, 0);
+    flags.assign(padded, UNPLACED);
+    windowsFit = std::abs(int64_t{hw}) <= WINDOW_BOUND && std::abs(int64_t{hh}) <= HEIGHT_BOUND;
+    for (size_t k = 0; k < count; ++k) {
+        const Source& s = sources[k];
+        sourceU[k] = s.u;
+        sourceV[k] = s.v;
+        sourceEntries[k] = s.entry;
+        if (!s.placed) continue;
+        flags[k] = 0;
+        const int64_t x = int64_t{hw} + s.xOffset;
+        const int64_t y = int64_t{hh} + s.yOffset - s.y;
+        windowsFit = windowsFit && std::abs(int64_t{s.y}) <= HEIGHT_BOUND && std::abs(s.yOffset) <= 2 * HEIGHT_BOUND &&
+                     std::abs(x) <= WINDOW_BOUND && s.width >= 0 && s.width <= WINDOW_BOUND && s.height >= 0 &&
+                     s.height <= WINDOW_BOUND;
+        windowX[k] = static_cast<int32_t>(std::clamp<int64_t>(x, -WINDOW_BOUND, WINDOW_BOUND));
+        windowY[k] = static_cast<int32_t>(std::clamp<int64_t>(y, -WINDOW_BOUND, WINDOW_BOUND));
+        windowW[k] = s.width;
+        windowH[k] = s.height;
+    }
+    queuePlacesHold = false;
+    placesHold = false;
+}
+
+bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
+    const size_t count = sources.size();
+    listed.clear();
+    const __m128 u0 = _mm_set1_ps(f.u0), v0 = _mm_set1_ps(f.v0);
+    const __m128 ux = _mm_set1_ps(f.ux), vx = _mm_set1_ps(f.vx), uy = _mm_set1_ps(f.uy), vy = _mm_set1_ps(f.vy);
+    const __m128i playerSX = _mm_set1_epi32(f.playerSX), originZ = _mm_set1_epi32(f.originZ);
+    const __m128i height = _mm_set1_epi32(f.height);
+    const __m128i right = _mm_set1_epi32(XRAY_WINDOW_RIGHT), left = _mm_set1_epi32(XRAY_WINDOW_LEFT);
+    const __m128i bottom = _mm_set1_epi32(XRAY_WINDOW_BOTTOM), top = _mm_set1_epi32(XRAY_WINDOW_TOP);
+    const __m128i high = _mm_set1_epi32(OFFSET_BOUND), low = _mm_set1_epi32(-OFFSET_BOUND);
+    const __m128i holds = _mm_set1_epi32(f.holds ? -1 : 0), codeOutside = _mm_set1_epi32(f.codeOutside ? -1 : 0);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i unplacedBit = _mm_set1_epi32(UNPLACED), outsideBit = _mm_set1_epi32(OUTSIDE);
+    const __m128i placeBit = _mm_set1_epi32(PLACE), candidateBit = _mm_set1_epi32(CANDIDATE);
+    const __m128i listedBits = _mm_set1_epi32(UNPLACED | PLACE | CANDIDATE);
+    auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    bool inRange = true;
+    for (size_t k = 0; k < count; k += 4) {
+        const Offsets4 o = offsets4(sourceU.data() + k, sourceV.data() + k, u0, v0, ux, vx, uy, vy);
+        // A group that round4 refuses is rounded one by one and placed again.
+        __m128i exact = _mm_set1_epi32(-1);
+        if (!round4(o.a, roundedM.data() + k) || !round4(o.b, roundedN.data() + k)) {
+            for (size_t j = k; j < k + 4; ++j) {
+                const float du = sourceU[j] - f.u0;
+                const float dv = sourceV[j] - f.v0;
+                roundedM[j] = round(du * f.ux + dv * f.vx);
+                roundedN[j] = round(du * f.uy + dv * f.vy);
+            }
+            exact = zero;
+        }
+        const __m128i m = load(roundedM.data() + k), n = load(roundedN.data() + k);
+        const __m128i kx = _mm_add_epi32(m, playerSX), kz = _mm_add_epi32(n, originZ);
+        __m128i same = _mm_and_si128(_mm_cmpeq_epi32(kx, load(keyX.data() + k)),
+                                     _mm_cmpeq_epi32(kz, load(keyZ.data() + k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keyX.data() + k), kx);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(keyZ.data() + k), kz);
+        exact = _mm_and_si128(exact, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(m, low), _mm_cmplt_epi32(m, high)),
+                                                   _mm_and_si128(_mm_cmpgt_epi32(n, low), _mm_cmplt_epi32(n, high))));
+        same = _mm_and_si128(_mm_and_si128(same, holds), exact);
+        // The x-ray window test on the screen rectangle x, y, w, h (see outsideXRayWindow).
+        const __m128i x = _mm_add_epi32(m, load(windowX.data() + k));
+        const __m128i y = _mm_add_epi32(_mm_add_epi32(n, height), load(windowY.data() + k));
+        const __m128i outside = _mm_and_si128(
+            codeOutside,
+            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x, right),
+                                      _mm_cmpgt_epi32(left, _mm_add_epi32(x, load(windowW.data() + k)))),
+                         _mm_or_si128(_mm_cmpgt_epi32(y, bottom),
+                                      _mm_cmpgt_epi32(top, _mm_add_epi32(y, load(windowH.data() + k))))));
+        int32_t before;
+        std::memcpy(&before, flags.data() + k, 4);
+        const __m128i was = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(before), zero), zero);
+        const __m128i unplaced = _mm_cmpeq_epi32(_mm_and_si128(was, unplacedBit), unplacedBit);
+        const __m128i wasOutside = _mm_cmpeq_epi32(_mm_and_si128(was, outsideBit), outsideBit);
+        inRange = inRange && _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(exact, unplaced))) == 15;
+        // Placed again: moved, or just left the window (its code goes to 0). Only
+        // listed: in the window, in the same place.
+        const __m128i place =
+            _mm_andnot_si128(unplaced, _mm_or_si128(_mm_cmpeq_epi32(same, zero), _mm_andnot_si128(wasOutside, outside)));
+        const __m128i candidate = _mm_andnot_si128(_mm_or_si128(unplaced, _mm_or_si128(place, outside)), _mm_set1_epi32(-1));
+        const __m128i now = _mm_or_si128(
+            _mm_or_si128(_mm_and_si128(unplaced, unplacedBit), _mm_and_si128(outside, outsideBit)),
+            _mm_or_si128(_mm_and_si128(place, placeBit), _mm_and_si128(candidate, candidateBit)));
+        const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(now, zero), zero));
+        std::memcpy(flags.data() + k, &packed, 4);
+        auto bits = static_cast<uint32_t>(
+            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_and_si128(now, listedBits), zero))));
+        if (k + 4 > count) bits &= (1u << (count - k)) - 1;
+        for (; bits != 0; bits &= bits - 1) listed.push_back(static_cast<int32_t>(k) + __builtin_ctz(bits));
+    }
+    return inRange;
 }
 
 void Map::transformQueues() {
@@ -126,7 +257,11 @@ void Map::transformQueues() {
     playerV = v;
     playerW = y;
     playerSX = round(u * ux + v * vx);
-    playerSY = playerSZ = screenCoord(int64_t{round(u * uy + v * vy)} - y);
+    const int32_t playerN = round(u * uy + v * vy);
+    playerSY = playerSZ = screenCoord(int64_t{playerN} - y);
+    // Entries keep absolute places: x and y from the player's screen place, z from
+    // the depth of the player's tile place, so that a still entry's stays put.
+    MapEntryCore::screenOrigin = {playerSX, playerSY, playerN};
     scroll();
 
     const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
@@ -146,7 +281,7 @@ void Map::transformQueues() {
         }
         const int32_t x = hw + m + (depth - shadow) * vxInt;
         const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
-        e.setState(x, sy, sz, x + playerSX, sy + playerSY, colour->width, colour->height);
+        e.setState(x, sy, sz, colour->width, colour->height);
         return colour.get();
     };
     // The plain scenery keeps last frame's placement while nothing it depends on changed.
@@ -176,7 +311,14 @@ void Map::transformQueues() {
     std::array<const Model*, 256> listed{};
     placed.keptThisFrame = keepScenery;
     placed.fromSourcesThisFrame = fromSources;
+    // The last placement's states still stand when the marking ran after it and
+    // no screen state changed since but by that marking.
+    const bool placesHold = placed.placesHold && placed.marked && sceneryMarked &&
+                            markedStateChanges == MapEntryCore::screenStateChanges;
+    placed.marked = false;
     if (!modelsHold) {
+        placed.placesHold = false;
+        placed.queuePlacesHold = false;
         placed.valid = true;
         placed.modelsListed = false;
         placed.models.clear();
@@ -221,14 +363,14 @@ void Map::transformQueues() {
                     if (wornBox == nullptr || wornBox->size() < 4) continue;
                     const int32_t wx = hw + m + (*wornBox)[0];
                     const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
-                    worn->setState(wx, wy, sz, wx + playerSX, wy + playerSY, (*wornBox)[2], (*wornBox)[3]);
+                    worn->setState(wx, wy, sz, (*wornBox)[2], (*wornBox)[3]);
                 }
             }
             const std::vector<int32_t>* box = e.getBoundingBox();
             if (box == nullptr || box->size() < 4) return;
             const int32_t x = hw + m + (*box)[0];
             const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
-            e.setState(x, sy, sz, x + playerSX, sy + playerSY, (*box)[2], (*box)[3]);
+            e.setState(x, sy, sz, (*box)[2], (*box)[3]);
             return;
         }
         placeSprite(e, *model, m, top, sz, depth, shadow);
@@ -272,66 +414,115 @@ void Map::transformQueues() {
                                   colour->height, true});
     };
     constexpr int32_t AHEAD = 8;
+    // The queue is the one the placement last saw.
+    bool queueSame = false;
     if (keepScenery) {
         for (const int32_t i : placed.others) placeOther(*modelQueue[static_cast<size_t>(i)]);
     } else if (fromSources) {
-        // The queue and the sources are walked side by side: an entry that is its
-        // source's is placed from it, any other plain entry afresh (and the
-        // sources are listed again on the next frame).
-        placed.others.clear();
         placed.xRayCandidates.clear();
         placed.toMark.clear();
         placed.ownStateChanges = 0;
-        // A plain entry outside the x-ray window gets its code, 0, here, where its line is at hand.
+        // A plain entry outside the x-ray window gets its code, 0, with its placement.
         const bool codeOutside = getViewPlanes().diffuse != nullptr;
-        const PlacedScenery::Source* const sourcesBegin = placed.sources.data();
-        const PlacedScenery::Source* source = sourcesBegin;
-        const PlacedScenery::Source* const sourcesEnd = source + placed.sources.size();
-        // The rounded offsets of every listed source first, in one pass over its places.
-        PlacedScenery::roundPlaces(placed.sourceU.data(), placed.sourceV.data(), placed.sources.size(), u, v, ux, vx,
-                                   uy, vy, placed.roundedM.data(), placed.roundedN.data());
-        bool matched = true;
-        for (int32_t i = 0; i < modelQueueSize; ++i) {
-            if (i + AHEAD < modelQueueSize) {
-                const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
-                __builtin_prefetch(ahead, 1);
-                __builtin_prefetch(ahead + 63, 1);
+        const size_t count = placed.sources.size();
+        // Every listed source in one pass over the sources alone: only an entry
+        // whose absolute place changed, or that left the x-ray window, is written;
+        // one that stayed put inside the window is only listed for the x-ray test.
+        const bool frameFits = placed.windowsFit && std::abs(int64_t{y}) <= int64_t{1} << 25 &&
+                               std::abs(int64_t{playerN}) <= int64_t{1} << 26;
+        const bool inRange = placed.passSources(
+            {u, v, ux, vx, uy, vy, playerSX, playerN, y, codeOutside, placesHold && frameFits});
+        const PlacedScenery::Source* const sources = placed.sources.data();
+        uint8_t* const flags = placed.flags.data();
+        // A listed source's treatment at queue place i.
+        auto treat = [&](size_t k, int32_t i) {
+            const uint8_t f = flags[k];
+            if ((f & PlacedScenery::UNPLACED) != 0) {
+                placed.xRayCandidates.push_back(i);
+                placed.toMark.push_back(i);
+                return;
             }
+            if ((f & PlacedScenery::PLACE) == 0) {
+                if ((f & PlacedScenery::CANDIDATE) != 0) placed.xRayCandidates.push_back(i);
+                return;
+            }
+            const PlacedScenery::Source& s = sources[k];
             MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
-            if (source != sourcesEnd && source->entry == e) {
-                const PlacedScenery::Source& s = *source++;
-                if (!s.placed) {
-                    placed.xRayCandidates.push_back(i);
-                    placed.toMark.push_back(i);
-                    continue;
-                }
-                const int64_t dy = int64_t{s.y} - y;
-                const int32_t m = placed.roundedM[static_cast<size_t>(&s - sourcesBegin)];
-                const int32_t n = placed.roundedN[static_cast<size_t>(&s - sourcesBegin)];
-                const int32_t top = screenCoord(n - dy);
-                const int32_t x = hw + m + s.xOffset;
-                const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
-                e->setState(x, sy, n - s.zOffset, x + playerSX, sy + playerSY, s.width, s.height);
-                if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
-                    placed.ownStateChanges += e->getOcclusion() != 0;
-                    e->setOcclusion(0);
-                } else
-                    placed.xRayCandidates.push_back(i);
-                // Only a plain entry, so the check is ModelEntry's own.
-                if (static_cast<const modelentries::ModelEntry*>(e)->needsRedraw()) placed.toMark.push_back(i);
-                continue;
+            const int32_t m = placed.roundedM[k];
+            const int32_t n = placed.roundedN[k];
+            const int32_t top = screenCoord(int64_t{n} - (int64_t{s.y} - y));
+            const int32_t x = MapEntryCore::wrapAdd(MapEntryCore::wrapAdd(hw, m), s.xOffset);
+            const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
+            e->setState(x, sy, MapEntryCore::wrapSub(n, s.zOffset), s.width, s.height);
+            if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
+                flags[k] = static_cast<uint8_t>(f | PlacedScenery::OUTSIDE);
+                placed.ownStateChanges += e->getOcclusion() != 0;
+                e->setOcclusion(0);
+            } else {
+                flags[k] = static_cast<uint8_t>(f & ~PlacedScenery::OUTSIDE);
+                placed.xRayCandidates.push_back(i);
             }
+            // Only a plain entry, so the check is ModelEntry's own.
+            if (static_cast<const modelentries::ModelEntry*>(e)->needsRedraw()) placed.toMark.push_back(i);
+        };
+        auto treatOther = [&](int32_t i) {
             placed.xRayCandidates.push_back(i);
             placed.toMark.push_back(i);
-            if (typeid(*e) == typeid(modelentries::ModelEntry)) {
-                matched = false;
-                placePlain(static_cast<modelentries::ModelEntry&>(*e));
-                continue;
+            placeOther(*modelQueue[static_cast<size_t>(i)]);
+        };
+        const std::vector<int32_t>& listedSources = placed.listed;
+        queueSame = std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
+        bool matched = true;
+        if (queueSame && placed.queuePlacesHold) {
+            // The same queue as last frame: the sources stand where they stood, the
+            // other entries too; both are visited in queue order.
+            const std::vector<int32_t>& others = placed.others;
+            size_t o = 0;
+            for (size_t j = 0; j < listedSources.size(); ++j) {
+                if (j + static_cast<size_t>(AHEAD) < listedSources.size()) {
+                    const size_t ahead = static_cast<size_t>(listedSources[j + AHEAD]);
+                    __builtin_prefetch(modelQueue[static_cast<size_t>(placed.queuePlaces[ahead])], 1);
+                }
+                const auto k = static_cast<size_t>(listedSources[j]);
+                const int32_t i = placed.queuePlaces[k];
+                for (; o < others.size() && others[o] < i; ++o) treatOther(others[o]);
+                treat(k, i);
             }
-            placed.others.push_back(i);
-            placeOther(*e);
+            for (; o < others.size(); ++o) treatOther(others[o]);
+        } else {
+            // The queue and the sources side by side: an entry that is its source's
+            // is treated as the pass found, any other plain entry placed afresh
+            // (and the sources are listed again on the next frame).
+            placed.others.clear();
+            MapEntryCore* const* const entries = placed.sourceEntries.data();
+            size_t k = 0;
+            for (int32_t i = 0; i < modelQueueSize; ++i) {
+                if (!placesHold && i + AHEAD < modelQueueSize) {
+                    const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+                    __builtin_prefetch(ahead, 1);
+                    __builtin_prefetch(ahead + 63, 1);
+                }
+                MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+                if (k != count && entries[k] == e) {
+                    placed.queuePlaces[k] = i;
+                    treat(k++, i);
+                    continue;
+                }
+                if (typeid(*e) == typeid(modelentries::ModelEntry)) {
+                    placed.xRayCandidates.push_back(i);
+                    placed.toMark.push_back(i);
+                    matched = false;
+                    placePlain(static_cast<modelentries::ModelEntry&>(*e));
+                    continue;
+                }
+                placed.others.push_back(i);
+                treatOther(i);
+            }
+            matched = matched && k == count;
+            placed.queuePlacesHold = matched;
         }
-        if (!matched || source != sourcesEnd) placed.modelsListed = false;
+        if (!matched) placed.modelsListed = false;
+        placed.placesHold = matched && inRange && frameFits;
     } else {
         placed.others.clear();
         for (int32_t i = 0; i < modelQueueSize; ++i) {
@@ -360,15 +551,8 @@ void Map::transformQueues() {
         };
         std::sort(placed.models.begin(), placed.models.end(), byAddress);
         placed.models.erase(std::unique(placed.models.begin(), placed.models.end(), sameModel), placed.models.end());
-        const size_t listedCount = placed.sources.size();
-        placed.sourceU.resize(listedCount);
-        placed.sourceV.resize(listedCount);
-        for (size_t k = 0; k < listedCount; ++k) {
-            placed.sourceU[k] = placed.sources[k].u;
-            placed.sourceV[k] = placed.sources[k].v;
-        }
-        placed.roundedM.resize(listedCount);
-        placed.roundedN.resize(listedCount);
+        placed.listSources(hw, hh);
+
         placed.modelsListed = true;
     }
     if (!keepScenery) {
@@ -384,7 +568,7 @@ void Map::transformQueues() {
         placed.hh = hh;
         placed.playerSX = playerSX;
         placed.playerSY = playerSY;
-        placed.queue.assign(queueBegin, queueEnd);
+        if (!queueSame) placed.queue.assign(queueBegin, queueEnd);
     }
 
     if (sun) {

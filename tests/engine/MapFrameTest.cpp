@@ -83,6 +83,7 @@ protected:
         Map::playerU = Map::playerV = 0.0f;
         Map::playerW = 0;
         Map::isPlayerOccluded = false;
+        MapEntryCore::screenOrigin = {};
         Map::currentMapIndex = 0;
         Map::numLights = Map::numParticles = 0;
         Map::lights.fill(nullptr);
@@ -276,8 +277,9 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     auto states = [&map] {
         std::vector<std::array<int32_t, 8>> out;
         for (int32_t i = 0; i < map.modelQueueSize; ++i) {
-            const auto& s = map.modelQueue[i]->getScreenCoords();
-            out.push_back({s.sx, s.sy, s.sz, s.absSx, s.absSy, s.width, s.height, s.occlusion});
+            const MapEntryCore& e = *map.modelQueue[i];
+            out.push_back({e.getSx(), e.getSy(), e.getSz(), e.getAbsSx(), e.getAbsSy(), e.getSw(), e.getSh(),
+                           e.getOcclusion()});
         }
         return out;
     };
