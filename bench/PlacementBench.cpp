@@ -70,7 +70,7 @@ void BM_PlacementPassSources(benchmark::State& state) {
         benchmark::DoNotOptimize(placed.passSources(frame));
         benchmark::ClobberMemory();
     }
-    state.counters["listed"] = static_cast<double>(placed.listed.size());
+    state.counters["listed"] = static_cast<double>(placed.listedCount);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * COUNT));
 }
 BENCHMARK(BM_PlacementPassSources);

@@ -367,7 +367,8 @@ public:
         // Per listed source, what the x-ray window test reads: x = m + windowX,
         // y = n + player height + windowY, and the colour map's size; only
         // while every value lies well inside the int range (windowsFit).
-        std::vector<int32_t> windowX, windowY, windowW, windowH;
+        std::vector<int16_t> windowX, windowW, windowH;
+        std::vector<int32_t> windowY;
         bool windowsFit = false;
         // Per listed source, the keys of its last placement: m + player screen x
         // and n + the origin's depth. With the same keys, the entry's absolute
@@ -378,8 +379,10 @@ public:
         // or only listed for the x-ray test.
         enum Flag : uint8_t { UNPLACED = 1, OUTSIDE = 2, PLACE = 4, CANDIDATE = 8 };
         std::vector<uint8_t> flags;
-        // The sources this frame's pass found something to do with, in order.
+        // The sources this frame's pass found something to do with, in order:
+        // the first listedCount.
         std::vector<int32_t> listed;
+        size_t listedCount = 0;
         // While placesHold, each listed entry's screen state is its last
         // placement, marked since (its last drawn state equals it); an entry
         // that lay outside the window has code 0.

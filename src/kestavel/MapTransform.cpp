@@ -69,19 +69,17 @@ void markStrips(FrameBuffer& fb, int32_t x0, int32_t y0, int32_t w, int32_t h, i
 
 namespace {
 
-// Half away from zero, four at a time: x + copysign(0.5, x) truncated (at -0 it
-// gives 0 as Map::round does). False, with nothing stored, when a lane is NaN or
-// lies where truncation could leave the int range.
-inline bool round4(__m128 f, int32_t* out) {
-    const __m128d half = _mm_set1_pd(0.5), sign = _mm_set1_pd(-0.0), limit = _mm_set1_pd(2147483647.0);
-    const __m128d lo = _mm_cvtps_pd(f);
-    const __m128d hi = _mm_cvtps_pd(_mm_movehl_ps(f, f));
-    const int inRange = _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, lo), limit)) &
-                        _mm_movemask_pd(_mm_cmplt_pd(_mm_andnot_pd(sign, hi), limit));
-    if (inRange != 3) return false;
-    const __m128i rlo = _mm_cvttpd_epi32(_mm_add_pd(lo, _mm_or_pd(_mm_and_pd(lo, sign), half)));
-    const __m128i rhi = _mm_cvttpd_epi32(_mm_add_pd(hi, _mm_or_pd(_mm_and_pd(hi, sign), half)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi64(rlo, rhi));
+// Map::round of four floats whose magnitudes lie below limit (at most 2^31):
+// the truncation, one further from zero where the part cut off reaches a half.
+// Exact: that part, the float minus its truncation, is a float itself. False,
+// with out untouched, when a lane is NaN or not below the limit.
+inline bool round4(__m128 f, __m128 limit, __m128i& out) {
+    if (_mm_movemask_ps(_mm_cmplt_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), f), limit)) != 15) return false;
+    const __m128i t = _mm_cvttps_epi32(f);
+    const __m128 part = _mm_sub_ps(f, _mm_cvtepi32_ps(t));
+    const __m128i up = _mm_castps_si128(_mm_cmpge_ps(part, _mm_set1_ps(0.5f)));
+    const __m128i down = _mm_castps_si128(_mm_cmple_ps(part, _mm_set1_ps(-0.5f)));
+    out = _mm_add_epi32(_mm_sub_epi32(t, up), down);
     return true;
 }
 
@@ -114,10 +112,16 @@ void Map::PlacedScenery::roundPlaces(const float* u, const float* v, size_t coun
         m[k] = round(du * ux + dv * vx);
         n[k] = round(du * uy + dv * vy);
     };
+    const __m128 limit = _mm_set1_ps(2147483648.0f);
     size_t k = 0;
     for (; k + 4 <= count; k += 4) {
         const Offsets4 o = offsets4(u + k, v + k, u0s, v0s, uxs, vxs, uys, vys);
-        if (round4(o.a, m + k) && round4(o.b, n + k)) continue;
+        __m128i a, b;
+        if (round4(o.a, limit, a) && round4(o.b, limit, b)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(m + k), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(n + k), b);
+            continue;
+        }
         for (size_t j = k; j < k + 4; ++j) roundOne(j);
     }
     for (; k < count; ++k) roundOne(k);
@@ -140,6 +144,8 @@ void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
     keyX.assign(padded, 0);
     keyZ.assign(padded, 0);
     flags.assign(padded, UNPLACED);
+    listed.assign(padded, 0);
+    listedCount = 0;
     windowsFit = std::abs(int64_t{hw}) <= WINDOW_BOUND && std::abs(int64_t{hh}) <= HEIGHT_BOUND;
     for (size_t k = 0; k < count; ++k) {
         const Source& s = sources[k];
@@ -151,12 +157,12 @@ void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
         const int64_t x = int64_t{hw} + s.xOffset;
         const int64_t y = int64_t{hh} + s.yOffset - s.y;
         windowsFit = windowsFit && std::abs(int64_t{s.y}) <= HEIGHT_BOUND && std::abs(s.yOffset) <= 2 * HEIGHT_BOUND &&
-                     std::abs(x) <= WINDOW_BOUND && s.width >= 0 && s.width <= WINDOW_BOUND && s.height >= 0 &&
-                     s.height <= WINDOW_BOUND;
-        windowX[k] = static_cast<int32_t>(std::clamp<int64_t>(x, -WINDOW_BOUND, WINDOW_BOUND));
+                     std::abs(x) <= INT16_MAX && std::abs(y) <= WINDOW_BOUND && s.width >= 0 &&
+                     s.width <= INT16_MAX && s.height >= 0 && s.height <= INT16_MAX;
+        windowX[k] = static_cast<int16_t>(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX));
         windowY[k] = static_cast<int32_t>(std::clamp<int64_t>(y, -WINDOW_BOUND, WINDOW_BOUND));
-        windowW[k] = s.width;
-        windowH[k] = s.height;
+        windowW[k] = static_cast<int16_t>(std::clamp(s.width, 0, int32_t{INT16_MAX}));
+        windowH[k] = static_cast<int16_t>(std::clamp(s.height, 0, int32_t{INT16_MAX}));
     }
     queuePlacesHold = false;
     placesHold = false;
@@ -164,73 +170,99 @@ void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
 
 bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
     const size_t count = sources.size();
-    listed.clear();
     const __m128 u0 = _mm_set1_ps(f.u0), v0 = _mm_set1_ps(f.v0);
     const __m128 ux = _mm_set1_ps(f.ux), vx = _mm_set1_ps(f.vx), uy = _mm_set1_ps(f.uy), vy = _mm_set1_ps(f.vy);
+    // Offsets below the bound keep the keys and the window test exact; a group
+    // with a larger one is rounded one by one and placed again.
+    const __m128 bound = _mm_set1_ps(static_cast<float>(OFFSET_BOUND));
     const __m128i playerSX = _mm_set1_epi32(f.playerSX), originZ = _mm_set1_epi32(f.originZ);
     const __m128i height = _mm_set1_epi32(f.height);
     const __m128i right = _mm_set1_epi32(XRAY_WINDOW_RIGHT), left = _mm_set1_epi32(XRAY_WINDOW_LEFT);
     const __m128i bottom = _mm_set1_epi32(XRAY_WINDOW_BOTTOM), top = _mm_set1_epi32(XRAY_WINDOW_TOP);
-    const __m128i high = _mm_set1_epi32(OFFSET_BOUND), low = _mm_set1_epi32(-OFFSET_BOUND);
     const __m128i holds = _mm_set1_epi32(f.holds ? -1 : 0), codeOutside = _mm_set1_epi32(f.codeOutside ? -1 : 0);
-    const __m128i zero = _mm_setzero_si128();
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
     const __m128i unplacedBit = _mm_set1_epi32(UNPLACED), outsideBit = _mm_set1_epi32(OUTSIDE);
     const __m128i placeBit = _mm_set1_epi32(PLACE), candidateBit = _mm_set1_epi32(CANDIDATE);
     const __m128i listedBits = _mm_set1_epi32(UNPLACED | PLACE | CANDIDATE);
+    const float* const us = sourceU.data();
+    const float* const vs = sourceV.data();
+    int32_t* const ms = roundedM.data();
+    int32_t* const ns = roundedN.data();
+    int32_t* const kxs = keyX.data();
+    int32_t* const kzs = keyZ.data();
+    const int16_t* const wxs = windowX.data();
+    const int32_t* const wys = windowY.data();
+    const int16_t* const wws = windowW.data();
+    const int16_t* const whs = windowH.data();
+    uint8_t* const fs = flags.data();
+    int32_t* const out = listed.data();
+    size_t listedNow = 0;
     auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store = [](int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+    // Four int16 widened to int32.
+    auto load16 = [](const int16_t* p) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
+    };
     bool inRange = true;
     for (size_t k = 0; k < count; k += 4) {
-        const Offsets4 o = offsets4(sourceU.data() + k, sourceV.data() + k, u0, v0, ux, vx, uy, vy);
-        // A group that round4 refuses is rounded one by one and placed again.
-        __m128i exact = _mm_set1_epi32(-1);
-        if (!round4(o.a, roundedM.data() + k) || !round4(o.b, roundedN.data() + k)) {
+        const Offsets4 o = offsets4(us + k, vs + k, u0, v0, ux, vx, uy, vy);
+        __m128i m, n;
+        __m128i exact = ones;
+        if (!round4(o.a, bound, m) || !round4(o.b, bound, n)) {
             for (size_t j = k; j < k + 4; ++j) {
-                const float du = sourceU[j] - f.u0;
-                const float dv = sourceV[j] - f.v0;
-                roundedM[j] = round(du * f.ux + dv * f.vx);
-                roundedN[j] = round(du * f.uy + dv * f.vy);
+                const float du = us[j] - f.u0;
+                const float dv = vs[j] - f.v0;
+                ms[j] = round(du * f.ux + dv * f.vx);
+                ns[j] = round(du * f.uy + dv * f.vy);
             }
+            m = load(ms + k);
+            n = load(ns + k);
             exact = zero;
         }
-        const __m128i m = load(roundedM.data() + k), n = load(roundedN.data() + k);
         const __m128i kx = _mm_add_epi32(m, playerSX), kz = _mm_add_epi32(n, originZ);
-        __m128i same = _mm_and_si128(_mm_cmpeq_epi32(kx, load(keyX.data() + k)),
-                                     _mm_cmpeq_epi32(kz, load(keyZ.data() + k)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(keyX.data() + k), kx);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(keyZ.data() + k), kz);
-        exact = _mm_and_si128(exact, _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(m, low), _mm_cmplt_epi32(m, high)),
-                                                   _mm_and_si128(_mm_cmpgt_epi32(n, low), _mm_cmplt_epi32(n, high))));
+        __m128i same = _mm_and_si128(_mm_cmpeq_epi32(kx, load(kxs + k)), _mm_cmpeq_epi32(kz, load(kzs + k)));
+        if (_mm_movemask_ps(_mm_castsi128_ps(same)) != 15) {
+            store(kxs + k, kx);
+            store(kzs + k, kz);
+        }
         same = _mm_and_si128(_mm_and_si128(same, holds), exact);
         // The x-ray window test on the screen rectangle x, y, w, h (see outsideXRayWindow).
-        const __m128i x = _mm_add_epi32(m, load(windowX.data() + k));
-        const __m128i y = _mm_add_epi32(_mm_add_epi32(n, height), load(windowY.data() + k));
+        const __m128i x = _mm_add_epi32(m, load16(wxs + k));
+        const __m128i y = _mm_add_epi32(_mm_add_epi32(n, height), load(wys + k));
         const __m128i outside = _mm_and_si128(
-            codeOutside,
-            _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x, right),
-                                      _mm_cmpgt_epi32(left, _mm_add_epi32(x, load(windowW.data() + k)))),
-                         _mm_or_si128(_mm_cmpgt_epi32(y, bottom),
-                                      _mm_cmpgt_epi32(top, _mm_add_epi32(y, load(windowH.data() + k))))));
+            codeOutside, _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x, right),
+                                                   _mm_cmpgt_epi32(left, _mm_add_epi32(x, load16(wws + k)))),
+                                      _mm_or_si128(_mm_cmpgt_epi32(y, bottom),
+                                                   _mm_cmpgt_epi32(top, _mm_add_epi32(y, load16(whs + k))))));
         int32_t before;
-        std::memcpy(&before, flags.data() + k, 4);
+        std::memcpy(&before, fs + k, 4);
         const __m128i was = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(before), zero), zero);
         const __m128i unplaced = _mm_cmpeq_epi32(_mm_and_si128(was, unplacedBit), unplacedBit);
         const __m128i wasOutside = _mm_cmpeq_epi32(_mm_and_si128(was, outsideBit), outsideBit);
         inRange = inRange && _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(exact, unplaced))) == 15;
         // Placed again: moved, or just left the window (its code goes to 0). Only
         // listed: in the window, in the same place.
-        const __m128i place =
-            _mm_andnot_si128(unplaced, _mm_or_si128(_mm_cmpeq_epi32(same, zero), _mm_andnot_si128(wasOutside, outside)));
-        const __m128i candidate = _mm_andnot_si128(_mm_or_si128(unplaced, _mm_or_si128(place, outside)), _mm_set1_epi32(-1));
-        const __m128i now = _mm_or_si128(
-            _mm_or_si128(_mm_and_si128(unplaced, unplacedBit), _mm_and_si128(outside, outsideBit)),
-            _mm_or_si128(_mm_and_si128(place, placeBit), _mm_and_si128(candidate, candidateBit)));
+        const __m128i place = _mm_andnot_si128(
+            unplaced, _mm_or_si128(_mm_cmpeq_epi32(same, zero), _mm_andnot_si128(wasOutside, outside)));
+        const __m128i candidate = _mm_andnot_si128(_mm_or_si128(unplaced, _mm_or_si128(place, outside)), ones);
+        const __m128i now =
+            _mm_or_si128(_mm_or_si128(_mm_and_si128(unplaced, unplacedBit), _mm_and_si128(outside, outsideBit)),
+                         _mm_or_si128(_mm_and_si128(place, placeBit), _mm_and_si128(candidate, candidateBit)));
         const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(now, zero), zero));
-        std::memcpy(flags.data() + k, &packed, 4);
+        if (packed != before) std::memcpy(fs + k, &packed, 4);
         auto bits = static_cast<uint32_t>(
             _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_and_si128(now, listedBits), zero))));
+        if (bits == 0) continue;
+        // The placement reads the offsets of the entries it places.
+        if (_mm_movemask_ps(_mm_castsi128_ps(place)) != 0) {
+            store(ms + k, m);
+            store(ns + k, n);
+        }
         if (k + 4 > count) bits &= (1u << (count - k)) - 1;
-        for (; bits != 0; bits &= bits - 1) listed.push_back(static_cast<int32_t>(k) + __builtin_ctz(bits));
+        for (; bits != 0; bits &= bits - 1) out[listedNow++] = static_cast<int32_t>(k) + __builtin_ctz(bits);
     }
+    listedCount = listedNow;
     return inRange;
 }
 
@@ -470,7 +502,8 @@ void Map::transformQueues() {
             placed.toMark.push_back(i);
             placeOther(*modelQueue[static_cast<size_t>(i)]);
         };
-        const std::vector<int32_t>& listedSources = placed.listed;
+        const int32_t* const listedSources = placed.listed.data();
+        const size_t listedCount = placed.listedCount;
         queueSame = std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
         bool matched = true;
         if (queueSame && placed.queuePlacesHold) {
@@ -478,8 +511,8 @@ void Map::transformQueues() {
             // other entries too; both are visited in queue order.
             const std::vector<int32_t>& others = placed.others;
             size_t o = 0;
-            for (size_t j = 0; j < listedSources.size(); ++j) {
-                if (j + static_cast<size_t>(AHEAD) < listedSources.size()) {
+            for (size_t j = 0; j < listedCount; ++j) {
+                if (j + static_cast<size_t>(AHEAD) < listedCount) {
                     const size_t ahead = static_cast<size_t>(listedSources[j + AHEAD]);
                     __builtin_prefetch(modelQueue[static_cast<size_t>(placed.queuePlaces[ahead])], 1);
                 }
