@@ -364,21 +364,20 @@ public:
         std::vector<quilmar::core::MapEntryCore*> sourceEntries;
         std::vector<int32_t> queuePlaces;
         bool queuePlacesHold = false;
-        // Per listed source, what the x-ray window test reads: x = m + windowX,
-        // y = n + player height + windowY, and the colour map's size; only
-        // while every value lies well inside the int range (windowsFit).
-        std::vector<int16_t> windowX, windowW, windowH;
-        std::vector<int32_t> windowY;
+        // Per listed source, the bounds of m (16 bits each, the upper above)
+        // and of n + player height between which its screen rectangle meets the
+        // x-ray window; only while every value lies well inside the int range
+        // (windowsFit).
+        std::vector<int32_t> xLimits, yLow, yHigh;
         bool windowsFit = false;
         // Per listed source, the keys of its last placement: m + player screen x
         // and n + the origin's depth. With the same keys, the entry's absolute
         // place is the same.
         std::vector<int32_t> keyX, keyZ;
-        // Per listed source: not placed (no model or a 3D one), outside the x-ray
-        // window at its last placement, and this frame's treatment: placed again,
-        // or only listed for the x-ray test.
-        enum Flag : uint8_t { UNPLACED = 1, OUTSIDE = 2, PLACE = 4, CANDIDATE = 8 };
-        std::vector<uint8_t> flags;
+        // Per listed source, one bit each: not placed (no model or a 3D one),
+        // outside the x-ray window at its last placement, and this frame's
+        // treatment: placed again, or only listed for the x-ray test.
+        std::vector<uint64_t> unplacedBits, outsideBits, placeBits, candidateBits;
         // The sources this frame's pass found something to do with, in order:
         // the first listedCount.
         std::vector<int32_t> listed;
@@ -396,7 +395,7 @@ public:
             bool codeOutside, holds;
         };
         // One pass over the listed sources: m and n into roundedM and roundedN
-        // (as roundPlaces), the keys, and each source's flags; lists the sources
+        // (as roundPlaces), the keys, and each source's bits; lists the sources
         // to treat. Without holds, every placed source is to be placed again.
         // False when a placed source's offsets lay too far out for the keys and
         // the window test to be exact (the next frame must not rely on them).

@@ -129,40 +129,48 @@ void Map::PlacedScenery::roundPlaces(const float* u, const float* v, size_t coun
 
 void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
     const size_t count = sources.size();
-    // Padded to whole groups of four; the padding is never placed nor listed.
-    const size_t padded = (count + 3) & ~size_t{3};
+    // Padded to whole words of 64 sources; the padding is never placed nor listed.
+    const size_t words = (count + 63) / 64;
+    const size_t padded = words * 64;
     sourceU.assign(padded, 0.0f);
     sourceV.assign(padded, 0.0f);
     roundedM.assign(padded, 0);
     roundedN.assign(padded, 0);
     sourceEntries.resize(count);
     queuePlaces.assign(count, 0);
-    windowX.assign(padded, 0);
-    windowY.assign(padded, 0);
-    windowW.assign(padded, 0);
-    windowH.assign(padded, 0);
+    xLimits.assign(padded, 0);
+    yLow.assign(padded, 0);
+    yHigh.assign(padded, 0);
     keyX.assign(padded, 0);
     keyZ.assign(padded, 0);
-    flags.assign(padded, UNPLACED);
+    unplacedBits.assign(words, ~uint64_t{0});
+    outsideBits.assign(words, 0);
+    placeBits.assign(words, 0);
+    candidateBits.assign(words, 0);
     listed.assign(padded, 0);
     listedCount = 0;
-    windowsFit = std::abs(int64_t{hw}) <= WINDOW_BOUND && std::abs(int64_t{hh}) <= HEIGHT_BOUND;
+    windowsFit = std::abs(int64_t{hh}) <= HEIGHT_BOUND;
     for (size_t k = 0; k < count; ++k) {
         const Source& s = sources[k];
         sourceU[k] = s.u;
         sourceV[k] = s.v;
         sourceEntries[k] = s.entry;
         if (!s.placed) continue;
-        flags[k] = 0;
+        unplacedBits[k / 64] &= ~(uint64_t{1} << (k % 64));
+        // The window test on m: x = hw + m + xOffset misses the window when
+        // x + width < LEFT or x > RIGHT; on n + player height likewise with y.
         const int64_t x = int64_t{hw} + s.xOffset;
         const int64_t y = int64_t{hh} + s.yOffset - s.y;
+        const int64_t mLow = XRAY_WINDOW_LEFT - s.width - x, mHigh = XRAY_WINDOW_RIGHT - x;
+        const int64_t nLow = XRAY_WINDOW_TOP - s.height - y, nHigh = XRAY_WINDOW_BOTTOM - y;
         windowsFit = windowsFit && std::abs(int64_t{s.y}) <= HEIGHT_BOUND && std::abs(s.yOffset) <= 2 * HEIGHT_BOUND &&
-                     std::abs(x) <= INT16_MAX && std::abs(y) <= WINDOW_BOUND && s.width >= 0 &&
-                     s.width <= INT16_MAX && s.height >= 0 && s.height <= INT16_MAX;
-        windowX[k] = static_cast<int16_t>(std::clamp<int64_t>(x, INT16_MIN, INT16_MAX));
-        windowY[k] = static_cast<int32_t>(std::clamp<int64_t>(y, -WINDOW_BOUND, WINDOW_BOUND));
-        windowW[k] = static_cast<int16_t>(std::clamp(s.width, 0, int32_t{INT16_MAX}));
-        windowH[k] = static_cast<int16_t>(std::clamp(s.height, 0, int32_t{INT16_MAX}));
+                     s.width >= 0 && s.height >= 0 && mLow >= INT16_MIN && mHigh <= INT16_MAX && mHigh >= INT16_MIN &&
+                     mLow <= INT16_MAX && std::abs(nLow) <= WINDOW_BOUND && std::abs(nHigh) <= WINDOW_BOUND;
+        const auto low16 = static_cast<uint16_t>(std::clamp<int64_t>(mLow, INT16_MIN, INT16_MAX));
+        const auto high16 = static_cast<uint16_t>(std::clamp<int64_t>(mHigh, INT16_MIN, INT16_MAX));
+        xLimits[k] = static_cast<int32_t>(static_cast<uint32_t>(high16) << 16 | low16);
+        yLow[k] = static_cast<int32_t>(std::clamp<int64_t>(nLow, -WINDOW_BOUND, WINDOW_BOUND));
+        yHigh[k] = static_cast<int32_t>(std::clamp<int64_t>(nHigh, -WINDOW_BOUND, WINDOW_BOUND));
     }
     queuePlacesHold = false;
     placesHold = false;
@@ -170,6 +178,7 @@ void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
 
 bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
     const size_t count = sources.size();
+    const size_t words = (count + 63) / 64;
     const __m128 u0 = _mm_set1_ps(f.u0), v0 = _mm_set1_ps(f.v0);
     const __m128 ux = _mm_set1_ps(f.ux), vx = _mm_set1_ps(f.vx), uy = _mm_set1_ps(f.uy), vy = _mm_set1_ps(f.vy);
     // Offsets below the bound keep the keys and the window test exact; a group
@@ -177,90 +186,78 @@ bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
     const __m128 bound = _mm_set1_ps(static_cast<float>(OFFSET_BOUND));
     const __m128i playerSX = _mm_set1_epi32(f.playerSX), originZ = _mm_set1_epi32(f.originZ);
     const __m128i height = _mm_set1_epi32(f.height);
-    const __m128i right = _mm_set1_epi32(XRAY_WINDOW_RIGHT), left = _mm_set1_epi32(XRAY_WINDOW_LEFT);
-    const __m128i bottom = _mm_set1_epi32(XRAY_WINDOW_BOTTOM), top = _mm_set1_epi32(XRAY_WINDOW_TOP);
-    const __m128i holds = _mm_set1_epi32(f.holds ? -1 : 0), codeOutside = _mm_set1_epi32(f.codeOutside ? -1 : 0);
-    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
-    const __m128i unplacedBit = _mm_set1_epi32(UNPLACED), outsideBit = _mm_set1_epi32(OUTSIDE);
-    const __m128i placeBit = _mm_set1_epi32(PLACE), candidateBit = _mm_set1_epi32(CANDIDATE);
-    const __m128i listedBits = _mm_set1_epi32(UNPLACED | PLACE | CANDIDATE);
+    const uint64_t holds = f.holds ? ~uint64_t{0} : 0, codeOutside = f.codeOutside ? ~uint64_t{0} : 0;
     const float* const us = sourceU.data();
     const float* const vs = sourceV.data();
     int32_t* const ms = roundedM.data();
     int32_t* const ns = roundedN.data();
     int32_t* const kxs = keyX.data();
     int32_t* const kzs = keyZ.data();
-    const int16_t* const wxs = windowX.data();
-    const int32_t* const wys = windowY.data();
-    const int16_t* const wws = windowW.data();
-    const int16_t* const whs = windowH.data();
-    uint8_t* const fs = flags.data();
+    const int32_t* const xls = xLimits.data();
+    const int32_t* const yls = yLow.data();
+    const int32_t* const yhs = yHigh.data();
     int32_t* const out = listed.data();
     size_t listedNow = 0;
     auto load = [](const int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
     auto store = [](int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
-    // Four int16 widened to int32.
-    auto load16 = [](const int16_t* p) {
-        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        return _mm_srai_epi32(_mm_unpacklo_epi16(v, v), 16);
-    };
+    auto mask = [](__m128i v) { return static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(v))); };
     bool inRange = true;
-    for (size_t k = 0; k < count; k += 4) {
-        const Offsets4 o = offsets4(us + k, vs + k, u0, v0, ux, vx, uy, vy);
-        __m128i m, n;
-        __m128i exact = ones;
-        if (!round4(o.a, bound, m) || !round4(o.b, bound, n)) {
-            for (size_t j = k; j < k + 4; ++j) {
-                const float du = us[j] - f.u0;
-                const float dv = vs[j] - f.v0;
-                ms[j] = round(du * f.ux + dv * f.vx);
-                ns[j] = round(du * f.uy + dv * f.vy);
+    for (size_t w = 0; w < words; ++w) {
+        const uint64_t unplaced = unplacedBits[w], wasOutside = outsideBits[w];
+        uint64_t same = 0, outside = 0;
+        for (size_t g = 0; g < 64; g += 4) {
+            const size_t k = w * 64 + g;
+            const Offsets4 o = offsets4(us + k, vs + k, u0, v0, ux, vx, uy, vy);
+            __m128i m, n;
+            uint64_t exact = 15;
+            if (!round4(o.a, bound, m) || !round4(o.b, bound, n)) {
+                for (size_t j = k; j < k + 4; ++j) {
+                    const float du = us[j] - f.u0;
+                    const float dv = vs[j] - f.v0;
+                    ms[j] = round(du * f.ux + dv * f.vx);
+                    ns[j] = round(du * f.uy + dv * f.vy);
+                }
+                m = load(ms + k);
+                n = load(ns + k);
+                exact = 0;
+                inRange = inRange && ((unplaced >> g) & 15) == 15;
             }
-            m = load(ms + k);
-            n = load(ns + k);
-            exact = zero;
+            const __m128i kx = _mm_add_epi32(m, playerSX), kz = _mm_add_epi32(n, originZ);
+            const uint64_t sameHere =
+                mask(_mm_and_si128(_mm_cmpeq_epi32(kx, load(kxs + k)), _mm_cmpeq_epi32(kz, load(kzs + k)))) & exact;
+            if (sameHere != 15) {
+                store(kxs + k, kx);
+                store(kzs + k, kz);
+            }
+            // The x-ray window test (see outsideXRayWindow) with the bounds listed for m and n.
+            const __m128i xl = load(xls + k);
+            const __m128i ny = _mm_add_epi32(n, height);
+            const uint64_t outsideHere = mask(_mm_or_si128(
+                _mm_or_si128(_mm_cmpgt_epi32(_mm_srai_epi32(_mm_slli_epi32(xl, 16), 16), m),
+                             _mm_cmpgt_epi32(m, _mm_srai_epi32(xl, 16))),
+                _mm_or_si128(_mm_cmpgt_epi32(load(yls + k), ny), _mm_cmpgt_epi32(ny, load(yhs + k)))));
+            same |= sameHere << g;
+            outside |= outsideHere << g;
+            // The placement reads the offsets of the entries it places (see below).
+            const uint64_t placeHere = ~(unplaced >> g) & (~(sameHere & (holds >> g)) |
+                                                           (outsideHere & (codeOutside >> g) & ~(wasOutside >> g))) & 15;
+            if (placeHere != 0 && exact != 0) {
+                store(ms + k, m);
+                store(ns + k, n);
+            }
         }
-        const __m128i kx = _mm_add_epi32(m, playerSX), kz = _mm_add_epi32(n, originZ);
-        __m128i same = _mm_and_si128(_mm_cmpeq_epi32(kx, load(kxs + k)), _mm_cmpeq_epi32(kz, load(kzs + k)));
-        if (_mm_movemask_ps(_mm_castsi128_ps(same)) != 15) {
-            store(kxs + k, kx);
-            store(kzs + k, kz);
-        }
-        same = _mm_and_si128(_mm_and_si128(same, holds), exact);
-        // The x-ray window test on the screen rectangle x, y, w, h (see outsideXRayWindow).
-        const __m128i x = _mm_add_epi32(m, load16(wxs + k));
-        const __m128i y = _mm_add_epi32(_mm_add_epi32(n, height), load(wys + k));
-        const __m128i outside = _mm_and_si128(
-            codeOutside, _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(x, right),
-                                                   _mm_cmpgt_epi32(left, _mm_add_epi32(x, load16(wws + k)))),
-                                      _mm_or_si128(_mm_cmpgt_epi32(y, bottom),
-                                                   _mm_cmpgt_epi32(top, _mm_add_epi32(y, load16(whs + k))))));
-        int32_t before;
-        std::memcpy(&before, fs + k, 4);
-        const __m128i was = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(before), zero), zero);
-        const __m128i unplaced = _mm_cmpeq_epi32(_mm_and_si128(was, unplacedBit), unplacedBit);
-        const __m128i wasOutside = _mm_cmpeq_epi32(_mm_and_si128(was, outsideBit), outsideBit);
-        inRange = inRange && _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(exact, unplaced))) == 15;
-        // Placed again: moved, or just left the window (its code goes to 0). Only
-        // listed: in the window, in the same place.
-        const __m128i place = _mm_andnot_si128(
-            unplaced, _mm_or_si128(_mm_cmpeq_epi32(same, zero), _mm_andnot_si128(wasOutside, outside)));
-        const __m128i candidate = _mm_andnot_si128(_mm_or_si128(unplaced, _mm_or_si128(place, outside)), ones);
-        const __m128i now =
-            _mm_or_si128(_mm_or_si128(_mm_and_si128(unplaced, unplacedBit), _mm_and_si128(outside, outsideBit)),
-                         _mm_or_si128(_mm_and_si128(place, placeBit), _mm_and_si128(candidate, candidateBit)));
-        const int32_t packed = _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(now, zero), zero));
-        if (packed != before) std::memcpy(fs + k, &packed, 4);
-        auto bits = static_cast<uint32_t>(
-            _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(_mm_and_si128(now, listedBits), zero))));
-        if (bits == 0) continue;
-        // The placement reads the offsets of the entries it places.
-        if (_mm_movemask_ps(_mm_castsi128_ps(place)) != 0) {
-            store(ms + k, m);
-            store(ns + k, n);
-        }
-        if (k + 4 > count) bits &= (1u << (count - k)) - 1;
-        for (; bits != 0; bits &= bits - 1) out[listedNow++] = static_cast<int32_t>(k) + __builtin_ctz(bits);
+        // Placed again: moved, or just left the window (its code goes to 0).
+        // Only listed for the x-ray test: in the same place inside the window.
+        outside &= codeOutside & ~unplaced;
+        const uint64_t place = ~unplaced & (~(same & holds) | (outside & ~wasOutside));
+        const uint64_t candidate = ~unplaced & ~place & ~outside;
+        placeBits[w] = place;
+        candidateBits[w] = candidate;
+        outsideBits[w] = outside;
+        uint64_t listedHere = unplaced | place | candidate;
+        if (w == words - 1 && count % 64 != 0) listedHere &= (uint64_t{1} << (count % 64)) - 1;
+        for (; listedHere != 0; listedHere &= listedHere - 1)
+            out[listedNow++] = static_cast<int32_t>(w * 64) + __builtin_ctzll(listedHere);
     }
     listedCount = listedNow;
     return inRange;
@@ -465,17 +462,16 @@ void Map::transformQueues() {
         const bool inRange = placed.passSources(
             {u, v, ux, vx, uy, vy, playerSX, playerN, y, codeOutside, placesHold && frameFits});
         const PlacedScenery::Source* const sources = placed.sources.data();
-        uint8_t* const flags = placed.flags.data();
+        auto bit = [](const std::vector<uint64_t>& bits, size_t k) { return ((bits[k / 64] >> (k % 64)) & 1) != 0; };
         // A listed source's treatment at queue place i.
         auto treat = [&](size_t k, int32_t i) {
-            const uint8_t f = flags[k];
-            if ((f & PlacedScenery::UNPLACED) != 0) {
+            if (bit(placed.unplacedBits, k)) {
                 placed.xRayCandidates.push_back(i);
                 placed.toMark.push_back(i);
                 return;
             }
-            if ((f & PlacedScenery::PLACE) == 0) {
-                if ((f & PlacedScenery::CANDIDATE) != 0) placed.xRayCandidates.push_back(i);
+            if (!bit(placed.placeBits, k)) {
+                if (bit(placed.candidateBits, k)) placed.xRayCandidates.push_back(i);
                 return;
             }
             const PlacedScenery::Source& s = sources[k];
@@ -486,12 +482,13 @@ void Map::transformQueues() {
             const int32_t x = MapEntryCore::wrapAdd(MapEntryCore::wrapAdd(hw, m), s.xOffset);
             const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
             e->setState(x, sy, MapEntryCore::wrapSub(n, s.zOffset), s.width, s.height);
+            uint64_t& outside = placed.outsideBits[k / 64];
             if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
-                flags[k] = static_cast<uint8_t>(f | PlacedScenery::OUTSIDE);
+                outside |= uint64_t{1} << (k % 64);
                 placed.ownStateChanges += e->getOcclusion() != 0;
                 e->setOcclusion(0);
             } else {
-                flags[k] = static_cast<uint8_t>(f & ~PlacedScenery::OUTSIDE);
+                outside &= ~(uint64_t{1} << (k % 64));
                 placed.xRayCandidates.push_back(i);
             }
             // Only a plain entry, so the check is ModelEntry's own.
