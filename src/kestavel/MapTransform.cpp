@@ -457,8 +457,8 @@ void Map::transformQueues() {
         // Every listed source in one pass over the sources alone: only an entry
         // whose absolute place changed, or that left the x-ray window, is written;
         // one that stayed put inside the window is only listed for the x-ray test.
-        const bool frameFits = placed.windowsFit && std::abs(int64_t{y}) <= int64_t{1} << 25 &&
-                               std::abs(int64_t{playerN}) <= int64_t{1} << 26;
+        const bool frameFits = placed.windowsFit && std::abs(int64_t{y}) <= HEIGHT_BOUND &&
+                               std::abs(int64_t{playerN}) <= OFFSET_BOUND;
         const bool inRange = placed.passSources(
             {u, v, ux, vx, uy, vy, playerSX, playerN, y, codeOutside, placesHold && frameFits});
         const PlacedScenery::Source* const sources = placed.sources.data();
