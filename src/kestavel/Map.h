@@ -400,6 +400,13 @@ public:
         // False when a placed source's offsets lay too far out for the keys and
         // the window test to be exact (the next frame must not rely on them).
         bool passSources(const SourcesFrame& f);
+        // The same four sources at a time, and eight at a time (only where the
+        // processor has AVX2); passSources takes the second where it can.
+        bool passSourcesSse2(const SourcesFrame& f);
+        bool passSourcesAvx2(const SourcesFrame& f);
+        static bool hasAvx2();
+        // Offsets below this bound keep the keys and the window test exact.
+        static constexpr int32_t OFFSET_BOUND = 1 << 26;
         // Sizes the per-source arrays for the listed sources and fills what they
         // read of the sources; hw and hh are the half view size.
         void listSources(int32_t hw, int32_t hh);

@@ -16,6 +16,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
+#include "kestavel/PlacementPass.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/lighting/Sun.h"
@@ -96,7 +97,7 @@ inline Offsets4 offsets4(const float* u, const float* v, __m128 u0, __m128 v0, _
 
 // Offsets, heights and sizes within these bounds keep every sum of the pass
 // over the sources exact in 32 bits and clear of the screen coordinate limit.
-constexpr int32_t OFFSET_BOUND = 1 << 26;
+constexpr int32_t OFFSET_BOUND = Map::PlacedScenery::OFFSET_BOUND;
 constexpr int64_t HEIGHT_BOUND = int64_t{1} << 25;
 constexpr int64_t WINDOW_BOUND = int64_t{1} << 28;
 
@@ -176,7 +177,28 @@ void Map::PlacedScenery::listSources(int32_t hw, int32_t hh) {
     placesHold = false;
 }
 
+bool Map::PlacedScenery::hasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
 bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
+    return hasAvx2() ? passSourcesAvx2(f) : passSourcesSse2(f);
+}
+
+bool Map::PlacedScenery::passSourcesAvx2(const SourcesFrame& f) {
+    const PlacementPass pass{sourceU.data(), sourceV.data(), roundedM.data(), roundedN.data(), keyX.data(),
+                             keyZ.data(), xLimits.data(), yLow.data(), yHigh.data(), unplacedBits.data(),
+                             outsideBits.data(), placeBits.data(), candidateBits.data(), listed.data(),
+                             sources.size(), f.u0, f.v0, f.ux, f.vx, f.uy, f.vy, f.playerSX, f.originZ, f.height,
+                             f.codeOutside, f.holds, OFFSET_BOUND, &Map::round};
+    return PlacementPass::runAvx2(pass, listedCount);
+}
+
+bool Map::PlacedScenery::passSourcesSse2(const SourcesFrame& f) {
     const size_t count = sources.size();
     const size_t words = (count + 63) / 64;
     const __m128 u0 = _mm_set1_ps(f.u0), v0 = _mm_set1_ps(f.v0);
@@ -219,8 +241,11 @@ bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
                 }
                 m = load(ms + k);
                 n = load(ns + k);
-                exact = 0;
-                inRange = inRange && ((unplaced >> g) & 15) == 15;
+                // The lanes below the bound still are.
+                const __m128 sign = _mm_set1_ps(-0.0f);
+                exact = static_cast<uint64_t>(_mm_movemask_ps(_mm_and_ps(_mm_cmplt_ps(_mm_andnot_ps(sign, o.a), bound),
+                                                                         _mm_cmplt_ps(_mm_andnot_ps(sign, o.b), bound))));
+                inRange = inRange && ((exact | (unplaced >> g)) & 15) == 15;
             }
             const __m128i kx = _mm_add_epi32(m, playerSX), kz = _mm_add_epi32(n, originZ);
             const uint64_t sameHere =
@@ -241,7 +266,7 @@ bool Map::PlacedScenery::passSources(const SourcesFrame& f) {
             // The placement reads the offsets of the entries it places (see below).
             const uint64_t placeHere = ~(unplaced >> g) & (~(sameHere & (holds >> g)) |
                                                            (outsideHere & (codeOutside >> g) & ~(wasOutside >> g))) & 15;
-            if (placeHere != 0 && exact != 0) {
+            if (placeHere != 0 && exact == 15) {
                 store(ms + k, m);
                 store(ns + k, n);
             }
