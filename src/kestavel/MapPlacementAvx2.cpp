@@ -65,6 +65,8 @@ bool PlacementPass::runAvx2(const PlacementPass& f, size_t& listedCount) {
             __m256i m, n;
             uint64_t exact = 0xFF;
             if (!round8(a, bound, m) || !round8(b, bound, n)) {
+                // The rounding one by one is SSE code: the upper halves are cleared first.
+                _mm256_zeroupper();
                 for (size_t j = k; j < k + 8; ++j) {
                     const float dj = us[j] - f.u0;
                     const float ej = vs[j] - f.v0;
@@ -116,6 +118,8 @@ bool PlacementPass::runAvx2(const PlacementPass& f, size_t& listedCount) {
             out[listedNow++] = static_cast<int32_t>(w * 64) + __builtin_ctzll(listedHere);
     }
     listedCount = listedNow;
+    // Not every build inserts vzeroupper itself; SSE code after this would run slow.
+    _mm256_zeroupper();
     return inRange;
 }
 
