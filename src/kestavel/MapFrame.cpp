@@ -474,6 +474,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
         for (int32_t i = 0; i < modelQueueSize; ++i)
             markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     sceneryMarked = true;
+    placedScenery.marked = true;
     markedStateChanges = MapEntryCore::screenStateChanges;
     clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
     fbDiffuse.clearOcclusionData();
