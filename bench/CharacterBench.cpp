@@ -3,6 +3,7 @@
 // triangles per second, against memcpy of the two planes' bytes.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,9 @@
 #include <vector>
 
 #include "core/math/TileView.h"
+#include "image/Bitmap.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/ScratchArea.h"
 #include "kestavel/threedee/MeshReader.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "sdl/SDLWrapper.h"
@@ -20,6 +24,9 @@
 using quilmar::core::anim::Animation;
 using quilmar::core::math::Matrix;
 using quilmar::core::math::TileView;
+using zun::image::Bitmap;
+using zun::kestavel::FrameBuffer;
+using zun::kestavel::ScratchArea;
 using zun::kestavel::threedee::Mesh;
 using zun::kestavel::threedee::MeshReader;
 using zun::kestavel::threedee::Skeleton;
@@ -107,6 +114,54 @@ void BM_CharacterSkinTransformDraw(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * s.triangles);
 }
 BENCHMARK(BM_CharacterSkinTransformDraw);
+
+// The x-ray view's character images: the walking character with its helmet drawn into
+// its 160 x 224 scratch colour and depth images, which are then blitted into the colour
+// plane pair and into the x-ray plane pair. Argument 0 fills and blits the whole images,
+// 1 only the part that ScratchArea says the meshes can have touched.
+void BM_CharacterScratchImages(benchmark::State& state) {
+    Scene& s = scene();
+    constexpr int32_t W = 160, H = 224;
+    const bool tracked = state.range(0) != 0;
+    auto image = [] { return std::make_shared<Bitmap>("", quilmar::sdl::SDLWrapper::createSurface32(W, H, false)); };
+    std::shared_ptr<Bitmap> colourImage = image(), depthImage = image();
+    FrameBuffer xRayColour(SIDE, SIDE, 32), xRayDepth(SIDE, SIDE, 32);
+    ScratchArea area;
+    Skeleton& skeleton = *s.body->getSkeleton();
+    const float fit = s.helmet->getSkeleton()->calcFitFactor(skeleton);
+    const int32_t frames = skeleton.getAnimLength(Animation::WALK);
+    int32_t frame = 0;
+    int64_t drawnPixels = 0;
+    for (auto _ : state) {
+        skeleton.setAnimation(Animation::WALK, frame, 0.6f);
+        frame = (frame + 1) % frames;
+        s.body->skin(skeleton, 1.0f);
+        s.helmet->skin(skeleton, fit);
+        const bool known = tracked && area.clear(*colourImage, *depthImage);
+        if (!known) {
+            colourImage->fill(W, H, 0);
+            depthImage->fill(W, H, 0x84000000u);
+        }
+        for (const auto& mesh : {s.body, s.helmet})
+            mesh->draw(*colourImage, *depthImage, s.tile, W / 2, H - 12, 100, ThreeDeeFrameBuffer::NO_MASK, nullptr);
+        ScratchArea::Rect r{0, 0, W, H};
+        if (known) {
+            area.cover(s.body->getVertices());
+            area.cover(s.helmet->getVertices());
+            r = area.drawn();
+        }
+        drawnPixels += static_cast<int64_t>(r.x1 - r.x0) * (r.y1 - r.y0);
+        s.colour->setClipRect(8 + r.x0, 16 + r.y0, 8 + r.x1, 16 + r.y1);
+        s.colour->blitBitmapDepthBuffered(*s.depth, 8, 16, 0, *colourImage, *depthImage);
+        xRayColour.setClipRect(8 + r.x0, 16 + r.y0, 8 + r.x1, 16 + r.y1);
+        xRayColour.blitBitmapDepthBuffered(xRayDepth, 8, 16, 0, *colourImage, *depthImage);
+        benchmark::ClobberMemory();
+    }
+    state.counters["blitted_pixels"] =
+        static_cast<double>(drawnPixels) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * s.triangles);
+}
+BENCHMARK(BM_CharacterScratchImages)->Arg(0)->Arg(1);
 
 // The parts alone: skinning (positions and normals) and projection.
 void BM_CharacterSkinOnly(benchmark::State& state) {

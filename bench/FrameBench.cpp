@@ -18,9 +18,11 @@
 #include "DemoScene.h"
 #include "core/World.h"
 #include "kestavel/EntryCells.h"
+#include "kestavel/FrameBufferExt.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/Map.h"
 #include "kestavel/MapArchiveEntry.h"
+#include "kestavel/ScratchArea.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/ModelEntry.h"
 #include "sdl/SDLWrapper.h"
@@ -50,14 +52,14 @@ void prepare() {
 
 enum class Kind { IDLE, WALKING, FULL, FIGURES, LIGHTS };
 
-void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases) {
+void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases, const std::string& prefix = "") {
     static const char* const NAMES[] = {"fill", "sort", "transform", "render", "light", "present", "total"};
     for (size_t p = 0; p < phases.size(); ++p) {
         auto& v = phases[p];
         if (v.empty()) continue;
         std::sort(v.begin(), v.end());
-        state.counters[std::string(NAMES[p]) + "_med_us"] = static_cast<double>(v[v.size() / 2]) / 1000.0;
-        state.counters[std::string(NAMES[p]) + "_p95_us"] = static_cast<double>(v[v.size() * 95 / 100]) / 1000.0;
+        state.counters[prefix + NAMES[p] + "_med_us"] = static_cast<double>(v[v.size() / 2]) / 1000.0;
+        state.counters[prefix + NAMES[p] + "_p95_us"] = static_cast<double>(v[v.size() * 95 / 100]) / 1000.0;
     }
 }
 
@@ -78,6 +80,7 @@ void runFrames(benchmark::State& state, Kind kind, bool fresh = false) {
     }
     for (int i = 0; i < 3; ++i) scene.frame();
     std::vector<std::vector<int64_t>> phases(7);
+    std::vector<std::vector<int64_t>> xRayPhases(7);  // the frames with the x-ray view on
     int32_t frame = 0;
     int16_t direction = 1;
     for (auto _ : state) {
@@ -96,8 +99,11 @@ void runFrames(benchmark::State& state, Kind kind, bool fresh = false) {
         const int64_t values[] = {t.fill, t.sort, t.transform, t.render, t.light, t.present,
                                   t.fill + t.sort + t.transform + t.render + t.light + t.present};
         for (size_t p = 0; p < phases.size(); ++p) phases[p].push_back(values[p]);
+        if (Map::isPlayerOccluded)
+            for (size_t p = 0; p < xRayPhases.size(); ++p) xRayPhases[p].push_back(values[p]);
     }
     report(state, phases);
+    report(state, xRayPhases, "xray_");
     state.counters["cells"] = scene.getMap().redrawnCells;
 }
 
@@ -134,6 +140,17 @@ void BM_FrameWalkingEveryEntry(benchmark::State& state) {
     zun::kestavel::EntryCells::setUsed(true);
 }
 BENCHMARK(BM_FrameWalkingEveryEntry)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Baseline for the x-ray view's present and character images: the copy then the blend, and
+// the character's scratch images filled and blitted whole.
+void BM_FrameWalkingWholeScratchTwoStepBlend(benchmark::State& state) {
+    zun::kestavel::FrameBufferExt::setFoldedBlend(false);
+    zun::kestavel::ScratchArea::setUsed(false);
+    runFrames(state, Kind::WALKING);
+    zun::kestavel::ScratchArea::setUsed(true);
+    zun::kestavel::FrameBufferExt::setFoldedBlend(true);
+}
+BENCHMARK(BM_FrameWalkingWholeScratchTwoStepBlend)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // Baselines for the light phase: every clean cell's samples checked afresh each frame.
 void freshChecks(benchmark::State& state, Kind kind) {

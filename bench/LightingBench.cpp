@@ -177,4 +177,35 @@ void BM_LightCells_WalkingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LightCells_WalkingFrame)->Unit(benchmark::kMicrosecond);
 
+// A walking frame under still lights, as most walking frames are: a block of
+// 84 cells around the player redrawn, every other cell answered unread. The
+// argument 0 lights the same block with every cell read afresh, the figure
+// the remembered checks are measured against.
+void BM_LightCells_StillLightsWalkingFrame(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    Map::now = 1000000;
+    s.colour.markDirtyRegion(0, 0, W, H);
+    s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
+    s.colour.clearDirtyRegions();
+    LightCells::setChecksRemembered(state.range(0) != 0);
+    int frame = 0;
+    int64_t relit = 0;
+    for (auto _ : state) {
+        Map::now += 16;
+        s.fillCells();
+        s.colour.markDirtyRegion(448, 256, 12 * 16, 7 * 16);
+        FrameBuffer::cellUpdates = 0;
+        s.cells.render(s.sun, ONE, 0, 0, ONE, frame % 5);
+        relit += FrameBuffer::cellUpdates;
+        s.colour.clearDirtyRegions();
+        ++frame;
+        benchmark::ClobberMemory();
+    }
+    LightCells::setChecksRemembered(true);
+    state.counters["cells relit/frame"] = static_cast<double>(relit) / static_cast<double>(state.iterations());
+    Map::now = 0;
+}
+BENCHMARK(BM_LightCells_StillLightsWalkingFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

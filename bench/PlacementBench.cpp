@@ -55,4 +55,29 @@ void BM_PlacementRoundOneAtATimeBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementRoundOneAtATimeBaseline);
 
+// The walking placement's pass over 10,000 listed sources that stay put: the
+// rounding, the keys of the absolute places and the x-ray window test, against
+// the rounding pass alone above (eight at a time where the processor has AVX2).
+void passSources(benchmark::State& state, bool fourAtATime) {
+    Places p;
+    Map::PlacedScenery placed;
+    for (size_t k = 0; k < COUNT; ++k)
+        placed.sources.push_back({nullptr, p.u[k], p.v[k], static_cast<int32_t>(k % 7) * 16, 24, -22, -80, 64, 96, true});
+    placed.listSources(544, 360);
+    const Map::PlacedScenery::SourcesFrame frame{U0, V0, UX, VX, UY, VY, 4410, -1210, 0, true, true};
+    auto pass = [&] { return fourAtATime ? placed.passSourcesSse2(frame) : placed.passSources(frame); };
+    pass();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pass());
+        benchmark::ClobberMemory();
+    }
+    state.counters["listed"] = static_cast<double>(placed.listedCount);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * COUNT));
+}
+void BM_PlacementPassSources(benchmark::State& state) { passSources(state, false); }
+BENCHMARK(BM_PlacementPassSources);
+// Its four-at-a-time form (the one taken without AVX2).
+void BM_PlacementPassSourcesFourAtATime(benchmark::State& state) { passSources(state, true); }
+BENCHMARK(BM_PlacementPassSourcesFourAtATime);
+
 }  // namespace

@@ -243,4 +243,45 @@ void BM_XRayBlendMemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_XRayBlendMemcpyBaseline);
 
+// The engine view's present with the x-ray window: the lit view (1024 x 650 words of the
+// 1088 x 720 plane) copied into a 1024 x 768 screen and the 448 x 224 window mixed in.
+// Arguments: 1 for the blend folded into the copy, 0 for the copy then the blend; then
+// 1 for the AVX2 kernels (where the processor has them), 0 for SSE2.
+void BM_ViewCopyBlend(benchmark::State& state) {
+    SDLWrapper::setHasMMX(true);
+    FrameBufferExt::setPlaneAVX2(state.range(1) != 0);
+    auto lit = plane(8);
+    FrameBuffer screen(1024, 768, 32);
+    FrameBuffer xRay(512, 288, 32);
+    for (auto _ : state) {
+        if (state.range(0) != 0) {
+            FrameBuffer::copyBlend(*lit, 32, 32, 1024, 650, screen, 0, 40, xRay, 0, 0, 336, 160);
+        } else {
+            FrameBuffer::copy(*lit, 32, 32, 1024, 650, screen, 0, 40);
+            screen.blend(xRay, 0, 0, 336, 160);
+        }
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, 1024u * 650u * 4u);
+    FrameBufferExt::setPlaneAVX2(true);
+}
+BENCHMARK(BM_ViewCopyBlend)->ArgsProduct({{0, 1}, {0, 1}});
+
+// Baseline for it: memcpy of the same 1024 x 650 rows.
+void BM_ViewCopyMemcpyBaseline(benchmark::State& state) {
+    auto lit = plane(8);
+    FrameBuffer screen(1024, 768, 32);
+    auto* from = static_cast<const uint8_t*>(lit->sdlSurfacePtr->pixels);
+    auto* to = static_cast<uint8_t*>(screen.sdlSurfacePtr->pixels);
+    const size_t fromPitch = static_cast<size_t>(lit->sdlSurfacePtr->pitch);
+    const size_t toPitch = static_cast<size_t>(screen.sdlSurfacePtr->pitch);
+    for (auto _ : state) {
+        for (size_t y = 0; y < 650; ++y) std::memcpy(to + (40 + y) * toPitch, from + (32 + y) * fromPitch + 128, 4096);
+        benchmark::DoNotOptimize(to);
+        benchmark::ClobberMemory();
+    }
+    setBytes(state, 1024u * 650u * 4u);
+}
+BENCHMARK(BM_ViewCopyMemcpyBaseline);
+
 }  // namespace

@@ -31,11 +31,27 @@ public:
     // entries further along map x; otherwise 0 (also for NaN keys).
     virtual int32_t compareTo(const MapEntryCore& obj) const;
 
-    int32_t getSx() const { return screenCoords.sx; }
-    int32_t getSy() const { return screenCoords.sy; }
-    int32_t getSz() const { return screenCoords.sz; }
+    // The frame's screen origin: where the player stands on screen (x, y) and
+    // a depth of the player's place (z). An entry keeps its absolute place; its
+    // place relative to the player is that minus the origin, in 32-bit
+    // wrapping arithmetic, so a still entry keeps its state while the player walks.
+    struct ScreenOrigin {
+        int32_t x, y, z;
+    };
+    static inline ScreenOrigin screenOrigin{0, 0, 0};
+    static int32_t wrapAdd(int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    }
+    static int32_t wrapSub(int32_t a, int32_t b) {
+        return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    }
+
+    int32_t getSx() const { return wrapSub(screenCoords.absSx, screenOrigin.x); }
+    int32_t getSy() const { return wrapSub(screenCoords.absSy, screenOrigin.y); }
+    int32_t getSz() const { return wrapSub(screenCoords.absSz, screenOrigin.z); }
     int32_t getAbsSx() const { return screenCoords.absSx; }
     int32_t getAbsSy() const { return screenCoords.absSy; }
+    int32_t getAbsSz() const { return screenCoords.absSz; }
     int32_t getLastAbsSx() const { return screenCoords.lastAbsSx; }
     int32_t getLastAbsSy() const { return screenCoords.lastAbsSy; }
     int32_t getSw() const { return screenCoords.width; }
@@ -48,14 +64,17 @@ public:
     void updateScreenState();
     // Forgets the last drawn position, so that the next needsRedraw() answers true.
     void resetScreenState();
-    // Stores the current projection; the last-drawn copies stay.
-    void setState(int32_t sx, int32_t sy, int32_t sz, int32_t absSx, int32_t absSy, int32_t width, int32_t height) {
+    // Stores the current projection, relative to the screen origin; the last-drawn copies stay.
+    void setState(int32_t sx, int32_t sy, int32_t sz, int32_t width, int32_t height) {
+        setAbsState(wrapAdd(sx, screenOrigin.x), wrapAdd(sy, screenOrigin.y), wrapAdd(sz, screenOrigin.z), width,
+                    height);
+    }
+    // The same with the absolute places.
+    void setAbsState(int32_t absSx, int32_t absSy, int32_t absSz, int32_t width, int32_t height) {
         ScreenCoords& s = screenCoords;
-        s.sx = sx;
-        s.sy = sy;
-        s.sz = sz;
         s.absSx = absSx;
         s.absSy = absSy;
+        s.absSz = absSz;
         s.width = width;
         s.height = height;
     }

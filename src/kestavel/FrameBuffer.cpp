@@ -276,12 +276,14 @@ inline __m128i mixPairLanes(__m128i x16, __m128i d16, __m128i w16) {
 }
 
 // Pair form from an even column c, four pixels (two mask words) a step; returns where it stopped.
-int32_t blendPairsSSE2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_t c, int32_t end) {
+// The screen words are read from s and written to d (the same row when mixing in place).
+int32_t blendPairsSSE2(uint32_t* d, const uint32_t* s, const uint32_t* x, const uint32_t* m, int32_t c,
+                       int32_t end) {
     const __m128i zero = _mm_setzero_si128();
     for (; c + 4 <= end; c += 4) {
         const __m128i w = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + (c >> 1))), zero);
         const __m128i xs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + c));
-        const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + c));
+        const __m128i ds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + c));
         const __m128i lo =
             mixPairLanes(_mm_unpacklo_epi8(xs, zero), _mm_unpacklo_epi8(ds, zero), _mm_unpacklo_epi64(w, w));
         const __m128i hi =
@@ -337,14 +339,14 @@ __attribute__((target("avx2"))) inline __m256i mixByteLanes8(__m256i x16, __m256
 }
 
 // The pair form eight pixels (four mask words) a step, the rest as in SSE2.
-__attribute__((target("avx2"))) int32_t blendPairsAVX2(uint32_t* d, const uint32_t* x, const uint32_t* m, int32_t c,
-                                                       int32_t end) {
+__attribute__((target("avx2"))) int32_t blendPairsAVX2(uint32_t* d, const uint32_t* s, const uint32_t* x,
+                                                       const uint32_t* m, int32_t c, int32_t end) {
     const __m256i zero = _mm256_setzero_si256();
     for (; c + 8 <= end; c += 8) {
         // Lanes: words 0, 1 in the low half, 2, 3 in the high half, four 16-bit weights each.
         const __m256i w = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + (c >> 1))));
         const __m256i xs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + c));
-        const __m256i ds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + c));
+        const __m256i ds = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + c));
         const __m256i lo = mixPairLanes8(_mm256_unpacklo_epi8(xs, zero), _mm256_unpacklo_epi8(ds, zero),
                                          _mm256_unpacklo_epi64(w, w));
         const __m256i hi = mixPairLanes8(_mm256_unpackhi_epi8(xs, zero), _mm256_unpackhi_epi8(ds, zero),
@@ -354,7 +356,7 @@ __attribute__((target("avx2"))) int32_t blendPairsAVX2(uint32_t* d, const uint32
     // The SSE2 tail runs with the upper halves cleared: left dirty, they slow down
     // every SSE instruction that follows, here and in the callers, until the next clear.
     _mm256_zeroupper();
-    return blendPairsSSE2(d, x, m, c, end);
+    return blendPairsSSE2(d, s, x, m, c, end);
 }
 
 // The byte form eight pixels a step, the rest as in SSE2.
@@ -384,6 +386,54 @@ __attribute__((target("avx2"))) int32_t blendBytesAVX2(uint32_t* d, const uint32
     return blendBytesSSE2(d, x, m, c, end);
 }
 #endif
+
+// One pixel of the pair form: each byte d + floor((x - d) * m / 256) = (d * (256 - m) + x * m) >> 8,
+// with the weight of its own byte. The engine's words weight the three colour
+// bytes alike and the top byte 0: then red and blue go side by side in one
+// word (no lane exceeds 16 bits) and the top byte stays.
+inline uint32_t mixPair(uint32_t xs, uint32_t ds, uint32_t weights) {
+    const uint32_t m = weights & 0xFFu;
+    if (weights == (m | m << 8 | m << 16)) {
+        const uint32_t im = 256u - m;
+        const uint32_t rb = (((ds & 0xFF00FFu) * im + (xs & 0xFF00FFu) * m) >> 8) & 0xFF00FFu;
+        const uint32_t g = (((ds & 0xFF00u) * im + (xs & 0xFF00u) * m) >> 8) & 0xFF00u;
+        return (ds & 0xFF000000u) | rb | g;
+    }
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t xb = (xs >> shift) & 0xFFu;
+        const uint32_t db = (ds >> shift) & 0xFFu;
+        const uint32_t w = (weights >> shift) & 0xFFu;
+        out |= ((db * (256u - w) + xb * w) >> 8) << shift;
+    }
+    return out;
+}
+
+// The pair form over the mask columns [c, end) of one row: d[i] = mix of x[i] over s[i]
+// with the weights m[i / 2]. Each pixel's word depends on its own inputs only, so a row
+// may be mixed in pieces.
+inline void blendPairSpan(uint32_t* d, const uint32_t* s, const uint32_t* x, const uint32_t* m, int32_t c,
+                          int32_t end, [[maybe_unused]] bool avx2) {
+    if (c >= end) return;
+    if (c & 1) {
+        d[c] = mixPair(x[c], s[c], m[c >> 1]);
+        ++c;
+    }
+#if defined(QUILMAR_PLANE_AVX2)
+    if (avx2)
+        c = blendPairsAVX2(d, s, x, m, c, end);
+    else
+#endif
+#if defined(__SSE2__)
+        c = blendPairsSSE2(d, s, x, m, c, end);
+#endif
+    for (; c + 2 <= end; c += 2) {
+        const uint32_t weights = m[c >> 1];
+        d[c] = mixPair(x[c], s[c], weights);
+        d[c + 1] = mixPair(x[c + 1], s[c + 1], weights);
+    }
+    if (c < end) d[c] = mixPair(x[c], s[c], m[c >> 1]);
+}
 
 // The area of the x-ray blend that can be drawn, in mask coordinates, or an
 // empty area; mw and mh receive the size of the mask area.
@@ -557,19 +607,29 @@ void FrameBuffer::scroll(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
         nativeScroll(sdlSurfacePtr, deltaX, deltaY, deltaZ);
 }
 
+namespace {
+
+// The engine mask's row runs when the blend area has the engine's shape, else none.
+std::span<const FrameBuffer::MaskRun> engineMaskRuns(int32_t mw, int32_t mh) {
+    // The engine mask never changes: its rows' runs are found once.
+    static const std::vector<FrameBuffer::MaskRun> runs =
+        FrameBuffer::maskWordRuns(Kestavel::XRAY_MASK_MMX(), Kestavel::XRAY_WIDTH / 2);
+    const bool engineShape = mw / 2 == Kestavel::XRAY_WIDTH / 2 && mh <= Kestavel::XRAY_HEIGHT;
+    return engineShape ? std::span<const FrameBuffer::MaskRun>(runs) : std::span<const FrameBuffer::MaskRun>();
+}
+
+}  // namespace
+
 void FrameBuffer::blend(const FrameBuffer& xRay, int32_t xSrc, int32_t ySrc, int32_t xDst, int32_t yDst) {
     const int32_t mw = xRay.width - 2 * BORDER_SIZE;
     const int32_t mh = xRay.height - 2 * BORDER_SIZE;
     if (mw <= 0 || mh <= 0) return;
     if (xDst < 0 || yDst < 0 || static_cast<int64_t>(xDst) + mw >= width || static_cast<int64_t>(yDst) + mh >= height)
         return;
-    if (SDLWrapper::HAS_MMX()) {
-        // The engine mask never changes: its rows' runs are found once.
-        static const std::vector<MaskRun> runs = maskWordRuns(Kestavel::XRAY_MASK_MMX(), Kestavel::XRAY_WIDTH / 2);
-        const bool engineShape = mw / 2 == Kestavel::XRAY_WIDTH / 2 && mh <= Kestavel::XRAY_HEIGHT;
+    if (SDLWrapper::HAS_MMX())
         nativeBlend_MMX(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK_MMX(), xSrc, ySrc, xDst, yDst,
-                        engineShape ? std::span<const MaskRun>(runs) : std::span<const MaskRun>());
-    } else
+                        engineMaskRuns(mw, mh));
+    else
         nativeBlend(sdlSurfacePtr, xRay.sdlSurfacePtr, Kestavel::XRAY_MASK(), xSrc, ySrc, xDst, yDst);
 }
 
@@ -666,12 +726,36 @@ void FrameBuffer::copy(const FrameBuffer& src, int32_t x0, int32_t y0, int32_t w
     nativeCopy(src.sdlSurfacePtr, x0, y0, width, height, dst.sdlSurfacePtr, x1, y1);
 }
 
+void FrameBuffer::copyBlend(const FrameBuffer& src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                            FrameBuffer& dst, int32_t x1, int32_t y1, const FrameBuffer& xRay, int32_t xSrc,
+                            int32_t ySrc, int32_t xDst, int32_t yDst) {
+    const int32_t mw = xRay.width - 2 * BORDER_SIZE;
+    const int32_t mh = xRay.height - 2 * BORDER_SIZE;
+    const bool drawn = mw > 0 && mh > 0 && xDst >= 0 && yDst >= 0 &&
+                       static_cast<int64_t>(xDst) + mw < dst.width && static_cast<int64_t>(yDst) + mh < dst.height;
+    if (!drawn || !SDLWrapper::HAS_MMX() || !FrameBufferExt::foldedBlend()) {
+        copy(src, x0, y0, width, height, dst, x1, y1);
+        dst.blend(xRay, xSrc, ySrc, xDst, yDst);
+        return;
+    }
+    nativeCopyBlend_MMX(src.sdlSurfacePtr, x0, y0, width, height, dst.sdlSurfacePtr, x1, y1, xRay.sdlSurfacePtr,
+                        Kestavel::XRAY_MASK_MMX(), xSrc, ySrc, xDst, yDst, engineMaskRuns(mw, mh));
+}
+
 // ---- Surface-level routines ------------------------------------------------------
 
-void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
-                             SDL_Surface* dst, int32_t x1, int32_t y1) {
-    if (src == nullptr || dst == nullptr || width <= 0 || height <= 0) return;
-    // Cut the source rectangle to the source surface, moving the destination with it.
+namespace {
+
+// The part of a copy that is drawn: the source rectangle cut to the source
+// surface, then the destination to the destination's clip rectangle.
+struct CopyRect {
+    int64_t sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+};
+
+CopyRect copyRect(const SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                  const SDL_Surface* dst, int32_t x1, int32_t y1) {
+    if (src == nullptr || dst == nullptr || width <= 0 || height <= 0) return {};
     int64_t sx = x0, sy = y0, dx = x1, dy = y1, w = width, h = height;
     if (sx < 0) {
         w += sx;
@@ -685,7 +769,6 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     }
     w = std::min<int64_t>(w, src->w - sx);
     h = std::min<int64_t>(h, src->h - sy);
-    // Then the destination to the destination's clip rectangle.
     const Area clip = clipArea(dst);
     if (dx < clip.x0) {
         w -= clip.x0 - dx;
@@ -699,7 +782,16 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     }
     w = std::min<int64_t>(w, clip.x1 - dx);
     h = std::min<int64_t>(h, clip.y1 - dy);
-    if (w <= 0 || h <= 0) return;
+    return {sx, sy, dx, dy, w, h};
+}
+
+}  // namespace
+
+void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                             SDL_Surface* dst, int32_t x1, int32_t y1) {
+    const CopyRect r = copyRect(src, x0, y0, width, height, dst, x1, y1);
+    if (r.empty()) return;
+    const int64_t sx = r.sx, sy = r.sy, dx = r.dx, dy = r.dy, w = r.w, h = r.h;
     if (isWordSurface(src) && isWordSurface(dst) && sameWords(src, dst)) {
         // Row copies for every surface of one layout, locked or not; SDL only converts.
         if (isRawSurface(src) && isRawSurface(dst)) {
@@ -923,30 +1015,9 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     }
     const int32_t sx = xSrc + BORDER_SIZE;
     const int32_t sy = ySrc + BORDER_SIZE;
-    // Each byte d + floor((x - d) * m / 256) = (d * (256 - m) + x * m) >> 8, with
-    // the weight of its own byte. The engine's words weight the three colour
-    // bytes alike and the top byte 0: then red and blue go side by side in one
-    // word (no lane exceeds 16 bits) and the top byte stays.
-    auto mix = [](uint32_t xs, uint32_t ds, uint32_t weights) {
-        const uint32_t m = weights & 0xFFu;
-        if (weights == (m | m << 8 | m << 16)) {
-            const uint32_t im = 256u - m;
-            const uint32_t rb = (((ds & 0xFF00FFu) * im + (xs & 0xFF00FFu) * m) >> 8) & 0xFF00FFu;
-            const uint32_t g = (((ds & 0xFF00u) * im + (xs & 0xFF00u) * m) >> 8) & 0xFF00u;
-            return (ds & 0xFF000000u) | rb | g;
-        }
-        uint32_t out = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-            const uint32_t xb = (xs >> shift) & 0xFFu;
-            const uint32_t db = (ds >> shift) & 0xFFu;
-            const uint32_t w = (weights >> shift) & 0xFFu;
-            out |= ((db * (256u - w) + xb * w) >> 8) << shift;
-        }
-        return out;
-    };
     SurfaceLock xRayLock(xRay, "zun::kestavel::FrameBuffer::blend lock xRay surface failed: %s\n");
     SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::blend lock dst surface failed: %s\n");
-    [[maybe_unused]] const bool avx2 = FrameBufferExt::planeAVX2();
+    const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
         const uint32_t* x = rowOf(xRay, sy + r) + sx;
@@ -957,29 +1028,84 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
         if (static_cast<size_t>(r) < runs.size()) {
             c = std::max(c, 2 * runs[static_cast<size_t>(r)].first);
             end = std::min(end, 2 * runs[static_cast<size_t>(r)].end);
-            if (c >= end) continue;
         }
-        if (c & 1) {
-            d[c] = mix(x[c], d[c], m[c >> 1]);
-            ++c;
-        }
-#if defined(QUILMAR_PLANE_AVX2)
-        if (avx2)
-            c = blendPairsAVX2(d, x, m, c, end);
-        else
-#endif
-#if defined(__SSE2__)
-            c = blendPairsSSE2(d, x, m, c, end);
-#endif
-        for (; c + 2 <= end; c += 2) {
-            const uint32_t weights = m[c >> 1];
-            d[c] = mix(x[c], d[c], weights);
-            d[c + 1] = mix(x[c + 1], d[c + 1], weights);
-        }
-        if (c < end) d[c] = mix(x[c], d[c], m[c >> 1]);
+        blendPairSpan(d, d, x, m, c, end, avx2);
     }
     xRayLock.unlock();
     dstLock.unlock();
+}
+
+void FrameBuffer::nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                                      SDL_Surface* dst, int32_t x1, int32_t y1, SDL_Surface* xRay,
+                                      std::span<const uint32_t> mask, int32_t xSrc, int32_t ySrc, int32_t xDst,
+                                      int32_t yDst, std::span<const MaskRun> runs) {
+    const CopyRect cr = copyRect(src, x0, y0, width, height, dst, x1, y1);
+    int32_t mw = 0, mh = 0;
+    Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
+    const int32_t words = mw / 2;
+    a.x1 = std::min(a.x1, words * 2);
+    // Anything but two plain word surfaces of one layout and a separate x-ray plane goes the two-step way.
+    const bool fused = !cr.empty() && !a.empty() && src != dst && xRay != dst && isRawSurface(src) &&
+                       isRawSurface(dst) && isRawSurface(xRay) && sameWords(src, dst) &&
+                       mask.size() >= static_cast<size_t>(words) * mh;
+    if (!fused) {
+        nativeCopy(src, x0, y0, width, height, dst, x1, y1);
+        nativeBlend_MMX(dst, xRay, mask, xSrc, ySrc, xDst, yDst, runs);
+        return;
+    }
+    // Screen columns and rows of the copy; src's word for screen column X is at X + shift in its row.
+    const int32_t cx0 = static_cast<int32_t>(cr.dx), cx1 = static_cast<int32_t>(cr.dx + cr.w);
+    const int32_t cy0 = static_cast<int32_t>(cr.dy), cy1 = static_cast<int32_t>(cr.dy + cr.h);
+    const int32_t shift = static_cast<int32_t>(cr.sx - cr.dx);
+    const int32_t by0 = yDst + a.y0, by1 = yDst + a.y1;
+    const int32_t sx = xSrc + BORDER_SIZE;
+    const int32_t sy = ySrc + BORDER_SIZE;
+    const bool avx2 = FrameBufferExt::planeAVX2();
+    auto copyWords = [](uint32_t* dRow, const uint32_t* sRow, int32_t shift, int32_t from, int32_t to) {
+        if (from < to) std::memcpy(dRow + from, sRow + from + shift, static_cast<size_t>(to - from) * 4);
+    };
+    for (int32_t y = std::min(cy0, by0); y < std::max(cy1, by1); ++y) {
+        const bool copied = y >= cy0 && y < cy1;
+        const bool blended = y >= by0 && y < by1;
+        if (!copied && !blended) continue;
+        uint32_t* dRow = rowOf(dst, y);
+        const uint32_t* sRow = copied ? rowOf(src, static_cast<int32_t>(cr.sy) + (y - cy0)) : nullptr;
+        int32_t c = 0, end = 0;
+        if (blended) {
+            const int32_t r = y - yDst;
+            c = a.x0;
+            end = a.x1;
+            // A zero word mixes to the screen word itself: outside the row's run the copy alone decides.
+            if (static_cast<size_t>(r) < runs.size()) {
+                c = std::max(c, 2 * runs[static_cast<size_t>(r)].first);
+                end = std::min(end, 2 * runs[static_cast<size_t>(r)].end);
+            }
+        }
+        if (c >= end) {
+            if (copied) copyWords(dRow, sRow, shift, cx0, cx1);
+            continue;
+        }
+        const uint32_t* m = mask.data() + static_cast<size_t>(y - yDst) * words;
+        const uint32_t* x = rowOf(xRay, sy + (y - yDst)) + sx;
+        uint32_t* d = dRow + xDst;
+        if (!copied) {
+            blendPairSpan(d, d, x, m, c, end, avx2);
+            continue;
+        }
+        // Copied words left and right of the mix, then the mix: from the lit words where the
+        // copy reaches, over the screen's own words elsewhere.
+        const int32_t bx0 = xDst + c, bx1 = xDst + end;
+        copyWords(dRow, sRow, shift, cx0, std::min(cx1, bx0));
+        copyWords(dRow, sRow, shift, std::max(cx0, bx1), cx1);
+        const int32_t o0 = std::max(bx0, cx0) - xDst, o1 = std::min(bx1, cx1) - xDst;
+        if (o0 < o1) {
+            blendPairSpan(d, d, x, m, c, o0, avx2);
+            blendPairSpan(d, sRow + xDst + shift, x, m, o0, o1, avx2);
+            blendPairSpan(d, d, x, m, o1, end, avx2);
+        } else {
+            blendPairSpan(d, d, x, m, c, end, avx2);
+        }
+    }
 }
 
 }  // namespace zun::kestavel

@@ -216,6 +216,11 @@ public:
     // destination to dst's clip rectangle.
     static void copy(const FrameBuffer& src, int32_t x0, int32_t y0, int32_t width, int32_t height,
                      FrameBuffer& dst, int32_t x1, int32_t y1);
+    // copy() followed by dst.blend(xRay, xSrc, ySrc, xDst, yDst), with the same words as the
+    // result; the pair form mixes straight from src, so each word under the window is written once.
+    static void copyBlend(const FrameBuffer& src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                          FrameBuffer& dst, int32_t x1, int32_t y1, const FrameBuffer& xRay, int32_t xSrc,
+                          int32_t ySrc, int32_t xDst, int32_t yDst);
 
     // Colour functions on 0xAARRGGBB words.
     // 50 % mix: blue the exact floor average, red and green drop their low bits; alpha of pixel.
@@ -276,6 +281,11 @@ public:
     // maskWordRuns of the mask: a zero word keeps the screen, so only each row's run is mixed.
     static void nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint32_t> mask, int32_t xSrc,
                                 int32_t ySrc, int32_t xDst, int32_t yDst, std::span<const MaskRun> runs = {});
+    // nativeCopy followed by nativeBlend_MMX on dst, with the same words as the result.
+    static void nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, int32_t width, int32_t height,
+                                    SDL_Surface* dst, int32_t x1, int32_t y1, SDL_Surface* xRay,
+                                    std::span<const uint32_t> mask, int32_t xSrc, int32_t ySrc, int32_t xDst,
+                                    int32_t yDst, std::span<const MaskRun> runs = {});
 
     // Bitmap blits and text (FrameBufferBlits.cpp).
     static void nativeBlitSolidBitmap(SDL_Surface* dst, int32_t x, int32_t y, SDL_Surface* bitmap, int32_t w,

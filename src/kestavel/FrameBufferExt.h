@@ -22,6 +22,10 @@ public:
     // The same choice for the x-ray blend of the planes.
     static bool planeAVX2() { return planeAVX2Wanted() && cpuHasAVX2(); }
     static void setPlaneAVX2(bool on) { planeAVX2Wanted() = on; }
+    // Whether FrameBuffer::copyBlend mixes the x-ray window on the way (else it copies,
+    // then blends; benchmarks compare both). The words are the same.
+    static bool foldedBlend() { return foldedBlendWanted(); }
+    static void setFoldedBlend(bool on) { foldedBlendWanted() = on; }
 
 private:
     static bool& avx2Wanted() {
@@ -29,6 +33,10 @@ private:
         return on;
     }
     static bool& planeAVX2Wanted() {
+        static bool on = true;
+        return on;
+    }
+    static bool& foldedBlendWanted() {
         static bool on = true;
         return on;
     }

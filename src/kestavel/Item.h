@@ -14,6 +14,7 @@
 #include "core/interfaces/ItemInterface.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3D.h"
+#include "kestavel/ScratchArea.h"
 
 namespace quilmar::core::collision {
 class CollisionInterface;
@@ -195,6 +196,12 @@ public:
     // The colour or depth scratch image, made on first use, later resized in place.
     virtual BitmapPtr getBitmapBuffer(int32_t w, int32_t h);
     virtual BitmapPtr getDepthMapBuffer(int32_t w, int32_t h);
+    // What of those two scratch images may hold drawn words (made on first use:
+    // most items are never drawn through their images).
+    ScratchArea& getScratchArea() {
+        if (!scratchArea) scratchArea = std::make_unique<ScratchArea>();
+        return *scratchArea;
+    }
 
     // --- movement, facing and animation
     virtual void setCurrentAnimation(int8_t newAnim);
@@ -346,6 +353,7 @@ protected:
     std::shared_ptr<threedee::Skeleton> skeleton;
     BitmapPtr bitmapBuffer;
     BitmapPtr depthMapBuffer;
+    std::unique_ptr<ScratchArea> scratchArea;
 
 private:
     void readParticles(const std::string& text);

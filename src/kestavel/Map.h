@@ -377,6 +377,57 @@ public:
         // offsets of them, worked out in one pass ahead of the placement.
         std::vector<float> sourceU, sourceV;
         std::vector<int32_t> roundedM, roundedN;
+        // The listed sources' entries apart, and each one's queue place as last
+        // walked (held while the queue stays the same and every source matched).
+        std::vector<quilmar::core::MapEntryCore*> sourceEntries;
+        std::vector<int32_t> queuePlaces;
+        bool queuePlacesHold = false;
+        // Per listed source, the bounds of m (16 bits each, the upper above)
+        // and of n + player height between which its screen rectangle meets the
+        // x-ray window; only while every value lies well inside the int range
+        // (windowsFit).
+        std::vector<int32_t> xLimits, yLow, yHigh;
+        bool windowsFit = false;
+        // Per listed source, the keys of its last placement: m + player screen x
+        // and n + the origin's depth. With the same keys, the entry's absolute
+        // place is the same.
+        std::vector<int32_t> keyX, keyZ;
+        // Per listed source, one bit each: not placed (no model or a 3D one),
+        // outside the x-ray window at its last placement, and this frame's
+        // treatment: placed again, or only listed for the x-ray test.
+        std::vector<uint64_t> unplacedBits, outsideBits, placeBits, candidateBits;
+        // The sources this frame's pass found something to do with, in order:
+        // the first listedCount.
+        std::vector<int32_t> listed;
+        size_t listedCount = 0;
+        // While placesHold, each listed entry's screen state is its last
+        // placement, marked since (its last drawn state equals it); an entry
+        // that lay outside the window has code 0.
+        bool placesHold = false;
+        // The marking ran after the last placement.
+        bool marked = false;
+        struct SourcesFrame {
+            float u0, v0, ux, vx, uy, vy;
+            int32_t playerSX, originZ, height;
+            // Outside entries get code 0; the last placement holds.
+            bool codeOutside, holds;
+        };
+        // One pass over the listed sources: m and n into roundedM and roundedN
+        // (as roundPlaces), the keys, and each source's bits; lists the sources
+        // to treat. Without holds, every placed source is to be placed again.
+        // False when a placed source's offsets lay too far out for the keys and
+        // the window test to be exact (the next frame must not rely on them).
+        bool passSources(const SourcesFrame& f);
+        // The same four sources at a time, and eight at a time (only where the
+        // processor has AVX2); passSources takes the second where it can.
+        bool passSourcesSse2(const SourcesFrame& f);
+        bool passSourcesAvx2(const SourcesFrame& f);
+        static bool hasAvx2();
+        // Offsets below this bound keep the keys and the window test exact.
+        static constexpr int32_t OFFSET_BOUND = 1 << 26;
+        // Sizes the per-source arrays for the listed sources and fills what they
+        // read of the sources; hw and hh are the half view size.
+        void listSources(int32_t hw, int32_t hh);
         // For k < count: m[k] = Map::round(du * ux + dv * vx) and
         // n[k] = Map::round(du * uy + dv * vy), where du = u[k] - u0 and dv = v[k] - v0.
         static void roundPlaces(const float* u, const float* v, size_t count, float u0, float v0, float ux, float vx,
@@ -478,9 +529,11 @@ private:
                                                     int32_t z);
     // Whether a screen rectangle (entry coordinates) misses the x-ray window:
     // such an entry never hides the player nor is drawn into the x-ray planes.
+    static constexpr int32_t XRAY_WINDOW_LEFT = 368, XRAY_WINDOW_RIGHT = 816, XRAY_WINDOW_TOP = 192,
+                             XRAY_WINDOW_BOTTOM = 416;
     static bool outsideXRayWindow(int64_t sx, int64_t sy, int64_t sw, int64_t sh) {
-        constexpr int32_t LEFT = 368, RIGHT = 816, TOP = 192, BOTTOM = 416;
-        return sx > RIGHT || sx + sw <= LEFT - 1 || sy > BOTTOM || sy + sh <= TOP - 1;
+        return sx > XRAY_WINDOW_RIGHT || sx + sw <= XRAY_WINDOW_LEFT - 1 || sy > XRAY_WINDOW_BOTTOM ||
+               sy + sh <= XRAY_WINDOW_TOP - 1;
     }
     // The occlusion code of one queued entry for the player box at (cx, cy).
     int8_t xRayOcclusionCode(quilmar::core::MapEntryCore& entry, const Item& player, int32_t mid, int32_t top,

@@ -26,6 +26,9 @@ using zun::image::Bitmap;
 
 namespace {
 
+// A 64-bit coordinate held to the 32-bit range.
+int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 constexpr int32_t CELL = FrameBuffer::GRID_SIZE;
 constexpr int32_t NO_MASK = -1;
 
@@ -399,24 +402,40 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
     std::shared_ptr<Bitmap> texture = item.getCurrentTexture();
 
     // Draws the character and what it wears into its own scratch images, then
-    // those into the colour plane; false when the images cannot be had.
+    // those into the colour plane; false when the images cannot be had. Only the
+    // part the meshes can have touched is cleared and blitted: the rest of both
+    // images stays empty, which draws nothing.
+    ScratchArea::Rect drawn;
     auto drawToBuffers = [&](std::shared_ptr<Bitmap>& bmp, std::shared_ptr<Bitmap>& dep) {
         if (extentW <= 0 || extentH <= 0) return false;
         bmp = item.getBitmapBuffer(extentW, extentH);
         dep = item.getDepthMapBuffer(extentW, extentH);
         if (!bmp || !dep) return false;
-        bmp->fill(extentW, extentH, 0);
-        dep->fill(extentW, extentH, Kestavel::EMPTY_DEPTH);
+        ScratchArea& scratch = item.getScratchArea();
+        const bool known = scratch.clear(*bmp, *dep);
+        if (!known) {
+            bmp->fill(extentW, extentH, 0);
+            dep->fill(extentW, extentH, Kestavel::EMPTY_DEPTH);
+        }
         mesh->draw(*bmp, *dep, *tileView, static_cast<float>(x - cx - (*box)[0]), static_cast<float>(y - cy - (*box)[1]),
                    static_cast<float>(z), static_cast<uint32_t>(mask), texture.get());
+        if (known) scratch.cover(mesh->getVertices());
         if (wearsParts)
             for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
                 std::shared_ptr<Item> worn = character->getSlot(slot);
                 if (!worn) continue;
-                if (auto wornMesh = worn->getRealTimeModel(slot))
+                if (auto wornMesh = worn->getRealTimeModel(slot)) {
                     drawDirty3DModelEntry_Equipment_ToBuffer(*worn, *wornMesh, mask, *bmp, *dep, cx, cy);
+                    // A part left undrawn keeps older corners: the area only grows by them.
+                    if (known) scratch.cover(wornMesh->getVertices());
+                }
             }
+        drawn = known ? scratch.drawn() : ScratchArea::Rect{0, 0, extentW, extentH};
+        if (drawn.empty()) return true;
+        fbDiffuse.setClipRect(saturate(int64_t{cx} + drawn.x0), saturate(int64_t{cy} + drawn.y0),
+                              saturate(int64_t{cx} + drawn.x1), saturate(int64_t{cy} + drawn.y1));
         fbDiffuse.blitBitmapDepthBuffered(fbDepth, cx, cy, 0, *bmp, *dep);
+        fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
         return true;
     };
 
@@ -426,9 +445,11 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
         FrameBuffer& xMap = Kestavel::XRAY_MAP();
         const int32_t ox = cx - Kestavel::XRAY_X0;
         const int32_t oy = cy - Kestavel::XRAY_Y0;
-        xMap.setClipRect(ox, oy, ox + extentW, oy + extentH);
         xMap.noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
         Kestavel::XRAY_DEPTH_MAP().noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
+        if (drawn.empty()) return;
+        xMap.setClipRect(saturate(int64_t{ox} + drawn.x0), saturate(int64_t{oy} + drawn.y0),
+                         saturate(int64_t{ox} + drawn.x1), saturate(int64_t{oy} + drawn.y1));
         xMap.blitBitmapDepthBuffered(Kestavel::XRAY_DEPTH_MAP(), ox, oy, 0, *bmp, *dep);
         return;
     }

@@ -159,11 +159,15 @@ void Map::draw(ItemList& items) {
 
     if (ScreenBuffer* screen = engine->getScreenBuffer()) {
         screen->setClipRect(*engine);
-        FrameBuffer::copy(*fbRendered, 32 + restPlayerX, 32 + restPlayerY, engine->getWidth(), engine->getHeight(),
-                          *screen, engine->getAbsX(), engine->getAbsY());
+        // With the x-ray view on, the words under its window are mixed on their way to the screen.
         if (isPlayerOccluded)
-            screen->blend(Kestavel::XRAY_RENDER_MAP(), restPlayerX, restPlayerY, Kestavel::XRAY_X0,
-                          Kestavel::XRAY_Y0);
+            FrameBuffer::copyBlend(*fbRendered, 32 + restPlayerX, 32 + restPlayerY, engine->getWidth(),
+                                   engine->getHeight(), *screen, engine->getAbsX(), engine->getAbsY(),
+                                   Kestavel::XRAY_RENDER_MAP(), restPlayerX, restPlayerY, Kestavel::XRAY_X0,
+                                   Kestavel::XRAY_Y0);
+        else
+            FrameBuffer::copy(*fbRendered, 32 + restPlayerX, 32 + restPlayerY, engine->getWidth(),
+                              engine->getHeight(), *screen, engine->getAbsX(), engine->getAbsY());
         for (int32_t i = 0; i < numParticles; ++i)
             if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*tileView, *screen, *fbDepth);
     }
@@ -518,6 +522,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
         for (int32_t i = 0; i < modelQueueSize; ++i)
             markModelEntry(*modelQueue[static_cast<size_t>(i)], fbDiffuse, trigger);
     sceneryMarked = true;
+    placedScenery.marked = true;
     markedStateChanges = MapEntryCore::screenStateChanges;
     clearDirtyRegionsOfBackground(fbDiffuse, fbDepth);
     fbDiffuse.clearOcclusionData();

@@ -350,9 +350,27 @@ void Map::renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered) {
 void Map::copyDirtyRegions(FrameBuffer& fbDiffuse) {
     FrameBuffer* xRay = getViewPlanes().xRayMap;
     if (xRay == nullptr) return;
-    for (int32_t y = 0; y < xRay->height; y += 16)
-        for (int32_t x = 0; x < xRay->width; x += 16)
-            if (fbDiffuse.isRegionDirty(x + XRAY_X0, y + XRAY_Y0)) xRay->markDirtyRegion(x, y, 16, 16);
+    // A word of 32 x-ray cells at a time: the x-ray planes start on a cell edge
+    // of the plane, so each word is the plane's row bits from the matching cell on.
+    static_assert(XRAY_X0 % FrameBuffer::GRID_SIZE == 0 && XRAY_Y0 % FrameBuffer::GRID_SIZE == 0);
+    constexpr int32_t COL0 = XRAY_X0 >> FrameBuffer::GRID_BASE, ROW0 = XRAY_Y0 >> FrameBuffer::GRID_BASE;
+    const int32_t cols = (xRay->width + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE;
+    const int32_t rows = std::min((xRay->height + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE,
+                                  xRay->dirtyRegionsHeight);
+    const int32_t srcWords = fbDiffuse.dirtyRegionsWidth;
+    for (int32_t r = 0; r < rows && r + ROW0 < fbDiffuse.dirtyRegionsHeight; ++r) {
+        const uint32_t* src = fbDiffuse.dirtyRegions.data() + static_cast<size_t>(r + ROW0) * srcWords;
+        uint32_t* dst = xRay->dirtyRegions.data() + static_cast<size_t>(r) * xRay->dirtyRegionsWidth;
+        for (int32_t w = 0; 32 * w < cols && w < xRay->dirtyRegionsWidth; ++w) {
+            const int32_t first = COL0 + 32 * w, word = first >> 5, shift = first & 31;
+            const uint32_t hi = word < srcWords ? src[word] : 0u;
+            const uint32_t lo = word + 1 < srcWords ? src[word + 1] : 0u;
+            uint32_t bits = shift == 0 ? hi : (hi << shift) | (lo >> (32 - shift));
+            const int32_t n = std::min(32, cols - 32 * w);
+            if (n < 32) bits &= ~(0xFFFFFFFFu >> n);
+            dst[w] |= bits;
+        }
+    }
 }
 
 }  // namespace zun::kestavel

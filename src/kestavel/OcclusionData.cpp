@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
+
+#include <emmintrin.h>
 
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
@@ -17,6 +20,81 @@ using zun::tools::IOException;
 using zun::tools::Logger;
 
 namespace {
+
+// Lane t of the sixteen (lo, hi) takes lane (t + K) mod 16, for K in 1..7.
+template <int K>
+inline void rotateLanes(__m128i& lo, __m128i& hi) {
+    const __m128i a = _mm_or_si128(_mm_srli_si128(lo, 2 * K), _mm_slli_si128(hi, 16 - 2 * K));
+    const __m128i b = _mm_or_si128(_mm_srli_si128(hi, 2 * K), _mm_slli_si128(lo, 16 - 2 * K));
+    lo = a;
+    hi = b;
+}
+
+inline void rotateLanes(__m128i& lo, __m128i& hi, int32_t k) {
+    if (k >= 8) {
+        std::swap(lo, hi);
+        k -= 8;
+    }
+    switch (k) {
+        case 1: rotateLanes<1>(lo, hi); break;
+        case 2: rotateLanes<2>(lo, hi); break;
+        case 3: rotateLanes<3>(lo, hi); break;
+        case 4: rotateLanes<4>(lo, hi); break;
+        case 5: rotateLanes<5>(lo, hi); break;
+        case 6: rotateLanes<6>(lo, hi); break;
+        case 7: rotateLanes<7>(lo, hi); break;
+        default: break;
+    }
+}
+
+// Merges block lines [from, to) into the cell's lines from cellLine on, all
+// sixteen at once: each block line (every column when lines is null) moves by
+// shift columns (> 0 left, < 0 right as unsigned 16 bits) and is or-ed into
+// its cell line. A cell line that becomes full sets its bit in the cell's
+// block mask and keeps its stored value; any other takes the merged value.
+// The checks pair either lines [from, 16) with cell lines from 0, or lines
+// [0, to) with cell lines from 16 - to: cell line t always takes block line
+// (t + from - cellLine) mod 16.
+void mergeLines(int16_t* cell, const int16_t* lines, int32_t from, int32_t to, int32_t cellLine, int32_t shift) {
+    const __m128i full = _mm_set1_epi16(-1);
+    __m128i lo = full;
+    __m128i hi = full;
+    if (lines != nullptr) {
+        lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines));
+        hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines + 8));
+        rotateLanes(lo, hi, (from - cellLine) & 15);
+    }
+    const __m128i count = _mm_cvtsi32_si128(shift >= 0 ? shift : -shift);
+    if (shift >= 0) {
+        lo = _mm_sll_epi16(lo, count);
+        hi = _mm_sll_epi16(hi, count);
+    } else {
+        lo = _mm_srl_epi16(lo, count);
+        hi = _mm_srl_epi16(hi, count);
+    }
+    // Only the cell lines [cellLine, cellLine + to - from) take part.
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m128i laneHi = _mm_add_epi16(lane, _mm_set1_epi16(8));
+    const __m128i first = _mm_set1_epi16(static_cast<int16_t>(cellLine - 1));
+    const __m128i end = _mm_set1_epi16(static_cast<int16_t>(cellLine + to - from));
+    const __m128i inLo = _mm_and_si128(_mm_cmpgt_epi16(lane, first), _mm_cmplt_epi16(lane, end));
+    const __m128i inHi = _mm_and_si128(_mm_cmpgt_epi16(laneHi, first), _mm_cmplt_epi16(laneHi, end));
+    int16_t* cellLines = cell + 3;
+    const __m128i oldLo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLines));
+    const __m128i oldHi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cellLines + 8));
+    const __m128i mergedLo = _mm_or_si128(oldLo, lo);
+    const __m128i mergedHi = _mm_or_si128(oldHi, hi);
+    const __m128i fullLo = _mm_and_si128(_mm_cmpeq_epi16(mergedLo, full), inLo);
+    const __m128i fullHi = _mm_and_si128(_mm_cmpeq_epi16(mergedHi, full), inHi);
+    const __m128i storeLo = _mm_andnot_si128(fullLo, inLo);
+    const __m128i storeHi = _mm_andnot_si128(fullHi, inHi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cellLines),
+                     _mm_or_si128(_mm_and_si128(storeLo, mergedLo), _mm_andnot_si128(storeLo, oldLo)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cellLines + 8),
+                     _mm_or_si128(_mm_and_si128(storeHi, mergedHi), _mm_andnot_si128(storeHi, oldHi)));
+    const auto fullBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(fullLo, fullHi)));
+    cell[2] = static_cast<int16_t>(static_cast<uint16_t>(cell[2]) | fullBits);
+}
 
 int32_t blocks(int32_t n) {
     if (n <= 0) return 0;
@@ -180,20 +258,8 @@ int32_t OcclusionData::checkBlock(int16_t* cell, int32_t bx, int32_t by, int32_t
     if constexpr (UPDATE) {
         if (newMin < cell[0]) cell[0] = newMin;
         if (newMax > cell[1]) cell[1] = newMax;
-        if (cell[2] != FULL_BLOCK) {
-            const bool fullBlock = block[2] == FULL_BLOCK;
-            uint16_t cellMask = static_cast<uint16_t>(cell[2]);
-            for (int32_t line = from, target = cellLine; line < to; ++line, ++target) {
-                uint32_t mask = fullBlock ? 0xFFFFu : static_cast<uint16_t>(block[3 + line]);
-                uint32_t moved = shift >= 0 ? (mask << shift) & 0xFFFFu : mask >> -shift;
-                uint32_t merged = static_cast<uint16_t>(cell[3 + target]) | moved;
-                if (merged == 0xFFFFu)
-                    cellMask |= static_cast<uint16_t>(1u << target);
-                else
-                    cell[3 + target] = static_cast<int16_t>(merged);
-            }
-            cell[2] = static_cast<int16_t>(cellMask);
-        }
+        if (cell[2] != FULL_BLOCK)
+            mergeLines(cell, block[2] == FULL_BLOCK ? nullptr : block + 3, from, to, cellLine, shift);
     } else {
         (void)from, (void)to, (void)cellLine, (void)shift;
     }

@@ -249,7 +249,7 @@ protected:
     std::pair<int32_t, int32_t> drawnAt(const ItemPtr& item) {
         auto point = floorAt(item->getXIndex(), item->getZIndex());
         auto image = grass->getDiffuseMap(0);
-        item->setState(300, 100, 0, 300, 100, image->width, image->height);
+        item->setState(300, 100, 0, image->width, image->height);
         return point;
     }
     // Puts the floor sprite on tile (x, z) as the only entry of the draw queue
@@ -257,10 +257,10 @@ protected:
     std::pair<int32_t, int32_t> floorAt(int16_t x, int16_t z) {
         // No object is drawn anywhere until drawnAt draws one.
         auto& items = zun::kestavel::ItemType::getItems();
-        for (int32_t i = 0; i < items.size(); ++i) items.get(i)->setState(0, 0, 0, 0, 0, 0, 0);
+        for (int32_t i = 0; i < items.size(); ++i) items.get(i)->setState(0, 0, 0, 0, 0);
         entry = std::make_shared<zun::kestavel::modelentries::ModelEntry>(grass, x, z, 0, std::nullopt);
         auto image = grass->getDiffuseMap(0);
-        entry->setState(300, 100, 0, 300, 100, image->width, image->height);
+        entry->setState(300, 100, 0, image->width, image->height);
         map->modelQueue = {entry.get()};
         map->modelQueueSize = 1;
         std::fill(depth.pixelBuffer.begin(), depth.pixelBuffer.end(), zun::kestavel::Kestavel::EMPTY_DEPTH);

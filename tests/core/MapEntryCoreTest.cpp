@@ -133,10 +133,21 @@ TEST(MapEntryCoreTest, SortToleratesEntriesThatAnswerZero) {
     EXPECT_EQ(names(still), "abc");
 }
 
+// The screen origin goes back to what it was when a test ends.
+struct OriginGuard {
+    MapEntryCore::ScreenOrigin saved = MapEntryCore::screenOrigin;
+    ~OriginGuard() { MapEntryCore::screenOrigin = saved; }
+};
+
 TEST(MapEntryCoreTest, RedrawFollowsPositionAndSelection) {
+    OriginGuard guard;
+    MapEntryCore::screenOrigin = {39, 48, -7};
     Entry e("e", 0, 0, 0);
     EXPECT_FALSE(e.needsRedraw());  // all zero
-    e.setState(1, 2, 3, 40, 50, 60, 70);
+    e.setState(1, 2, 3, 60, 70);
+    EXPECT_EQ(e.getAbsSx(), 40);
+    EXPECT_EQ(e.getAbsSy(), 50);
+    EXPECT_EQ(e.getAbsSz(), -4);
     EXPECT_EQ(e.getSx(), 1);
     EXPECT_EQ(e.getSy(), 2);
     EXPECT_EQ(e.getSz(), 3);
@@ -158,7 +169,7 @@ TEST(MapEntryCoreTest, RedrawFollowsPositionAndSelection) {
     EXPECT_TRUE(e.needsRedraw());
     e.updateScreenState();
 
-    e.setState(1, 2, 3, 40, 50, 99, 99);  // only the size changed
+    e.setState(1, 2, 3, 99, 99);  // only the size changed
     EXPECT_FALSE(e.needsRedraw());
     e.setOcclusion(2);
     EXPECT_FALSE(e.needsRedraw());
@@ -170,6 +181,37 @@ TEST(MapEntryCoreTest, RedrawFollowsPositionAndSelection) {
     e.updateScreenState();
     EXPECT_TRUE(e.wasSelected());
     EXPECT_EQ(e.getScreenCoords().lastOcclusion, 2);
+}
+
+// An entry keeps its absolute place: its relative one follows the origin, and
+// both wrap as 32-bit sums do, so that every relative place reads back as set.
+TEST(MapEntryCoreTest, RelativePlacesAreTheAbsoluteOnesMinusTheOrigin) {
+    OriginGuard guard;
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min(), MAX = std::numeric_limits<int32_t>::max();
+    struct Case {
+        MapEntryCore::ScreenOrigin origin;
+        int32_t sx, sy, sz;
+        int32_t absSx, absSy, absSz;
+    };
+    for (const Case& c : {Case{{0, 0, 0}, 5, -6, 7, 5, -6, 7}, Case{{100, -200, 300}, 5, -6, 7, 105, -206, 307},
+                          Case{{MAX, 1, MIN}, 1, MAX, -1, MIN, MIN, MAX}, Case{{MIN, -1, 1}, -1, MIN, MAX, MAX, MAX, MIN}}) {
+        MapEntryCore::screenOrigin = c.origin;
+        Entry e("e", 0, 0, 0);
+        e.setState(c.sx, c.sy, c.sz, 8, 9);
+        EXPECT_EQ(e.getAbsSx(), c.absSx) << c.sx;
+        EXPECT_EQ(e.getAbsSy(), c.absSy) << c.sy;
+        EXPECT_EQ(e.getAbsSz(), c.absSz) << c.sz;
+        EXPECT_EQ(e.getSx(), c.sx);
+        EXPECT_EQ(e.getSy(), c.sy);
+        EXPECT_EQ(e.getSz(), c.sz);
+        // The player moved by (3, -4, 5): the still entry's relative place moves the other way.
+        MapEntryCore::screenOrigin = {MapEntryCore::wrapAdd(c.origin.x, 3), MapEntryCore::wrapSub(c.origin.y, 4),
+                                        MapEntryCore::wrapAdd(c.origin.z, 5)};
+        EXPECT_EQ(e.getSx(), MapEntryCore::wrapSub(c.sx, 3));
+        EXPECT_EQ(e.getSy(), MapEntryCore::wrapAdd(c.sy, 4));
+        EXPECT_EQ(e.getSz(), MapEntryCore::wrapSub(c.sz, 5));
+        EXPECT_EQ(e.getAbsSx(), c.absSx);
+    }
 }
 
 TEST(MapEntryCoreTest, OcclusionBits) {

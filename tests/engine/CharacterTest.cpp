@@ -125,7 +125,7 @@ TEST_F(CharacterTest, FloatingTextsRiseAboveTheHeadAndExpire) {
     auto font = zun::gui::KWFont::getInstance("Arial", 10);
     ASSERT_NE(font, nullptr);
     auto c = character(1);
-    c->setState(100, 120, 0, 100, 120, 10, 10);
+    c->setState(100, 120, 0, 10, 10);
     zun::kestavel::Map::now = 10000;
     c->addScrollValue(ScrollValue(9000, "12", 0xFFFF00u));  // 1000 ms old: 33 up
     c->addScrollValue(ScrollValue(6000, "gone", 0xFFFFFFu));

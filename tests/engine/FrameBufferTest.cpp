@@ -728,6 +728,96 @@ TEST_F(FrameBufferTest, BlendOverMaskRunsMatchesTheWholeRowBlend) {
     EXPECT_EQ(snapshot(viaBlend), snapshot(viaRows));
 }
 
+// The copy with the blend folded in must leave every word as the copy followed by the
+// blend does: copies that cover, cross or miss the window, clipped or cut at the source,
+// windows cut by the x-ray plane or not drawn at all, with and without row runs.
+TEST_F(FrameBufferTest, CopyBlendLeavesTheWordsOfCopyThenBlend) {
+    FrameBuffer src(40, 30, 32);
+    FrameBuffer xRay(64 + 13, 64 + 9, 32);  // a 13 x 9 mask area: six words a row, the odd column left
+    std::mt19937 rng(41);
+    std::vector<uint32_t> words(6 * 9);
+    for (size_t i = 0; i < words.size(); ++i) {
+        const uint32_t k = rng() % 4;
+        words[i] = (i / 6 == 4 || k == 0) ? 0u : k == 1 ? (rng() & 0xFFu) * 0x010101u : rng();
+    }
+    const auto runs = FrameBuffer::maskWordRuns(words, 6);
+    struct Case {
+        int x0, y0, w, h, x1, y1;  // the copy
+        int clipL, clipT, clipR, clipB;
+        int xSrc, ySrc, xDst, yDst;  // the blend
+    };
+    const Case table[] = {
+        {0, 0, 40, 30, 0, 0, 0, 0, 36, 28, 0, 0, 5, 4},         // the copy covers the window
+        {0, 0, 40, 30, -3, -2, 0, 0, 36, 28, 0, 0, 7, 3},       // shifted copy, odd window column
+        {0, 0, 10, 30, 0, 0, 0, 0, 36, 28, 0, 0, 5, 4},         // ends inside the window's columns
+        {0, 0, 40, 30, 11, 0, 0, 0, 36, 28, 0, 0, 5, 4},        // starts inside them, on an odd column
+        {0, 0, 40, 8, 0, 0, 0, 0, 36, 28, 0, 0, 5, 4},          // ends inside its rows
+        {0, 0, 40, 30, 0, 9, 0, 0, 36, 28, 0, 0, 5, 4},         // starts inside them
+        {0, 0, 4, 4, 0, 0, 0, 0, 36, 28, 0, 0, 20, 15},         // misses the window
+        {0, 0, 40, 30, 0, 0, 8, 6, 14, 11, 0, 0, 5, 4},         // a clip through the window
+        {-6, -5, 40, 30, 0, 0, 0, 0, 36, 28, 1, 1, 3, 2},       // the source cut on the left and top
+        {30, 25, 40, 30, 0, 0, 0, 0, 36, 28, 0, 0, 5, 4},       // the source cut on the right and bottom
+        {0, 0, 40, 30, 0, 0, 0, 0, 36, 28, -36, -34, 5, 4},     // the window cut by the x-ray plane
+        {0, 0, 40, 30, 0, 0, 0, 0, 36, 28, 30, 30, 5, 4},       // the x-ray plane cut on the right
+        {0, 0, 40, 30, 0, 0, 0, 0, 36, 28, 0, 0, 23, 4},        // a window ending at the edge: not drawn
+        {0, 0, 40, 30, 0, 0, 0, 0, 36, 28, 0, 0, -1, 4},        // nor one starting left of it
+        {0, 0, 0, 30, 0, 0, 0, 0, 36, 28, 0, 0, 5, 4},          // an empty copy
+    };
+    std::vector<Case> cases(std::begin(table), std::end(table));
+    for (int i = 0; i < 150; ++i) {
+        auto in = [&rng](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<uint32_t>(hi - lo + 1)); };
+        const int clipL = in(0, 20), clipT = in(0, 15);
+        cases.push_back({in(-8, 30), in(-8, 25), in(0, 44), in(0, 34), in(-10, 30), in(-10, 25), clipL, clipT,
+                         in(clipL, 36), in(clipT, 28), in(-40, 40), in(-40, 40), in(0, 22), in(0, 18)});
+    }
+    randomFill(src, 42);
+    randomFill(xRay, 43);
+    FrameBuffer twoStep(36, 28, 32), folded(36, 28, 32);
+    for (const Case& c : cases)
+        for (bool withRuns : {false, true})
+            for (bool avx2 : {false, true}) {
+                FrameBufferExt::setPlaneAVX2(avx2);
+                const std::span<const FrameBuffer::MaskRun> r =
+                    withRuns ? std::span<const FrameBuffer::MaskRun>(runs) : std::span<const FrameBuffer::MaskRun>();
+                for (FrameBuffer* fb : {&twoStep, &folded}) {
+                    randomFill(*fb, 44);
+                    fb->setClipRect(c.clipL, c.clipT, c.clipR, c.clipB);
+                }
+                FrameBuffer::copy(src, c.x0, c.y0, c.w, c.h, twoStep, c.x1, c.y1);
+                FrameBuffer::nativeBlend_MMX(twoStep.sdlSurfacePtr, xRay.sdlSurfacePtr, words, c.xSrc, c.ySrc, c.xDst,
+                                             c.yDst, r);
+                testsupport::clearUpperVectorHalves();
+                FrameBuffer::nativeCopyBlend_MMX(src.sdlSurfacePtr, c.x0, c.y0, c.w, c.h, folded.sdlSurfacePtr, c.x1,
+                                                 c.y1, xRay.sdlSurfacePtr, words, c.xSrc, c.ySrc, c.xDst, c.yDst, r);
+                ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "avx2 " << avx2;
+                ASSERT_EQ(snapshot(folded), snapshot(twoStep))
+                    << "copy " << c.x0 << "," << c.y0 << " " << c.w << "x" << c.h << " to " << c.x1 << "," << c.y1
+                    << " clip " << c.clipL << "," << c.clipT << "-" << c.clipR << "," << c.clipB << " blend "
+                    << c.xSrc << "," << c.ySrc << " to " << c.xDst << "," << c.yDst << " runs " << withRuns
+                    << " avx2 " << avx2;
+            }
+    FrameBufferExt::setPlaneAVX2(true);
+    // The engine's window through the class-wide form, in both mask forms, with the
+    // screen clipped as the engine view clips it.
+    FrameBuffer lit(1088, 720, 32), engineXRay(512, 288, 32);
+    randomFill(lit, 45);
+    randomFill(engineXRay, 46);
+    for (bool useMMX : {false, true}) {
+        SDLWrapper::setHasMMX(useMMX);
+        for (int absY : {0, 40, 200}) {
+            FrameBuffer a(1024, 768, 32), b(1024, 768, 32);
+            randomFill(a, 47);
+            randomFill(b, 47);
+            a.setClipRect(0, absY, 1024, std::min(768, absY + 650));
+            b.setClipRect(0, absY, 1024, std::min(768, absY + 650));
+            FrameBuffer::copy(lit, 29, 35, 1024, 650, a, 0, absY);
+            a.blend(engineXRay, -3, 3, 336, 160);
+            FrameBuffer::copyBlend(lit, 29, 35, 1024, 650, b, 0, absY, engineXRay, -3, 3, 336, 160);
+            ASSERT_EQ(snapshot(b), snapshot(a)) << "mmx " << useMMX << " at " << absY;
+        }
+    }
+}
+
 TEST_F(FrameBufferTest, BlendUsesTheEngineMaskOfTheSelectedForm) {
     FrameBuffer xRay(512, 288, 32);
     for (bool useMMX : {false, true}) {

@@ -399,7 +399,7 @@ TEST_F(CarriedItemTest, HeldObjectsRedrawOnlyAsPartsOfAPlayer) {
     helmet->setPos(human, CharacterSlots::HEAD);
     stone->setPos(human, CharacterSlots::BAG);
     for (auto* item : {helmet.get(), stone.get()}) {
-        item->setState(0, 0, 0, 5, 5, 10, 10);
+        item->setAbsState(5, 5, 0, 10, 10);
         item->updateScreenState();
         item->forceRedraw();
     }

@@ -324,7 +324,7 @@ protected:
     std::pair<int32_t, int32_t> floorAt(int16_t x, int16_t z) {
         entry = std::make_shared<zun::kestavel::modelentries::ModelEntry>(grass, x, z, 0, std::nullopt);
         auto image = grass->getDiffuseMap(0);
-        entry->setState(300, 100, 0, 300, 100, image->width, image->height);
+        entry->setState(300, 100, 0, image->width, image->height);
         map->modelQueue = {entry.get()};
         map->modelQueueSize = 1;
         std::fill(depth.pixelBuffer.begin(), depth.pixelBuffer.end(), Kestavel::EMPTY_DEPTH);

@@ -510,3 +510,90 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
     }
     Map::now = 0;
 }
+
+// Once every cell would answer its check unread, a pass over unchanged inputs
+// is left out whole; each input it rests on, changed alone (also between the
+// fill and the pass), lights as fresh checks do.
+TEST(LightCellsTest, APassOverUnchangedInputsIsLeftOutOnlyWhileNothingChanges) {
+    struct Run {
+        Planes p{96, 48};
+        std::vector<std::shared_ptr<Light>> lights;
+        Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
+        int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
+        Run() {
+            std::mt19937 rng(11);
+            for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
+                p.colour.pixelBuffer[i] = rng();
+                p.depth.pixelBuffer[i] = rng() & 0x0FF1FFFFu;
+            }
+            sun.sx = 100, sun.sy = -150, sun.sz = 140;
+            for (int32_t i = 0; i < 2; ++i) {
+                auto l = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(160), int16_t(60), int16_t(80));
+                l->sx = 20 + 50 * i, l->sy = 24, l->sz = 10;
+                l->r = l->dr, l->g = l->dg, l->b = l->db;
+                lights.push_back(std::move(l));
+            }
+            p.colour.markDirtyRegion(0, 0, 96, 48);
+        }
+        int32_t frame(bool remembered, int32_t pattern, void (*between)(Run&)) {
+            LightCells::setChecksRemembered(remembered);
+            p.cells.fillQueues(lights.data(), static_cast<int32_t>(lights.size()));
+            if (between != nullptr) between(*this);
+            FrameBuffer::cellUpdates = 0;
+            p.cells.render(sun, ux, uy, vx, vy, pattern);
+            LightCells::setChecksRemembered(true);
+            p.colour.clearDirtyRegions();
+            return FrameBuffer::cellUpdates;
+        }
+    };
+    // Pixels of a plane rewritten, the words' depth field kept.
+    static const auto rewrite = [](FrameBuffer& fb, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) fb.pixelBuffer[static_cast<size_t>(y * fb.width + x)] ^= 0x00E0A050u;
+    };
+    using Change = void (*)(Run&);
+    struct Case {
+        const char* what;
+        Change before;   // before the frame's fill
+        Change between;  // between the fill and the pass
+    };
+    const Case cases[] = {
+        {"sun's ambient", [](Run& r) { r.sun.ar = 140; }, nullptr},
+        {"sun's direction", [](Run& r) { r.sun.sx = -120; }, nullptr},
+        {"view", [](Run& r) { r.ux -= 6000; }, nullptr},
+        {"light moved", [](Run& r) { r.lights[0]->sx += 5; }, nullptr},
+        {"light's colour", [](Run& r) { r.lights[1]->r = 20; }, nullptr},
+        {"light removed", [](Run& r) { r.lights.pop_back(); }, nullptr},
+        {"a cell redrawn",
+         [](Run& r) { rewrite(r.p.colour, 16, 16, 32, 32), r.p.colour.markDirtyRegion(16, 16, 16, 16); }, nullptr},
+        {"colour drawn in a noted area",
+         [](Run& r) { rewrite(r.p.colour, 40, 0, 60, 20), r.p.colour.noteOutsideWrite(40, 0, 60, 20); }, nullptr},
+        {"depth drawn in a noted area",
+         [](Run& r) { rewrite(r.p.depth, 0, 30, 30, 48), r.p.depth.noteOutsideWrite(0, 30, 30, 48); }, nullptr},
+        {"colour written and counted",
+         [](Run& r) { rewrite(r.p.colour, 64, 16, 96, 48), ++FrameBuffer::outsideWrites; }, nullptr},
+        {"grid scrolled after the fill", nullptr, [](Run& r) { r.p.cells.scrollLightCells(16, 0); }},
+    };
+    Run memo, fresh;
+    Map::now = 7000;
+    int32_t pattern = 0;
+    auto step = [&](const char* what, Change between) {
+        Map::now += 40;
+        ++pattern;
+        const int32_t a = memo.frame(true, pattern, between), b = fresh.frame(false, pattern, between);
+        EXPECT_EQ(a, b) << what;
+        EXPECT_EQ(memo.p.out.pixelBuffer, fresh.p.out.pixelBuffer) << what;
+        return b;
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = 0; i < 6; ++i) step("idle", nullptr);
+        // Every cell answers every pattern unread: the passes are being left out.
+        for (const LightCell& cell : memo.p.cells.getCells())
+            for (int32_t p = 0; p < LightCell::NUM_PATTERNS; ++p) ASSERT_TRUE(cell.remembersCheck(p)) << c.what;
+        for (Run* r : {&memo, &fresh})
+            if (c.before != nullptr) c.before(*r);
+        EXPECT_GT(step(c.what, c.between), 0) << c.what << ": the change relights nothing";
+        for (int32_t i = 0; i < 5; ++i) step(c.what, nullptr);
+    }
+    Map::now = 0;
+}

@@ -83,6 +83,7 @@ protected:
         Map::playerU = Map::playerV = 0.0f;
         Map::playerW = 0;
         Map::isPlayerOccluded = false;
+        MapEntryCore::screenOrigin = {};
         Map::currentMapIndex = 0;
         Map::numLights = Map::numParticles = 0;
         Map::lights.fill(nullptr);
@@ -276,8 +277,9 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     auto states = [&map] {
         std::vector<std::array<int32_t, 8>> out;
         for (int32_t i = 0; i < map.modelQueueSize; ++i) {
-            const auto& s = map.modelQueue[i]->getScreenCoords();
-            out.push_back({s.sx, s.sy, s.sz, s.absSx, s.absSy, s.width, s.height, s.occlusion});
+            const MapEntryCore& e = *map.modelQueue[i];
+            out.push_back({e.getSx(), e.getSy(), e.getSz(), e.getAbsSx(), e.getAbsSy(), e.getSw(), e.getSh(),
+                           e.getOcclusion()});
         }
         return out;
     };
@@ -383,6 +385,39 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
             }
     }
     EXPECT_GE(fromSources, 30) << "walking frames place the scenery from its sources";
+
+    // Walking on, kept from frame to frame: an entry between tiles, whose rounded
+    // place jitters by one while the player moves, stays equal to a fresh
+    // placement; so does an entry outside the x-ray window whose code was set
+    // elsewhere (its placement must not be passed over then).
+    entry = pickEntry();
+    ASSERT_NE(entry, nullptr);
+    entry->setU(entry->getU() + 0.51f);
+    entry->setV(entry->getV() + 0.29f);
+    zun::kestavel::modelentries::ModelEntry* outside = nullptr;
+    int32_t jitters = 0;
+    int32_t recoded = 0;
+    std::array<int32_t, 3> lastPlace{};
+    for (int32_t f = 0; f < 52; ++f) {
+        if (f % 13 == 0) scene->stepPlayer(f < 26 ? 1 : -1);
+        const bool held = map.placedScenery.placesHold;
+        if (f % 5 == 4 && outside != nullptr && held) {
+            outside->setOcclusion(2);
+            ++recoded;
+        }
+        scene->frame();
+        const std::array<int32_t, 3> place{entry->getAbsSx(), entry->getAbsSy(), entry->getAbsSz()};
+        jitters += held && map.placedScenery.fromSourcesThisFrame && f > 0 && place != lastPlace;
+        lastPlace = place;
+        expectFresh(("walking with an entry between tiles, frame " + std::to_string(f)).c_str());
+        if (outside == nullptr)
+            for (int32_t i = 0; i < map.modelQueueSize && outside == nullptr; ++i)
+                if (typeid(*map.modelQueue[i]) == typeid(zun::kestavel::modelentries::ModelEntry) &&
+                    map.modelQueue[i]->getSw() > 0 && map.modelQueue[i]->getSx() > 1000)
+                    outside = static_cast<zun::kestavel::modelentries::ModelEntry*>(map.modelQueue[i]);
+    }
+    EXPECT_GE(jitters, 1) << "the entry between tiles moved on the screen while placed from its source";
+    EXPECT_GE(recoded, 3);
     scene->setStep(0);
     scene->frame();
     scene->frame();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -454,6 +455,30 @@ TEST_F(MapLightsTest, WithTheXRayViewOnTheXRayPlanesAreRelitWhereTheViewChanged)
     EXPECT_TRUE(xColour.isRegionDirty(16, 16));
     EXPECT_FALSE(xColour.isRegionDirty(0, 0));
     xColour.clearDirtyRegions();
+    // Random cells of the plane, the x-ray edges and the cells just outside them
+    // among them: an x-ray cell is marked exactly when the plane's cell under it is.
+    {
+        std::mt19937 rng(4);
+        for (int32_t round = 0; round < 20; ++round) {
+            colour.clearDirtyRegions();
+            for (int32_t i = 0; i < 60; ++i)
+                colour.markDirtyRegion(static_cast<int32_t>(rng() % 68) * 16, static_cast<int32_t>(rng() % 45) * 16,
+                                       16, 16);
+            for (const auto& [x, y] : {std::pair{320, 160}, {336, 144}, {848, 160}, {832, 448}, {336, 448}})
+                if (rng() % 2 != 0) colour.markDirtyRegion(x, y, 16, 16);
+            map->copyDirtyRegions(colour);
+            for (int32_t y = 0; y < 288; y += 16)
+                for (int32_t x = 0; x < 512; x += 16)
+                    ASSERT_EQ(xColour.isRegionDirty(x, y), colour.isRegionDirty(x + 336, y + 160)) << x << " " << y;
+            for (int32_t y = 0; y < 288; y += 16)
+                for (int32_t x = 512; x < xColour.dirtyRegionsWidth * 512; x += 16)
+                    ASSERT_FALSE(xColour.isRegionDirty(x, y)) << "spare cell " << x << " " << y;
+            xColour.clearDirtyRegions();
+        }
+        colour.clearDirtyRegions();
+        colour.markDirtyRegion(352, 176, 16, 16);
+        colour.markDirtyRegion(0, 0, 16, 16);
+    }
 
     Map::isPlayerOccluded = true;
     map->renderWithLights(colour, out);

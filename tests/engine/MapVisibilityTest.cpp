@@ -101,6 +101,7 @@ protected:
         zun::kestavel::IO::resetForTests();
         Map::viewPlanesForTests.reset();
         Map::isPlayerOccluded = false;
+        MapEntryCore::screenOrigin = {};
         Map::softScroll = true;
         Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
         Map::clickedZ = 0;
@@ -130,7 +131,7 @@ protected:
         auto e = std::make_shared<ModelEntry>(m, u, v, y, groups);
         auto colour = m->getDiffuseMap(0);
         const int32_t w = colour ? colour->width : 100, h = colour ? colour->height : 200;
-        e->setState(sx, sy, sz, sx, sy, w, h);
+        e->setState(sx, sy, sz, w, h);
         return e;
     }
     void queue(std::vector<MapEntryCore*> entries) {
@@ -186,7 +187,7 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
     const bool throughUpperHalf = (mid < 0 && 0 < top) || (mid < 100 && 100 < top);
     IndoorTriggerModelEntry trigger(low, 0, 0, 0, std::nullopt, 5);
     TileIndex marker;
-    marker.setState(540, 200, 0, 540, 200, 100, 200);
+    marker.setState(540, 200, 0, 100, 200);
     struct Case {
         const char* what;
         std::shared_ptr<ModelEntry> e;
@@ -214,7 +215,7 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
     // Characters are always occludees, however they stand.
     auto figure = zun::kestavel::Player::createUntyped(8, "figure");
     figure->forcePos(2, 9, 11, 0);
-    figure->setState(540, 200, 0, 540, 200, 100, 200);
+    figure->setState(540, 200, 0, 100, 200);
     queue({figure.get()});
     EXPECT_FALSE(map->checkXRayOcclusion(nullptr));
     EXPECT_EQ(figure->getOcclusion(), 2);
@@ -239,7 +240,7 @@ TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
     auto hidden = zun::kestavel::Player::createUntyped(5, "hidden");
     Character& character = *hidden;
     character.forcePos(2, 10, 10, 0);
-    character.setState(560, 250, 0, 560, 250, 40, 80);
+    character.setState(560, 250, 0, 40, 80);
     IndoorTriggerModelEntry trigger(tall, 0, 0, 0, std::nullopt, 5);
     struct Case {
         const char* what;
@@ -257,7 +258,7 @@ TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
     }
     auto other = zun::kestavel::Player::createUntyped(6, "other");
     other->forcePos(2, 9, 11, 0);
-    other->setState(540, 200, 0, 540, 200, 100, 200);
+    other->setState(540, 200, 0, 100, 200);
     queue({other.get()});
     EXPECT_FALSE(map->isOccluded(character, nullptr)) << "items never hide characters";
 }
@@ -359,7 +360,7 @@ TEST_F(MapVisibilityTest, TranslucentLayersAndThreeDeeItemsArePicked) {
     itemType(31, "test/figure.mdl");
     auto figure = ItemType::getInstance(2, 31);
     ASSERT_TRUE(figure && figure->getModel() && figure->getModel()->is3D());
-    figure->setState(600, 300, 20, 600, 300, 40, 80);
+    figure->setState(600, 300, 20, 40, 80);
     queue({figure.get()});
     put(depth, 610, 310, depthWord(20));
     EXPECT_EQ(map->getModel(610 - 32, 310 - 32), figure.get());
@@ -379,7 +380,7 @@ TEST_F(MapVisibilityTest, PickingAnItemOfTheMap) {
     const auto [lx, ly] = opaquePixel(*sprite);
     for (auto* item : {chest.get(), elsewhere.get()}) {
         auto colour = sprite->getDiffuseMap(0);
-        item->setState(500, 300, 4, 500, 300, colour->width, colour->height);
+        item->setState(500, 300, 4, colour->width, colour->height);
     }
     zun::kestavel::Map::ItemList items;
     items.add(elsewhere);
@@ -395,7 +396,7 @@ TEST_F(MapVisibilityTest, ACharacterShiningThroughSceneryIsPickedOnItsImage) {
         auto c = zun::kestavel::Player::createUntyped(id, "c");
         c->forcePos(w, 10, 10, 0);
         c->setOccluded(occluded);
-        c->setState(100, 100, sz, 100, 100, 20, 20);
+        c->setState(100, 100, sz, 20, 20);
         auto image = c->getBitmapBuffer(20, 20);
         image->fill(20, 20, 0xFF336699u);
         return c;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -191,6 +193,87 @@ TEST_F(OcclusionDataFileTest, OffsetCellsMergeUpToFourBlocks) {
     auto front = load(fileOf(2, 1, {block(50, 50, -1), block(0, 0, -1)}));
     fresh.fb.occData[1] = 10;  // cell (0, 0) already holds depth up to 10
     EXPECT_EQ(front->checkOcclusion(fresh.fb, -8, 0, 0, 0, 0), 3);
+}
+
+// The line merge, one line at a time as the grid defines it, for a sprite
+// of blocks[by][bx] (19 values, or {0x7FFF} for an empty one) at (sx, sy)
+// against the cell at (0, 0).
+int referenceCheck(std::array<int16_t, 19>& cell, const std::vector<std::vector<std::vector<int>>>& blocks, int sx,
+                   int sy, int sz) {
+    const int x0 = -sx, y0 = -sy, sxm = x0 & 15, sym = y0 & 15, bx0 = x0 >> 4, by0 = y0 >> 4;
+    auto one = [&](int bx, int by, int from, int to, int cellLine, int shift) {
+        if (bx < 0 || by < 0 || by >= static_cast<int>(blocks.size()) || bx >= static_cast<int>(blocks[0].size()))
+            return 0;
+        const std::vector<int>& b = blocks[static_cast<size_t>(by)][static_cast<size_t>(bx)];
+        if (b[0] == 0x7FFF) return 0;
+        const auto newMin = static_cast<int16_t>(sz + b[0]);
+        const auto newMax = static_cast<int16_t>(sz + b[1]);
+        const int16_t cellMax = cell[1];
+        if (cell[2] == -1 && cell[0] > newMax) return 0;
+        cell[0] = std::min(cell[0], newMin);
+        cell[1] = std::max(cell[1], newMax);
+        if (cell[2] != -1) {
+            auto mask = static_cast<uint16_t>(cell[2]);
+            for (int line = from, target = cellLine; line < to; ++line, ++target) {
+                const uint32_t m = b[2] == -1 ? 0xFFFFu : static_cast<uint16_t>(b[static_cast<size_t>(3 + line)]);
+                const uint32_t moved = shift >= 0 ? (m << shift) & 0xFFFFu : m >> -shift;
+                const uint32_t merged = static_cast<uint16_t>(cell[static_cast<size_t>(3 + target)]) | moved;
+                if (merged == 0xFFFFu)
+                    mask |= static_cast<uint16_t>(1u << target);
+                else
+                    cell[static_cast<size_t>(3 + target)] = static_cast<int16_t>(merged);
+            }
+            cell[2] = static_cast<int16_t>(mask);
+        }
+        return cellMax < newMin ? 2 : 1;
+    };
+    int result = one(bx0, by0, sym, 16, 0, sxm);
+    if (sxm != 0) result |= one(bx0 + 1, by0, sym, 16, 0, sxm - 16);
+    if (sym != 0) result |= one(bx0, by0 + 1, 0, sym, 16 - sym, sxm);
+    if (sxm != 0 && sym != 0) result |= one(bx0 + 1, by0 + 1, 0, sym, 16 - sym, sxm - 16);
+    return result;
+}
+
+TEST_F(OcclusionDataFileTest, OffsetChecksMergeLinesAsTheLineByLineRuleDoes) {
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    // Line masks: empty, full, single columns, halves and random bits, so that
+    // merged lines often become full.
+    auto line = [&] {
+        static const int SHAPES[] = {0, 0xFFFF, 0x8000, 0x0001, 0xFF00, 0x00FF, 0xF0F0, 0x0F0F};
+        return pick(3) == 0 ? static_cast<int>(random() & 0xFFFF) : SHAPES[pick(8)];
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::vector<std::vector<int>>> blocks(2, std::vector<std::vector<int>>(2));
+        std::vector<std::vector<int>> file;
+        for (auto& row : blocks)
+            for (auto& b : row) {
+                const int kind = pick(4);
+                const int min = pick(40) - 20;
+                if (kind == 0) {
+                    b = {0x7FFF};
+                } else if (kind == 1) {
+                    b = block(min, min + pick(10), -1);
+                } else {
+                    std::vector<int> lines(16);
+                    for (int& l : lines) l = line();
+                    b = block(min, min + pick(10), 0, lines);
+                }
+                file.push_back(b);
+            }
+        auto occ = load(fileOf(2, 2, file));
+        Plane plane;
+        std::array<int16_t, 19> cell{};
+        cell[0] = static_cast<int16_t>(pick(60) - 30);
+        cell[1] = static_cast<int16_t>(cell[0] + pick(20));
+        cell[2] = static_cast<int16_t>(pick(5) == 0 ? -1 : pick(3) == 0 ? static_cast<int>(random() & 0xFFFF) : 0);
+        for (size_t i = 3; i < 19; ++i) cell[i] = static_cast<int16_t>(pick(2) == 0 ? 0 : line());
+        std::copy(cell.begin(), cell.end(), plane.fb.occData.begin());
+        const int sx = -pick(24) + 1, sy = -pick(24) + 1, sz = pick(30) - 15;
+        const int expected = referenceCheck(cell, blocks, sx, sy, sz);
+        EXPECT_EQ(occ->checkOcclusion(plane.fb, sx, sy, sz, 0, 0), expected) << round;
+        EXPECT_EQ(plane.cell(0, 0), cell) << round << " at " << sx << "," << sy;
+    }
 }
 
 // The clear restores only what was written since the last one: the cells the

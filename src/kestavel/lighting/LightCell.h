@@ -90,16 +90,10 @@ public:
                           const kernel::SunTerms& sunTerms, const kernel::ViewFactors& view, int32_t pattern,
                           uint64_t viewKey, uint64_t pass, bool inputsKept, uint64_t run = 0,
                           bool verifyAll = false);
-    // Answers a clean cell's check of a pattern without reading the planes, when
-    // the cell was checked in pass - 1 with inputs kept into pass and remembers
-    // that pattern's check as found or made within run: the caller vouches that
-    // run has had no plane write outside the dirty cells. False (nothing
-    // changed) when the answer cannot be given so.
-    bool keepCheck(int32_t pattern, uint64_t pass, uint64_t run) {
-        if (memoPass + 1 != pass || memoRun != run || ((memoPatterns & memoInRun) >> pattern & 1u) == 0) return false;
-        memoPass = pass;
-        return true;
-    }
+    // The patterns whose checks the cell answers unread for the rest of run, as
+    // found or made when it was last read: the caller vouches that run has had
+    // no plane write outside the dirty cells, and no other lights, view or sun.
+    uint32_t runPatterns(uint64_t run) const { return memoRun == run ? memoPatterns & memoInRun : 0u; }
     // Drops every remembered check; done whenever the stored samples change.
     void forgetChecks() { memoPatterns = 0; }
     // Follows a depth scroll that adds dz << 21 to the plane's depth words: a
@@ -138,7 +132,7 @@ private:
         uint32_t depth[NUMBER_OF_SAMPLES];
         uint32_t inside;  // bit i: sample i lies on both planes
     };
-    // What a pass reads of a clean cell whose inputs are kept, in the cell's first bytes.
+    // What a pass reads of a clean cell it checks, in the cell's first bytes.
     uint32_t memoPatterns = 0;  // bit p: memoWords[p] holds a check that matched exactly
     uint64_t memoPass = 0;      // the grid's pass whose inputs memoLights and memoViewKey hold
     uint64_t memoRun = 0;     // the grid's run that memoInRun speaks of

@@ -16,6 +16,11 @@ namespace {
 
 int32_t cellsFor(int32_t pixels) { return pixels <= 0 ? 0 : ((pixels - 1) >> LightCell::BASE) + 1; }
 
+// Whether any cell of the plane's dirty-region grid is marked.
+bool anyDirty(const FrameBuffer& fb) {
+    return std::any_of(fb.dirtyRegions.begin(), fb.dirtyRegions.end(), [](uint32_t w) { return w != 0; });
+}
+
 }  // namespace
 
 LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer* fbDst)
@@ -25,6 +30,8 @@ LightCells::LightCells(FrameBuffer* fbDiffuse, FrameBuffer* fbDepth, FrameBuffer
     cells.assign(static_cast<size_t>(width) * static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
     tmpHorLightCells.assign(static_cast<size_t>(width), LightCell(fbDiffuse, fbDepth));
     tmpVerLightCells.assign(static_cast<size_t>(height), LightCell(fbDiffuse, fbDepth));
+    keptWords = (width + 31) >> 5;
+    for (std::vector<uint32_t>& bits : keptBits) bits.assign(static_cast<size_t>(keptWords) * height, 0u);
 }
 
 void LightCells::fillQueues(const std::shared_ptr<Light>* lights, int32_t count) {
@@ -90,6 +97,7 @@ void LightCells::queueCell(LightCell& cell, int64_t col, int64_t row) const {
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     // The cells change places (or the planes under them change): no queue or ranking is kept.
     lastFillLit = false;
+    keptPatterns = 0;
     scrolled = true;
     auto steps = [](int32_t delta) { return delta >= 16 ? delta >> 4 : (delta < 0 ? -(delta >> 4) : 0); };
     // A grid is back where it started after a whole turn; more steps change nothing further.
@@ -97,6 +105,11 @@ void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY) {
     const int32_t stepsY = height > 0 ? steps(deltaY) % height : 0;
     for (int32_t i = 0; i < stepsX; ++i) scrollLightCellsOneStep(deltaX > 0 ? 1 : -1, 0);
     for (int32_t i = 0; i < stepsY; ++i) scrollLightCellsOneStep(0, deltaY > 0 ? 1 : -1);
+    // A fill waiting for its pass queued the cells where they stood: queue them where they are now.
+    if (fillPending && (stepsX != 0 || stepsY != 0)) {
+        fillKept = false;
+        queueAll();
+    }
 }
 
 void LightCells::scrollLightCells(int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
@@ -142,6 +155,17 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     const bool viewKept = std::equal(view, view + 4, lastView);
     std::copy(view, view + 4, lastView);
     bool ranksKept = fillPending && fillKept;
+    // Nothing the pass reads has changed and every cell would answer this
+    // pattern's check unread: the pass would leave every word as it is.
+    if (ranksKept && viewKept && viewKey == keyBefore && !scrolled && checksRemembered &&
+        (keptPatterns >> p & 1u) != 0 && FrameBuffer::outsideWrites == seenWrites && fbDiffuse != nullptr &&
+        fbDepth != nullptr && fbDiffuse->outsideAreas.empty() && fbDepth->outsideAreas.empty() &&
+        !anyDirty(*fbDiffuse)) {
+        lastFillLit = true;
+        fillPending = false;
+        fillKept = false;
+        return;
+    }
     // Kept queues hold the last pass's ranking; with other view factors, or
     // without remembered checks, the cells rank them afresh from queue order.
     if (ranksKept && (!viewKept || !checksRemembered)) {
@@ -164,16 +188,41 @@ void LightCells::render(const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int3
     rememberedThisPass = 0;
     verifyAll = scrolled;
     scrolled = false;
+    readCells.clear();
     for (int32_t y = 0; y < fbDst->height && (y >> LightCell::BASE) < height; y += LightCell::SIZE)
         updateSamples(y, sun, ux, uy, vx, vy, p, ranksKept, termsKept, unbroken);
+    // A pass that breaks the run reads every cell, so every cell's entry is of this run.
+    for (const int32_t i : readCells)
+        setRunKept(static_cast<size_t>(i), checksRemembered ? cells[static_cast<size_t>(i)].runPatterns(passRun) : 0u);
+    keptPatterns = 0;
+    for (int32_t q = 0; q < LightCell::NUM_PATTERNS; ++q) {
+        bool all = width > 0;
+        for (int32_t r = 0; r < height && all; ++r)
+            for (int32_t w = 0; w < keptWords && all; ++w) {
+                const int32_t n = std::min(32, width - 32 * w);
+                const uint32_t valid = n == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> n);
+                all = (keptBits[q][static_cast<size_t>(r * keptWords + w)] & valid) == valid;
+            }
+        if (all) keptPatterns |= 1u << q;
+    }
+}
+
+void LightCells::setRunKept(size_t index, uint32_t patterns) {
+    const size_t w = static_cast<size_t>(width);
+    const size_t word = index / w * static_cast<size_t>(keptWords) + (index % w >> 5);
+    const uint32_t bit = 0x80000000u >> (index % w & 31);
+    for (int32_t q = 0; q < LightCell::NUM_PATTERNS; ++q)
+        keptBits[q][word] = (patterns >> q & 1u) != 0 ? keptBits[q][word] | bit : keptBits[q][word] & ~bit;
 }
 
 void LightCells::takeOutsideWrites(FrameBuffer* fb) {
     if (fb == nullptr) return;
     for (const FrameBuffer::CellArea& a : fb->outsideAreas)
         for (int32_t r = std::max(a.r0, 0); r < std::min(a.r1, height); ++r)
-            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c)
+            for (int32_t c = std::max(a.c0, 0); c < std::min(a.c1, width); ++c) {
                 cells[static_cast<size_t>(r * width + c)].forgetChecks();
+                setRunKept(static_cast<size_t>(r * width + c), 0u);
+            }
     fb->outsideAreas.clear();
 }
 
@@ -205,54 +254,75 @@ void LightCells::updateSamples(int32_t y, const Sun& sun, int32_t ux, int32_t uy
     const kernel::SunTerms sunTerms(sun);
     const kernel::ViewFactors view{ux, uy, vx, vy};
     constexpr int32_t AHEAD = 2 * LightCell::SIZE;
-    for (int32_t x = 0; x < planeWidth; x += LightCell::SIZE) {
-        const size_t index = static_cast<size_t>(lightRow + (x >> LightCell::BASE));
-        const bool dirty = fbDiffuse != nullptr && fbDiffuse->isRegionDirty(x, y);
-        // A clean cell under kept words and inputs: its check ends as it did, unread.
-        if (index + 2 < cells.size()) cells[index + 2].prefetchCheck(pattern);
-        if (wordsKept && !dirty) {
-            if (cells[index].keepCheck(pattern, pass, passRun)) {
-                if (run > 0) {
-                    relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
-                    run = 0;
+    // The cells to visit, a word of the grid's row at a time: all of them unless
+    // the run holds, else the dirty ones and those without this pattern kept.
+    const int32_t row = y >> LightCell::BASE;
+    const int32_t rowCells = (planeWidth + LightCell::MASK) >> LightCell::BASE;
+    const uint32_t* keptRow = keptBits[pattern].data() + static_cast<size_t>(row) * static_cast<size_t>(keptWords);
+    const bool dirtyRow = fbDiffuse != nullptr && row < fbDiffuse->dirtyRegionsHeight;
+    const uint32_t* dirtyWords =
+        dirtyRow ? fbDiffuse->dirtyRegions.data() + static_cast<size_t>(row) * fbDiffuse->dirtyRegionsWidth : nullptr;
+    auto kept = [&](int32_t col) { return (keptRow[col >> 5] << (col & 31) & 0x80000000u) != 0; };
+    int32_t last = -1;  // the last cell visited
+    for (int32_t wi = 0; 32 * wi < rowCells; ++wi) {
+        const uint32_t dirtyWord = dirtyRow && wi < fbDiffuse->dirtyRegionsWidth ? dirtyWords[wi] : 0u;
+        uint32_t visit = wordsKept ? dirtyWord | ~keptRow[wi] : 0xFFFFFFFFu;
+        const int32_t n = std::min(32, rowCells - 32 * wi);
+        if (n < 32) visit &= ~(0xFFFFFFFFu >> n);
+        while (visit != 0) {
+            const int32_t b = __builtin_clz(visit);
+            visit &= ~(0x80000000u >> b);
+            const int32_t col = 32 * wi + b;
+            const int32_t x = col << LightCell::BASE;
+            // The cells passed over are clean, under kept words and inputs: their checks end as they did, unread.
+            if (run > 0 && col != last + 1) {
+                relightRun((last + 1 - run) << LightCell::BASE, y, sun, ux, uy, vx, vy, run, lightRow);
+                run = 0;
+            }
+            last = col;
+            const size_t index = static_cast<size_t>(lightRow + col);
+            const bool dirty = (dirtyWord << b & 0x80000000u) != 0;
+            if (index + 2 < cells.size() && (!wordsKept || col + 2 >= rowCells || !kept(col + 2)))
+                cells[index + 2].prefetchCheck(pattern);
+            if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
+                for (const SampleCoord& s : LightCell::SAMPLE_POS[pattern]) {
+                    const int32_t sy = y + s.y;
+                    if (sy >= colour.h || sy >= depth.h) continue;
+                    __builtin_prefetch(colour.row(sy) + x + AHEAD + s.x);
+                    __builtin_prefetch(depth.row(sy) + x + AHEAD + s.x);
                 }
-                continue;
+                // The centre's depth word, by which the cell ranks its lights.
+                if (y + LightCell::SIZE / 2 < depth.h)
+                    __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
             }
-        }
-        if (prefetch && x + AHEAD < std::min(colour.w, depth.w)) {
-            for (const SampleCoord& s : LightCell::SAMPLE_POS[pattern]) {
-                const int32_t sy = y + s.y;
-                if (sy >= colour.h || sy >= depth.h) continue;
-                __builtin_prefetch(colour.row(sy) + x + AHEAD + s.x);
-                __builtin_prefetch(depth.row(sy) + x + AHEAD + s.x);
+            readCells.push_back(static_cast<int32_t>(index));
+            LightCell& cell = cells[index];
+            // The depth word at the centre, by which the cell ranks its lights.
+            const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
+            const uint32_t centre =
+                depth.base != nullptr && cx < depth.w && cy < depth.h ? depth.row(cy)[cx] : 0;
+            bool ranked = false;
+            if (ranksKept && centre == cell.rankedCentre) {
+                ranked = true;  // same queue, lights, view and centre: the same ranking
+            } else {
+                if (ranksKept) queueCell(cell, x >> LightCell::BASE, y >> LightCell::BASE);
+                cell.getMostImportantLights(x, y, ux, uy, vx, vy);
+                cell.rankedCentre = centre;
             }
-            // The centre's depth word, by which the cell ranks its lights.
-            if (y + LightCell::SIZE / 2 < depth.h)
-                __builtin_prefetch(depth.row(y + LightCell::SIZE / 2) + x + AHEAD + LightCell::SIZE / 2);
-        }
-        LightCell& cell = cells[index];
-        // The depth word at the centre, by which the cell ranks its lights.
-        const int32_t cx = x + LightCell::SIZE / 2, cy = y + LightCell::SIZE / 2;
-        const uint32_t centre =
-            depth.base != nullptr && cx < depth.w && cy < depth.h ? depth.row(cy)[cx] : 0;
-        bool ranked = false;
-        if (ranksKept && centre == cell.rankedCentre) {
-            ranked = true;  // same queue, lights, view and centre: the same ranking
-        } else {
-            if (ranksKept) queueCell(cell, x >> LightCell::BASE, y >> LightCell::BASE);
-            cell.getMostImportantLights(x, y, ux, uy, vx, vy);
-            cell.rankedCentre = centre;
-        }
-        if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern, viewKey,
-                                                               pass, ranked && termsKept, passRun, verifyAll)
-                                       : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {
-            ++run;
-        } else if (run > 0) {
-            relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
-            run = 0;
+            if (dirty || (checksRemembered ? cell.checkSamplesMemo(x, y, colour, depth, sunTerms, view, pattern,
+                                                                   viewKey, pass, ranked && termsKept, passRun,
+                                                                   verifyAll)
+                                           : cell.checkSamplesIn(x, y, colour, depth, sunTerms, view, pattern))) {
+                ++run;
+            } else if (run > 0) {
+                relightRun(x - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+                run = 0;
+            }
         }
     }
-    if (run > 0) relightRun(planeWidth - LightCell::SIZE * run, y, sun, ux, uy, vx, vy, run, lightRow);
+    if (run > 0)
+        relightRun(last + 1 == rowCells ? planeWidth - LightCell::SIZE * run : (last + 1 - run) << LightCell::BASE, y,
+                   sun, ux, uy, vx, vy, run, lightRow);
 }
 
 void LightCells::relightRun(int32_t x0, int32_t y, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,

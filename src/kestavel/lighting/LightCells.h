@@ -109,6 +109,18 @@ private:
     // The most relit cells a pass remembers the checks of.
     static constexpr int32_t MAX_REMEMBERED_RELIGHTS = 384;
     int32_t rememberedThisPass = 0;
+    // By pattern p, one bit per cell laid out as the dirty-region grid (rows of
+    // keptWords words, the leftmost cell of a word in its top bit): the cell
+    // answers p's check unread for the rest of the run (LightCell::runPatterns),
+    // as of its last read. A pass of the run visits only the cells that are
+    // dirty or lack its pattern here.
+    std::vector<uint32_t> keptBits[LightCell::NUM_PATTERNS];
+    int32_t keptWords = 0;
+    void setRunKept(size_t index, uint32_t patterns);
+    // Bit p: every cell holds p in keptBits.
+    uint32_t keptPatterns = 0;
+    // The cells this pass read, whose keptBits are taken after it.
+    std::vector<int32_t> readCells;
     uint64_t seenWrites = 0;
     int32_t lastView[4] = {};
 };
