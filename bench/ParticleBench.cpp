@@ -86,4 +86,88 @@ void BM_ParticleEffect_Paint(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleEffect_Paint)->Unit(benchmark::kMicrosecond);
 
+// The same fountain far beside the screen: every particle is aged, placed and
+// clipped away, none drawn (the set-up cost alone, as for effects off the view).
+void BM_ParticleEffect_PaintBesideScreen(benchmark::State& state) {
+    auto effect = fountain();
+    effect->setOrigin(5000, 0, -5000);
+    FrameBuffer screen(1024, 650, 32);
+    FrameBuffer depth(1088, 720, 32);
+    depth.clear(0x84000000u);
+    for (int i = 0; i < 200; ++i) {
+        Map::now += 16;
+        effect->paint(view(), screen, depth);
+    }
+    int64_t painted = 0;
+    for (auto _ : state) {
+        Map::now += 16;
+        effect->paint(view(), screen, depth);
+        painted += effect->getActiveParticles();
+    }
+    state.SetItemsProcessed(painted);
+    state.counters["particles/frame"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+    Map::now = 0;
+}
+BENCHMARK(BM_ParticleEffect_PaintBesideScreen)->Unit(benchmark::kMicrosecond);
+
+// A screenful of small effects beside the view, as on an idle frame of the
+// demo world: 18 pools of 64 sparks, painted after 8 MB of other memory
+// traffic has pushed them out of the nearer caches.
+void BM_ParticleEffect_PaintBesideScreenCold(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::ERROR);
+    auto pixels = std::make_shared<std::vector<uint32_t>>(8 * 8, 0x80FFC040u);
+    ParticleEffect::SPRITES()["bench:small"] =
+        std::make_shared<zun::image::Bitmap>("bench:small", 8, 8, pixels, zun::image::Bitmap::TRANS_ALPHA);
+    quilmar::core::math::FastMath::RND().setSeed(7);
+    Map::now = 1000000;
+    std::vector<std::unique_ptr<ParticleEffect>> effects;
+    for (int i = 0; i < 18; ++i) {
+        auto emitter =
+            std::make_unique<Emitter>(Vector3D(0, 0, 0), Vector3D(2, 2, 2), Vector3D(0, 0, 0), 0.05f, 64, 0);
+        emitter->setParticlePositionVelocity(0, 1, 0, 0.05f, 0.01f);
+        emitter->setParticlePositionVelNoise(0.2f, 0.2f, 0.2f);
+        emitter->setParticleAlphaVelocity(-0.0005f);
+        emitter->setLifeTime(2000);
+        emitter->setLifeNoise(0.2f);
+        effects.push_back(std::make_unique<ParticleEffect>(0, 0, 0, std::move(emitter), "bench:small", true, false));
+        effects.back()->setOrigin(5000.0f + static_cast<float>(i), 0, -5000);
+    }
+    FrameBuffer screen(1024, 650, 32);
+    FrameBuffer depth(1088, 720, 32);
+    std::vector<char> traffic(8 << 20), sink(8 << 20);
+    for (int i = 0; i < 300; ++i) {
+        Map::now += 16;
+        for (auto& e : effects) e->paint(view(), screen, depth);
+    }
+    int64_t painted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::memcpy(sink.data(), traffic.data(), traffic.size());
+        benchmark::ClobberMemory();
+        Map::now += 16;
+        state.ResumeTiming();
+        for (auto& e : effects) {
+            e->paint(view(), screen, depth);
+            painted += e->getActiveParticles();
+        }
+    }
+    state.SetItemsProcessed(painted);
+    state.counters["particles/frame"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
+    Map::now = 0;
+}
+BENCHMARK(BM_ParticleEffect_PaintBesideScreenCold)->Unit(benchmark::kMicrosecond);
+
+// Baseline of the above: each particle's age and life read, as the paint must.
+void BM_ParticleBaseline_ReadAges(benchmark::State& state) {
+    auto effect = fountain();
+    const std::vector<zun::kestavel::particles::Particle>& pool = effect->getEmitter().getParticles();
+    for (auto _ : state) {
+        int64_t sum = 0;
+        for (const auto& p : pool) sum += p.birth + p.life;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pool.size()));
+}
+BENCHMARK(BM_ParticleBaseline_ReadAges);
+
 }  // namespace

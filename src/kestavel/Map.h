@@ -271,6 +271,11 @@ public:
     // they are when the last of the first compares <= 0 to the first of the second.
     static void sortDrawOrder(quilmar::core::MapEntryCore** entries, int32_t n,
                               std::vector<quilmar::core::MapEntryCore*>& scratch);
+    // Off: every fill writes and compares the whole queue (the baseline of tests
+    // and benchmarks); on, a fill that finds last frame's queue leaves it as it is.
+    static void setQueueKept(bool value) { keptQueue = value; }
+    static bool isQueueKept() { return keptQueue; }
+    static inline bool keptQueue = true;
     // The tint of an entry: SELECTION_MASK when selected, else -1 (none).
     virtual int32_t getEntryMask(const quilmar::core::MapEntryCore& me) const;
     void addModelToQueue(quilmar::core::MapEntryCore* me);
@@ -318,6 +323,19 @@ public:
     std::vector<quilmar::core::MapEntryCore*> lastSorted;
     std::vector<float> lastMovableKeys;
     std::vector<float> movableKeys;
+    // This frame's queue entries after the cells' own (items, bullets, the
+    // player, the marker). The cell part of the last fill: its length, the
+    // entry place count it was taken at, whether it is known; and where the
+    // queue held the last sort's result (the queue is written only by the fill).
+    std::vector<quilmar::core::MapEntryCore*> movableQueue;
+    int32_t cellPartSize = 0;
+    uint64_t filledPlaceChanges = 0;
+    // The entry place count at the last sort.
+    uint64_t sortedPlaceChanges = 0;
+    bool cellPartKnown = false;
+    const quilmar::core::MapEntryCore* const* sortedQueueData = nullptr;
+    // This frame's fill left the queue as the last frame's, entry for entry.
+    bool queueKeptThisFrame = false;
     // The placement of the plain scenery entries (screen state set by the
     // transform) and what it was worked out from: while the queue, the player's
     // position, the projection, the entries' places and their models' colour

@@ -209,6 +209,10 @@ void Map::updateShapeShifterModelEntry(ShapeShifter* shifter) {
 }
 
 void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
+    // The queue as the last fill left it: the last sort's result, unless written since.
+    const bool sortedHeld = sortedQueueData != nullptr && sortedQueueData == modelQueue.data() &&
+                            static_cast<size_t>(modelQueueSize) == lastSorted.size() &&
+                            modelQueue.size() >= lastSorted.size();
     modelQueueSize = 0;
     numLights = 0;
     numParticles = 0;
@@ -234,15 +238,27 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
     };
     previousCells = std::move(heldCells);
     heldCells = {};
+    // A cell's home entries change only with the entries' place count (see
+    // MapArchiveEntry::getHomeEntries): the same nine cells at the same count
+    // give the cell part of the last fill's queue. Helper entries would come between them.
+    const bool helpers = drawLightHelpers() || drawParticleHelpers();
+    bool cellsSame =
+        keptQueue && !helpers && cellPartKnown && filledPlaceChanges == modelentries::ModelEntry::placeChanges;
+    const uint64_t placeChanges = modelentries::ModelEntry::placeChanges;
+    std::array<const std::vector<MapEntryCore*>*, 9> homes{};
     const auto& neighbors = MapArchive::NEIGHBORS();
     for (size_t n = 0; n < neighbors.size(); ++n) {
         const auto x = static_cast<int16_t>(static_cast<int32_t>(u + static_cast<float>(neighbors[n].getX())));
         const auto z = static_cast<int16_t>(static_cast<int32_t>(v + static_cast<float>(neighbors[n].getZ())));
         auto cell = archive->getEntry(x, z);
+        if (cell.get() != previousCells[n].get()) cellsSame = false;
         if (!cell) continue;
         heldCells[n] = cell;
         // The cell's own entries, worked out when its entries last changed place.
-        addModelsToQueue(cell->getHomeEntries(*archive));
+        if (helpers)
+            addModelsToQueue(cell->getHomeEntries(*archive));
+        else
+            homes[n] = &cell->getHomeEntries(*archive);
         auto& cellLights = cell->getLights();
         for (size_t i = cellLights.size(); i-- > 0;) {
             if (!cellLights[i] || !cellLights[i]->isAlive()) {
@@ -263,7 +279,17 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         }
     }
 
-    const int32_t cellEntries = modelQueueSize;
+    // The cells' entries are written only when they may differ from the last
+    // queue's; the entries after them are gathered apart.
+    if (!helpers && !cellsSame) {
+        for (const auto* home : homes)
+            if (home != nullptr) addModelsToQueue(*home);
+        cellPartSize = modelQueueSize;
+    }
+    cellPartKnown = !helpers;
+    filledPlaceChanges = placeChanges;
+    const int32_t cellEntries = cellsSame ? cellPartSize : modelQueueSize;
+    movableQueue.clear();
     World& world = World::getWorld();
     const int32_t count = items.size();
     for (int32_t i = 0; i < count; ++i) {
@@ -272,7 +298,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         if (world.isItemInsideWorld(q.get()) && q->getWIndex() == mapIndex && isVisible(*q, trigger)) {
             addLight(q.get(), q->getLight());
             if (Item::EffectList* effects = q->getParticles()) addParticles(q.get(), *effects);
-            addModelToQueue(q.get());
+            movableQueue.push_back(q.get());
             continue;
         }
         // An item held by a player character lights and smokes at its holder.
@@ -293,7 +319,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         if (bullet && !bullet->isMoveFinished()) {
             addLight(bullet.get(), bullet->getLight());
             if (Item::EffectList* effects = bullet->getParticles()) addParticles(bullet.get(), *effects);
-            addModelToQueue(bullet.get());
+            movableQueue.push_back(bullet.get());
             ++i;
             continue;
         }
@@ -304,32 +330,54 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         bullets3DQueue.erase(bullets3DQueue.begin() + static_cast<std::ptrdiff_t>(i));
     }
 
-    addModelToQueue(player.get());
+    movableQueue.push_back(player.get());
     addLight(player.get(), player->getLight());
     if (Item::EffectList* effects = player->getParticles()) addParticles(player.get(), *effects);
 
     TileIndex& marker = Player::markedTile();
     if (MapEntryCore* marked = marker.getMapEntry()) {
         const Item* markedItem = marked->isItem() ? dynamic_cast<const Item*>(marked) : nullptr;
-        if (markedItem == nullptr || markedItem->getOwner() == nullptr) addModelToQueue(&marker);
+        if (markedItem == nullptr || markedItem->getOwner() == nullptr) movableQueue.push_back(&marker);
     }
     const int64_t sortStart = nanoTime();
     movableKeys.clear();
-    for (int32_t i = cellEntries; i < modelQueueSize; ++i) {
-        const MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
-        movableKeys.insert(movableKeys.end(), {static_cast<float>(e.getY()), e.getV(), static_cast<float>(e.getDepth()), e.getU()});
-    }
-    const auto n = static_cast<size_t>(modelQueueSize);
-    if (n == lastUnsorted.size() && std::equal(modelQueue.begin(), modelQueue.begin() + modelQueueSize, lastUnsorted.begin()) &&
+    for (const MapEntryCore* e : movableQueue)
+        movableKeys.insert(movableKeys.end(),
+                           {static_cast<float>(e->getY()), e->getV(), static_cast<float>(e->getDepth()), e->getU()});
+    const bool keysSame =
         std::equal(movableKeys.begin(), movableKeys.end(), lastMovableKeys.begin(), lastMovableKeys.end(),
-                   [](float a, float b) { return a == b || (a != a && b != b); })) {
+                   [](float a, float b) { return a == b || (a != a && b != b); });
+    const size_t n = static_cast<size_t>(cellEntries) + movableQueue.size();
+    // The same cells and the same entries after them with the same keys: the
+    // queue still holds the order the last sort gave it.
+    if (cellsSame && sortedHeld && keysSame && n == lastUnsorted.size() &&
+        std::equal(movableQueue.begin(), movableQueue.end(), lastUnsorted.begin() + cellEntries)) {
+        modelQueueSize = static_cast<int32_t>(n);
+        queueKeptThisFrame = true;
+        frameTimes.sort = nanoTime() - sortStart;
+        return;
+    }
+    queueKeptThisFrame = false;
+    if (cellsSame) {
+        // The cell part as the last fill wrote it, then the rest.
+        while (static_cast<size_t>(cellEntries) > modelQueue.size())
+            modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
+        std::copy(lastUnsorted.begin(), lastUnsorted.begin() + cellEntries, modelQueue.begin());
+        modelQueueSize = cellEntries;
+    }
+    addModelsToQueue(movableQueue);
+    // A cell entry that changed place may sort elsewhere: the last order holds only at the same place count.
+    if (n == lastUnsorted.size() && keysSame && sortedPlaceChanges == placeChanges &&
+        std::equal(modelQueue.begin(), modelQueue.begin() + modelQueueSize, lastUnsorted.begin())) {
         std::copy(lastSorted.begin(), lastSorted.end(), modelQueue.begin());
     } else {
         lastUnsorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
         sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
         lastSorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
         lastMovableKeys.swap(movableKeys);
+        sortedPlaceChanges = placeChanges;
     }
+    sortedQueueData = modelQueue.data();
     frameTimes.sort = nanoTime() - sortStart;
 }
 

@@ -293,6 +293,19 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
                 if (map.getArchive()->calcIndex(e->getU(), e->getV()) == cell->getIndex()) own.push_back(e.get());
             EXPECT_EQ(cell->getHomeEntries(*map.getArchive()), own) << what;
         }
+        // The queue the fill left (kept or written) is the draw order of the
+        // cells' own entries, as a fresh look finds them, and this frame's others.
+        std::vector<MapEntryCore*> order;
+        for (const auto& cell : map.heldCells)
+            if (cell)
+                for (const auto& e : cell->getModels().elements())
+                    if (map.getArchive()->calcIndex(e->getU(), e->getV()) == cell->getIndex()) order.push_back(e.get());
+        order.insert(order.end(), map.movableQueue.begin(), map.movableQueue.end());
+        std::vector<MapEntryCore*> scratch;
+        Map::sortDrawOrder(order.data(), static_cast<int32_t>(order.size()), scratch);
+        EXPECT_TRUE(std::equal(order.begin(), order.end(), map.modelQueue.begin(),
+                               map.modelQueue.begin() + map.modelQueueSize))
+            << what;
         const auto kept = states();
         const bool keptOccluded = Map::isPlayerOccluded;
         // What the map keeps goes back afterwards, so that the frames after this

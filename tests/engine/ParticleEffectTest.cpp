@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "core/math/Matrix.h"
 #include "core/math/MersenneTwisterFast.h"
 #include "core/math/TileView.h"
+#include "core/math/Vector3D.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
+#include "kestavel/particles/Particle.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "support/Capture.h"
 #include "support/PngWriter.h"
@@ -325,6 +328,105 @@ TEST_F(ParticlePaintTest, ASmallScreenShowsTheCornerOfALargerOne) {
     EXPECT_GT(outside, 50);  // the cloud crosses the small screen's right and bottom edges
     EXPECT_GT(std::count_if(large.begin(), large.end(), [](uint32_t p) { return p != 0; }), 50);
     EXPECT_EQ(paintOn(W, H, none), large);
+}
+
+// Live particles placed four at a time land, size and blend exactly as each
+// placed alone: still and turning particles, one origin and moving ones, a
+// pool that is no multiple of four, and slots forced to NaN, infinite, huge
+// and negative values mid-run.
+TEST_F(ParticlePaintTest, FourAtOnceDrawsWhatEachAloneDraws) {
+    using quilmar::core::math::Vector3D;
+    const std::string spriteFile = sprite();
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    // Overwrites one field of some slots, the same way in both runs.
+    Matrix turned;
+    turned.deriveEulerMatrix(0.3f, -0.2f, 0.1f);
+    auto force = [&](std::vector<zun::kestavel::particles::Particle>& pool, float far) {
+        for (size_t i = 0; i < pool.size(); ++i) {
+            auto& p = pool[i];
+            if (i >= 40 && i < 48) {  // two groups of four turned alike (a refill keeps the turn)
+                p.rot.setData(0.3f, -0.2f, 0.1f);
+                // Turned to where the others are emitted.
+                p.pos.setData(turned.x1 * far, turned.y1 * far, turned.z1 * far);
+                continue;
+            }
+            switch (i % 11) {
+                case 1: p.pos.x = NaN; break;
+                case 2:  // covers the screen, faintly
+                    p.size = 3e9f, p.sizeVelocity = 0, p.alpha = 0.3f, p.alphaVelocity = 0;
+                    break;
+                case 3: p.size = -3e9f; break;
+                case 4: p.pos.y = 1e10f; break;
+                case 5: p.pos.z = -1e10f; break;
+                case 6: p.rot.z = 0.7f; break;  // a matrix of its own among still neighbours
+                case 7: p.posVelocity.x = INF; break;
+                case 8: p.size = NaN; break;
+                case 9: p.sizeVelocity = -0.25f; break;
+                default: break;
+            }
+        }
+    };
+    struct Case {
+        const char* name;
+        bool oneOrigin;
+        float turn;  // the particles' own turning speed
+        float far;   // emitted this far along x from the origin, which stands as far back:
+                     // the screen place is a small difference of large terms, and any
+                     // change in their rounding shows
+    };
+    for (const Case& c : {Case{"still, one origin", true, 0.0f, 0.0f}, Case{"still, moving origins", false, 0.0f, 0.0f},
+                          Case{"turning", true, 0.002f, 0.0f},
+                          Case{"far from the origin", true, 0.0f, 1048576.0f}}) {
+        auto run = [&](bool fourAtOnce) {
+            ParticleEffect::setFourAtOnce(fourAtOnce);
+            FastMath::RND().setSeed(31);
+            Map::now = 80000;
+            Map::playerU = Map::playerV = 0;
+            Map::playerW = 0;
+            FrameBuffer screen(256, 192, 32);
+            FrameBuffer depth(320, 256, 32);
+            screen.clear(0xFF000000u);
+            depth.clear(0x84000000u);
+            depth.clear(0, 0, 96, 256, 0x7FFE0000u);
+            auto emitter =
+                std::make_unique<Emitter>(Vector3D(c.far, 0, 0), Vector3D(40, 5, 40), Vector3D(0, 0, 0), 0.4f, 61, 0);
+            emitter->setParticlePositionVelocity(0, 1, 0, 0.05f, 0.5f);
+            emitter->setParticlePositionVelNoise(1, 0, 1);
+            emitter->setParticlePositionAxel(0.00001f, -0.00002f, 0.00001f);
+            emitter->setParticleRotationVelocity(0, 0, c.turn);
+            emitter->setParticleAlphaVelocity(-0.0005f);
+            emitter->setParticleSizeStart(1.5f);
+            emitter->setParticleSizeNoise(0.5f);
+            emitter->setParticleSizeVelocity(0.0004f);
+            emitter->setLifeTime(1500);
+            emitter->setLifeNoise(0.3f);
+            ParticleEffect effect(0, 0, 0, std::move(emitter), spriteFile, c.oneOrigin, false);
+            std::vector<int32_t> active;
+            for (int frame = 0; frame < 90; ++frame) {
+                effect.setOrigin(static_cast<float>(frame % 7) * 0.5f - c.far / view().getNormU(), 40,
+                                 static_cast<float>(frame % 5) * -0.5f);
+                if (frame == 60) force(effect.getEmitter().getParticles(), c.far);
+                Map::now += 16;
+                effect.paint(view(), screen, depth);
+                active.push_back(effect.getActiveParticles());
+            }
+            std::vector<uint32_t> pixels;
+            for (int32_t y = 0; y < 192; ++y)
+                for (int32_t x = 0; x < 256; ++x) pixels.push_back(screen.getPixel(x, y));
+            return std::make_pair(active, pixels);
+        };
+        const auto alone = run(false);
+        const auto four = run(true);
+        EXPECT_GT(*std::max_element(alone.first.begin(), alone.first.end()), 40) << c.name;
+        EXPECT_GT(std::count_if(alone.second.begin(), alone.second.end(),
+                                [](uint32_t p) { return (p & 0xFFFFFFu) != 0; }),
+                  500)
+            << c.name;
+        EXPECT_EQ(four.first, alone.first) << c.name;
+        EXPECT_TRUE(four.second == alone.second) << c.name;
+    }
+    ParticleEffect::setFourAtOnce(true);
 }
 
 TEST_F(ParticlePaintTest, EffectEndsWithItsLastParticle) {

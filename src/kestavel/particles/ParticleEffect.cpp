@@ -4,8 +4,13 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <type_traits>
 #include <climits>
 #include <string>
 #include <string_view>
@@ -200,6 +205,35 @@ void ParticleEffect::move(float dx, float dy, float dz) {
     z += dz;
 }
 
+namespace {
+
+// Where four slots' live particles land this frame: the sprites' centres and
+// depths on the screen and their scaled sizes, one lane per slot.
+struct GroupPlaces {
+    alignas(16) int32_t x[4];
+    alignas(16) int32_t y[4];
+    alignas(16) int32_t z[4];
+    alignas(16) int32_t w[4];
+    alignas(16) int32_t h[4];
+};
+
+// Convert::toInt of four floats: NaN gives 0, values beyond the int range its ends.
+inline __m128i toIntLanes(__m128 f) {
+    const __m128i truncated = _mm_cvttps_epi32(f);  // INT_MIN for NaN and out of range
+    const __m128 high = _mm_cmpge_ps(f, _mm_set1_ps(2147483648.0f));
+    const __m128 nan = _mm_cmpunord_ps(f, f);
+    return _mm_andnot_si128(_mm_castps_si128(nan), _mm_xor_si128(truncated, _mm_castps_si128(high)));
+}
+
+// The floats of a particle from its position to its size's acceleration, four at a time.
+constexpr int PARTICLE_FLOATS = 24;
+static_assert(std::is_standard_layout_v<Particle> && sizeof(quilmar::core::math::Vector3D) == 12 &&
+              offsetof(Particle, pos) == 0 && offsetof(Particle, rotAcceleration) == 60 &&
+              offsetof(Particle, ox) == 72 && offsetof(Particle, size) == 84 &&
+              offsetof(Particle, sizeAcceleration) == 4 * (PARTICLE_FLOATS - 1));
+
+}  // namespace
+
 void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& fbDepth) {
     if (!active) return;
     const int64_t now = zun::kestavel::Map::now;
@@ -230,57 +264,147 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
     const float spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
     const float spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
 
+    // One live particle's place, one particle at a time.
+    auto place = [&](const Particle& p, float t, GroupPlaces& out, size_t k) {
+        const float t2 = t * t;
+        const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
+        const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
+        const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
+        const float turnX = p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x;
+        const float turnY = p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y;
+        const float turnZ = p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z;
+        // Most effects never turn their particles: the matrix of the same
+        // three angles (bit for bit, so -0 and NaN too) is the one already held.
+        const uint32_t angles[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
+                                    std::bit_cast<uint32_t>(turnZ)};
+        if (!matrixDerived || !std::equal(angles, angles + 3, matrixAngles)) {
+            matrix.deriveEulerMatrix(turnX, turnY, turnZ);
+            std::copy(angles, angles + 3, matrixAngles);
+            matrixDerived = true;
+        }
+        const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
+        const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
+        const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
+        const float originX = forceOneOrigin ? ox : p.ox;
+        const float originY = forceOneOrigin ? oy : p.oy;
+        const float originZ = forceOneOrigin ? oz : p.oz;
+        const float m = nu * (originX - playerU) + qx;
+        const float n = nv * (originZ - playerV) + qz;
+        const float h = (originY - playerW) + qy;
+        const float sx = m * ax + n * bx;
+        const float s = m * ay + n * by;
+        out.x[k] = Convert::toInt(sx);
+        out.y[k] = Convert::toInt(s - h);
+        out.z[k] = Convert::toInt(s);
+        const float size = p.size + t * p.sizeVelocity + t2 * p.sizeAcceleration;
+        out.w[k] = Convert::toInt(size * spriteW + 0.5f);
+        out.h[k] = Convert::toInt(size * spriteH + 0.5f);
+    };
+
+    // Four live particles' places at once, each lane with the operations of
+    // place(); false when a lane needs another matrix than the one held.
+    const __m128 vnu = _mm_set1_ps(nu), vnv = _mm_set1_ps(nv);
+    const __m128 vpu = _mm_set1_ps(playerU), vpv = _mm_set1_ps(playerV), vpw = _mm_set1_ps(playerW);
+    const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vbx = _mm_set1_ps(bx), vby = _mm_set1_ps(by);
+    const __m128 vsw = _mm_set1_ps(spriteW), vsh = _mm_set1_ps(spriteH), half = _mm_set1_ps(0.5f);
+    auto placeFour = [&](const Particle* group, const float* ages, int liveLanes, GroupPlaces& out) {
+        __m128 f[PARTICLE_FLOATS];
+        for (int k = 0; k < PARTICLE_FLOATS; k += 4) {
+            __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[0]) + k);
+            __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[1]) + k);
+            __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[2]) + k);
+            __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[3]) + k);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            f[k] = r0, f[k + 1] = r1, f[k + 2] = r2, f[k + 3] = r3;
+        }
+        const __m128 t = _mm_load_ps(ages);
+        const __m128 t2 = _mm_mul_ps(t, t);
+        auto poly = [&](int at) {
+            return _mm_add_ps(_mm_add_ps(f[at], _mm_mul_ps(t, f[at + 3])), _mm_mul_ps(t2, f[at + 6]));
+        };
+        const __m128 turnX = poly(9), turnY = poly(10), turnZ = poly(11);
+        if (!matrixDerived) return false;
+        const __m128i same = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(turnX), _mm_set1_epi32(static_cast<int>(matrixAngles[0]))),
+                          _mm_cmpeq_epi32(_mm_castps_si128(turnY), _mm_set1_epi32(static_cast<int>(matrixAngles[1])))),
+            _mm_cmpeq_epi32(_mm_castps_si128(turnZ), _mm_set1_epi32(static_cast<int>(matrixAngles[2]))));
+        if ((_mm_movemask_ps(_mm_castsi128_ps(same)) & liveLanes) != liveLanes) return false;
+        const __m128 px = poly(0), py = poly(1), pz = poly(2);
+        auto row = [&](float a, float b, float c) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), px), _mm_mul_ps(_mm_set1_ps(b), py)),
+                              _mm_mul_ps(_mm_set1_ps(c), pz));
+        };
+        const __m128 qx = row(matrix.x1, matrix.y1, matrix.z1);
+        const __m128 qy = row(matrix.x2, matrix.y2, matrix.z2);
+        const __m128 qz = row(matrix.x3, matrix.y3, matrix.z3);
+        const __m128 originX = forceOneOrigin ? _mm_set1_ps(ox) : f[18];
+        const __m128 originY = forceOneOrigin ? _mm_set1_ps(oy) : f[19];
+        const __m128 originZ = forceOneOrigin ? _mm_set1_ps(oz) : f[20];
+        const __m128 m = _mm_add_ps(_mm_mul_ps(vnu, _mm_sub_ps(originX, vpu)), qx);
+        const __m128 n = _mm_add_ps(_mm_mul_ps(vnv, _mm_sub_ps(originZ, vpv)), qz);
+        const __m128 h = _mm_add_ps(_mm_sub_ps(originY, vpw), qy);
+        const __m128 sx = _mm_add_ps(_mm_mul_ps(m, vax), _mm_mul_ps(n, vbx));
+        const __m128 s = _mm_add_ps(_mm_mul_ps(m, vay), _mm_mul_ps(n, vby));
+        const __m128 size = _mm_add_ps(_mm_add_ps(f[21], _mm_mul_ps(t, f[22])), _mm_mul_ps(t2, f[23]));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.x), toIntLanes(sx));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.y), toIntLanes(_mm_sub_ps(s, h)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.z), toIntLanes(s));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.w), toIntLanes(_mm_add_ps(_mm_mul_ps(size, vsw), half)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(out.h), toIntLanes(_mm_add_ps(_mm_mul_ps(size, vsh), half)));
+        return true;
+    };
+
+    // Draws a placed live particle unless its sprite lies wholly beside the screen.
+    auto draw = [&](const Particle& p, float t, const GroupPlaces& at, size_t k) {
+        const int32_t w = at.w[k], h = at.h[k];
+        const int32_t left = saturate(cx + at.x[k] - (w >> 1));
+        const int32_t top = saturate(cy + at.y[k] - (h >> 1));
+        if (surface != nullptr &&
+            (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 || int64_t{top} + h <= 0))
+            return;
+        const float t2 = t * t;
+        const int32_t depth = saturate(static_cast<int64_t>(at.z[k]) + zun::kestavel::Map::restPlayerZ);
+        const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
+        fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, h, alpha, depthX, depthY);
+    };
+
     std::vector<Particle>& pool = emitter->getParticles();
-    for (size_t slot = 0; slot < pool.size(); ++slot) {
-        Particle& p = pool[slot];
-        const float t = static_cast<float>(now - p.birth);
-        if (t <= static_cast<float>(p.life)) {
-            ++activeParticles;
-            const float t2 = t * t;
-            const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
-            const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
-            const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
-            const float turnX = p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x;
-            const float turnY = p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y;
-            const float turnZ = p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z;
-            // Most effects never turn their particles: the matrix of the same
-            // three angles (bit for bit, so -0 and NaN too) is the one already held.
-            const uint32_t angles[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
-                                        std::bit_cast<uint32_t>(turnZ)};
-            if (!matrixDerived || !std::equal(angles, angles + 3, matrixAngles)) {
-                matrix.deriveEulerMatrix(turnX, turnY, turnZ);
-                std::copy(angles, angles + 3, matrixAngles);
-                matrixDerived = true;
+    const size_t count = pool.size();
+    // Groups of four slots: their ages first, then the live ones placed (four
+    // at once where they share the held matrix), then each slot in turn drawn
+    // or refilled. A refill touches only its own dead slot.
+    for (size_t first = 0; first < count; first += 4) {
+        const size_t lanes = std::min<size_t>(4, count - first);
+        Particle* group = pool.data() + first;
+        alignas(16) float ages[4] = {};
+        int liveLanes = 0;
+        if (lanes == 4) {
+            const __m128 t =
+                _mm_set_ps(static_cast<float>(now - group[3].birth), static_cast<float>(now - group[2].birth),
+                           static_cast<float>(now - group[1].birth), static_cast<float>(now - group[0].birth));
+            const __m128 life =
+                _mm_cvtepi32_ps(_mm_set_epi32(group[3].life, group[2].life, group[1].life, group[0].life));
+            _mm_store_ps(ages, t);
+            liveLanes = _mm_movemask_ps(_mm_cmple_ps(t, life));
+        } else {
+            for (size_t k = 0; k < lanes; ++k) {
+                ages[k] = static_cast<float>(now - group[k].birth);
+                if (ages[k] <= static_cast<float>(group[k].life)) liveLanes |= 1 << k;
             }
-            const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
-            const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
-            const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
-            const float originX = forceOneOrigin ? ox : p.ox;
-            const float originY = forceOneOrigin ? oy : p.oy;
-            const float originZ = forceOneOrigin ? oz : p.oz;
-            const float m = nu * (originX - playerU) + qx;
-            const float n = nv * (originZ - playerV) + qz;
-            const float h = (originY - playerW) + qy;
-            const float sx = m * ax + n * bx;
-            const float s = m * ay + n * by;
-            const int32_t X = Convert::toInt(sx);
-            const int32_t Y = Convert::toInt(s - h);
-            const int32_t Z = Convert::toInt(s);
-            if (sprite == nullptr) continue;
-            const int32_t depth = saturate(static_cast<int64_t>(Z) + zun::kestavel::Map::restPlayerZ);
-            const float size = p.size + t * p.sizeVelocity + t2 * p.sizeAcceleration;
-            const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
-            const int32_t w = Convert::toInt(size * spriteW + 0.5f);
-            const int32_t hh = Convert::toInt(size * spriteH + 0.5f);
-            const int32_t left = saturate(cx + X - (w >> 1));
-            const int32_t top = saturate(cy + Y - (hh >> 1));
-            if (surface != nullptr && (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 ||
-                                       int64_t{top} + hh <= 0))
-                continue;
-            fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, hh, alpha, depthX, depthY);
-        } else if (emitted < due) {
-            emitter->emmitParticle(static_cast<int32_t>(slot), now, ox, oy, oz);
-            ++emitted;
+        }
+        GroupPlaces places;
+        if (sprite != nullptr && liveLanes != 0 &&
+            (lanes < 4 || !fourAtOnce || !placeFour(group, ages, liveLanes, places)))
+            for (size_t k = 0; k < lanes; ++k)
+                if (liveLanes & (1 << k)) place(group[k], ages[k], places, k);
+        for (size_t k = 0; k < lanes; ++k) {
+            if (liveLanes & (1 << k)) {
+                ++activeParticles;
+                if (sprite != nullptr) draw(group[k], ages[k], places, k);
+            } else if (emitted < due) {
+                emitter->emmitParticle(static_cast<int32_t>(first + k), now, ox, oy, oz);
+                ++emitted;
+            }
         }
     }
     active = emitter->isActive() || activeParticles >= 1;

@@ -113,6 +113,12 @@ public:
     virtual void updateForceOneOrigin(bool flag) { forceOneOrigin = flag; }
     void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
 
+    // Whether paint places four live particles at once where they share the
+    // held matrix (the default), or each alone: the same places either way;
+    // tests and benchmarks compare the two.
+    static void setFourAtOnce(bool value) { fourAtOnce = value; }
+    static bool isFourAtOnce() { return fourAtOnce; }
+
     int64_t getLastModified() const { return lastModified; }
     float getOriginX() const { return ox; }
     float getOriginY() const { return oy; }
@@ -132,6 +138,8 @@ private:
     void parseLife(const zun::tools::parser::Block& block);
     // Reads three blank-separated integers times scale into vector, in place.
     static void updateVector3D(const std::string& input, quilmar::core::math::Vector3D& vector, float scale);
+
+    static inline bool fourAtOnce = true;
 
     std::unique_ptr<Emitter> emitter;
     quilmar::core::math::Matrix matrix;
