@@ -150,9 +150,10 @@ BENCHMARK(BM_LightingKernel_PerPixelReference)->Arg(0)->Arg(1)->Unit(benchmark::
 
 // A walking frame: the player's block and a moving carried light dirty about
 // a tenth of the cells; the rest is sample-checked with the rotating patterns.
-void BM_LightCells_WalkingFrame(benchmark::State& state) {
-    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-    Scene s;
+// Frames of a scene lit whole once: each fills the cells after step(frame),
+// redraws the rectangle (x, y, w, h) and lights with the frame's pattern.
+template <typename Step>
+void walkingFrames(benchmark::State& state, Scene& s, int32_t x, int32_t y, int32_t w, int32_t h, Step step) {
     Map::now = 1000000;
     s.colour.markDirtyRegion(0, 0, W, H);
     s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
@@ -161,10 +162,9 @@ void BM_LightCells_WalkingFrame(benchmark::State& state) {
     int64_t relit = 0;
     for (auto _ : state) {
         Map::now += 16;
-        Light& carried = *s.lights[0];
-        carried.sx = 480 + (frame % 32);
+        step(frame);
         s.fillCells();
-        s.colour.markDirtyRegion(448, 256, 192, 256);
+        s.colour.markDirtyRegion(x, y, w, h);
         FrameBuffer::cellUpdates = 0;
         s.cells.render(s.sun, ONE, 0, 0, ONE, frame % 5);
         relit += FrameBuffer::cellUpdates;
@@ -175,6 +175,12 @@ void BM_LightCells_WalkingFrame(benchmark::State& state) {
     state.counters["cells relit/frame"] = static_cast<double>(relit) / static_cast<double>(state.iterations());
     Map::now = 0;
 }
+
+void BM_LightCells_WalkingFrame(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    Scene s;
+    walkingFrames(state, s, 448, 256, 192, 256, [&](int frame) { s.lights[0]->sx = 480 + (frame % 32); });
+}
 BENCHMARK(BM_LightCells_WalkingFrame)->Unit(benchmark::kMicrosecond);
 
 // A walking frame under still lights, as most walking frames are: a block of
@@ -184,27 +190,9 @@ BENCHMARK(BM_LightCells_WalkingFrame)->Unit(benchmark::kMicrosecond);
 void BM_LightCells_StillLightsWalkingFrame(benchmark::State& state) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     Scene s;
-    Map::now = 1000000;
-    s.colour.markDirtyRegion(0, 0, W, H);
-    s.cells.render(s.sun, ONE, 0, 0, ONE, 0);
-    s.colour.clearDirtyRegions();
     LightCells::setChecksRemembered(state.range(0) != 0);
-    int frame = 0;
-    int64_t relit = 0;
-    for (auto _ : state) {
-        Map::now += 16;
-        s.fillCells();
-        s.colour.markDirtyRegion(448, 256, 12 * 16, 7 * 16);
-        FrameBuffer::cellUpdates = 0;
-        s.cells.render(s.sun, ONE, 0, 0, ONE, frame % 5);
-        relit += FrameBuffer::cellUpdates;
-        s.colour.clearDirtyRegions();
-        ++frame;
-        benchmark::ClobberMemory();
-    }
+    walkingFrames(state, s, 448, 256, 12 * 16, 7 * 16, [](int) {});
     LightCells::setChecksRemembered(true);
-    state.counters["cells relit/frame"] = static_cast<double>(relit) / static_cast<double>(state.iterations());
-    Map::now = 0;
 }
 BENCHMARK(BM_LightCells_StillLightsWalkingFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -64,26 +64,29 @@ void BM_ParticleBaseline_MemcpySprite(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticleBaseline_MemcpySprite);
 
-// One paint per iteration of a 2000-particle fountain, a 16 ms frame each.
-void BM_ParticleEffect_Paint(benchmark::State& state) {
-    auto effect = fountain();
+// One paint per iteration of the effect, a 16 ms frame each, after 200
+// frames have filled its pool.
+void paintFrames(benchmark::State& state, ParticleEffect& effect) {
     FrameBuffer screen(1024, 650, 32);
     FrameBuffer depth(1088, 720, 32);
     depth.clear(0x84000000u);
-    for (int i = 0; i < 200; ++i) {  // fill the pool
+    for (int i = 0; i < 200; ++i) {
         Map::now += 16;
-        effect->paint(view(), screen, depth);
+        effect.paint(view(), screen, depth);
     }
     int64_t painted = 0;
     for (auto _ : state) {
         Map::now += 16;
-        effect->paint(view(), screen, depth);
-        painted += effect->getActiveParticles();
+        effect.paint(view(), screen, depth);
+        painted += effect.getActiveParticles();
     }
     state.SetItemsProcessed(painted);
     state.counters["particles/frame"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
     Map::now = 0;
 }
+
+// A 2000-particle fountain.
+void BM_ParticleEffect_Paint(benchmark::State& state) { paintFrames(state, *fountain()); }
 BENCHMARK(BM_ParticleEffect_Paint)->Unit(benchmark::kMicrosecond);
 
 // The same fountain far beside the screen: every particle is aged, placed and
@@ -91,22 +94,7 @@ BENCHMARK(BM_ParticleEffect_Paint)->Unit(benchmark::kMicrosecond);
 void BM_ParticleEffect_PaintBesideScreen(benchmark::State& state) {
     auto effect = fountain();
     effect->setOrigin(5000, 0, -5000);
-    FrameBuffer screen(1024, 650, 32);
-    FrameBuffer depth(1088, 720, 32);
-    depth.clear(0x84000000u);
-    for (int i = 0; i < 200; ++i) {
-        Map::now += 16;
-        effect->paint(view(), screen, depth);
-    }
-    int64_t painted = 0;
-    for (auto _ : state) {
-        Map::now += 16;
-        effect->paint(view(), screen, depth);
-        painted += effect->getActiveParticles();
-    }
-    state.SetItemsProcessed(painted);
-    state.counters["particles/frame"] = static_cast<double>(painted) / static_cast<double>(state.iterations());
-    Map::now = 0;
+    paintFrames(state, *effect);
 }
 BENCHMARK(BM_ParticleEffect_PaintBesideScreen)->Unit(benchmark::kMicrosecond);
 
