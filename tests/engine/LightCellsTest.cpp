@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -207,44 +208,56 @@ TEST(LightCellsTest, FullPassMatchesThePerPixelKernel) {
         }
 }
 
+
+// Random colour and depth planes (depth words masked) under a fixed sun and
+// view, lit by the lights a test adds.
+struct LitPlanes {
+    Planes p{96, 48};
+    std::vector<std::shared_ptr<Light>> lights;
+    Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
+    int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
+    LitPlanes(uint32_t seed, uint32_t depthMask) {
+        std::mt19937 rng(seed);
+        for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
+            p.colour.pixelBuffer[i] = rng();
+            p.depth.pixelBuffer[i] = rng() & depthMask;
+        }
+        sun.sx = 100, sun.sy = -150, sun.sz = 140;
+    }
+    // A light at its full colour on screen place (sx, sy, sz).
+    void addLight(std::shared_ptr<Light> l, int32_t sx, int32_t sy, int32_t sz) {
+        l->sx = sx, l->sy = sy, l->sz = sz;
+        l->r = l->dr, l->g = l->dg, l->b = l->db;
+        lights.push_back(std::move(l));
+    }
+    void fillQueues() { p.cells.fillQueues(lights.data(), static_cast<int32_t>(lights.size())); }
+    // One frame: lights queued on every cell within reach, then (after
+    // between) the pass; returns the cells relit.
+    int32_t frame(bool remembered, int32_t pattern, const std::function<void()>& between = {}) {
+        LightCells::setChecksRemembered(remembered);
+        fillQueues();
+        if (between) between();
+        FrameBuffer::cellUpdates = 0;
+        p.cells.render(sun, ux, uy, vx, vy, pattern);
+        LightCells::setChecksRemembered(true);
+        p.colour.clearDirtyRegions();
+        return FrameBuffer::cellUpdates;
+    }
+};
 // A pass that reuses remembered checks lights every frame exactly as one that
 // checks every clean cell afresh, through idle frames (which fill the memo),
 // a light moving into remembered cells, a light's colour changing, the sun and
 // the view changing, plane words rewritten without a dirty mark (as a depth
 // scroll does), a scroll of the grid, a redraw and the 250 ms rule.
 TEST(LightCellsTest, RememberedChecksNeverServeStaleLight) {
-    struct Run {
-        Planes p{96, 48};
-        std::vector<std::shared_ptr<Light>> lights;
-        Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
-        int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
-        Run() {
-            std::mt19937 rng(9);
-            for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
-                p.colour.pixelBuffer[i] = rng();
-                p.depth.pixelBuffer[i] = rng() & 0xFFF1FFFFu;
-            }
-            sun.sx = 100, sun.sy = -150, sun.sz = 140;
+    struct Run : LitPlanes {
+        Run() : LitPlanes(9, 0xFFF1FFFFu) {
             // The third light stands where the first does: the two tie in every
             // cell, and their queue order decides which of them is applied.
-            for (int32_t i = 0; i < 3; ++i) {
-                auto l = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(120 - 40 * (i / 2)), int16_t(60),
-                                                 int16_t(60));
-                l->sx = 8 + 70 * (i % 2), l->sy = 8, l->sz = 0;
-                l->r = l->dr, l->g = l->dg, l->b = l->db;
-                lights.push_back(std::move(l));
-            }
-        }
-        void fillQueues() { p.cells.fillQueues(lights.data(), static_cast<int32_t>(lights.size())); }
-        // One frame: lights queued on every cell within reach, then the pass.
-        int32_t frame(bool remembered, int32_t pattern) {
-            LightCells::setChecksRemembered(remembered);
-            fillQueues();
-            FrameBuffer::cellUpdates = 0;
-            p.cells.render(sun, ux, uy, vx, vy, pattern);
-            LightCells::setChecksRemembered(true);
-            p.colour.clearDirtyRegions();
-            return FrameBuffer::cellUpdates;
+            for (int32_t i = 0; i < 3; ++i)
+                addLight(std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(120 - 40 * (i / 2)), int16_t(60),
+                                                 int16_t(60)),
+                         8 + 70 * (i % 2), 8, 0);
         }
     };
     Run memo, fresh;
@@ -515,35 +528,17 @@ TEST(LightCellsTest, WritesOutsideTheDirtyCellsEndRememberedChecks) {
 // is left out whole; each input it rests on, changed alone (also between the
 // fill and the pass), lights as fresh checks do.
 TEST(LightCellsTest, APassOverUnchangedInputsIsLeftOutOnlyWhileNothingChanges) {
-    struct Run {
-        Planes p{96, 48};
-        std::vector<std::shared_ptr<Light>> lights;
-        Sun sun{0, 0, 0, 50, 40, 60, 210, 180, 160, 120, 255};
-        int32_t ux = 36636, uy = 18318, vx = -36636, vy = 18318;
-        Run() {
-            std::mt19937 rng(11);
-            for (size_t i = 0; i < p.colour.pixelBuffer.size(); ++i) {
-                p.colour.pixelBuffer[i] = rng();
-                p.depth.pixelBuffer[i] = rng() & 0x0FF1FFFFu;
-            }
-            sun.sx = 100, sun.sy = -150, sun.sz = 140;
-            for (int32_t i = 0; i < 2; ++i) {
-                auto l = std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(160), int16_t(60), int16_t(80));
-                l->sx = 20 + 50 * i, l->sy = 24, l->sz = 10;
-                l->r = l->dr, l->g = l->dg, l->b = l->db;
-                lights.push_back(std::move(l));
-            }
+    struct Run : LitPlanes {
+        Run() : LitPlanes(11, 0x0FF1FFFFu) {
+            for (int32_t i = 0; i < 2; ++i)
+                addLight(std::make_shared<Light>(0, 0, 0, int16_t(255), int16_t(160), int16_t(60), int16_t(80)),
+                         20 + 50 * i, 24, 10);
             p.colour.markDirtyRegion(0, 0, 96, 48);
         }
         int32_t frame(bool remembered, int32_t pattern, void (*between)(Run&)) {
-            LightCells::setChecksRemembered(remembered);
-            p.cells.fillQueues(lights.data(), static_cast<int32_t>(lights.size()));
-            if (between != nullptr) between(*this);
-            FrameBuffer::cellUpdates = 0;
-            p.cells.render(sun, ux, uy, vx, vy, pattern);
-            LightCells::setChecksRemembered(true);
-            p.colour.clearDirtyRegions();
-            return FrameBuffer::cellUpdates;
+            return LitPlanes::frame(remembered, pattern, [&] {
+                if (between != nullptr) between(*this);
+            });
         }
     };
     // Pixels of a plane rewritten, the words' depth field kept.
