@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <limits>
-#include <stdexcept>
 
 #include "client/EngineFrame.h"
 #include "client/ButtonPanel.h"
@@ -45,6 +44,7 @@
 #include "kestavel/SkillType.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/particles/ParticleEffect.h"
+#include "tools/Exception.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
@@ -75,9 +75,10 @@ std::string decimal(float value) {
     return std::string(text, result.ptr);
 }
 
-// The palette's named colours run from 0 to 15; others are logged.
+// The palette has entries 0 to 255 (16 and up draw nothing); a negative index
+// lies outside it, so such a message is logged and dropped.
 bool checkColour(int8_t colour) {
-    if (colour >= 0 && colour <= 15) return true;
+    if (colour >= 0) return true;
     Logger::println("unknown colour " + str(colour) + ", message dropped", Logger::WARNING);
     return false;
 }
@@ -92,7 +93,7 @@ bool checkZone(int32_t zone, const char* event) {
 template <typename Kind>
 std::shared_ptr<Kind> required(const std::shared_ptr<Item>& item, const char* event, const char* kind) {
     auto typed = std::dynamic_pointer_cast<Kind>(item);
-    if (!typed) throw std::runtime_error(std::string(event) + ": object " + str(item->getID()) + " is no " + kind);
+    if (!typed) throw zun::tools::IllegalArgumentException(std::string(event) + ": object " + str(item->getID()) + " is no " + kind);
     return typed;
 }
 
@@ -366,7 +367,7 @@ void NetworkAdapter::setMoney(int64_t money) {
 // ---- Hit points ------------------------------------------------------------------------------
 
 void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
-    logEvent("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getName(zone)) +
+    logEvent("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getHitName(zone)) +
          ": " + str(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
     if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->setHitpoints(zone, hitpoints);
@@ -374,7 +375,7 @@ void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
     logEvent("#### server calls:  set hitpoints (Opponent): " + str(id) + ", " +
-         std::string(HitPointsConstants::getName(zone)) + ": " + str(hitpoints));
+         std::string(HitPointsConstants::getHitName(zone)) + ": " + str(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
     if (!character) return;
@@ -388,7 +389,7 @@ void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) {
     logEvent("#### server calls:  set hitpoints (Player: der andere)");
-    logEvent(std::string(HitPointsConstants::getName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
+    logEvent(std::string(HitPointsConstants::getHitName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
     if (!character) return;
@@ -487,7 +488,7 @@ void NetworkAdapter::closeContainer(int64_t id) {
     logEvent("#### server calls:  closeContainer: " + str(id));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
-    if (!item->isContainer()) throw std::runtime_error("closeContainer: object " + str(id) + " is no container");
+    if (!item->isContainer()) throw zun::tools::IllegalArgumentException("closeContainer: object " + str(id) + " is no container");
     EngineFrame::closeContainer(item);
 }
 

@@ -3,7 +3,6 @@
 // missiles, torches, and the player's death.
 #include <cstdio>
 #include <limits>
-#include <stdexcept>
 
 #include "client/EngineFrame.h"
 #include "client/Equipment.h"
@@ -26,6 +25,7 @@
 #include "kestavel/particles/Emitter.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/particles/ParticleMap.h"
+#include "tools/Exception.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
@@ -63,7 +63,7 @@ constexpr float ANGLE_UNIT = 0.01f;
 std::shared_ptr<Torch> torchOf(const std::shared_ptr<Item>& item, const char* event) {
     auto torch = std::dynamic_pointer_cast<Torch>(item);
     if (!torch)
-        throw std::runtime_error(std::string(event) + ": object " + std::to_string(item->getID()) + " is no torch");
+        throw zun::tools::IllegalArgumentException(std::string(event) + ": object " + std::to_string(item->getID()) + " is no torch");
     return torch;
 }
 

@@ -9,12 +9,16 @@
 #include "client/GUIConstants.h"
 #include "client/InfoPanel.h"
 #include "client/OpponentHitpointsPanel.h"
+#include "client/chat/Channel.h"
 #include "client/chat/ChatButtons.h"
+#include "client/chat/ChatChannel.h"
+#include "client/chat/ChatPanelOutput.h"
 #include "client/chat/ChatPanel.h"
 #include "client/chat/DefaultChannel.h"
 #include "client/chat/VIPChannel.h"
 #include "client/NetworkAdapter.h"
 #include "client/StatusPanel.h"
+#include "client/stat/StatPanel.h"
 #include "core/util/Palette.h"
 #include "engine/ItemWorld.h"
 #include "engine/SampleTheme.h"
@@ -30,6 +34,7 @@
 #include "kestavel/Stat.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/particles/ParticleMap.h"
+#include "tools/Exception.h"
 
 namespace {
 
@@ -75,6 +80,7 @@ protected:
         EngineFrame::statusPanel.reset();
         EngineFrame::CHAT_BUTTONS.reset();
         EngineFrame::infoPanel.reset();
+        EngineFrame::STAT_PANEL.reset();
         Kestavel::getEngine()->resetForTests();
         zun::gui::KWPointer::resetForTests();
         quilmar::client::GUIConstants::resetForTests();
@@ -116,7 +122,11 @@ TEST_F(NetworkAdapterTest, ServerMessagesFillTheirTextsAndShowInTheirColour) {
          "new server message: (0, 12, 1, 2)", nullptr, 0},
         {"unknown id", [] { net().newServerMessage(int32_t{57}); }, "unknown server message 57, dropped", nullptr, 0},
         {"negative id", [] { net().newServerMessage(int32_t{-1}, int8_t{1}); }, "unknown server message -1", nullptr, 0},
-        {"unknown colour", [] { net().newServerMessage(int32_t{2}, int8_t{16}); }, "unknown colour 16", nullptr, 0},
+        // Palette entries past the named colours are 0: the text is drawn in nothing.
+        {"colour 16", [] { net().newServerMessage(int32_t{2}, int8_t{16}); }, "new server message: (2, 16)",
+         "Monster moved out of reach.", 16},
+        {"colour 127", [] { net().newServerMessage(int32_t{3}, int8_t{127}); }, "new server message: (3, 127)",
+         "You miss.", 127},
         {"negative colour", [] { net().newServerMessage(int32_t{2}, int8_t{-128}); }, "unknown colour -128", nullptr, 0},
         {"unknown region", [] { net().newServerMessage(int32_t{1}, int32_t{5}, int32_t{6}); },
          "unknown body region 6", nullptr, 0},
@@ -136,6 +146,23 @@ TEST_F(NetworkAdapterTest, ServerMessagesFillTheirTextsAndShowInTheirColour) {
             EXPECT_EQ(statusColour(), Palette::getRGBColor(c.colour));
         }
     }
+    EXPECT_EQ(Palette::getRGBColor(16), 0u);
+}
+
+TEST_F(NetworkAdapterTest, HitsInAColourPastTheNamedOnesStillFloatTheirNumbers) {
+    auto monster = character(100, 40);
+    player->setOpponent(monster);
+    net().newServerMessage(int32_t{0}, int32_t{12}, int32_t{1}, int8_t{100});
+    net().newServerMessage(int32_t{1}, int32_t{13}, int32_t{2}, int8_t{16});
+    net().newServerMessage(int32_t{5}, int32_t{14}, int32_t{3}, int8_t{127});
+    ASSERT_EQ(player->getScrollValues().size(), 2u);
+    EXPECT_EQ(player->getScrollValues()[0].getValue(), "12");
+    EXPECT_EQ(player->getScrollValues()[1].getValue(), "13");
+    ASSERT_EQ(monster->getScrollValues().size(), 1u);
+    EXPECT_EQ(monster->getScrollValues()[0].getValue(), "14");
+    EXPECT_EQ(monster->getScrollValues()[0].getColor(), Palette::getRGBColor(2));
+    EXPECT_EQ(status(), "Failed shield block. You loose 13 hitpoints on your Left Arm.");
+    EXPECT_EQ(statusColour(), 0u);
 }
 
 TEST_F(NetworkAdapterTest, HitsFloatRedNumbersOverThePlayerAndTheOpponent) {
@@ -239,19 +266,53 @@ TEST_F(NetworkAdapterTest, CharacterValuesAndTheLevelUpEffect) {
     net().setHitpoints(int64_t{100}, int8_t{6}, 99);
     EXPECT_TRUE(log.contains("setHitpoints: unknown body region 6, dropped"));
 
-    // Objects of another kind end the event with an error; unknown ids are ignored.
+    // Objects of another kind end the event with an error that carries the
+    // call stack (the trace the client reports to the server); unknown ids are ignored.
     placed(102, 10, 4, 4);
-    EXPECT_THROW(net().setLevel(int64_t{102}, int16_t{2}), std::runtime_error);
-    EXPECT_THROW(net().setName(102, "x"), std::runtime_error);
-    EXPECT_THROW(net().setName(100, "x", true, true), std::runtime_error);
-    EXPECT_THROW(net().setGoodKarma(int64_t{102}, int16_t{1}), std::runtime_error);
-    EXPECT_THROW(net().setHitpoints(int64_t{102}, int8_t{0}, 1), std::runtime_error);
-    EXPECT_THROW(net().setDefense(100, 1, 2, 3, 4, 5, 6, 7, 8), std::runtime_error);
-    EXPECT_THROW(net().setOffense(100, 1, 2, 3, 4, 5, 6, 7, 8), std::runtime_error);
-    EXPECT_THROW(net().closeContainer(100), std::runtime_error);
-    EXPECT_THROW(net().askForTrade(102), std::runtime_error);
+    const std::pair<const char*, std::function<void()>> wrongKinds[] = {
+        {"setLevel", [] { net().setLevel(int64_t{102}, int16_t{2}); }},
+        {"setName", [] { net().setName(102, "x"); }},
+        {"setName of an NPC", [] { net().setName(100, "x", true, true); }},
+        {"setGoodKarma", [] { net().setGoodKarma(int64_t{102}, int16_t{1}); }},
+        {"setHitpoints", [] { net().setHitpoints(int64_t{102}, int8_t{0}, 1); }},
+        {"setDefense", [] { net().setDefense(100, 1, 2, 3, 4, 5, 6, 7, 8); }},
+        {"setOffense", [] { net().setOffense(100, 1, 2, 3, 4, 5, 6, 7, 8); }},
+        {"closeContainer", [] { net().closeContainer(100); }},
+        {"askForTrade", [] { net().askForTrade(102); }},
+    };
+    for (const auto& [name, event] : wrongKinds) {
+        try {
+            event();
+            ADD_FAILURE() << name << ": no error";
+        } catch (const zun::tools::Exception& e) {
+            EXPECT_FALSE(e.getStackFrames().empty()) << name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << name << ": an error without its call stack: " << e.what();
+        }
+    }
     EXPECT_NO_THROW(net().setLevel(int64_t{999}, int16_t{2}));
     EXPECT_NO_THROW(net().setDefense(999, 1, 2, 3, 4, 5, 6, 7, 8));
+}
+
+TEST_F(NetworkAdapterTest, TheOwnLevelUpEffectComesWhenTheShownLevelRises) {
+    {
+        testsupport::InSampleRoot inRoot;
+        EngineFrame::STAT_PANEL = std::make_shared<quilmar::client::stat::StatPanel>();
+    }
+    struct Case {
+        std::optional<int16_t> shown;  // none: no level shown yet
+        int16_t to;
+        bool effect;
+    };
+    const Case cases[] = {{std::nullopt, 3, false}, {0, 1, true}, {3, 4, true}, {4, 4, false}, {5, 2, false}, {-1, 4, false}};
+    for (const Case& c : cases) {
+        if (c.shown) EngineFrame::STAT_PANEL->setLevel(*c.shown);
+        const size_t before = player->getParticles() ? player->getParticles()->size() : 0;
+        net().setLevel(c.to);
+        const size_t after = player->getParticles() ? player->getParticles()->size() : 0;
+        EXPECT_EQ(after - before, c.effect ? 1u : 0u) << c.shown.value_or(-999) << " -> " << c.to;
+        EXPECT_EQ(EngineFrame::STAT_PANEL->getLevel(), c.to);
+    }
 }
 
 TEST_F(NetworkAdapterTest, DefenceAndOffenceTakeTheEightValuesInOrder) {
@@ -277,7 +338,9 @@ TEST_F(NetworkAdapterTest, ATradeAskAndItsCancelShowTwoLines) {
     EXPECT_EQ(player->getTradepartner(), 100);
     EXPECT_EQ(status(), "Bob wants to trade with you...");
     EXPECT_EQ(statusColour(), Palette::getRGBColor(14));
+    player->setAskForTrade(true);
     net().cancelAskForTrade(100);
+    EXPECT_FALSE(player->isAskForTrade());
     EXPECT_EQ(status(2), "Bob wants to trade with you...");
     EXPECT_EQ(status(), "Trade cancelled.");
     EXPECT_EQ(statusColour(), Palette::getRGBColor(1));
@@ -305,6 +368,26 @@ TEST_F(NetworkAdapterTest, HitPointsOfMonstersAndOtherPlayersReachTheOpponentPan
     EXPECT_EQ(bar.getText(), "7/9");
 }
 
+TEST_F(NetworkAdapterTest, HitPointLogLinesNameTheRegionsByTheirHitNames) {
+    character(100, 40);
+    character(102, 11);
+    struct Case {
+        std::function<void()> event;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {[] { net().setHitpoints(int8_t{3}, 17); }, "#### server calls:  set hitpoints (Player: er selber): ARMR: 17"},
+        {[] { net().setHitpoints(int64_t{100}, int8_t{4}, 6); }, "#### server calls:  set hitpoints (Opponent): 100, LEGL: 6"},
+        {[] { net().setHitpoints(int64_t{102}, int8_t{0}, 7, 9, 50); }, "HEAD: hp/max 7/9"},
+        {[] { net().setHitpoints(int64_t{102}, int8_t{5}, 2, 8, 50); }, "LEGR: hp/max 2/8"},
+    };
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        c.event();
+        EXPECT_TRUE(log.contains(c.logged)) << log.lines();
+    }
+}
+
 TEST_F(NetworkAdapterTest, AnIdentifiedItemIsShownAgainOnlyWhileTheWindowIsOpen) {
     auto stone = placed(100, 10, 1, 1);
     EngineFrame::infoPanel->setVisible(false);
@@ -323,6 +406,49 @@ TEST_F(NetworkAdapterTest, ServerTextsReachTheLogEscapedAndNeverAsFormats) {
     net().setName(999, "a\x07" "b");
     EXPECT_TRUE(log.contains("####### server calls (NPC): %s%n\\x1B[2J\\x0D")) << log.lines();
     EXPECT_TRUE(log.contains("#### server calls:  setName: (999, a\\x07b)")) << log.lines();
+}
+
+// The newest line of a tab's chat page, its words joined by blanks.
+std::string lastLine(const std::shared_ptr<quilmar::client::chat::DefaultChannel>& tab) {
+    const auto& output = tab->getChatPanel()->getOutput();
+    if (output->getSize() == 0) return "";
+    std::string line;
+    for (const auto& word : output->getLine(output->getSize() - 1)) line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+TEST_F(NetworkAdapterTest, ChatLinesGoToTheirOwnTabWhicheverIsCurrent) {
+    auto& buttons = *EngineFrame::CHAT_BUTTONS;
+    auto publicTab = buttons.getDefaultChannel();
+    auto trade = buttons.addChatChannel(std::make_shared<quilmar::client::chat::Channel>("Trade", 3));
+    net().sendPrivateMessage(904, "Bob", "first");
+    auto bob = buttons.getChannel("Bob");
+    ASSERT_TRUE(trade && bob);
+    struct Case {
+        const char* what;
+        std::shared_ptr<quilmar::client::chat::DefaultChannel> current;
+        std::function<void()> event;
+        std::shared_ptr<quilmar::client::chat::DefaultChannel> tab;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"channel line, public tab current", publicTab, [] { net().chat(3, "Cid", "selling bread"); }, trade,
+         "Cid:> selling bread"},
+        {"private line, public tab current", publicTab, [] { net().sendPrivateMessage(904, "Bob", "psst"); }, bob,
+         "Bob:> psst"},
+        {"private line, channel tab current", trade, [] { net().sendPrivateMessage(904, "Bob", "again"); }, bob,
+         "Bob:> again"},
+        {"public line, private tab current", bob, [] { net().sendMessage(100, "hello"); }, publicTab,
+         "Wolf:> hello"},
+    };
+    character(100, 40)->setName(std::string("Wolf"));
+    for (const Case& c : cases) {
+        buttons.setCurrentChannel(c.current);
+        const std::string currentBefore = lastLine(c.current);
+        c.event();
+        EXPECT_EQ(lastLine(c.tab), c.line) << c.what;
+        EXPECT_EQ(lastLine(c.current), currentBefore) << c.what;
+    }
 }
 
 TEST_F(NetworkAdapterTest, APrivateMessageOpensATabForItsSender) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 
 #include "client/NetworkAdapter.h"
 #include "client/TorchQueue.h"
@@ -18,6 +17,7 @@
 #include "kestavel/particles/Emitter.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/particles/ParticleMap.h"
+#include "tools/Exception.h"
 
 namespace {
 
@@ -206,8 +206,9 @@ TEST_F(WorldEventsTest, TorchesBurnDownAndEventsForOtherKindsFail) {
     ASSERT_TRUE(torch && other);
     net().setBurningTime(300, 1);
     net().setBurningTime(301, 3);
-    EXPECT_THROW(net().setBurningTime(100, 5), std::runtime_error);
-    EXPECT_THROW(net().extinguishLight(int64_t{100}, 5), std::runtime_error);
+    // The error carries the call stack, which the client reports to the server.
+    EXPECT_THROW(net().setBurningTime(100, 5), zun::tools::Exception);
+    EXPECT_THROW(net().extinguishLight(int64_t{100}, 5), zun::tools::Exception);
 
     TorchQueue queue;
     queue.add(other);
