@@ -146,7 +146,6 @@ EngineFrame::EngineFrame() {
     AMMO_RELOAD_TIMER = std::make_shared<KWTimer>();
     TORCH_TIMER = std::make_shared<KWTimer>(1000);
     TORCH_QUEUE = std::make_shared<TorchQueue>();
-    TORCH_TIMER->addActionListener(TORCH_QUEUE.get());
     keepForLife({INVENTORY_BUTTON, EQUIPMENT_BUTTON, STAT_BUTTON, MAGIC_BUTTON, QUEST_BUTTON, CHANNELS_BUTTON,
                  FRIENDS_BUTTON, CHAT_SELECTOR, OPTIONS_PANEL, LOGIN_PANEL, MESSAGE_BOX, MAGIC_RELOAD_BAR, AMMO_RELOAD_BAR,
                  KARMA_BAR, MAGIC_RELOAD_TIMER, AMMO_RELOAD_TIMER, TORCH_TIMER, TORCH_QUEUE});
@@ -357,7 +356,9 @@ void EngineFrame::startGame(int64_t playerId) {
     engine->add(MAGIC_RELOAD_BAR);
     engine->add(KARMA_BAR);
 
+    // Torches burn down only once the game runs.
     MAGIC_RELOAD_TIMER->addActionListener(this);
+    TORCH_TIMER->addActionListener(TORCH_QUEUE.get());
     if (gameLoop != nullptr) gameLoop->addSubLoop(this);
     root->repaint();
 }

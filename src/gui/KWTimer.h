@@ -34,6 +34,8 @@ public:
     virtual void addActionListener(event::KWActionListener* listener);
     // Removes the first registration of that very listener.
     virtual void removeActionListener(event::KWActionListener* listener);
+    // The listeners in registration order.
+    const std::vector<event::KWActionListener*>& getActionListeners() const { return actionListeners; }
     // The time (ms since the epoch) at which the timer is next due.
     virtual void setStart(int64_t time);
     virtual int64_t getTime() const;

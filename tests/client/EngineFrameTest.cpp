@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+
+#include "MapClickWorld.h"
+#include "gui/KWTimer.h"
 
 using quilmar::client::EngineFrame;
 
@@ -33,3 +37,37 @@ TEST(EngineFrameTest, NextStepTimeSaturatesInsteadOfOverflowing) {
     EXPECT_EQ(EngineFrame::saturatedAdd(1'700'000'000'000LL, MAX), MAX);
     EXPECT_EQ(EngineFrame::saturatedAdd(-5, std::numeric_limits<int64_t>::min()), std::numeric_limits<int64_t>::min());
 }
+
+namespace {
+
+class EngineFrameStepTest : public clienttest::MapClickWorld {};
+
+TEST_F(EngineFrameStepTest, AStepClosesTheInformationWindowOnlyBeyondFifteenTiles) {
+    withApplication();
+    struct Case {
+        int16_t x, z;  // the shown object's tile; the step goes from (10, 10) to (11, 10)
+        float distance;
+        bool stays;
+    };
+    const Case cases[] = {{27, 10, 15.0f, true}, {21, 17, 15.0f, true}, {28, 10, 16.0f, false}, {21, 18, 16.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.z));
+        player->forcePos(0, 10, 10, 0);
+        auto stone = onMap(60, STONE, c.x, c.z);
+        EngineFrame::infoPanel->setPanel(stone);
+        EngineFrame::infoPanel->setVisible(true);
+        EngineFrame::getInstance().setPos(11, 10);
+        ASSERT_EQ(player->getXIndex(), 11);
+        EXPECT_FLOAT_EQ(player->calcDistance(*stone), c.distance);
+        EXPECT_EQ(EngineFrame::infoPanel->isVisible(), c.stays);
+        stone->removeFromMap();
+        zun::kestavel::ItemType::removeItem(stone);
+    }
+}
+
+TEST_F(EngineFrameStepTest, TorchesBurnOnlyOnceTheGameHasStarted) {
+    withApplication();
+    EXPECT_TRUE(EngineFrame::TORCH_TIMER->getActionListeners().empty());
+}
+
+}  // namespace
