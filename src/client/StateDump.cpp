@@ -13,7 +13,10 @@
 #include "client/EngineFrame.h"
 #include "client/Equipment.h"
 #include "client/GUIConstants.h"
+#include "client/HotItemBar.h"
 #include "client/InfoPanel.h"
+#include "client/Inventory.h"
+#include "client/ItemSlot.h"
 #include "client/MessageBox.h"
 #include "client/OpponentHitpointsPanel.h"
 #include "client/PlayerHitpointsPanel.h"
@@ -261,6 +264,25 @@ void chatPanels(std::ostream& out) {
             }
 }
 
+// What one item view shows: the item's id and type and the slot's quantity text.
+void slotFact(std::ostream& out, const std::string& key, const std::shared_ptr<ItemSlot>& slot) {
+    const auto item = slot ? slot->getItem() : nullptr;
+    if (!item) return;
+    out << key << ": " << item->getID() << ", type " << item->getType() << ", text " << text(slot->getText()) << '\n';
+}
+
+// The hot item bar, the inventory and the equipment window, one line per filled slot.
+void slotViews(std::ostream& out) {
+    if (const auto& hot = EngineFrame::hotItems)
+        for (int32_t i = 0; i < HotItemBar::SLOTS; ++i) slotFact(out, "hot bar slot " + std::to_string(i), hot->getSlot(i));
+    if (const auto& inventory = EngineFrame::inventory)
+        for (int32_t i = Inventory::FIRST_SLOT; const auto slot = inventory->getSlot(i); ++i)
+            slotFact(out, "inventory slot " + std::to_string(i), slot);
+    if (const auto& equipment = EngineFrame::equipment)
+        for (int32_t i = 0; i < Equipment::SLOTS; ++i)
+            slotFact(out, "equipment slot " + std::to_string(i), equipment->getSlot(i));
+}
+
 void panels(std::ostream& out) {
     if (const auto& info = EngineFrame::infoPanel) {
         out << "info window: ";
@@ -297,6 +319,7 @@ void panels(std::ostream& out) {
             if (const auto& bar = equipment->getStructureBar(slot); bar && bar->getValue() != 0)
                 out << "structure bar " << slot << ": " << bar->getValue() << '/' << bar->getMaximum() << '\n';
     }
+    slotViews(out);
     chatPanels(out);
     if (const auto& dialog = EngineFrame::dialogPanel) {
         out << "dialogue visible: " << yesNo(dialog->isVisible()) << '\n';

@@ -4,7 +4,8 @@
 
 namespace quilmar::client {
 
-// Writes what the client holds, one "key: value" line per fact in a stable
+// Writes what the client holds (objects, the player's own values, the panels
+// and what their item slots show), one "key: value" line per fact in a stable
 // order, into the file named by QUILMAR_STATE_FILE (nothing when unset): a
 // section headed "[NAME]" for each time it is asked, the one at the client's
 // end named "end".
