@@ -16,6 +16,8 @@
 #include "kestavel/ItemType.h"
 #include "kestavel/Npc.h"
 #include "kestavel/Torch.h"
+#include "client/shop/DialogPanel.h"
+#include "client/shop/ShopPanel.h"
 
 namespace {
 
@@ -105,6 +107,35 @@ TEST_F(DefaultActionTest, RulesApplyInOrderWithTheirRequestsAndMessages) {
         player->setOpponent(nullptr);
         clearWorld();
     }
+}
+
+TEST_F(DefaultActionTest, AnNpcTalksBeforeItSells) {
+    EngineFrame::dialogPanel = std::make_shared<quilmar::client::shop::DialogPanel>();
+    EngineFrame::shopPanel = std::make_shared<quilmar::client::shop::ShopPanel>();
+    struct Case {
+        bool dialogs, catalogs;
+        Strings requests;
+    };
+    const Case cases[] = {
+        {true, true, {"requestDialogs(67)"}},
+        {true, false, {"requestDialogs(67)"}},
+        {false, true, {"requestCatalog(67)"}},
+    };
+    auto npc = std::dynamic_pointer_cast<zun::kestavel::Npc>(onMap(67, TRADER, 11, 10));
+    ASSERT_TRUE(npc);
+    for (const Case& c : cases) {
+        npc->setHasDialogs(c.dialogs);
+        npc->setHasCatalogs(c.catalogs);
+        EngineFrame::dialogPanel->setVisible(false);
+        EngineFrame::shopPanel->setVisible(false);
+        requests.take();
+        DefaultAction::itemClicked(npc);
+        EXPECT_EQ(requests.take(), c.requests) << c.dialogs << c.catalogs;
+        EXPECT_EQ(EngineFrame::dialogPanel->isVisible(), c.dialogs);
+        EXPECT_EQ(EngineFrame::shopPanel->isVisible(), !c.dialogs);
+    }
+    EngineFrame::dialogPanel.reset();
+    EngineFrame::shopPanel.reset();
 }
 
 TEST_F(DefaultActionTest, AnAttackMarksTheOpponentAndShowsIt) {

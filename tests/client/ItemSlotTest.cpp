@@ -138,6 +138,33 @@ TEST_F(ItemSlotTest, AStackDroppedOnItsKindMergesAndNeverWraps) {
     EXPECT_NE(ItemType::getItem(302), nullptr);
 }
 
+TEST_F(ItemSlotTest, OnlyAStackOfTheSameTypeMerges) {
+    auto chest = openChest();
+    auto five = make(300, 40);
+    five->setMenge(5);
+    auto other = make(301, 10);
+    other->setMenge(7);
+    putInto(five, chest, 0);
+    putInto(other, chest, 1);
+
+    // Dropped onto a stack of another type: refused, both stay as they were.
+    dragFrom(prim(1));
+    EXPECT_FALSE(prim(0)->isDropTarget(0, 0, LEFT));
+    releaseOn(prim(0));
+    EXPECT_TRUE(requests.calls.empty());
+    EXPECT_EQ(five->getMenge(), 5);
+    EXPECT_EQ(chest->getSlots()[1], other);
+    EXPECT_NE(ItemType::getItem(301), nullptr);
+
+    // A view given an object of another type shows it instead of merging.
+    prim(0)->setContent(other);
+    EXPECT_EQ(prim(0)->getItem(), other);
+    EXPECT_EQ(prim(0)->getText(), std::optional<std::string>("7"));
+    EXPECT_EQ(five->getMenge(), 5);
+    EXPECT_NE(ItemType::getItem(301), nullptr);
+    EXPECT_TRUE(requests.calls.empty());
+}
+
 TEST_F(ItemSlotTest, ABurningTorchGoesOutInAContainerButNotInAHand) {
     auto chest = openChest();
     auto torch = std::dynamic_pointer_cast<zun::kestavel::Torch>(make(400, 31));
@@ -365,6 +392,15 @@ TEST_F(ItemSlotTest, AShopItemDroppedOnASlotIsBoughtWhenAffordable) {
     EXPECT_EQ(own->getMenge(), 15);
     EXPECT_EQ(view(CharacterSlots::AMMO)->getItem(), own);
     EXPECT_EQ(view(CharacterSlots::AMMO)->getText(), std::optional<std::string>("15"));
+
+    // Money that equals the price buys: nothing is left.
+    requests.calls.clear();
+    player->setMoney(1000);
+    KWPointer::getInstance()->setContent(dear);
+    EXPECT_TRUE(prim(1)->isDropTarget(0, 0, LEFT));
+    releaseOn(prim(1));
+    EXPECT_EQ(requests.calls, (Strings{"buy(800,-50002,200,1)"}));
+    EXPECT_EQ(player->getMoney(), 0);
 }
 
 TEST_F(ItemSlotTest, ABowInTheWeaponHandReleasesTheAttackToggle) {

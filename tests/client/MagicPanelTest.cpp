@@ -183,12 +183,13 @@ TEST_F(MagicPanelTest, TheListShowsOnlyUsableSpells) {
     EXPECT_TRUE(shown(HEAL));
     EXPECT_TRUE(button(HEAL)->isEnabled());
 
-    // A skill below the minimum still hides; the first report of the skill updates the list.
-    EngineFrame::STAT_PANEL->update(FIRE_MAGIC, int16_t{1}, 10, 100, int8_t{0});
-    EXPECT_FALSE(shown(FIREBALL));
+    // The first report of the skill updates the list at once; a level below
+    // the minimum hides the spell again.
     EngineFrame::STAT_PANEL->update(FIRE_MAGIC, int16_t{2}, 10, 100, int8_t{0});
-    panel.update();
     EXPECT_TRUE(shown(FIREBALL));
+    EngineFrame::STAT_PANEL->update(FIRE_MAGIC, int16_t{1}, 10, 100, int8_t{0});
+    panel.update();
+    EXPECT_FALSE(shown(FIREBALL));
 
     auto grain = placed(300, GRAIN, 3, 5);
     panel.update();

@@ -164,6 +164,20 @@ TEST_F(RadarPanelTest, SquaresDotsAndTheCrossArePaintedAroundThePlayer) {
     EXPECT_EQ(radar->getBgColor(), 0xFF0000AAu);
 }
 
+TEST_F(RadarPanelTest, SquaresAndDotsStandAtTheirTileXAndZ) {
+    // Square (256, 0), the file of square number (1, 0), around a player at
+    // x 300, z 40: x and z differ everywhere.
+    overview(1, 0, {0xFF0000AAu, 0xFF0000BBu, 0xFF0000CCu, 0xFF0000DDu}, 2, 2);
+    player->forcePos(1, 300, 40, 0);
+    at(100, 40, 305, 48);
+    radar->paint(fb);
+    const int32_t ox = CX - 300, oy = CY - 40;
+    EXPECT_EQ(fb.getPixel(ox + 256, oy + 0), 0xFF0000AAu);
+    EXPECT_EQ(fb.getPixel(ox + 257, oy + 0), 0xFF0000BBu);
+    EXPECT_EQ(fb.getPixel(ox + 256, oy + 1), 0xFF0000CCu);
+    EXPECT_EQ(fb.getPixel(ox + 305, oy + 48), RadarPanel::MONSTER_COLOR);
+}
+
 TEST_F(RadarPanelTest, NothingIsWrittenOutsideThePanel) {
     radar->setBounds(0, 0, 20, 16);
     player->forcePos(1, 40, 40, 0);

@@ -92,8 +92,10 @@ TEST_F(SellPanelTest, PricesAreAskedOncePerItemAndModeAndAnsweredInTheHeader) {
         {2, -1, false, "This item is already identified"},
         {1, -1, false, "I do not buy your item, sorry!"},
         {1, -99, false, "I do not buy your item, sorry!"},
-        // Any other negative price is no price.
+        // Any other negative price is no price; 0 is a price.
         {1, -5, false, "I do not buy your item, sorry!"},
+        {1, 0, true, "Do you want to sell this item for 0 gold?"},
+        {3, 0, true, "Should I repair your item for 0 gold?"},
     };
     const std::shared_ptr<zun::gui::KWButton> buttons[] = {nullptr, SellPanel::getButtonMoney(),
                                                            SellPanel::getButtonIdentify(),

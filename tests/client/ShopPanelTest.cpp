@@ -67,6 +67,7 @@ TEST_F(ShopPanelTest, CatalogueTakesTheOpenShopsEntriesAndPricesThem) {
     EXPECT_EQ(grain->getVK(), 15);
     EXPECT_EQ(grain->getLabel()->getText(), std::optional<std::string>("15"));
     EXPECT_EQ(grain->getSlot()->getText(), std::optional<std::string>("3"));
+    EXPECT_EQ(entries()[1]->getSlot()->getText(), std::nullopt) << "a single item shows no quantity";
     EXPECT_TRUE(grain->getSlot()->isKeepContent());
     EXPECT_TRUE(grain->getShopItem()->isShopItem());
     EXPECT_EQ(grain->getShopItem()->getOwnerItem(), npc);

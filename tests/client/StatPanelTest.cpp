@@ -8,11 +8,13 @@
 #include <limits>
 
 #include "ClientPanelWorld.h"
+#include "client/Equipment.h"
 #include "client/magic/HotMagicBar.h"
 #include "client/magic/MagicPanel.h"
 #include "client/stat/LevelPanel.h"
 #include "client/stat/SkillElement.h"
 #include "client/stat/StatElement.h"
+#include "core/constants/StatConstants.h"
 #include "gui/KWBar.h"
 #include "gui/KWLabel.h"
 #include "support/Capture.h"
@@ -128,6 +130,27 @@ TEST_F(StatPanelTest, AttributeLinesTakeTheirValuesAndIgnoreUnknownStats) {
         if (stat != 2) {
             EXPECT_EQ(panel().getStatElement(stat)->getBar()->getMaximum(), 1) << stat;
         }
+}
+
+TEST_F(StatPanelTest, OnlyStrengthRefreshesTheCapacityBar) {
+    EngineFrame::equipment = std::make_shared<quilmar::client::Equipment>();
+    EngineFrame::equipment->setVisible(true);
+    const auto& bar = EngineFrame::equipment->getCapacityBar();
+    using Stats = quilmar::core::constants::StatConstants;
+    struct Case {
+        int8_t stat;
+        int16_t strength;  // the player's strength when the value arrives
+        bool refreshed;
+    };
+    const Case cases[] = {{Stats::CONSTITUTION, 7, false}, {Stats::AGILITY, 8, false}, {Stats::STRENGTH, 9, true}};
+    for (const Case& c : cases) {
+        const int32_t before = bar->getMaximum();
+        player->setStat(Stats::STRENGTH, c.strength, 0, 10);
+        panel().update(c.stat, int16_t{3}, 1, 10);
+        EXPECT_EQ(bar->getMaximum(), c.refreshed ? player->getCapacity(2) : before) << static_cast<int>(c.stat);
+    }
+    EXPECT_NE(player->getCapacity(2), 0);
+    EngineFrame::equipment.reset();
 }
 
 }  // namespace

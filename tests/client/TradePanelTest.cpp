@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "client/Inventory.h"
 #include "client/PanelWorld.h"
 #include "client/trade/PartnerSlot.h"
@@ -74,13 +76,28 @@ TEST_F(TradePanelTest, HandshakesAreSentOncePerStateAndANewOfferAllowsThemAgain)
     panel->getFinish()->triggerActionEvent();
     EXPECT_EQ(requests.take(), Strings{"sendTradeStatusFinish()"});
 
-    // A new partner offer returns to status 0: ok may be pressed again.
-    panel->setTradeItem(item(300, GRAIN), 1);
-    EXPECT_TRUE(panel->getOk()->isEnabled());
-    EXPECT_FALSE(panel->getFinish()->isEnabled());
-    EXPECT_EQ(panel->getOk()->getBgBitmap(), GUIConstants::BG_BUTTON_RED());
-    panel->getOk()->triggerActionEvent();
-    EXPECT_EQ(requests.take(), Strings{"sendTradeStatusOK()"});
+    // A changed offer, and the server's status 0, return to status 0: both
+    // handshakes may be pressed again.
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"partner item", [&] { panel->setTradeItem(item(300, GRAIN), 1); }},
+        {"partner money", [&] { panel->setTradeMoney(25); }},
+        {"partner offer withdrawn", [&] { panel->resetTradeItem(0); }},
+        {"status NO_OK", [&] { panel->setTradestatus(TradeStatus::NO_OK); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        panel->setTradestatus(TradeStatus::DOUBLE_OK);
+        panel->getFinish()->triggerActionEvent();
+        requests.take();
+        change();
+        EXPECT_TRUE(panel->getOk()->isEnabled());
+        EXPECT_FALSE(panel->getFinish()->isEnabled());
+        EXPECT_EQ(panel->getOk()->getBgBitmap(), GUIConstants::BG_BUTTON_RED());
+        panel->getOk()->triggerActionEvent();
+        panel->setTradestatus(TradeStatus::DOUBLE_OK);
+        panel->getFinish()->triggerActionEvent();
+        EXPECT_EQ(requests.take(), (Strings{"sendTradeStatusOK()", "sendTradeStatusFinish()"}));
+    }
 }
 
 TEST_F(TradePanelTest, PartnerOffersUseSlotNumbersMinusOneToMinusSixAndBadNumbersAreDropped) {
