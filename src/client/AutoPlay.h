@@ -25,7 +25,13 @@ namespace quilmar::client {
 //   click:TARGET         left click on a game-screen target at its centre:
 //                        trade-ok, trade-finish, trade-cancel, shop-confirm,
 //                        answer1 .. answer5 (dialogue answers), object:ID (a
-//                        point of the object's picture where the map picks it)
+//                        point of the object's picture where the map picks it),
+//                        info-trade, info-shop, info-talk, info-use (the
+//                        information window's buttons), quest:N (the quest log's
+//                        entries), channels, friends (the chat list buttons),
+//                        channel:N, friend:N (their entries), use-product:N (the
+//                        use window's product buttons), at:X:Y (a screen point);
+//                        N counts from 1
 //   click:X:Y            left click on the screen point (X, Y)
 //   rclick:TARGET        the same with the right button
 //   drag:FROM>TO         a left drag from one target to another; besides the
