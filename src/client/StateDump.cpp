@@ -231,7 +231,7 @@ void player(std::ostream& out) {
     out << "player money: " << own->getMoney() << '\n';
     const auto& marked = zun::kestavel::Player::markedTile();
     out << "player marked tile: ";
-    if (marked.getMapEntry() != nullptr) out << marked.getMapIndex() << '/' << marked.getXIndex() << '/' << marked.getZIndex() << '\n';
+    if (marked.getMapEntry() != nullptr && marked.getMapIndex() >= 0) out << marked.getMapIndex() << '/' << marked.getXIndex() << '/' << marked.getZIndex() << '\n';
     else out << "none\n";
     for (const auto& skill : own->getSkills())
         if (skill)

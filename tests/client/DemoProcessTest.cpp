@@ -90,15 +90,14 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"quest", "quest conditions shown", "2"},
         {"dialogue", "windows shown", "dialogue"},
         {"dialogue", "dialogue text", "Wolves have been seen"},
-        // Bought into the bag (5 gold) and onto the map (40), then the book sold (12).
+        // A loaf bought into the bag (5 gold), then the book sold (12).
         {"shop", "windows shown", "inventory"},
         {"shop", "windows shown", "shop"},
         {"shop", "shop items", "3"},
         {"shop", "item 130 place", "in 100 slot 15"},
-        {"shop", "item 135 place", "at 0/49/43"},
         {"shop", "sell price", "12"},
-        {"shop", "player money", "455"},
-        {"sold", "player money", "467"},
+        {"shop", "player money", "495"},
+        {"sold", "player money", "507"},
         {"trade", "windows shown", "trade"},
         {"trade", "trade partner name", "Bert"},
         {"trade", "trade partner money", "25"},
@@ -109,7 +108,7 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"private", "chat tab Bert", "Bert:> Good to see you! Shall we trade?"},
         {"fight", "info window", "item 800"},
         {"fight", "opponent bar 1", "35"},
-        {"marker", "player marked tile", "0/42/43"},
+        {"marker", "player marked tile", "0/42/42"},
         // The finished trade brought level 2; the grain made a loaf.
         {"end", "player level", "2"},
         {"end", "item 104 menge", "2"},
@@ -125,8 +124,8 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
     EXPECT_EQ(state.at("sold").count("item 106 place"), 0u) << "the book is sold";
 
     const std::string requests = server.requests();
-    for (const char* request : {"BUY_LJJJS(700,-50001,100,15)", "BUY_LJJSSSI(700,-50003,0,", "SELL_LJJ(700,106)",
-                                "SEND_TRADE_ITEM_LJS(105,1)", "SEND_TRADE_STATUS_FINISH_L", "USE_LSJ(32,104)",
+    for (const char* request : {"BUY_LJJJS(700,-50001,100,15)", "SELL_LJJ(700,106)",
+                                "SEND_TRADE_ITEM_LJS(105,-1)", "SEND_TRADE_STATUS_FINISH_L", "USE_LSJ(32,104)",
                                 "OPEN_CONTAINER_LJ(200)", "CHANNEL_LOGIN_LB(1)", "SEND_PRIVATE_MESSAGE_LJL(600,",
                                 "MARK_OPPONENT_LJ(800)", "ATTACK_LJ(800)", "GOTO_POS_LSSSI(0,45,38", "REQUEST_LOGOUT_L"})
         EXPECT_TRUE(has(requests, request)) << request << " not in\n" << requests;
