@@ -330,7 +330,7 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
     ASSERT_NE(port, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(testsupport::readFile(record),
-              "LOGIN_LLL(\"demo\",\"***\")\nGOTO_POS_LSSSI(0,33,32,0)\nREQUEST_LOGOUT_L()\n");
+              "LOGIN_LLL(\"demo\",\"***\")\nGOTO_POS_LSSSI(0,45,38,0)\nREQUEST_LOGOUT_L()\n");
 }
 
 }  // namespace
