@@ -326,14 +326,23 @@ std::optional<Point> locate(const std::string& name) {
         auto item = id ? zun::kestavel::ItemType::getItem(*id) : nullptr;
         auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
         if (!item || !player) return std::nullopt;
-        // The first point of its drawn rectangle (and a margin) where picking
-        // finds it and no window lies over the map.
+        // The point of its drawn rectangle (and a margin) nearest its middle
+        // where picking finds it and no window lies over the map: the edges of
+        // a picture are where a figure passing by is picked instead.
         constexpr int32_t STEP = 4, MARGIN = 16;
+        const int32_t cx = item->getSx() + item->getSw() / 2, cy = item->getSy() + item->getSh() / 2;
+        std::optional<Point> best;
+        int64_t bestDistance = INT64_MAX;
         for (int32_t y = item->getSy() - MARGIN; y < item->getSy() + item->getSh() + MARGIN; y += STEP)
-            for (int32_t x = item->getSx() - MARGIN; x < item->getSx() + item->getSw() + MARGIN; x += STEP)
-                if (x >= 0 && y >= 0 && !windowAt(Point{x, y}) && player->getItem(x, y) == item.get())
-                    return Point{x, y};
-        return std::nullopt;
+            for (int32_t x = item->getSx() - MARGIN; x < item->getSx() + item->getSw() + MARGIN; x += STEP) {
+                const int64_t distance = int64_t{x - cx} * (x - cx) + int64_t{y - cy} * (y - cy);
+                if (distance < bestDistance && x >= 0 && y >= 0 && !windowAt(Point{x, y}) &&
+                    player->getItem(x, y) == item.get()) {
+                    best = Point{x, y};
+                    bestDistance = distance;
+                }
+            }
+        return best;
     }
     return std::nullopt;
 }
@@ -409,6 +418,7 @@ void AutoPlay::action() {
             Logger::println("autoplay: gave up waiting for " + awaited, Logger::WARNING);
         }
         waitingSince = -1;
+        targetsSeen = -1;
         ++next;
         Logger::println("autoplay: step " + std::to_string(next) + " of " + std::to_string(steps.size()), Logger::INFO);
         perform(step, now);
@@ -429,10 +439,20 @@ bool AutoPlay::ready(const Step& step) {
         case Step::UNTIL:
             return logShown(step.target);
         case Step::CLICK:
-            return step.target == "login" || step.target == "exit" || step.target == "ok" ||
-                   locate(step.target).has_value();
-        case Step::DRAG:
-            return locate(step.target).has_value() && locate(step.to).has_value();
+        case Step::DRAG: {
+            if (step.kind == Step::CLICK && (step.target == "login" || step.target == "exit" || step.target == "ok"))
+                return true;
+            const auto from = locate(step.target);
+            const auto to = step.kind == Step::DRAG ? locate(step.to) : from;
+            if (!from || !to) {
+                targetsSeen = -1;
+                return false;
+            }
+            const int64_t seen = (int64_t{from->x} << 48) | (int64_t{from->y} << 32) | (int64_t{to->x} << 16) | to->y;
+            const bool steady = seen == targetsSeen;
+            targetsSeen = seen;
+            return steady;
+        }
         default:
             return true;
     }

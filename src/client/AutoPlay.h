@@ -38,7 +38,8 @@ namespace quilmar::client {
 //                        above: shop-item1 .. (catalogue entries), trade-slot1 ..
 //                        trade-slot6 (own offers), sell-slot, bag:N (the view of
 //                        bag slot N: the hot item bar below 10, else the inventory)
-// A click or drag on game-screen targets waits until they are on the screen;
+// A click or drag on game-screen targets waits until they are on the screen,
+// in the same place on two iterations running;
 // such waits and until steps end after UNTIL_LIMIT_MS with a warning, and the
 // step is taken all the same. An until or dump step takes no iteration of its
 // own: the next step follows at once, so a state written right after an
@@ -77,14 +78,17 @@ private:
     // the messages up to the one found are forgotten.
     static bool logShown(const std::string& text);
     // Whether the step can be taken now: its message was logged, its
-    // game-screen targets are on the screen; true for the other steps.
-    static bool ready(const Step& step);
+    // game-screen targets are on the screen where they were at the last
+    // iteration (a window just shown may not be laid out yet); true for the
+    // other steps.
+    bool ready(const Step& step);
     void perform(const Step& step, int64_t now);
 
     std::vector<Step> steps;
     size_t next = 0;
     int64_t resumeAt = 0;
     int64_t waitingSince = -1;  // when the current step began to wait for its message or target
+    int64_t targetsSeen = -1;   // where the current step's targets were found at the last iteration
     bool watching = false;
 };
 
