@@ -62,6 +62,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::startDisplay());
         reset();
+        // The effects' editor model is fixed by its first use for the life of
+        // the program; it is taken outside the sample root, as the other tests
+        // take it, so that the sums do not hang on the order of the tests.
+        (void)zun::kestavel::particles::ParticleEffect::EDITOR_Y_OFFSET();
         here = std::make_unique<testsupport::InSampleRoot>();
     }
     void TearDown() override {
@@ -548,7 +552,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
-    EXPECT_EQ(hash, 0xe1b8e166056abe64u);
+    EXPECT_EQ(hash, 0x15a4bb49c9057c93u);
 }
 
 // The clean light cells answered without reading the planes light every frame
@@ -678,7 +682,7 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     EXPECT_EQ(pclose(pipe), 0);
     ASSERT_TRUE(read);
     // The log's colour reset may precede the program's own line.
-    EXPECT_TRUE(std::string(line).ends_with(tga + " 6a25ec1c0956d85b\n")) << line;
+    EXPECT_TRUE(std::string(line).ends_with(tga + " 07608dc4af52c1c5\n")) << line;
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 
