@@ -125,8 +125,8 @@ std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
         out.f32(1);
         out.f32(-0.0005f);
         out.f32(0);
-        out.f32(6);
-        out.f32(2);
+        out.f32(1);    // size: sparks of the sprite's own size or a little larger
+        out.f32(0.5f);  // its noise
         out.f32(0);
         out.f32(0);
         out.i32(2000);

@@ -493,8 +493,10 @@ bool SampleData::writeEditorModels() {
     return writeModels({
         SpriteSpec{"editor", "empty", 1, 1, 0, 0, {}, {}},
         SpriteSpec{"editor", "light", 1, 1, 0, 40, {}, {quiet(Solid::sphere(0.5, 0.5, 30, 0.12, rgb(255, 240, 120)))}},
+        // Effects start at the top of their marker's collision stack (its height), which
+        // puts a torch's fire, 40 units up its pole, into the flame at 46.
         SpriteSpec{"editor", "particle", 1, 1, 0, 50,
-                   {},
+                   {"0,6,6"},
                    {quiet(Solid::cone(0.5, 0.5, 0.12, 15, 40, rgb(60, 200, 230))),
                     quiet(Solid::sphere(0.5, 0.5, 43, 0.06, rgb(200, 240, 255)))}},
         SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},

@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "client/EngineFrame.h"
+#include "client/ButtonPanel.h"
 #include "client/HotItemBar.h"
+#include "client/InfoPanel.h"
 #include "client/Inventory.h"
 #include "client/ItemSlot.h"
 #include "client/MessageBox.h"
@@ -26,7 +28,15 @@
 #include "client/shop/Shopslot.h"
 #include "client/shop/Tradeslot.h"
 #include "client/shop/DialogPanel.h"
+#include "client/chat/Channel.h"
+#include "client/chat/ChannelsPanel.h"
+#include "client/chat/VIP.h"
+#include "client/chat/VIPChannelPanel.h"
+#include "client/quest/QuestElement.h"
+#include "client/quest/QuestPanel.h"
 #include "client/trade/PlayerSlotElement.h"
+#include "client/use/UseElement.h"
+#include "client/use/UsePanel.h"
 #include "client/trade/TradePanel.h"
 #include "gui/KWButton.h"
 #include "gui/KWSlot.h"
@@ -123,12 +133,27 @@ int32_t numbered(const std::string& name, const std::string& prefix, int32_t max
     return n && *n >= 1 && *n <= max ? *n : 0;
 }
 
+// A screen point "X:Y" with both in 0 .. 65535.
+std::optional<std::pair<int32_t, int32_t>> screenPoint(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    auto x = zun::tools::NumberParser::tryParseInt(text.substr(0, colon));
+    auto y = zun::tools::NumberParser::tryParseInt(text.substr(colon + 1));
+    if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
 }  // namespace
 
 bool AutoPlay::isTarget(const std::string& name) {
     if (name == "trade-ok" || name == "trade-finish" || name == "trade-cancel" || name == "shop-confirm" ||
-        name == "sell-slot")
+        name == "sell-slot" || name == "info-trade" || name == "info-shop" || name == "info-talk" ||
+        name == "info-use" || name == "channels" || name == "friends")
         return true;
+    if (numbered(name, "quest:", 1 << 20) != 0 || numbered(name, "channel:", 1 << 20) != 0 ||
+        numbered(name, "friend:", 1 << 20) != 0 || numbered(name, "use-product:", 1 << 20) != 0)
+        return true;
+    if (name.compare(0, 3, "at:") == 0) return screenPoint(name.substr(3)).has_value();
     if (numbered(name, "answer", shop::DialogPanel::ANSWER_COUNT) != 0) return true;
     if (numbered(name, "trade-slot", trade::TradePanel::SLOT_COUNT) != 0) return true;
     if (numbered(name, "shop-item", 1 << 20) != 0) return true;
@@ -202,8 +227,69 @@ std::optional<Point> centre(const zun::gui::KWComponent* target) {
     return Point{target->getAbsX() + target->getWidth() / 2, target->getAbsY() + target->getHeight() / 2};
 }
 
+// The centre of a component shown with every container around it, or nothing.
+std::optional<Point> centreShown(const zun::gui::KWComponent* target) {
+    for (const zun::gui::KWComponent* c = target; c != nullptr; c = c->getParent())
+        if (!c->isVisible()) return std::nullopt;
+    return centre(target);
+}
+
+// Child n (from 1) of a container, or null.
+const zun::gui::KWComponent* child(zun::gui::KWContainer* container, int32_t n) {
+    if (container == nullptr || n < 1) return nullptr;
+    const auto& children = container->getComponents();
+    return static_cast<size_t>(n) <= children.size() ? children[static_cast<size_t>(n - 1)].get() : nullptr;
+}
+
+// Whether a shown window lies over the screen point: a shown child of the
+// engine view, or of the root container besides the engine view.
+bool windowAt(Point at) {
+    auto engine = zun::kestavel::Kestavel::getEngine();
+    if (!engine) return false;
+    auto covers = [&](zun::gui::KWContainer* parent, const zun::gui::KWComponent* skip) {
+        if (parent == nullptr) return false;
+        for (const auto& c : parent->getComponents())
+            if (c && c.get() != skip && c->isVisible() && at.x >= c->getAbsX() && at.x < c->getAbsX() + c->getWidth() &&
+                at.y >= c->getAbsY() && at.y < c->getAbsY() + c->getHeight())
+                return true;
+        return false;
+    };
+    return covers(engine.get(), nullptr) || covers(engine->getParent(), engine.get());
+}
+
 // Where a named game-screen target is on the screen now.
 std::optional<Point> locate(const std::string& name) {
+    if (name.compare(0, 3, "at:") == 0) {
+        auto at = screenPoint(name.substr(3));
+        return at ? std::optional<Point>(Point{at->first, at->second}) : std::nullopt;
+    }
+    if (name.compare(0, 5, "info-") == 0) {
+        const auto& info = EngineFrame::infoPanel;
+        const auto& buttons = info ? info->getButtonPanel() : nullptr;
+        if (!buttons || !info->isVisible()) return std::nullopt;
+        if (name == "info-trade") return centreShown(ButtonPanel::tradeButton().get());
+        if (name == "info-shop") return centreShown(buttons->getShopButton().get());
+        if (name == "info-talk") return centreShown(buttons->getTalkButton().get());
+        return centreShown(buttons->getUseButton().get());
+    }
+    if (name == "channels") return centreShown(EngineFrame::CHANNELS_BUTTON.get());
+    if (name == "friends") return centreShown(EngineFrame::FRIENDS_BUTTON.get());
+    if (int32_t n = numbered(name, "channel:", 1 << 20)) return centreShown(child(EngineFrame::CHANNELS.get(), n));
+    if (int32_t n = numbered(name, "friend:", 1 << 20)) {
+        const auto& vips = EngineFrame::VIPS;
+        const auto* vip = dynamic_cast<const chat::VIP*>(child(vips ? vips->getVIPs().get() : nullptr, n));
+        return vip != nullptr ? centreShown(vip->getButton1().get()) : std::nullopt;
+    }
+    if (int32_t n = numbered(name, "quest:", 1 << 20)) {
+        const auto& quests = EngineFrame::QUEST_PANEL;
+        if (!quests || n > quests->getQuests().size()) return std::nullopt;
+        return centreShown(quests->getQuests().get(n - 1).get());
+    }
+    if (int32_t n = numbered(name, "use-product:", 1 << 20)) {
+        const auto& use = EngineFrame::usePanel;
+        const auto* line = dynamic_cast<const use::UseElement*>(child(use ? use->getContainer().get() : nullptr, n));
+        return line != nullptr ? centreShown(line->getButton().get()) : std::nullopt;
+    }
     const auto& trade = EngineFrame::tradePanel;
     if (name == "trade-ok") return trade ? centre(trade->getOk().get()) : std::nullopt;
     if (name == "trade-finish") return trade ? centre(trade->getFinish().get()) : std::nullopt;
@@ -240,12 +326,23 @@ std::optional<Point> locate(const std::string& name) {
         auto item = id ? zun::kestavel::ItemType::getItem(*id) : nullptr;
         auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
         if (!item || !player) return std::nullopt;
-        // The first point of its drawn rectangle (and a margin) where picking finds it.
+        // The point of its drawn rectangle (and a margin) nearest its middle
+        // where picking finds it and no window lies over the map: the edges of
+        // a picture are where a figure passing by is picked instead.
         constexpr int32_t STEP = 4, MARGIN = 16;
+        const int32_t cx = item->getSx() + item->getSw() / 2, cy = item->getSy() + item->getSh() / 2;
+        std::optional<Point> best;
+        int64_t bestDistance = INT64_MAX;
         for (int32_t y = item->getSy() - MARGIN; y < item->getSy() + item->getSh() + MARGIN; y += STEP)
-            for (int32_t x = item->getSx() - MARGIN; x < item->getSx() + item->getSw() + MARGIN; x += STEP)
-                if (x >= 0 && y >= 0 && player->getItem(x, y) == item.get()) return Point{x, y};
-        return std::nullopt;
+            for (int32_t x = item->getSx() - MARGIN; x < item->getSx() + item->getSw() + MARGIN; x += STEP) {
+                const int64_t distance = int64_t{x - cx} * (x - cx) + int64_t{y - cy} * (y - cy);
+                if (distance < bestDistance && x >= 0 && y >= 0 && !windowAt(Point{x, y}) &&
+                    player->getItem(x, y) == item.get()) {
+                    best = Point{x, y};
+                    bestDistance = distance;
+                }
+            }
+        return best;
     }
     return std::nullopt;
 }
@@ -321,6 +418,7 @@ void AutoPlay::action() {
             Logger::println("autoplay: gave up waiting for " + awaited, Logger::WARNING);
         }
         waitingSince = -1;
+        targetsSeen = -1;
         ++next;
         Logger::println("autoplay: step " + std::to_string(next) + " of " + std::to_string(steps.size()), Logger::INFO);
         perform(step, now);
@@ -341,10 +439,20 @@ bool AutoPlay::ready(const Step& step) {
         case Step::UNTIL:
             return logShown(step.target);
         case Step::CLICK:
-            return step.target == "login" || step.target == "exit" || step.target == "ok" ||
-                   locate(step.target).has_value();
-        case Step::DRAG:
-            return locate(step.target).has_value() && locate(step.to).has_value();
+        case Step::DRAG: {
+            if (step.kind == Step::CLICK && (step.target == "login" || step.target == "exit" || step.target == "ok"))
+                return true;
+            const auto from = locate(step.target);
+            const auto to = step.kind == Step::DRAG ? locate(step.to) : from;
+            if (!from || !to) {
+                targetsSeen = -1;
+                return false;
+            }
+            const int64_t seen = (int64_t{from->x} << 48) | (int64_t{from->y} << 32) | (int64_t{to->x} << 16) | to->y;
+            const bool steady = seen == targetsSeen;
+            targetsSeen = seen;
+            return steady;
+        }
         default:
             return true;
     }

@@ -25,14 +25,21 @@ namespace quilmar::client {
 //   click:TARGET         left click on a game-screen target at its centre:
 //                        trade-ok, trade-finish, trade-cancel, shop-confirm,
 //                        answer1 .. answer5 (dialogue answers), object:ID (a
-//                        point of the object's picture where the map picks it)
+//                        point of the object's picture where the map picks it),
+//                        info-trade, info-shop, info-talk, info-use (the
+//                        information window's buttons), quest:N (the quest log's
+//                        entries), channels, friends (the chat list buttons),
+//                        channel:N, friend:N (their entries), use-product:N (the
+//                        use window's product buttons), at:X:Y (a screen point);
+//                        N counts from 1
 //   click:X:Y            left click on the screen point (X, Y)
 //   rclick:TARGET        the same with the right button
 //   drag:FROM>TO         a left drag from one target to another; besides the
 //                        above: shop-item1 .. (catalogue entries), trade-slot1 ..
 //                        trade-slot6 (own offers), sell-slot, bag:N (the view of
 //                        bag slot N: the hot item bar below 10, else the inventory)
-// A click or drag on game-screen targets waits until they are on the screen;
+// A click or drag on game-screen targets waits until they are on the screen,
+// in the same place on two iterations running;
 // such waits and until steps end after UNTIL_LIMIT_MS with a warning, and the
 // step is taken all the same. An until or dump step takes no iteration of its
 // own: the next step follows at once, so a state written right after an
@@ -71,14 +78,17 @@ private:
     // the messages up to the one found are forgotten.
     static bool logShown(const std::string& text);
     // Whether the step can be taken now: its message was logged, its
-    // game-screen targets are on the screen; true for the other steps.
-    static bool ready(const Step& step);
+    // game-screen targets are on the screen where they were at the last
+    // iteration (a window just shown may not be laid out yet); true for the
+    // other steps.
+    bool ready(const Step& step);
     void perform(const Step& step, int64_t now);
 
     std::vector<Step> steps;
     size_t next = 0;
     int64_t resumeAt = 0;
     int64_t waitingSince = -1;  // when the current step began to wait for its message or target
+    int64_t targetsSeen = -1;   // where the current step's targets were found at the last iteration
     bool watching = false;
 };
 

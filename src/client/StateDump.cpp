@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "client/EngineFrame.h"
+#include "client/ContainerPanel.h"
 #include "client/Equipment.h"
 #include "client/GUIConstants.h"
 #include "client/HotItemBar.h"
@@ -41,6 +42,7 @@
 #include "client/stat/StatPanel.h"
 #include "client/trade/PartnerSlot.h"
 #include "client/trade/TradePanel.h"
+#include "client/use/UsePanel.h"
 #include "core/World.h"
 #include "core/constants/FightvectorConstants.h"
 #include "core/constants/HitPointsConstants.h"
@@ -63,6 +65,7 @@
 #include "kestavel/Player.h"
 #include "kestavel/Skill.h"
 #include "kestavel/Stat.h"
+#include "kestavel/TileIndex.h"
 #include "kestavel/Torch.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/lighting/Light.h"
@@ -228,6 +231,10 @@ void player(std::ostream& out) {
     out << "player mana: " << own->getMana() << '\n';
     out << "player good karma: " << own->getGoodKarma() << '\n';
     out << "player money: " << own->getMoney() << '\n';
+    const auto& marked = zun::kestavel::Player::markedTile();
+    out << "player marked tile: ";
+    if (marked.getMapEntry() != nullptr && marked.getMapIndex() >= 0) out << marked.getMapIndex() << '/' << marked.getXIndex() << '/' << marked.getZIndex() << '\n';
+    else out << "none\n";
     for (const auto& skill : own->getSkills())
         if (skill)
             out << "player skill " << skill->getType() << ": level " << skill->getLevel() << ", exp "
@@ -284,6 +291,17 @@ void slotViews(std::ostream& out) {
 }
 
 void panels(std::ostream& out) {
+    const std::pair<const char*, const zun::gui::KWComponent*> windows[] = {
+        {"info", EngineFrame::infoPanel.get()},          {"inventory", EngineFrame::inventory.get()},
+        {"equipment", EngineFrame::equipment.get()},     {"stats", EngineFrame::STAT_PANEL.get()},
+        {"quests", EngineFrame::QUEST_PANEL.get()},      {"conditions", EngineFrame::QUEST_CONDITION_PANEL.get()},
+        {"dialogue", EngineFrame::dialogPanel.get()},    {"shop", EngineFrame::shopPanel.get()},
+        {"trade", EngineFrame::tradePanel.get()},        {"use", EngineFrame::usePanel.get()},
+        {"container1", EngineFrame::PRIM_PANEL.get()},   {"container2", EngineFrame::SEC_PANEL.get()}};
+    out << "windows shown:";
+    for (const auto& [name, window] : windows)
+        if (window != nullptr && window->isVisible()) out << ' ' << name;
+    out << '\n';
     if (const auto& info = EngineFrame::infoPanel) {
         out << "info window: ";
         if (!info->isVisible()) out << "hidden\n";

@@ -195,6 +195,12 @@ public:
 
     bool parseOnlyGroups = false;
     bool clearBackgrounds = false;
+    // The colour of the view where no map is drawn: the root container's black.
+    static constexpr uint32_t OUTSIDE_COLOR = 0xFF000000u;
+    // The plane columns [first, second) of the 16-pixel cell row starting at y
+    // whose cells lie wholly on this map's ground, one tile inside its edges,
+    // for the player's place of this frame; first >= second when there are none.
+    std::pair<int32_t, int32_t> groundColumns(const FrameBuffer& fb, int32_t y) const;
 
     // --- the frame (draw, queues, transform and scrolling, drawing dirty entries)
     using ItemList = quilmar::core::lists::IDSortedList<Item>;

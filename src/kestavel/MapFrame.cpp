@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <chrono>
 #include <cstdint>
 #include <typeinfo>
@@ -424,13 +426,49 @@ void Map::noteDrawnArea(FrameBuffer& fb, FrameBuffer* fbDepth, int64_t x0, int64
             }
 }
 
+std::pair<int32_t, int32_t> Map::groundColumns(const FrameBuffer& fb, int32_t y) const {
+    const double ux = getUx(), uy = getUy(), vx = getVx(), vy = getVy();
+    const double det = ux * vy - vx * uy;
+    if (det == 0 || width < 3 || depth < 3) return {0, 0};
+    // The plane point of the player's ground place: (x0, y0); a plane point
+    // (px, py) lies on ground place u = playerU + (vy (px - x0) - vx (py - y0)) / det,
+    // v = playerV + (ux (py - y0) - uy (px - x0)) / det, linear in px along a row.
+    const double x0 = (fb.width >> 1) + restPlayerX;
+    const double y0 = (fb.height >> 1) + restPlayerY + playerW;
+    double left = -1e18, right = 1e18;
+    // Narrows [left, right] to the px with lo <= a px + b <= hi.
+    auto keep = [&](double a, double b, double lo, double hi) {
+        if (a == 0) {
+            if (b < lo || b > hi) right = left - 1;
+            return;
+        }
+        double p = (lo - b) / a, q = (hi - b) / a;
+        if (p > q) std::swap(p, q);
+        left = std::max(left, p);
+        right = std::min(right, q);
+    };
+    // The cell row is convex: its cells lie on the ground when its top and bottom edges do.
+    for (const double py : {static_cast<double>(y), static_cast<double>(y) + FrameBuffer::GRID_SIZE}) {
+        keep(vy / det, playerU + (-vy * x0 - vx * (py - y0)) / det, 1, width - 1);
+        keep(-uy / det, playerV + (uy * x0 + ux * (py - y0)) / det, 1, depth - 1);
+    }
+    if (!(left <= right) || right < 0 || left > fb.width) return {0, 0};
+    const auto first = static_cast<int32_t>(std::ceil(std::max(left, 0.0)));
+    const auto last = static_cast<int32_t>(std::floor(std::min(right, static_cast<double>(fb.width))));
+    // Whole cells only.
+    return {(first + FrameBuffer::GRID_SIZE - 1) & ~(FrameBuffer::GRID_SIZE - 1), last & ~(FrameBuffer::GRID_SIZE - 1)};
+}
+
 void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     fbDepth.resetClipRect();
     fbDiffuse.resetClipRect();
     frameDirtyRegions = fbDiffuse.dirtyRegions;
     redrawnCells = 0;
-    // Runs of dirty cells along a row are cleared with one fill each.
+    // Runs of dirty cells along a row are cleared with one fill each. Cells
+    // off the map's ground are filled with the outside colour, as nothing may
+    // be drawn there that covers what they showed before.
     for (int32_t y = 0; y < fbDiffuse.height; y += FrameBuffer::GRID_SIZE) {
+        const auto [groundLeft, groundRight] = groundColumns(fbDiffuse, y);
         int32_t x = 0;
         while (x < fbDiffuse.width) {
             if (!fbDiffuse.isRegionDirty(x, y)) {
@@ -441,7 +479,18 @@ void Map::clearDirtyRegionsOfBackground(FrameBuffer& fbDiffuse, FrameBuffer& fbD
             while (end < fbDiffuse.width && fbDiffuse.isRegionDirty(end, y)) end += FrameBuffer::GRID_SIZE;
             redrawnCells += (end - x) / FrameBuffer::GRID_SIZE;
             fbDepth.clear(x, y, end - x, FrameBuffer::GRID_SIZE, Kestavel::EMPTY_DEPTH);
-            if (clearBackgrounds) fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0xFFFF00FFu);
+            if (clearBackgrounds) {
+                fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, 0xFFFF00FFu);
+            } else if (groundLeft >= groundRight) {
+                fbDiffuse.clear(x, y, end - x, FrameBuffer::GRID_SIZE, OUTSIDE_COLOR);
+            } else {
+                if (x < groundLeft)
+                    fbDiffuse.clear(x, y, std::min(end, groundLeft) - x, FrameBuffer::GRID_SIZE, OUTSIDE_COLOR);
+                if (end > groundRight) {
+                    const int32_t from = std::max(x, groundRight);
+                    fbDiffuse.clear(from, y, end - from, FrameBuffer::GRID_SIZE, OUTSIDE_COLOR);
+                }
+            }
             x = end;
         }
     }

@@ -32,6 +32,20 @@ TEST(AutoPlayTest, StepsAreReadOrTheWholeListIsRefused) {
         EXPECT_FALSE(AutoPlay::parse(std::string("wait:1,") + bad)) << bad;
 }
 
+TEST(AutoPlayTest, TheTourTargetsAreNamedWindowPartsEntriesFromOneAndScreenPoints) {
+    for (const char* good : {"info-trade", "info-shop", "info-talk", "info-use", "channels", "friends", "quest:1",
+                             "channel:2", "friend:12", "use-product:3", "at:0:0", "at:1023:767"})
+        EXPECT_TRUE(AutoPlay::isTarget(good)) << good;
+    for (const char* bad : {"info-eat", "quest:0", "quest:", "channel:-1", "friend:x", "use-product:0", "at:5",
+                            "at:-1:5", "at:5:70000", "at:1:2:3", "quest1"})
+        EXPECT_FALSE(AutoPlay::isTarget(bad)) << bad;
+    auto steps = AutoPlay::parse("rclick:friend:2,drag:bag:3>at:900:320");
+    ASSERT_TRUE(steps);
+    EXPECT_EQ((*steps)[0].target, "friend:2");
+    EXPECT_EQ((*steps)[1].kind, AutoPlay::Step::DRAG);
+    EXPECT_EQ((*steps)[1].to, "at:900:320");
+}
+
 TEST(AutoPlayTest, WaitsAndDumpsAreReadWithTheirText) {
     auto steps = AutoPlay::parse("until:server calls:  dying (1),dump:after-death2");
     ASSERT_TRUE(steps);

@@ -101,6 +101,9 @@ TEST_F(DemoSpritesTest, EveryModelLoadsWithItsMapsAndOcclusionData) {
     auto house = Model::loadModel("data/models/scenery/house.mdl");
     EXPECT_EQ(house->getWidth(), 2);
     EXPECT_EQ(house->getHeight(), 150);
+    // Effects stand on their marker's height: a torch's fire (40 up its pole)
+    // burns in the flame at 46, not about 2^31 below the world.
+    EXPECT_EQ(Model::loadModel("data/models/editor/particle.mdl")->getHeight(), 6);
 }
 
 TEST_F(DemoSpritesTest, BoxSpritesCarryTheNormalsAndDepthsOfTheView) {

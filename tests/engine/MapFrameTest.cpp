@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <span>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -61,6 +62,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::startDisplay());
         reset();
+        // The effects' editor model is fixed by its first use for the life of
+        // the program; it is taken outside the sample root, as the other tests
+        // take it, so that the sums do not hang on the order of the tests.
+        (void)zun::kestavel::particles::ParticleEffect::EDITOR_Y_OFFSET();
         here = std::make_unique<testsupport::InSampleRoot>();
     }
     void TearDown() override {
@@ -124,6 +129,43 @@ TEST_F(MapFrameTest, AStillFrameRedrawsNoCellYetShowsTheLitImage) {
     scene->frame();
     EXPECT_EQ(scene->getMap().redrawnCells, 0);
     EXPECT_EQ(scene->checksum(), before) << "the lit image is copied to the screen every frame";
+}
+
+// Beside the map's edges no map entry covers a redrawn cell: the cell is
+// filled with the outside colour, so nothing the plane showed there before
+// (a figure that walked along the edge) stays behind. Cells on the ground
+// are left to the entries drawn over them.
+TEST_F(MapFrameTest, RedrawnCellsOffTheMapShowTheOutsideColourAndNothingOlder) {
+    start(0);
+    zun::kestavel::Kestavel& engine = scene->getEngine();
+    FrameBuffer& diffuse = *engine.getDiffuseBuffer();
+    constexpr uint32_t STALE = 0xFF13579Bu;
+    // Near the z = 0 edge, near the x = 0 edge and in the middle of the map.
+    for (const auto& [x, z, offMap] : std::vector<std::tuple<int16_t, int16_t, bool>>{
+             {40, 3, true}, {3, 41, true}, {60, 60, false}}) {
+        auto player = engine.getPlayer();
+        player->forcePos(0, x, z, 0);
+        player->setStartPos(0, x, z, player->getY());
+        scene->frame();
+        diffuse.resetClipRect();
+        diffuse.clear(0, 0, diffuse.width, diffuse.height, STALE);
+        scene->forceFullRedraw();
+        scene->frame();
+        int64_t stale = 0, outside = 0;
+        for (int32_t py = 0; py < diffuse.height; ++py)
+            for (int32_t px = 0; px < diffuse.width; ++px) {
+                const uint32_t pixel = diffuse.getPixel(px, py);
+                stale += pixel == STALE;
+                outside += pixel == Map::OUTSIDE_COLOR;
+            }
+        EXPECT_EQ(stale, 0) << "player at " << x << "/" << z;
+        if (offMap) EXPECT_GT(outside, 20000) << "player at " << x << "/" << z;
+        else EXPECT_EQ(outside, 0) << "the whole view lies on the ground";
+        // The cell under the player lies on the ground, one far above the view's top-left does not.
+        const auto [left, right] = scene->getMap().groundColumns(diffuse, diffuse.height / 2 & ~(CELL - 1));
+        EXPECT_LE(left, diffuse.width / 2);
+        EXPECT_GT(right, diffuse.width / 2);
+    }
 }
 
 TEST_F(MapFrameTest, MovingOneFigureRedrawsExactlyItsOldAndNewRectangles) {
@@ -510,7 +552,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
-    EXPECT_EQ(hash, 0x4c2f34d9da62ce43u);
+    EXPECT_EQ(hash, 0x15a4bb49c9057c93u);
 }
 
 // The clean light cells answered without reading the planes light every frame
@@ -640,7 +682,7 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     EXPECT_EQ(pclose(pipe), 0);
     ASSERT_TRUE(read);
     // The log's colour reset may precede the program's own line.
-    EXPECT_TRUE(std::string(line).ends_with(tga + " 0ccf61d9beed6198\n")) << line;
+    EXPECT_TRUE(std::string(line).ends_with(tga + " 07608dc4af52c1c5\n")) << line;
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 

@@ -310,9 +310,9 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
         EXPECT_GE(listener.calls.size(), 2u);
         if (listener.calls.size() >= 2) {
             EXPECT_EQ(std::vector<std::string>(listener.calls.begin(), listener.calls.begin() + 2),
-                      (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,32,32,0)"}));
+                      (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,44,38,0)"}));
         }
-        client.getServerEventDispatcher().gotoPos(0, 33, 32, 0);
+        client.getServerEventDispatcher().gotoPos(0, 45, 38, 0);
         client.getServerEventDispatcher().requestLogout();
         while ((listener.calls.empty() || listener.calls.back() != "logout(0,0)") &&
                std::chrono::steady_clock::now() < deadline)
@@ -330,7 +330,7 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
     ASSERT_NE(port, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(testsupport::readFile(record),
-              "LOGIN_LLL(\"demo\",\"***\")\nGOTO_POS_LSSSI(0,33,32,0)\nREQUEST_LOGOUT_L()\n");
+              "LOGIN_LLL(\"demo\",\"***\")\nGOTO_POS_LSSSI(0,45,38,0)\nREQUEST_LOGOUT_L()\n");
 }
 
 }  // namespace
