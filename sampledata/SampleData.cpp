@@ -64,8 +64,9 @@ struct ConfigEntry {
     const char* key;
     const char* value;
 };
-constexpr std::array<ConfigEntry, 8> CONFIGURATION{{{"logging.level", "0"},
+constexpr std::array<ConfigEntry, 9> CONFIGURATION{{{"logging.level", "0"},
                                                    {"server.ip", "127.0.0.1"},
+                                                   {"server.port", "8191"},
                                                    {"sdl.fullscreen", "false"},
                                                    {"cache.maparchive", "256"},
                                                    {"cache.models", "67108864"},

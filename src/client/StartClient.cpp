@@ -5,11 +5,15 @@
 #include "tools/Fatal.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
+#include "tools/PrintStream.h"
 
 using zun::tools::INIParser;
 using zun::tools::Logger;
 
 int StartClient::main(const std::vector<std::string>& args) {
+    // ERROR lines reach the error stream from the first one on; the
+    // application object installs its own error stream later.
+    Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
     // Every theme image is needed (window sizes and bars come from them): name

@@ -81,7 +81,8 @@ private:
 
 struct RunResult {
     int exitCode;
-    std::string output;
+    std::string output;  // the standard output, then the error stream
+    std::string errors;  // the error stream alone
 };
 
 // Runs the client in the folder with the arguments and the input steps; the
@@ -98,10 +99,13 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
     // The client holds its theme, world and views for its whole life and ends
     // without unloading them, so a sanitizer build's leak report at its exit
     // is left out; every other check stays on.
+    testsupport::TempDir scratch;
+    const std::string errorFile = scratch.path() + "/errors";
     std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
-                          "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args + " 2>&1";
-    RunResult result{-1, ""};
+                          "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args +
+                          " 2>'" + errorFile + "'";
+    RunResult result{-1, "", ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
@@ -109,6 +113,8 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = testsupport::readFile(errorFile);
+    result.output += result.errors;
     return result;
 }
 

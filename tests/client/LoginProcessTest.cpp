@@ -122,6 +122,10 @@ TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/borders/reload.png"));
     EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/backgrounds/login.jpg"));
     EXPECT_FALSE(has(run.output, "login window shown"));
+    // Every ERROR text also reaches the error stream; the log, not a terminal here, has no colours.
+    EXPECT_TRUE(has(run.errors, "Theme image missing: data/gui/partial/borders/reload.png\n")) << run.errors;
+    EXPECT_TRUE(has(run.errors, "The interface theme is incomplete, the client cannot start.\n")) << run.errors;
+    EXPECT_FALSE(has(run.output, "\x1b")) << run.output;
 }
 
 TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
