@@ -170,6 +170,21 @@ void EngineFrame::exit() {
     zun::tools::Fatal::exit(0);
 }
 
+void EngineFrame::requestExit() {
+    if (!loggedIn || sed == nullptr || sed->isConnectionBroken()) exit();
+    sed->requestLogout();
+    // The request could not be written: nobody is left to answer it.
+    if (sed->isConnectionBroken()) exit();
+}
+
+void EngineFrame::terminationRequested() {
+    static bool logoutAsked = false;
+    Logger::println("end of the program requested by a signal", Logger::INFO);
+    if (logoutAsked) exit();
+    logoutAsked = true;
+    requestExit();
+}
+
 void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }
 
 void EngineFrame::setUsername(std::optional<std::string> value) {
@@ -206,6 +221,7 @@ void EngineFrame::go() {
     root->add(OPTIONS_PANEL);
 
     gameLoop = new zun::kestavel::GameLoop();
+    gameLoop->setStopHandler(&EngineFrame::terminationRequested);
     if (AutoPlay* autoPlay = AutoPlay::fromEnvironment()) gameLoop->addSubLoop(autoPlay);
     Logger::println("login window shown", Logger::INFO);
     gameLoop->go();

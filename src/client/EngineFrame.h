@@ -177,6 +177,11 @@ public:
     static void setAmmoReloadTime(int32_t seconds);
     // Logs "Und wir sind raus" and ends the process with code 0.
     [[noreturn]] static void exit();
+    // The options window's "Exit": ends at once before login or when no live
+    // connection is left; otherwise asks the server for a logout, whose answer decides.
+    static void requestExit();
+    // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
+    static void terminationRequested();
 
     // Reads the world, builds the first screen (login window, engine view,
     // hidden options window) and runs the game loop; never returns.

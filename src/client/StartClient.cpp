@@ -6,6 +6,7 @@
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
+#include "tools/TerminationSignals.h"
 
 using zun::tools::INIParser;
 using zun::tools::Logger;
@@ -14,6 +15,8 @@ int StartClient::main(const std::vector<std::string>& args) {
     // ERROR lines reach the error stream from the first one on; the
     // application object installs its own error stream later.
     Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
+    // Before SDL starts: Ctrl-C and kill reach the client instead of SDL's quit event.
+    zun::tools::TerminationSignals::install();
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
     // Every theme image is needed (window sizes and bars come from them): name

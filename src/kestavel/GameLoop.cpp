@@ -8,6 +8,7 @@
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/SubLoopInterface.h"
 #include "network/client/NetworkClient.h"
+#include "tools/TerminationSignals.h"
 
 namespace zun::kestavel {
 
@@ -31,6 +32,7 @@ void GameLoop::removeSubLoop(SubLoopInterface* loop) {
 }
 
 void GameLoop::update() {
+    if (zun::tools::TerminationSignals::take() > 0 && stopHandler != nullptr) stopHandler();
     zun::gui::KWContainer* root = zun::gui::KWContainer::getRoot();
     if (updateUIRequested) {
         if (root != nullptr) root->repaint();

@@ -108,6 +108,43 @@ TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
     EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
 }
 
+TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
+    struct Case {
+        int signal;
+        bool login;
+    };
+    for (Case c : {Case{SIGTERM, true}, Case{SIGINT, true}, Case{SIGTERM, false}}) {
+        SCOPED_TRACE(c.signal);
+        WorkFolder work;
+        ServerProcess server("login 0 1\nserve\n");
+        work.configure(configuration(server.getPort()));
+        clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
+        ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 30000)) << client.output();
+        kill(client.getPid(), c.signal);
+        const auto code = client.waitForEnd(2000);
+        ASSERT_TRUE(code.has_value()) << "still running 2 s after the signal\n" << client.output();
+        EXPECT_EQ(*code, 0) << client.output();
+        EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+        // Logged in, the server was asked for the logout and its answer ended the client.
+        EXPECT_EQ(has(server.requests(), "REQUEST_LOGOUT"), c.login) << server.requests();
+        EXPECT_EQ(has(client.output(), "logout (0)"), c.login);
+    }
+}
+
+TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnection) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nclose\n");
+    work.configure(configuration(server.getPort()));
+    clienttest::ClientChild client(work.path(), {"demo", "secret"},
+                                   "wait:200,click:login,until:connection broken,key:ESCAPE,wait:100,click:exit,"
+                                   "until:never shown");
+    ASSERT_TRUE(client.waitForOutput("connection broken", 30000)) << client.output();
+    const auto code = client.waitForEnd(2000);
+    ASSERT_TRUE(code.has_value()) << "still running 2 s after the connection broke\n" << client.output();
+    EXPECT_EQ(*code, 0) << client.output();
+    EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+}
+
 TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     WorkFolder work;
     work.configure("[gui]\ntheme = partial\n");
