@@ -215,6 +215,9 @@ public:
     static std::string passwordDigest(const std::string& password);
     // "screenshot_DDMMYYYY_HHMMSS.tga" for the engine time (ms) in local time.
     static std::string screenshotName(int64_t engineTime);
+    // The folder and screenshotName, or, when that file exists (two pictures in
+    // one second), the same with "_2", "_3" ... before ".tga": no earlier picture is overwritten.
+    static std::string freeScreenshotPath(const std::string& folder, int64_t engineTime);
     // now + step, held to the 64-bit range instead of overflowing.
     static int64_t saturatedAdd(int64_t now, int64_t step);
 

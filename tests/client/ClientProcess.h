@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,7 +124,9 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
 // SDL's dummy driver, its standard output and error going to one file.
 class ClientChild {
 public:
-    ClientChild(const std::string& folder, const std::vector<std::string>& args, const std::string& autoplay) {
+    // A fileSizeLimit of 0 or more caps the size of each file the client writes (RLIMIT_FSIZE).
+    ClientChild(const std::string& folder, const std::vector<std::string>& args, const std::string& autoplay,
+                long fileSizeLimit = -1) {
         logFile = scratch.path() + "/client.log";
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -149,6 +152,10 @@ public:
             if (out < 0 || ::chdir(folder.c_str()) != 0) _exit(127);
             ::dup2(out, 1);
             ::dup2(out, 2);
+            if (fileSizeLimit >= 0) {
+                rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
             ::execve(argp[0], argp.data(), envp.data());
             _exit(127);
         }
