@@ -552,7 +552,9 @@ bool SampleData::writeTheme() {
         if (sheet.ok()) {
             glyphs.small = sheet.render(11, glyphs.smallCell);
             glyphs.large = sheet.render(20, glyphs.largeCell);
-            if (!glyphs.small.indices.empty() && !glyphs.large.indices.empty()) text = &glyphs;
+            glyphs.tiny = sheet.render(8, glyphs.tinyCell);
+            if (!glyphs.small.indices.empty() && !glyphs.large.indices.empty() && !glyphs.tiny.indices.empty())
+                text = &glyphs;
         }
     }
     if (text == nullptr) return fail("DejaVuSans.ttf not usable for the theme's text (Debian package fonts-dejavu-core)");

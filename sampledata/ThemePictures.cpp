@@ -422,16 +422,42 @@ double body(double x, double y, double w) {
     return d;
 }
 
-RgbaImage hitpoints(bool overlay, bool karma) {
-    int w = 100, h = karma ? 104 : 84;
+// The hit point panels' bars (x, y, w, h): six body zones, then mana or the
+// opponent's total, as the panels place them.
+constexpr int HP_BARS[7][4] = {{30, 4, 39, 13}, {10, 20, 79, 13}, {52, 36, 39, 13}, {8, 36, 39, 13},
+                               {52, 52, 39, 13}, {8, 52, 39, 13}, {10, 68, 79, 13}};
+constexpr int KARMA_BAR[4] = {10, 87, 79, 13};
+
+// The panels draw the overlay over their bars, so it keeps off the bars'
+// numbers: the body is drawn faintly in the background, under the bars, and
+// the overlay only frames the panel and outlines each bar. The player's
+// picture names the karma bar, which carries no text of its own.
+RgbaImage hitpoints(bool overlay, bool karma, const ThemeGlyphs* glyphs) {
+    // The sizes of the panels that show them: 100 x 104 with karma, 100 x 85 without.
+    int w = 100, h = karma ? 104 : 85;
     Canvas c(w, h);
+    auto outline = [&](const int* bar) {
+        const int x = bar[0] - 1, y = bar[1] - 1, bw = bar[2] + 2, bh = bar[3] + 2;
+        c.set(x, y, bw, 1, OUTLINE);
+        c.set(x, y + bh - 1, bw, 1, OUTLINE);
+        c.set(x, y, 1, bh, OUTLINE);
+        c.set(x + bw - 1, y, 1, bh, OUTLINE);
+    };
     if (!overlay) {
         c.shape(box(0, 0, w, h, 6), argb(150, 20, 14, 8));
         c.shape([&](double x, double y) { return body(x, y, w); }, argb(200, 0, 0, 0));
+        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.6; }, argb(120, 224, 192, 128));
     } else {
-        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.8; }, BRONZE_LIGHT);
         c.shape([&](double x, double y) { return std::abs(box(0.5, 0.5, w - 0.5, h - 0.5, 6)(x, y)) - 0.8; }, BRONZE);
-        if (karma) c.shape([&](double x, double y) { return std::abs(box(9, 85, 90, 102, 3)(x, y)) - 0.7; }, BRONZE);
+        for (const auto& bar : HP_BARS) outline(bar);
+        if (karma) {
+            outline(KARMA_BAR);
+            if (glyphs) {
+                const int tw = textWidth(glyphs->tiny, glyphs->tinyCell, "Karma");
+                text(c, glyphs->tiny, glyphs->tinyCell, "Karma", KARMA_BAR[0] + KARMA_BAR[2] - tw - 3,
+                     KARMA_BAR[1] + (KARMA_BAR[3] - glyphs->tinyCell) / 2, ICON, true);
+            }
+        }
     }
     return c.image;
 }
@@ -601,10 +627,10 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
         fixed("buttons/clearslot.png", [] { return clearSlot(16); });
         fixed("buttons/disabled.png", [] { return disabledButton(32); });
         fixed("window/warning.png", [] { return warningSign(64, 64, false); });
-        fixed("hitpoints/schattenMitKarma.png", [] { return hitpoints(false, true); });
-        fixed("hitpoints/overlayMitKarma.png", [] { return hitpoints(true, true); });
-        fixed("hitpoints/schatten.png", [] { return hitpoints(false, false); });
-        fixed("hitpoints/overlay.png", [] { return hitpoints(true, false); });
+        l.push_back({"hitpoints/schattenMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(false, true, g); }});
+        l.push_back({"hitpoints/overlayMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(true, true, g); }});
+        l.push_back({"hitpoints/schatten.png", [](const ThemeGlyphs* g) { return hitpoints(false, false, g); }});
+        l.push_back({"hitpoints/overlay.png", [](const ThemeGlyphs* g) { return hitpoints(true, false, g); }});
         l.push_back({"backgrounds/login.jpg", loginBackground});
         fixed("buttons/in_battle.png", [] { return warningSign(64, 64, true); });
         for (const char* slot : {"helm", "armrechts", "armlinks", "waffe", "schild", "koerper", "beinrechts", "beinlinks",
