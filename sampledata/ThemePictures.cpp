@@ -507,24 +507,26 @@ RgbaImage loginBackground(const ThemeGlyphs* glyphs) {
     return c.image;
 }
 
-RgbaImage buttonBorder(int s) {
-    Canvas c(s, s);
-    c.shape([&](double x, double y) { return std::abs(box(1, 1, s - 1, s - 1, 5)(x, y)) - 1.0; }, BRONZE_LIGHT);
+RgbaImage buttonBorder(int w, int h) {
+    Canvas c(w, h);
+    c.shape([&](double x, double y) { return std::abs(box(1, 1, w - 1, h - 1, 5)(x, y)) - 1.0; }, BRONZE_LIGHT);
     return c.image;
 }
 
-RgbaImage disabledButton(int s) {
-    Canvas c(s, s);
-    c.shape(disc(s / 2.0, s / 2.0, s / 2.0 - 0.5), argb(150, 40, 40, 40));
-    c.shape(segment(s * .25, s * .75, s * .75, s * .25, 2), argb(180, 160, 160, 160));
+RgbaImage disabledButton(int w, int h) {
+    Canvas c(w, h);
+    c.shape(box(1, 1, w - 1, h - 1, 5), argb(150, 40, 40, 40));
+    const double s = std::min(w, h);
+    c.shape(segment(w / 2.0 - s * .25, h / 2.0 + s * .25, w / 2.0 + s * .25, h / 2.0 - s * .25, 2), argb(180, 160, 160, 160));
     return c.image;
 }
 
 RgbaImage clearSlot(int s) {
     Canvas c(s, s);
     c.shape(box(0, 0, s, s, 2), argb(200, 40, 30, 20));
-    c.shape(segment(4, 4, s - 4, s - 4, 1.6), ICON);
-    c.shape(segment(s - 4, 4, 4, s - 4, 1.6), ICON);
+    const double m = s * 0.25;
+    c.shape(segment(m, m, s - m, s - m, 1.6), ICON);
+    c.shape(segment(s - m, m, m, s - m, 1.6), ICON);
     return c.image;
 }
 
@@ -594,13 +596,19 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
             l.push_back({file, [f](const ThemeGlyphs*) { return f(); }});
         };
         fixed("equipment/structureOverlay.png", [] { return barOverlay(48, 6, 7, 0, 7, 0, 0xFF40A040); });
-        fixed("equipment/capacityOverlay.png", [] { return gaugeOverlay(40, 160, 14, 10, 4, 50, true); });
+        // Each bar picture has the size of the bar that shows it: the equipment
+        // window's capacity bar is 29 x 121; a skill line's box (81 wide, gaps 3)
+        // holds two bars of 75 x 12 one above the other; the level line leaves
+        // 100 x 20 beside "Level:".
+        fixed("equipment/capacityOverlay.png", [] { return gaugeOverlay(29, 121, 14, 10, 4, 50, true); });
         fixed("borders/reload.png", [] { return barOverlay(48, 12, 4, 1, 4, 1, BRONZE); });
-        fixed("borders/exp.png", [] { return barOverlay(180, 12, 4, 1, 4, 1, BRONZE); });
-        fixed("borders/sum-exp.png", [] { return barOverlay(180, 12, 4, 1, 4, 1, 0xFFFFD040); });
+        fixed("borders/exp.png", [] { return barOverlay(75, 12, 4, 1, 4, 1, BRONZE); });
+        fixed("borders/sum-exp.png", [] { return barOverlay(100, 20, 4, 1, 4, 1, 0xFFFFD040); });
         fixed("borders/volumeOverlay.png", [] { return gaugeOverlay(40, 160, 4, 9, 11, 50, false); });
-        fixed("buttons/rand.png", [] { return buttonBorder(38); });
-        fixed("window/separatorLarge.png", [] { return separator(196); });
+        // The buttons that carry a background, the button border or the disabled
+        // look are 47 x 46 (information, trade and shop windows).
+        fixed("buttons/rand.png", [] { return buttonBorder(47, 46); });
+        fixed("window/separatorLarge.png", [] { return separator(192); });
         fixed("window/infoSeparator.png", [] { return separator(200); });
         fixed("window/close.png", [] { return closeButton(16); });
         fixed("window/close_small.png", [] { return closeButton(10); });
@@ -610,10 +618,10 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
             coin(c, 8, 8, 7);
             return c.image;
         });
-        fixed("buttons/bg_green.png", [] { return pill(60, 20, 0xFF3C7A30).image; });
-        fixed("buttons/bg_orange.png", [] { return pill(60, 20, 0xFFB06418).image; });
-        fixed("buttons/bg_blue.png", [] { return pill(60, 20, 0xFF2C5490).image; });
-        fixed("buttons/bg_red.png", [] { return pill(60, 20, 0xFF902C24).image; });
+        fixed("buttons/bg_green.png", [] { return pill(47, 46, 0xFF3C7A30).image; });
+        fixed("buttons/bg_orange.png", [] { return pill(47, 46, 0xFFB06418).image; });
+        fixed("buttons/bg_blue.png", [] { return pill(47, 46, 0xFF2C5490).image; });
+        fixed("buttons/bg_red.png", [] { return pill(47, 46, 0xFF902C24).image; });
         for (auto [file, icon, face] : std::vector<std::tuple<const char*, const char*, uint32_t>>{
                  {"cancel", "cancel", 0xFF902C24},   {"shakehands", "shakehands", 0xFF3C7A30},
                  {"repair", "repair", 0xFF5A4A3A},   {"identify", "identify", 0xFF2C5490},
@@ -624,8 +632,9 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
                  {"channels", "channels", 0xFF3C6A70}})
             fixed(std::string("buttons/") + file + ".png", [icon = std::string(icon), face = face] { return iconButton(icon, 32, face); });
         l.push_back({"buttons/inventory.png", inventoryButton});
-        fixed("buttons/clearslot.png", [] { return clearSlot(16); });
-        fixed("buttons/disabled.png", [] { return disabledButton(32); });
+        // The trade and sell windows' clear buttons are 12 x 12.
+        fixed("buttons/clearslot.png", [] { return clearSlot(12); });
+        fixed("buttons/disabled.png", [] { return disabledButton(47, 46); });
         fixed("window/warning.png", [] { return warningSign(64, 64, false); });
         l.push_back({"hitpoints/schattenMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(false, true, g); }});
         l.push_back({"hitpoints/overlayMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(true, true, g); }});
