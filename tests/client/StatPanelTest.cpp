@@ -15,6 +15,7 @@
 #include "client/stat/StatElement.h"
 #include "gui/KWBar.h"
 #include "gui/KWLabel.h"
+#include "image/Bitmap.h"
 #include "support/Capture.h"
 
 namespace {
