@@ -1,6 +1,7 @@
 #include "tools/ReplacingFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,9 @@ ReplacingFile::ReplacingFile(std::string target) : path(std::move(target)) {
             fail(errno);
             break;
         }
+        // An existing target keeps its permissions.
+        struct stat target {};
+        if (::stat(path.c_str(), &target) == 0) ::fchmod(fd, target.st_mode & 07777);
         file = ::fdopen(fd, "wb");
         if (file == nullptr) {
             fail(errno);

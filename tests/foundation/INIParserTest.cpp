@@ -219,6 +219,18 @@ TEST_F(INIParserTest, SavingThatFailsMidwayKeepsTheEarlierFile) {
     EXPECT_EQ(files, 1u) << "the temporary file is gone";
 }
 
+TEST_F(INIParserTest, SavingOverAFileKeepsItsPermissions) {
+    INIParser::setValue("a.b", "1");
+    const std::string out = dir.path() + "/private.ini";
+    INIParser::saveFile(out);
+    std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    INIParser::setValue("a.b", "2");
+    INIParser::saveFile(out);
+    EXPECT_EQ(testsupport::readFile(out), "[a]\nb\t= 2\n");
+    EXPECT_EQ(std::filesystem::status(out).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(INIParserTest, WindowBoundsAreStoredAndKeptOnTheScreen) {
     testsupport::StubWindow<zun::tools::DesktopDialog> window;
     window.setBounds(5, 6, 70, 80);
