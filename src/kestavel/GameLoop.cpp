@@ -32,7 +32,8 @@ void GameLoop::removeSubLoop(SubLoopInterface* loop) {
 }
 
 void GameLoop::update() {
-    if (zun::tools::TerminationSignals::take() > 0 && stopHandler != nullptr) stopHandler();
+    // Once per signal: a second one that arrived meanwhile counts as the second.
+    for (int32_t n = zun::tools::TerminationSignals::take(); n > 0 && stopHandler != nullptr; --n) stopHandler();
     zun::gui::KWContainer* root = zun::gui::KWContainer::getRoot();
     if (updateUIRequested) {
         if (root != nullptr) root->repaint();

@@ -42,8 +42,8 @@ public:
     // Removes the first registration of that loop.
     void removeSubLoop(SubLoopInterface* loop);
 
-    // Called on the loop's thread, at the start of the next iteration, after
-    // SIGINT or SIGTERM arrived (TerminationSignals); without one they change nothing.
+    // Called on the loop's thread, at the start of the next iteration, once for
+    // each SIGINT or SIGTERM that arrived (TerminationSignals); without one they change nothing.
     using StopHandler = void (*)();
     void setStopHandler(StopHandler handler) { stopHandler = handler; }
 
