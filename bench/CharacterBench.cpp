@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/math/TileView.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
@@ -19,7 +20,6 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 
 using quilmar::core::anim::Animation;
 using quilmar::core::math::Matrix;
@@ -50,12 +50,7 @@ struct Scene {
 
     Scene() {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
-        const std::string root = (std::filesystem::temp_directory_path() / "quilmar-character-bench").string();
-        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root + "' > /dev/null";
-        if (std::system(command.c_str()) != 0) std::abort();
+        const std::string& root = benchsupport::sampleRoot();
         MeshReader::AnimationNames names;
         names[Animation::WALK] = "human_walk.anim";
         body = MeshReader::read(root + "/data/models/characters/human/", "human.mesh", names);
@@ -64,7 +59,6 @@ struct Scene {
         for (const auto& mesh : {body, helmet}) {
             for (int32_t m = 0; m < mesh->getNumberOfMaterials(); ++m) mesh->getTexture(m);
         }
-        std::filesystem::remove_all(root);
         for (const auto& mesh : {body, helmet}) {
             for (const auto& model : mesh->getModels()) triangles += static_cast<int64_t>(model->getPolygons().size());
         }

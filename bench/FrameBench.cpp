@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "DemoScene.h"
 #include "core/World.h"
 #include "kestavel/EntryCells.h"
@@ -25,9 +26,7 @@
 #include "kestavel/ScratchArea.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/ModelEntry.h"
-#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 
 using quilmar::render::DemoScene;
 using zun::kestavel::Map;
@@ -38,13 +37,7 @@ namespace {
 void prepare() {
     static const bool done = [] {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::ERROR);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
-        const std::string root = (std::filesystem::temp_directory_path() / "quilmar-frame-bench").string();
-        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root + "' > /dev/null";
-        if (std::system(command.c_str()) != 0) std::abort();
-        std::filesystem::current_path(root);
+        std::filesystem::current_path(benchsupport::sampleRoot());
         return true;
     }();
     (void)done;

@@ -17,9 +17,7 @@
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
 #include "sampledata/RecordBytes.h"
-#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 
 using quilmar::sampledata::RecordBytes;
 using zun::kestavel::MapArchive;
@@ -149,8 +147,6 @@ class DemoFiles {
 public:
     DemoFiles() {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
         root = std::filesystem::temp_directory_path() / ("quilmar-demomapbench-" + std::to_string(::getpid()));
         const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root.string() + "' > /dev/null";
         if (std::system(command.c_str()) != 0) std::abort();

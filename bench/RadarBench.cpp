@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "client/RadarPanel.h"
 #include "core/World.h"
 #include "kestavel/Item.h"
@@ -18,9 +19,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
-#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
-#include "tools/SystemProperties.h"
 #include "tools/parser/Block.h"
 #include "tools/parser/BlockEntry.h"
 
@@ -31,16 +30,10 @@ namespace {
 struct RadarWorld {
     explicit RadarWorld(int count) {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        zun::tools::SystemProperties::setProperty("SDL", "true");
-        quilmar::sdl::SDLWrapper::start();
         // The sample data gives the theme and the item types (1 a player, 33 grain).
-        char folder[] = "/tmp/radarbench-XXXXXX";
-        if (mkdtemp(folder) == nullptr) std::abort();
-        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
-        if (std::system(command.c_str()) != 0) std::abort();
+        const std::string& folder = benchsupport::sampleRoot();
         std::filesystem::current_path(folder);
-        map = std::make_shared<zun::kestavel::Map>(3, std::string(folder) + "/maps/land.map");
+        map = std::make_shared<zun::kestavel::Map>(3, folder + "/maps/land.map");
         std::vector<zun::tools::parser::BlockEntry> entries;
         entries.emplace_back("version", "V01");
         entries.emplace_back("width", "1024");

@@ -10,15 +10,16 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchSupport.h"
+
 namespace {
 
 const std::string& sampleFolder() {
     static const std::string root = [] {
-        const std::string folder = (std::filesystem::temp_directory_path() / "quilmar-startup-bench").string();
-        std::filesystem::remove_all(folder);
+        // A folder of its own: the client writes into the one it runs in.
+        const std::string folder = benchsupport::scratchFolder("startup-bench");
         const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
         if (std::system(command.c_str()) != 0) std::abort();
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::temp_directory_path() / "quilmar-startup-bench"); });
         return folder;
     }();
     return root;

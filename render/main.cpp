@@ -9,10 +9,20 @@
 
 #include "DemoScene.h"
 #include "sdl/SDLWrapper.h"
+#include "tools/Logger.h"
 #include "tools/NumberParser.h"
+#include "tools/PrintStream.h"
 #include "tools/SystemProperties.h"
 
 int main(int argc, char** argv) {
+    // Headless: SDL's dummy driver unless the environment names another, so no
+    // window and no text-mode picture in the terminal; the standard output
+    // carries the figures alone, the log's warnings and errors go to the error stream.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // Never destroyed: SDL's shut-down at exit still logs.
+    static auto* logStream = new zun::tools::FilePrintStream(stderr, false, true);
+    zun::tools::PrintStream::setStandardOutput(logStream);
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     if (argc < 4 || argc > 6) {
         std::fprintf(stderr, "usage: %s <data-root> <frames> <output.tga> [figures] [seed]\n", argv[0]);
         return 2;

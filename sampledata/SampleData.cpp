@@ -64,8 +64,9 @@ struct ConfigEntry {
     const char* key;
     const char* value;
 };
-constexpr std::array<ConfigEntry, 8> CONFIGURATION{{{"logging.level", "0"},
+constexpr std::array<ConfigEntry, 9> CONFIGURATION{{{"logging.level", "0"},
                                                    {"server.ip", "127.0.0.1"},
+                                                   {"server.port", "8191"},
                                                    {"sdl.fullscreen", "false"},
                                                    {"cache.maparchive", "256"},
                                                    {"cache.models", "67108864"},
@@ -553,7 +554,9 @@ bool SampleData::writeTheme() {
         if (sheet.ok()) {
             glyphs.small = sheet.render(11, glyphs.smallCell);
             glyphs.large = sheet.render(20, glyphs.largeCell);
-            if (!glyphs.small.indices.empty() && !glyphs.large.indices.empty()) text = &glyphs;
+            glyphs.tiny = sheet.render(8, glyphs.tinyCell);
+            if (!glyphs.small.indices.empty() && !glyphs.large.indices.empty() && !glyphs.tiny.indices.empty())
+                text = &glyphs;
         }
     }
     if (text == nullptr) return fail("DejaVuSans.ttf not usable for the theme's text (Debian package fonts-dejavu-core)");

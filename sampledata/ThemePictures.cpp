@@ -422,16 +422,42 @@ double body(double x, double y, double w) {
     return d;
 }
 
-RgbaImage hitpoints(bool overlay, bool karma) {
-    int w = 100, h = karma ? 104 : 84;
+// The hit point panels' bars (x, y, w, h): six body zones, then mana or the
+// opponent's total, as the panels place them.
+constexpr int HP_BARS[7][4] = {{30, 4, 39, 13}, {10, 20, 79, 13}, {52, 36, 39, 13}, {8, 36, 39, 13},
+                               {52, 52, 39, 13}, {8, 52, 39, 13}, {10, 68, 79, 13}};
+constexpr int KARMA_BAR[4] = {10, 87, 79, 13};
+
+// The panels draw the overlay over their bars, so it keeps off the bars'
+// numbers: the body is drawn faintly in the background, under the bars, and
+// the overlay only frames the panel and outlines each bar. The player's
+// picture names the karma bar, which carries no text of its own.
+RgbaImage hitpoints(bool overlay, bool karma, const ThemeGlyphs* glyphs) {
+    // The sizes of the panels that show them: 100 x 104 with karma, 100 x 85 without.
+    int w = 100, h = karma ? 104 : 85;
     Canvas c(w, h);
+    auto outline = [&](const int* bar) {
+        const int x = bar[0] - 1, y = bar[1] - 1, bw = bar[2] + 2, bh = bar[3] + 2;
+        c.set(x, y, bw, 1, OUTLINE);
+        c.set(x, y + bh - 1, bw, 1, OUTLINE);
+        c.set(x, y, 1, bh, OUTLINE);
+        c.set(x + bw - 1, y, 1, bh, OUTLINE);
+    };
     if (!overlay) {
         c.shape(box(0, 0, w, h, 6), argb(150, 20, 14, 8));
         c.shape([&](double x, double y) { return body(x, y, w); }, argb(200, 0, 0, 0));
+        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.6; }, argb(120, 224, 192, 128));
     } else {
-        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.8; }, BRONZE_LIGHT);
         c.shape([&](double x, double y) { return std::abs(box(0.5, 0.5, w - 0.5, h - 0.5, 6)(x, y)) - 0.8; }, BRONZE);
-        if (karma) c.shape([&](double x, double y) { return std::abs(box(9, 85, 90, 102, 3)(x, y)) - 0.7; }, BRONZE);
+        for (const auto& bar : HP_BARS) outline(bar);
+        if (karma) {
+            outline(KARMA_BAR);
+            if (glyphs) {
+                const int tw = textWidth(glyphs->tiny, glyphs->tinyCell, "Karma");
+                text(c, glyphs->tiny, glyphs->tinyCell, "Karma", KARMA_BAR[0] + KARMA_BAR[2] - tw - 3,
+                     KARMA_BAR[1] + (KARMA_BAR[3] - glyphs->tinyCell) / 2, ICON, true);
+            }
+        }
     }
     return c.image;
 }
@@ -481,24 +507,26 @@ RgbaImage loginBackground(const ThemeGlyphs* glyphs) {
     return c.image;
 }
 
-RgbaImage buttonBorder(int s) {
-    Canvas c(s, s);
-    c.shape([&](double x, double y) { return std::abs(box(1, 1, s - 1, s - 1, 5)(x, y)) - 1.0; }, BRONZE_LIGHT);
+RgbaImage buttonBorder(int w, int h) {
+    Canvas c(w, h);
+    c.shape([&](double x, double y) { return std::abs(box(1, 1, w - 1, h - 1, 5)(x, y)) - 1.0; }, BRONZE_LIGHT);
     return c.image;
 }
 
-RgbaImage disabledButton(int s) {
-    Canvas c(s, s);
-    c.shape(disc(s / 2.0, s / 2.0, s / 2.0 - 0.5), argb(150, 40, 40, 40));
-    c.shape(segment(s * .25, s * .75, s * .75, s * .25, 2), argb(180, 160, 160, 160));
+RgbaImage disabledButton(int w, int h) {
+    Canvas c(w, h);
+    c.shape(box(1, 1, w - 1, h - 1, 5), argb(150, 40, 40, 40));
+    const double s = std::min(w, h);
+    c.shape(segment(w / 2.0 - s * .25, h / 2.0 + s * .25, w / 2.0 + s * .25, h / 2.0 - s * .25, 2), argb(180, 160, 160, 160));
     return c.image;
 }
 
 RgbaImage clearSlot(int s) {
     Canvas c(s, s);
     c.shape(box(0, 0, s, s, 2), argb(200, 40, 30, 20));
-    c.shape(segment(4, 4, s - 4, s - 4, 1.6), ICON);
-    c.shape(segment(s - 4, 4, 4, s - 4, 1.6), ICON);
+    const double m = s * 0.25;
+    c.shape(segment(m, m, s - m, s - m, 1.6), ICON);
+    c.shape(segment(s - m, m, m, s - m, 1.6), ICON);
     return c.image;
 }
 
@@ -568,13 +596,19 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
             l.push_back({file, [f](const ThemeGlyphs*) { return f(); }});
         };
         fixed("equipment/structureOverlay.png", [] { return barOverlay(48, 6, 7, 0, 7, 0, 0xFF40A040); });
-        fixed("equipment/capacityOverlay.png", [] { return gaugeOverlay(40, 160, 14, 10, 4, 50, true); });
+        // Each bar picture has the size of the bar that shows it: the equipment
+        // window's capacity bar is 29 x 121; a skill line's box (81 wide, gaps 3)
+        // holds two bars of 75 x 12 one above the other; the level line leaves
+        // 100 x 20 beside "Level:".
+        fixed("equipment/capacityOverlay.png", [] { return gaugeOverlay(29, 121, 14, 10, 4, 50, true); });
         fixed("borders/reload.png", [] { return barOverlay(48, 12, 4, 1, 4, 1, BRONZE); });
-        fixed("borders/exp.png", [] { return barOverlay(180, 12, 4, 1, 4, 1, BRONZE); });
-        fixed("borders/sum-exp.png", [] { return barOverlay(180, 12, 4, 1, 4, 1, 0xFFFFD040); });
+        fixed("borders/exp.png", [] { return barOverlay(75, 12, 4, 1, 4, 1, BRONZE); });
+        fixed("borders/sum-exp.png", [] { return barOverlay(100, 20, 4, 1, 4, 1, 0xFFFFD040); });
         fixed("borders/volumeOverlay.png", [] { return gaugeOverlay(40, 160, 4, 9, 11, 50, false); });
-        fixed("buttons/rand.png", [] { return buttonBorder(38); });
-        fixed("window/separatorLarge.png", [] { return separator(196); });
+        // The buttons that carry a background, the button border or the disabled
+        // look are 47 x 46 (information, trade and shop windows).
+        fixed("buttons/rand.png", [] { return buttonBorder(47, 46); });
+        fixed("window/separatorLarge.png", [] { return separator(192); });
         fixed("window/infoSeparator.png", [] { return separator(200); });
         fixed("window/close.png", [] { return closeButton(16); });
         fixed("window/close_small.png", [] { return closeButton(10); });
@@ -584,10 +618,10 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
             coin(c, 8, 8, 7);
             return c.image;
         });
-        fixed("buttons/bg_green.png", [] { return pill(60, 20, 0xFF3C7A30).image; });
-        fixed("buttons/bg_orange.png", [] { return pill(60, 20, 0xFFB06418).image; });
-        fixed("buttons/bg_blue.png", [] { return pill(60, 20, 0xFF2C5490).image; });
-        fixed("buttons/bg_red.png", [] { return pill(60, 20, 0xFF902C24).image; });
+        fixed("buttons/bg_green.png", [] { return pill(47, 46, 0xFF3C7A30).image; });
+        fixed("buttons/bg_orange.png", [] { return pill(47, 46, 0xFFB06418).image; });
+        fixed("buttons/bg_blue.png", [] { return pill(47, 46, 0xFF2C5490).image; });
+        fixed("buttons/bg_red.png", [] { return pill(47, 46, 0xFF902C24).image; });
         for (auto [file, icon, face] : std::vector<std::tuple<const char*, const char*, uint32_t>>{
                  {"cancel", "cancel", 0xFF902C24},   {"shakehands", "shakehands", 0xFF3C7A30},
                  {"repair", "repair", 0xFF5A4A3A},   {"identify", "identify", 0xFF2C5490},
@@ -598,13 +632,14 @@ const std::vector<std::pair<std::string, Painter>>& painters() {
                  {"channels", "channels", 0xFF3C6A70}})
             fixed(std::string("buttons/") + file + ".png", [icon = std::string(icon), face = face] { return iconButton(icon, 32, face); });
         l.push_back({"buttons/inventory.png", inventoryButton});
-        fixed("buttons/clearslot.png", [] { return clearSlot(16); });
-        fixed("buttons/disabled.png", [] { return disabledButton(32); });
+        // The trade and sell windows' clear buttons are 12 x 12.
+        fixed("buttons/clearslot.png", [] { return clearSlot(12); });
+        fixed("buttons/disabled.png", [] { return disabledButton(47, 46); });
         fixed("window/warning.png", [] { return warningSign(64, 64, false); });
-        fixed("hitpoints/schattenMitKarma.png", [] { return hitpoints(false, true); });
-        fixed("hitpoints/overlayMitKarma.png", [] { return hitpoints(true, true); });
-        fixed("hitpoints/schatten.png", [] { return hitpoints(false, false); });
-        fixed("hitpoints/overlay.png", [] { return hitpoints(true, false); });
+        l.push_back({"hitpoints/schattenMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(false, true, g); }});
+        l.push_back({"hitpoints/overlayMitKarma.png", [](const ThemeGlyphs* g) { return hitpoints(true, true, g); }});
+        l.push_back({"hitpoints/schatten.png", [](const ThemeGlyphs* g) { return hitpoints(false, false, g); }});
+        l.push_back({"hitpoints/overlay.png", [](const ThemeGlyphs* g) { return hitpoints(true, false, g); }});
         l.push_back({"backgrounds/login.jpg", loginBackground});
         fixed("buttons/in_battle.png", [] { return warningSign(64, 64, true); });
         for (const char* slot : {"helm", "armrechts", "armlinks", "waffe", "schild", "koerper", "beinrechts", "beinlinks",

@@ -14,6 +14,9 @@ struct ThemeGlyphs {
     int smallCell = 16;
     IndexedImage large;
     int largeCell = 32;
+    // For a label inside a 13-pixel bar.
+    IndexedImage tiny;
+    int tinyCell = 12;
 };
 
 // The interface theme's pictures, drawn from code in one look: bronze frames

@@ -169,6 +169,21 @@ void EngineFrame::exit() {
     zun::tools::Fatal::exit(0);
 }
 
+void EngineFrame::requestExit() {
+    if (!loggedIn || sed == nullptr || sed->isConnectionBroken()) exit();
+    sed->requestLogout();
+    // The request could not be written: nobody is left to answer it.
+    if (sed->isConnectionBroken()) exit();
+}
+
+void EngineFrame::terminationRequested() {
+    static bool logoutAsked = false;
+    Logger::println("end of the program requested by a signal", Logger::INFO);
+    if (logoutAsked) exit();
+    logoutAsked = true;
+    requestExit();
+}
+
 void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }
 
 void EngineFrame::setUsername(std::optional<std::string> value) {
@@ -205,6 +220,7 @@ void EngineFrame::go() {
     root->add(OPTIONS_PANEL);
 
     gameLoop = new zun::kestavel::GameLoop();
+    gameLoop->setStopHandler(&EngineFrame::terminationRequested);
     if (AutoPlay* autoPlay = AutoPlay::fromEnvironment()) gameLoop->addSubLoop(autoPlay);
     Logger::println("login window shown", Logger::INFO);
     gameLoop->go();
@@ -449,15 +465,25 @@ std::string EngineFrame::screenshotName(int64_t engineTime) {
            "_" + twoDigits(local.tm_hour) + twoDigits(local.tm_min) + twoDigits(local.tm_sec) + ".tga";
 }
 
+std::string EngineFrame::freeScreenshotPath(const std::string& folder, int64_t engineTime) {
+    const std::string name = screenshotName(engineTime);
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::string path = folder + name;
+    std::error_code error;
+    for (int n = 2; n < 1000 && std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n)
+        path = folder + stem + "_" + std::to_string(n) + ".tga";
+    return path;
+}
+
 void EngineFrame::saveScreenshot() {
     const std::string& folder = quilmar::core::constants::IOConstants::SCREENSHOTS_PATH();
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
-    const std::string path = folder + screenshotName(Map::now);
+    const std::string path = freeScreenshotPath(folder, Map::now);
     KWContainer* root = KWContainer::getRoot();
-    if (root != nullptr && root->getScreenBuffer() != nullptr)
-        quilmar::sdl::SDLWrapper::saveTGAImage(root->getScreenBuffer()->sdlSurfacePtr, path);
-    Logger::println("     saving screenshot: " + path, Logger::INFO);
+    if (root == nullptr || root->getScreenBuffer() == nullptr) return;
+    if (quilmar::sdl::SDLWrapper::saveTGAImage(root->getScreenBuffer()->sdlSurfacePtr, path))
+        Logger::println("     saving screenshot: " + path, Logger::INFO);
 }
 
 void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {

@@ -177,6 +177,11 @@ public:
     static void setAmmoReloadTime(int32_t seconds);
     // Logs "Und wir sind raus" and ends the process with code 0.
     [[noreturn]] static void exit();
+    // The options window's "Exit": ends at once before login or when no live
+    // connection is left; otherwise asks the server for a logout, whose answer decides.
+    static void requestExit();
+    // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
+    static void terminationRequested();
 
     // Reads the world, builds the first screen (login window, engine view,
     // hidden options window) and runs the game loop; never returns.
@@ -210,6 +215,9 @@ public:
     static std::string passwordDigest(const std::string& password);
     // "screenshot_DDMMYYYY_HHMMSS.tga" for the engine time (ms) in local time.
     static std::string screenshotName(int64_t engineTime);
+    // The folder and screenshotName, or, when that file exists (two pictures in
+    // one second), the same with "_2", "_3" ... before ".tga": no earlier picture is overwritten.
+    static std::string freeScreenshotPath(const std::string& folder, int64_t engineTime);
     // now + step, held to the 64-bit range instead of overflowing.
     static int64_t saturatedAdd(int64_t now, int64_t step);
 

@@ -1,15 +1,27 @@
 #include "client/StartClient.h"
 
+#include <csignal>
+
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "tools/Fatal.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
+#include "tools/PrintStream.h"
+#include "tools/TerminationSignals.h"
 
 using zun::tools::INIParser;
 using zun::tools::Logger;
 
 int StartClient::main(const std::vector<std::string>& args) {
+    // ERROR lines reach the error stream from the first one on; the
+    // application object installs its own error stream later.
+    Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
+    // Before SDL starts: Ctrl-C and kill reach the client instead of SDL's quit event.
+    zun::tools::TerminationSignals::install();
+    // A write past a file-size limit fails with EFBIG (a screenshot says so)
+    // instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
     // Every theme image is needed (window sizes and bars come from them): name

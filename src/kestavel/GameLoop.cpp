@@ -8,6 +8,7 @@
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/SubLoopInterface.h"
 #include "network/client/NetworkClient.h"
+#include "tools/TerminationSignals.h"
 
 namespace zun::kestavel {
 
@@ -31,6 +32,8 @@ void GameLoop::removeSubLoop(SubLoopInterface* loop) {
 }
 
 void GameLoop::update() {
+    // Once per signal: a second one that arrived meanwhile counts as the second.
+    for (int32_t n = zun::tools::TerminationSignals::take(); n > 0 && stopHandler != nullptr; --n) stopHandler();
     zun::gui::KWContainer* root = zun::gui::KWContainer::getRoot();
     if (updateUIRequested) {
         if (root != nullptr) root->repaint();

@@ -42,6 +42,11 @@ public:
     // Removes the first registration of that loop.
     void removeSubLoop(SubLoopInterface* loop);
 
+    // Called on the loop's thread, at the start of the next iteration, once for
+    // each SIGINT or SIGTERM that arrived (TerminationSignals); without one they change nothing.
+    using StopHandler = void (*)();
+    void setStopHandler(StopHandler handler) { stopHandler = handler; }
+
     // One iteration.
     void update();
     // update() for ever; an exception that escapes an iteration leaves it.
@@ -51,6 +56,7 @@ private:
     zun::gui::event::KWEventQueue* queue;
     std::shared_ptr<zun::network::client::NetworkClient> client;
     bool updateUIRequested = false;
+    StopHandler stopHandler = nullptr;
     std::vector<SubLoopInterface*> subLoops;
 };
 

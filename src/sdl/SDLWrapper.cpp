@@ -17,6 +17,7 @@
 #include "tools/Fatal.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
+#include "tools/ReplacingFile.h"
 #include "tools/SystemProperties.h"
 
 using zun::tools::Fatal;
@@ -397,25 +398,26 @@ void SDLWrapper::setClipRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, 
     SDL_SetClipRect(dst, &rect);
 }
 
-void SDLWrapper::saveTGAImage(SDL_Surface* img, const std::string& str) {
+bool SDLWrapper::saveTGAImage(SDL_Surface* img, const std::string& str) {
     if (img == nullptr) {
         SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::saveImage failed: no image for %s\n",
                                str.c_str());
-        return;
+        return false;
     }
-    std::FILE* file = std::fopen(str.c_str(), "wb");
-    if (file == nullptr) {
-        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::saveImage failed: could not open file %s\n",
-                               str.c_str());
-        return;
+    // Written beside the target and renamed onto it at the end: a failed write leaves no cut picture.
+    zun::tools::ReplacingFile file(str);
+    if (!file.isOpen()) {
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::saveImage failed: could not open file %s: %s\n",
+                               str.c_str(), file.errorText().c_str());
+        return false;
     }
     const uint8_t start[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    bool written = std::fwrite(start, 1, sizeof start, file) == sizeof start;
+    bool written = file.write(start, sizeof start);
     {
         SurfaceLock lock(img, "quilmar::sdl::SDLWrapper::saveImage lock surface surface failed: %s\n");
         const uint8_t size[6] = {static_cast<uint8_t>(img->w), static_cast<uint8_t>(img->w >> 8),
                                  static_cast<uint8_t>(img->h), static_cast<uint8_t>(img->h >> 8), 24, 0x20};
-        written = written && std::fwrite(size, 1, sizeof size, file) == sizeof size;
+        written = written && file.write(size, sizeof size);
         std::vector<uint8_t> row(3 * static_cast<size_t>(img->w));
         bool direct = img->format->BytesPerPixel == 4;
         for (int y = 0; y < img->h && written; ++y) {
@@ -431,13 +433,15 @@ void SDLWrapper::saveTGAImage(SDL_Surface* img, const std::string& str) {
                 *out++ = static_cast<uint8_t>(v >> 8);
                 *out++ = static_cast<uint8_t>(v >> 16);
             }
-            written = std::fwrite(row.data(), 1, row.size(), file) == row.size();
+            written = file.write(row.data(), row.size());
         }
     }
-    if (std::fclose(file) != 0) written = false;
-    if (!written)
-        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::saveImage failed: could not write file %s\n",
-                               str.c_str());
+    if (!file.commit()) {
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::saveImage failed: could not write file %s: %s\n",
+                               str.c_str(), file.errorText().c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quilmar::sdl

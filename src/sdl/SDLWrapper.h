@@ -88,8 +88,9 @@ public:
     static void setClipRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t w, int32_t h);
 
     // Writes an uncompressed 24-bit top-down TGA file; blue, green and red come
-    // from each pixel's value.
-    static void saveTGAImage(SDL_Surface* img, const std::string& str);
+    // from each pixel's value. The file replaces the target only when written
+    // whole; false (logged with the reason) when it could not be.
+    static bool saveTGAImage(SDL_Surface* img, const std::string& str);
 };
 
 }  // namespace quilmar::sdl

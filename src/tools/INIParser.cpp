@@ -8,6 +8,7 @@
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
+#include "tools/ReplacingFile.h"
 #include "tools/StringTools.h"
 #include "tools/Utf8.h"
 #include "tools/io/TextReader.h"
@@ -54,9 +55,9 @@ void replaceAll(Store& s, std::vector<std::pair<std::string, std::string>>& pair
     }
 }
 
-void writeText(std::FILE* file, std::string_view text) {
+void writeText(ReplacingFile& file, std::string_view text) {
     std::string bytes = Utf8::toLatin1(text);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw IOException("write error");
+    if (!file.write(bytes.data(), bytes.size())) throw IOException("write error: " + file.errorText());
 }
 
 }  // namespace
@@ -172,9 +173,11 @@ void INIParser::saveFile() { saveFile(store().fileName); }
 
 void INIParser::saveFile(const std::string& path) {
     const Store& s = store();
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written beside the file and renamed onto it at the end: a failed write
+    // (a full disk) keeps the earlier file whole.
+    ReplacingFile file(path);
     try {
-        if (file == nullptr) throw IOException(path + " (cannot be opened for writing)");
+        if (!file.isOpen()) throw IOException(path + " (cannot be opened for writing: " + file.errorText() + ")");
         // Keys of no section come first, so that loading the file gives them back
         // as bare names; then the sections in sorted order.
         for (size_t i = 0; i < s.varNames.size(); ++i) {
@@ -193,10 +196,10 @@ void INIParser::saveFile(const std::string& path) {
             previous = root;
             writeText(file, getName(s.varNames[i]) + "\t= " + s.varValues[i] + "\n");
         }
+        if (!file.commit()) throw IOException(path + " (write failed: " + file.errorText() + ")");
     } catch (const std::exception& e) {
         Logger::println(e);
     }
-    if (file != nullptr && std::fclose(file) != 0) Logger::println(IOException(path + " (close failed)"));
 }
 
 std::optional<std::string> INIParser::getRoot(std::string_view key) {

@@ -10,6 +10,7 @@
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
 #include "tools/Fatal.h"
+#include "tools/Terminal.h"
 
 namespace zun::tools {
 
@@ -30,7 +31,9 @@ State& state() {
     return s;
 }
 
-bool toStandardOutput(const State& s) { return s.out == &PrintStream::standardOutput(); }
+// Colour sequences go only to the standard output, and only while it is a
+// terminal: a log redirected to a file or a pipe stays plain text.
+bool colouredOutput(const State& s) { return s.out == &PrintStream::standardOutput() && Terminal::isStandardOutput(); }
 
 const char* colourOf(int32_t level) {
     switch (level) {
@@ -95,7 +98,7 @@ void Logger::println(std::string_view message, int32_t level) {
     std::string text = escapeControls(message);
     if (watcher != nullptr) watcher(text);
     if (printed) {
-        bool colour = toStandardOutput(s);
+        bool colour = colouredOutput(s);
         std::string line;
         line.reserve(text.size() + 64);
         if (colour) line += colourOf(level);
@@ -114,7 +117,7 @@ void Logger::println(const std::exception& exception) {
     if (s.logLevel > ERROR && s.errorPrinter == nullptr) return;
     std::string trace = Exception::stackTraceOf(exception, &Logger::escapeControls);
     if (s.logLevel <= ERROR) {
-        bool colour = toStandardOutput(s);
+        bool colour = colouredOutput(s);
         std::string text;
         if (colour) text += ANSICodes::RED_ON_BLACK;
         text += header(ERROR);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,7 +84,8 @@ private:
 
 struct RunResult {
     int exitCode;
-    std::string output;
+    std::string output;  // the standard output, then the error stream
+    std::string errors;  // the error stream alone
 };
 
 // Runs the client in the folder with the arguments and the input steps; the
@@ -93,15 +97,17 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
                            bool onDisplay = false, int limitSeconds = 60) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
-    // SDL turns SIGTERM into a quit event, which the client ignores (closing
-    // the window does not end it), so a stuck client is killed outright.
+    // A stuck client is killed outright.
     // The client holds its theme, world and views for its whole life and ends
     // without unloading them, so a sanitizer build's leak report at its exit
     // is left out; every other check stays on.
+    testsupport::TempDir scratch;
+    const std::string errorFile = scratch.path() + "/errors";
     std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
-                          "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args + " 2>&1";
-    RunResult result{-1, ""};
+                          "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args +
+                          " 2>'" + errorFile + "'";
+    RunResult result{-1, "", ""};
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
     char buffer[4096];
@@ -109,8 +115,89 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = testsupport::readFile(errorFile);
+    result.output += result.errors;
     return result;
 }
+
+// The client as a child process the test holds by its id (to signal it), on
+// SDL's dummy driver, its standard output and error going to one file.
+class ClientChild {
+public:
+    // A fileSizeLimit of 0 or more caps the size of each file the client writes (RLIMIT_FSIZE).
+    ClientChild(const std::string& folder, const std::vector<std::string>& args, const std::string& autoplay,
+                long fileSizeLimit = -1) {
+        logFile = scratch.path() + "/client.log";
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry = *e;
+            if (!entry.starts_with("SDL_VIDEODRIVER=") && !entry.starts_with("QUILMAR_AUTOPLAY=") &&
+                !entry.starts_with("ASAN_OPTIONS="))
+                env.push_back(entry);
+        }
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        env.push_back(std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0");
+        env.push_back("SDL_VIDEODRIVER=dummy");
+        env.push_back("QUILMAR_AUTOPLAY=" + autoplay);
+        std::vector<std::string> argv{QUILMAR_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> envp, argp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        for (std::string& a : argv) argp.push_back(a.data());
+        argp.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (out < 0 || ::chdir(folder.c_str()) != 0) _exit(127);
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+            if (fileSizeLimit >= 0) {
+                rlimit limit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            ::execve(argp[0], argp.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~ClientChild() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    ClientChild(const ClientChild&) = delete;
+    ClientChild& operator=(const ClientChild&) = delete;
+
+    pid_t getPid() const { return pid; }
+    std::string output() const { return testsupport::readFile(logFile); }
+    // Whether the output holds the text within the limit.
+    bool waitForOutput(const std::string& text, int limitMs) const {
+        for (int waited = 0; waited <= limitMs; waited += 20) {
+            if (output().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    // The exit code once the child has ended within the limit (-1 when a signal
+    // ended it); nothing while it still runs.
+    std::optional<int> waitForEnd(int limitMs) {
+        for (int waited = 0; pid > 0 && waited <= limitMs; waited += 10) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+private:
+    testsupport::TempDir scratch;
+    std::string logFile;
+    pid_t pid = -1;
+};
 
 inline std::string configuration(int port, bool withAddress = true) {
     return std::string("[server]\n") + (withAddress ? "ip = 127.0.0.1\n" : "") + "port = " + std::to_string(port) + "\n";

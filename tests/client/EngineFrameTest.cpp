@@ -8,6 +8,8 @@
 #include "MapClickWorld.h"
 #include "gui/KWTimer.h"
 
+#include "support/Capture.h"
+
 using quilmar::client::EngineFrame;
 
 TEST(EngineFrameTest, PasswordDigestIsUpperCaseSha1OfTheLatin1Bytes) {
@@ -29,6 +31,18 @@ TEST(EngineFrameTest, ScreenshotNamesTheEngineTimeInLocalTime) {
     // 7 March 2026 09:05:03 UTC (the tests run with TZ=UTC).
     EXPECT_EQ(EngineFrame::screenshotName(1772874303000LL), "screenshot_07032026_090503.tga");
     EXPECT_EQ(EngineFrame::screenshotName(0), "screenshot_01011970_000000.tga");
+}
+
+TEST(EngineFrameTest, AScreenshotInTheSameSecondGetsTheNextFreeName) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const int64_t time = 1772874303000LL;
+    EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time), folder + "screenshot_07032026_090503.tga");
+    dir.write("screenshot_07032026_090503.tga", "first");
+    EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time), folder + "screenshot_07032026_090503_2.tga");
+    dir.write("screenshot_07032026_090503_2.tga", "second");
+    EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time), folder + "screenshot_07032026_090503_3.tga");
+    EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time + 1000), folder + "screenshot_07032026_090504.tga");
 }
 
 TEST(EngineFrameTest, NextStepTimeSaturatesInsteadOfOverflowing) {

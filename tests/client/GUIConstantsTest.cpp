@@ -37,6 +37,49 @@ TEST(GUIConstantsTest, LoadsEveryImageOfTheSampleThemeAndSizesTheBarsFromTheirOv
     GUIConstants::resetForTests();
 }
 
+// Each sample picture has the size of the component that shows it: a larger
+// one is cut there, a smaller background is tiled into pieces.
+TEST(GUIConstantsTest, SamplePicturesHaveTheSizesOfTheirComponents) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    GUIConstants::resetForTests();
+    struct Case {
+        GUIConstants::BitmapPtr picture;
+        const char* shownOn;
+        int width, height;
+    };
+    const Case cases[] = {
+        {GUIConstants::BUTTON_BG_GREEN(), "47 x 46 buttons", 47, 46},
+        {GUIConstants::BUTTON_BG_ORANGE(), "47 x 46 buttons", 47, 46},
+        {GUIConstants::BG_BUTTON_BLUE(), "47 x 46 buttons", 47, 46},
+        {GUIConstants::BG_BUTTON_RED(), "47 x 46 buttons", 47, 46},
+        {GUIConstants::BUTTON_DISABLED(), "47 x 46 buttons", 47, 46},
+        {GUIConstants::CLEARSLOT(), "12 x 12 clear buttons", 12, 12},
+        {GUIConstants::SEPARATOR_LARGE(), "the stats window's 192-wide separator", 192, 4},
+        {GUIConstants::HP_BACKGROUND_KARMA(), "the player's hit point panel", 100, 104},
+        {GUIConstants::HP_OVERLAY_KARMA(), "the player's hit point panel", 100, 104},
+        {GUIConstants::HP_BACKGROUND(), "the opponent's hit point panel", 100, 85},
+        {GUIConstants::HP_OVERLAY(), "the opponent's hit point panel", 100, 85},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.picture) << c.shownOn;
+        EXPECT_EQ(c.picture->width, c.width) << c.picture->getName() << " on " << c.shownOn;
+        EXPECT_EQ(c.picture->height, c.height) << c.picture->getName() << " on " << c.shownOn;
+    }
+    // The bar overlays set the bars' sizes: the capacity bar is 29 x 121, a
+    // skill line leaves two bars of 75 x 12, the level line 100 x 20.
+    EXPECT_EQ(GUIConstants::EXP_BAR_BORDER_WIDTH(), 75);
+    EXPECT_EQ(GUIConstants::EXP_BAR_BORDER_HEIGHT(), 12);
+    EXPECT_EQ(GUIConstants::ALLEXP_BAR_BORDER_WIDTH(), 100);
+    EXPECT_EQ(GUIConstants::ALLEXP_BAR_BORDER_HEIGHT(), 20);
+    auto capacity = zun::kestavel::IO::readImage("data/gui/default/equipment/capacityOverlay.png", true);
+    ASSERT_TRUE(capacity);
+    EXPECT_EQ(capacity->width, 29);
+    EXPECT_EQ(capacity->height, 121);
+    capacity->unload();
+    GUIConstants::resetForTests();
+}
+
 TEST(GUIConstantsTest, CheckNamesEachMissingImageOfTheConfiguredTheme) {
     testsupport::TempDir root;
     // A theme folder of another name holding only the borders, less one.

@@ -108,6 +108,43 @@ TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
     EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
 }
 
+TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
+    struct Case {
+        int signal;
+        bool login;
+    };
+    for (Case c : {Case{SIGTERM, true}, Case{SIGINT, true}, Case{SIGTERM, false}}) {
+        SCOPED_TRACE(c.signal);
+        WorkFolder work;
+        ServerProcess server("login 0 1\nserve\n");
+        work.configure(configuration(server.getPort()));
+        clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
+        ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 30000)) << client.output();
+        kill(client.getPid(), c.signal);
+        const auto code = client.waitForEnd(2000);
+        ASSERT_TRUE(code.has_value()) << "still running 2 s after the signal\n" << client.output();
+        EXPECT_EQ(*code, 0) << client.output();
+        EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+        // Logged in, the server was asked for the logout and its answer ended the client.
+        EXPECT_EQ(has(server.requests(), "REQUEST_LOGOUT"), c.login) << server.requests();
+        EXPECT_EQ(has(client.output(), "logout (0)"), c.login);
+    }
+}
+
+TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnection) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nclose\n");
+    work.configure(configuration(server.getPort()));
+    clienttest::ClientChild client(work.path(), {"demo", "secret"},
+                                   "wait:200,click:login,until:connection broken,key:ESCAPE,wait:100,click:exit,"
+                                   "until:never shown");
+    ASSERT_TRUE(client.waitForOutput("connection broken", 30000)) << client.output();
+    const auto code = client.waitForEnd(2000);
+    ASSERT_TRUE(code.has_value()) << "still running 2 s after the connection broke\n" << client.output();
+    EXPECT_EQ(*code, 0) << client.output();
+    EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+}
+
 TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     WorkFolder work;
     work.configure("[gui]\ntheme = partial\n");
@@ -122,26 +159,52 @@ TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/borders/reload.png"));
     EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/backgrounds/login.jpg"));
     EXPECT_FALSE(has(run.output, "login window shown"));
+    // Every ERROR text also reaches the error stream; the log, not a terminal here, has no colours.
+    EXPECT_TRUE(has(run.errors, "Theme image missing: data/gui/partial/borders/reload.png\n")) << run.errors;
+    EXPECT_TRUE(has(run.errors, "The interface theme is incomplete, the client cannot start.\n")) << run.errors;
+    EXPECT_FALSE(has(run.output, "\x1b")) << run.output;
 }
 
 TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
     WorkFolder work;
     ServerProcess server("login 0 1\nserve\n");
     work.configure(configuration(server.getPort()));
-    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,wait:300" + LEAVE);
+    // Two presses in a row (mostly in one second): two pictures, neither overwritten.
+    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,key:F12,wait:300" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::filesystem::path> shots;
     for (const auto& e : std::filesystem::directory_iterator(work.path() + "/screenshots")) shots.push_back(e.path());
-    ASSERT_EQ(shots.size(), 1u);
-    const std::string name = shots[0].filename().string();
-    EXPECT_TRUE(has(run.output, "     saving screenshot: screenshots/" + name));
-    EXPECT_EQ(name.rfind("screenshot_", 0), 0u);
-    std::FILE* pipe = popen(("identify -format '%m %w %h' '" + shots[0].string() + "' 2>&1").c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char text[256] = {};
-    size_t n = std::fread(text, 1, sizeof text - 1, pipe);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(std::string(text, n), "TGA 1024 768");
+    ASSERT_EQ(shots.size(), 2u);
+    for (const auto& shot : shots) {
+        const std::string name = shot.filename().string();
+        EXPECT_TRUE(has(run.output, "     saving screenshot: screenshots/" + name));
+        EXPECT_EQ(name.rfind("screenshot_", 0), 0u);
+        std::FILE* pipe = popen(("identify -format '%m %w %h' '" + shot.string() + "' 2>&1").c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char text[256] = {};
+        size_t n = std::fread(text, 1, sizeof text - 1, pipe);
+        EXPECT_EQ(pclose(pipe), 0);
+        EXPECT_EQ(std::string(text, n), "TGA 1024 768") << name;
+    }
+}
+
+// Under a file-size limit (as on a full disk) F12 fails with the reason, leaves
+// no file behind, and the client goes on and ends normally.
+TEST(LoginProcessTest, F12UnderAFileSizeLimitSaysWhyAndTheClientGoesOn) {
+    WorkFolder work;
+    ServerProcess server("login 0 1\nserve\n");
+    work.configure(configuration(server.getPort()));
+    clienttest::ClientChild client(work.path(), {"demo", "secret"},
+                                   LOGIN + ",key:F12,wait:300" + LEAVE, 1024 * 1024);
+    const auto code = client.waitForEnd(60000);
+    ASSERT_TRUE(code.has_value()) << client.output();
+    EXPECT_EQ(*code, 0) << client.output();
+    EXPECT_TRUE(has(client.output(), "ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not write file "
+                                     "screenshots/screenshot_"))
+        << client.output();
+    EXPECT_TRUE(has(client.output(), ".tga: File too large\n")) << client.output();
+    EXPECT_FALSE(has(client.output(), "saving screenshot"));
+    EXPECT_TRUE(std::filesystem::is_empty(work.path() + "/screenshots"));
 }
 
 TEST(LoginProcessTest, TheGameScreenShowsThePanelsWhereTheLayoutPutsThem) {

@@ -17,6 +17,7 @@
 #include "core/constants/StatConstants.h"
 #include "gui/KWBar.h"
 #include "gui/KWLabel.h"
+#include "image/Bitmap.h"
 #include "support/Capture.h"
 
 namespace {
@@ -151,6 +152,41 @@ TEST_F(StatPanelTest, OnlyStrengthRefreshesTheCapacityBar) {
     }
     EXPECT_NE(player->getCapacity(2), 0);
     EngineFrame::equipment.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the component, once its parent is laid out, lies wholly inside it.
+::testing::AssertionResult insideParent(const zun::gui::KWComponent& c) {
+    zun::gui::KWContainer* parent = c.getParent();
+    if (parent == nullptr) return ::testing::AssertionFailure() << "no parent";
+    parent->doLayout();
+    if (c.getX() >= 0 && c.getY() >= 0 && c.getX() + c.getWidth() <= parent->getWidth() &&
+        c.getY() + c.getHeight() <= parent->getHeight())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << c.getWidth() << " x " << c.getHeight() << " at " << c.getX() << ", "
+                                         << c.getY() << " in " << parent->getWidth() << " x " << parent->getHeight();
+}
+
+// The theme's bar pictures set the bars' sizes: every bar must fit the room
+// its line leaves, or it is cut (a skill bar at 30 % then looks fuller) or
+// pushed out of sight (the overall bar and its caption).
+TEST_F(StatPanelTest, EveryBarFitsTheRoomItsLineLeaves) {
+    panel().update(int16_t{2}, int16_t{1}, 30, 100, int8_t{30});
+    auto archery = panel().getSkills().getByType(2);
+    ASSERT_NE(archery, nullptr);
+    EXPECT_TRUE(insideParent(*archery->getExp()));
+    EXPECT_TRUE(insideParent(*archery->getEnergy()));
+    EXPECT_TRUE(insideParent(*panel().getLevelPanel()->getExpBar()));
+    EXPECT_EQ(caption(), "Next level (Archery)");
+    for (int stat = 0; stat < StatPanel::STATS; ++stat)
+        EXPECT_TRUE(insideParent(*panel().getStatElement(stat)->getBar())) << stat;
+    // The separator picture is no wider than its label.
+    auto separator = quilmar::client::GUIConstants::SEPARATOR_LARGE();
+    ASSERT_NE(separator, nullptr);
+    EXPECT_LE(separator->width, 192);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ TEST_F(ExceptionBoxTest, TitleTraceAndResult) {
     for (const auto& frame : failure.getStackFrames()) expected += "at " + frame + "\n";
     EXPECT_EQ(box.getTraceText(), expected);
     EXPECT_FALSE(expected.empty());
+    // A trace to read: no caret, and room around the text.
+    EXPECT_FALSE(box.getTraceArea().get_cursor_visible());
+    EXPECT_EQ(box.getTraceArea().get_left_margin(), ExceptionBox::TRACE_PADDING);
+    EXPECT_EQ(box.getTraceArea().get_right_margin(), ExceptionBox::TRACE_PADDING);
+    EXPECT_EQ(box.getTraceArea().get_top_margin(), ExceptionBox::TRACE_PADDING);
+    EXPECT_EQ(box.getTraceArea().get_bottom_margin(), ExceptionBox::TRACE_PADDING);
     after(30, [&] { box.getOkButton().clicked(); });
     EXPECT_EQ(box.showDialog(), 1);
 

@@ -56,6 +56,22 @@ TEST_F(StringDialogTest, OkReturnsTheTextAndBoundsAreStoredEitherWay) {
     EXPECT_EQ(INIParser::getInt("windows.stringdialog_y", -1), 23);
 }
 
+TEST_F(StringDialogTest, TheFieldKeepsItsNaturalHeight) {
+    OwnerDialog owner;
+    StringDialog dialog(owner, "Title", "Name", "text");
+    int shown = 0, natural = 0;
+    after(100, [&] {
+        Gtk::Entry& field = dialog.getTextField().getTextField();
+        int minimum = 0;
+        field.get_preferred_height(minimum, natural);
+        shown = field.get_allocated_height();
+        desktoptest::pressKey(dialog, GDK_KEY_Escape);
+    });
+    dialog.showDialog();
+    EXPECT_GT(natural, 0);
+    EXPECT_EQ(shown, natural);
+}
+
 TEST_F(StringDialogTest, RememberedPlaceOffTheScreenIsMovedBackInside) {
     int sw = DesktopToolkit::getScreenWidth();
     INIParser::setValue("windows.stringdialog_x", std::to_string(sw + 500));

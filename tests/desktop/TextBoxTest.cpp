@@ -30,6 +30,19 @@ TEST_F(TextBoxTest, EnterTypedTextCountsAsOk) {
     EXPECT_NE(lines.find("INFO: und raus: 1", entered), std::string::npos) << lines;
 }
 
+TEST_F(TextBoxTest, ShownAt400By100) {
+    ToolFrame owner("owner");
+    TextBox box(owner, "Name", "name", "text");
+    int width = 0, height = 0;
+    after(100, [&] {
+        box.get_size(width, height);
+        box.getCancelButton().clicked();
+    });
+    box.showDialog();
+    EXPECT_EQ(width, 400);
+    EXPECT_EQ(height, 100);
+}
+
 TEST_F(TextBoxTest, ButtonsAndEscape) {
     struct Case {
         int button;  // 0 OK, 1 Cancel, 2 Escape

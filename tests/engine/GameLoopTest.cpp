@@ -10,7 +10,10 @@
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
 #include "support/SDLSupport.h"
+#include "tools/TerminationSignals.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -120,6 +123,34 @@ TEST_F(GameLoopUpdateTest, RequestedFullRepaintPaintsTheRootIntoItsScreenBuffer)
     loop->update();
     EXPECT_EQ(screen->getPixel(10, 10), 0xFF123456u);
     EXPECT_TRUE(zun::kestavel::Kestavel::getEngine()->isRepaintRequired());
+}
+
+}  // namespace
+
+namespace {
+
+int stopRequests = 0;
+void countStopRequest() { ++stopRequests; }
+
+// In a child process, as the handlers stay for the process: each SIGTERM and
+// SIGINT reaches the stop handler once, on the loop's next iteration.
+TEST_F(GameLoopUpdateTest, EachTerminationSignalReachesTheStopHandlerOnTheNextIteration) {
+    EXPECT_EXIT(
+        {
+            zun::tools::TerminationSignals::install();
+            loop->update();
+            const bool quietBefore = stopRequests == 0;
+            loop->setStopHandler(&countStopRequest);
+            std::raise(SIGTERM);
+            std::raise(SIGTERM);
+            std::raise(SIGINT);
+            const bool notYet = stopRequests == 0;
+            loop->update();
+            const int seen = stopRequests;
+            loop->update();
+            std::_Exit(quietBefore && notYet && seen == 3 && stopRequests == 3 ? 3 : 1);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 }  // namespace

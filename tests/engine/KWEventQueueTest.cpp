@@ -11,6 +11,7 @@
 #include "gui/event/KWEvent.h"
 #include "gui/event/KWKeyEvent.h"
 #include "gui/event/KWMouseWheelEvent.h"
+#include "support/Capture.h"
 #include "support/SDLSupport.h"
 
 namespace {
@@ -104,10 +105,9 @@ TEST_F(KWEventQueueTest, TwentyEventsPerCallWhateverTheirKind) {
     for (int i = 0; i < 5; i++) pushKey(SDL_KEYUP, SDLK_a);
     pushType(SDL_QUIT);
     for (int i = 0; i < 19; i++) pushKey(SDL_KEYDOWN, static_cast<SDLKey>(SDLK_a + i), 'a' + i);
-    testing::internal::CaptureStdout();
+    testsupport::LogCapture log;
     queue().processEvents();
-    std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ("I don't know what this event is: 12\n", printed);
+    EXPECT_EQ("INFO: I don't know what this event is: 12\n", log.lines());
     std::vector<std::string> first = take();
     ASSERT_EQ(14u, first.size());
     EXPECT_EQ("root key 97 97", first.front());

@@ -673,16 +673,18 @@ TEST_F(MapFrameTest, TheDrawPassOverKeptRectanglesDrawsAsAPassOverTheWholeQueue)
 TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     testsupport::TempDir out;
     const std::string tga = out.path() + "/frame.tga";
-    const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + QUILMAR_RENDER + "' '" +
-                                testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null | grep -aF 'frame.tga '";
+    // Without a display and without a driver named, the program takes SDL's
+    // dummy driver and prints its figures alone.
+    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; '") + QUILMAR_RENDER + "' '" +
+                                testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
-    char line[512] = {};
-    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    std::string printed;
+    char buffer[512];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    ASSERT_TRUE(read);
-    // The log's colour reset may precede the program's own line.
-    EXPECT_TRUE(std::string(line).ends_with(tga + " 07608dc4af52c1c5\n")) << line;
+    EXPECT_EQ(printed, tga + " 07608dc4af52c1c5\n");
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 

@@ -29,6 +29,7 @@ TEST_F(SampleDataTest, TheConfigurationHoldsEveryKeyTheClientReadsAtItsDefault) 
     INIParser::loadFile(configurationIn(testsupport::sampleRoot().path()));
     EXPECT_EQ(INIParser::getInt("logging.level", -1), 0);
     EXPECT_EQ(INIParser::getValue("server.ip"), "127.0.0.1");
+    EXPECT_EQ(INIParser::getInt("server.port", -1), 8191);
     EXPECT_EQ(INIParser::getBoolean("sdl.fullscreen", true), false);
     EXPECT_EQ(INIParser::getInt("cache.maparchive", -1), 256);
     EXPECT_EQ(INIParser::getInt("cache.models", -1), 67108864);

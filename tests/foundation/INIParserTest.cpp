@@ -1,8 +1,10 @@
 #include "tools/INIParser.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include "support/Capture.h"
@@ -14,6 +16,14 @@ using testsupport::LogCapture;
 using testsupport::TempDir;
 
 namespace {
+
+// In a death test's child: files end at `bytes`, and writing past that fails
+// with EFBIG instead of raising SIGXFSZ (as on a full disk, in effect).
+void limitFileSize(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 class INIParserTest : public ::testing::Test {
 protected:
@@ -184,6 +194,41 @@ TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
     INIParser::setValue("a.b", "1");
     INIParser::saveFile(dir.path() + "/no/such/folder/x.ini");
     EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
+}
+
+// A full disk, seen through a file-size limit: the earlier file stays whole,
+// the failure is logged with its reason and no scratch file is left.
+TEST_F(INIParserTest, SavingThatFailsMidwayKeepsTheEarlierFile) {
+    for (int i = 0; i < 50; ++i) INIParser::setValue("section.key" + std::to_string(i), std::string(40, 'v'));
+    const std::string out = dir.path() + "/saved.ini";
+    INIParser::saveFile(out);
+    const std::string earlier = testsupport::readFile(out);
+    ASSERT_GT(earlier.size(), 2048u);
+    INIParser::setValue("section.key7", "changed");
+    EXPECT_EXIT(
+        {
+            testsupport::LogCapture childLog;
+            limitFileSize(1024);
+            INIParser::saveFile(out);
+            std::_Exit(childLog.lines().find("File too large") != std::string::npos ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(testsupport::readFile(out), earlier);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "the temporary file is gone";
+}
+
+TEST_F(INIParserTest, SavingOverAFileKeepsItsPermissions) {
+    INIParser::setValue("a.b", "1");
+    const std::string out = dir.path() + "/private.ini";
+    INIParser::saveFile(out);
+    std::filesystem::permissions(out, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    INIParser::setValue("a.b", "2");
+    INIParser::saveFile(out);
+    EXPECT_EQ(testsupport::readFile(out), "[a]\nb\t= 2\n");
+    EXPECT_EQ(std::filesystem::status(out).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(INIParserTest, WindowBoundsAreStoredAndKeptOnTheScreen) {

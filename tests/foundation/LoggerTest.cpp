@@ -14,6 +14,7 @@
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
+#include "tools/Terminal.h"
 
 using zun::tools::Logger;
 using zun::tools::PrintStream;
@@ -48,6 +49,15 @@ TEST_F(LoggerTest, LinesOnStandardOutputAreByteExactWithColours) {
         Logger::println("ok", c.level);
         EXPECT_EQ(log.out.text, c.expected) << "level " << c.level;
     }
+}
+
+TEST_F(LoggerTest, StandardOutputThatIsNoTerminalGetsNoColours) {
+    zun::tools::Terminal::setForTests(false);
+    Logger::println("ok", Logger::ERROR);
+    Logger::println(std::runtime_error("broken"));
+    zun::tools::Terminal::setForTests(true);
+    EXPECT_EQ(log.out.text.find('\x1b'), std::string::npos) << log.out.text;
+    EXPECT_TRUE(log.contains("[main / Sun Dec 13 18:17:08 UTC 2026] ERROR: ok\n"));
 }
 
 TEST_F(LoggerTest, LogFileLinesCarryNoColours) {

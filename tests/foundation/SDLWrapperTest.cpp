@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,14 @@ using testsupport::PngWriter;
 using testsupport::TempDir;
 
 namespace {
+
+// In a death test's child: files end at `bytes`, and writing past that fails
+// with EFBIG instead of raising SIGXFSZ (as on a full disk, in effect).
+void limitFileSize(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
 
 uint32_t& word(SDL_Surface* s, int x, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
@@ -396,10 +406,43 @@ TEST_F(SDLWrapperTest, TgaThatCannotBeOpenedWritesNothing) {
     TempDir dir;
     LogCapture log;
     std::string path = dir.path() + "/no/such/folder/shot.tga";
-    SDLWrapper::saveTGAImage(s, path);
-    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not open file " + path),
-              std::string::npos);
+    EXPECT_FALSE(SDLWrapper::saveTGAImage(s, path));
+    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not open file " + path +
+                               ": No such file or directory\n"),
+              std::string::npos)
+        << log.lines();
     EXPECT_FALSE(std::filesystem::exists(path));
+    SDLWrapper::freeImage(s);
+}
+
+// Under a file-size limit (a full disk seen from the process) the write fails
+// with the reason, the earlier file of that name stays whole and no scratch is
+// left; SIGXFSZ ignored, as the client does, lets the process go on.
+TEST_F(SDLWrapperTest, TgaThatCannotBeWrittenWholeKeepsTheEarlierFile) {
+    SDL_Surface* s = SDLWrapper::createSurface32(64, 64, false);
+    word(s, 3, 5) = 0xFF336699;
+    TempDir dir;
+    const std::string path = dir.path() + "/shot.tga";
+    ASSERT_TRUE(SDLWrapper::saveTGAImage(s, path));
+    const std::string earlier = testsupport::readFile(path);
+    ASSERT_EQ(earlier.size(), 18u + 64u * 64u * 3u);
+    word(s, 3, 5) = 0xFF000000;
+    EXPECT_EXIT(
+        {
+            LogCapture log;
+            limitFileSize(4096);
+            const bool saved = SDLWrapper::saveTGAImage(s, path);
+            const bool reason = log.lines().find("ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not write file " +
+                                                 path + ": File too large\n") != std::string::npos;
+            // This file's death tests re-run the test in the child, whose own folder goes with it.
+            std::filesystem::remove_all(dir.path());
+            std::_Exit(!saved && reason ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+    EXPECT_EQ(testsupport::readFile(path), earlier);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1u) << "the temporary file is gone";
     SDLWrapper::freeImage(s);
 }
 

@@ -8,18 +8,22 @@
 #include <map>
 
 #include "tools/Logger.h"
+#include "tools/Terminal.h"
 
 namespace testsupport {
 
 LogCapture::LogCapture() {
     zun::tools::PrintStream::setStandardOutput(&out);
     zun::tools::PrintStream::setStandardError(&err);
+    // The captured output stands for a terminal: the log's colours are part of what tests read.
+    zun::tools::Terminal::setForTests(true);
     zun::tools::Logger::resetForTests();
 }
 
 LogCapture::~LogCapture() {
     zun::tools::PrintStream::setStandardOutput(nullptr);
     zun::tools::PrintStream::setStandardError(nullptr);
+    zun::tools::Terminal::setForTests(std::nullopt);
     zun::tools::Logger::resetForTests();
 }
 

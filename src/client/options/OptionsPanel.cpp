@@ -31,8 +31,7 @@ OptionsPanel::OptionsPanel() : KWContainer(zun::gui::layout::KWFlowLayoutManager
 
 void OptionsPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
     if (event.getSource() != exit.get()) return;
-    if (!EngineFrame::loggedIn) EngineFrame::exit();
-    if (EngineFrame::sed != nullptr) EngineFrame::sed->requestLogout();
+    EngineFrame::requestExit();
 }
 
 }  // namespace quilmar::client::options

@@ -2,11 +2,12 @@
 
 #include <SDL/SDL.h>
 
-#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "gui/KWComponent.h"
 #include "gui/KWContainer.h"
+#include "tools/Logger.h"
 
 namespace zun::gui::event {
 
@@ -84,8 +85,8 @@ void KWEventQueue::processSDLEvents() {
                 break;
             }
             default:
-                std::printf("I don't know what this event is: %d\n", static_cast<int>(event.type));
-                std::fflush(stdout);
+                zun::tools::Logger::println("I don't know what this event is: " + std::to_string(event.type),
+                                            zun::tools::Logger::INFO);
                 break;
         }
     }

@@ -32,6 +32,12 @@ ExceptionBox::ExceptionBox(Gtk::Window* owner, const std::exception& exception)
     area = Gtk::manage(new Gtk::TextView());
     area->get_buffer()->set_text(trace);
     area->set_editable(false);
+    // A trace to read, not to edit: no caret, and room between the text and the frame.
+    area->set_cursor_visible(false);
+    area->set_left_margin(TRACE_PADDING);
+    area->set_right_margin(TRACE_PADDING);
+    area->set_top_margin(TRACE_PADDING);
+    area->set_bottom_margin(TRACE_PADDING);
     auto* scroll = Gtk::manage(new Gtk::ScrolledWindow());
     scroll->add(*area);
     centre->pack_start(*scroll, Gtk::PACK_EXPAND_WIDGET);

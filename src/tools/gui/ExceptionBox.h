@@ -19,12 +19,16 @@ public:
     ExceptionBox(DesktopFrame& owner, const std::exception& exception);
     ExceptionBox(DesktopDialog& owner, const std::exception& exception);
 
+    // Pixels between the trace and the edges of its scroll pane.
+    static constexpr int TRACE_PADDING = 10;
+
     // Shows the box modally; 1 after OK, 0 when it was closed otherwise.
     int showDialog();
 
     Gtk::Button& getOkButton() { return *ok; }
     // The trace text shown: one "at " + frame line per frame.
     std::string getTraceText() const;
+    Gtk::TextView& getTraceArea() { return *area; }
 
 private:
     ExceptionBox(Gtk::Window* owner, const std::exception& exception);

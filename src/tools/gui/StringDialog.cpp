@@ -8,6 +8,8 @@ namespace zun::tools::gui {
 StringDialog::StringDialog(DesktopDialog& owner, const std::string& title, const std::string& label,
                            const std::string& text)
     : ToolDialog(DesktopToolkit::windowOf(owner), title, true), textField(label, text), ok("OK") {
+    // The field keeps its natural height in the middle of the room it gets.
+    textField.set_valign(Gtk::ALIGN_CENTER);
     get_content_area()->pack_start(textField, Gtk::PACK_EXPAND_WIDGET);
     get_content_area()->pack_end(ok, Gtk::PACK_SHRINK);
     ok.signal_clicked().connect([this] {

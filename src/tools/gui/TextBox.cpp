@@ -17,8 +17,13 @@ TextBox::TextBox(DesktopDialog& owner, const std::string& title, const std::stri
 
 TextBox::TextBox(Gtk::Window* owner, const std::string& title, const std::string& label, const std::string& text)
     : ToolDialog(owner, title, true) {
+    // The dialog's own area adds a border and spacing before its (empty) action
+    // area; without them the box keeps its 400 x 100.
     auto* content = get_content_area();
-    content->set_spacing(10);
+    content->set_spacing(0);
+    content->set_border_width(0);
+    auto* layout = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10));
+    content->pack_start(*layout, Gtk::PACK_EXPAND_WIDGET);
 
     auto* centre = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
     auto* name = Gtk::manage(new Gtk::Label(label));
@@ -29,7 +34,7 @@ TextBox::TextBox(Gtk::Window* owner, const std::string& title, const std::string
     field->property_margin() = 10;
     field->signal_activate().connect([this] { actionPerformed(field); });
     centre->pack_start(*field, Gtk::PACK_EXPAND_WIDGET);
-    content->pack_start(*centre, Gtk::PACK_EXPAND_WIDGET);
+    layout->pack_start(*centre, Gtk::PACK_EXPAND_WIDGET);
 
     auto* buttons = Gtk::manage(new Gtk::Grid());
     buttons->set_column_spacing(10);
@@ -42,7 +47,7 @@ TextBox::TextBox(Gtk::Window* owner, const std::string& title, const std::string
     cancel->signal_clicked().connect([this] { actionPerformed(cancel); });
     buttons->attach(*ok, 0, 0);
     buttons->attach(*cancel, 1, 0);
-    content->pack_end(*buttons, Gtk::PACK_SHRINK);
+    layout->pack_end(*buttons, Gtk::PACK_SHRINK);
 
     placeCentred(400, 100, false);
     escape = std::make_unique<JDialogESC>(*this);
