@@ -49,53 +49,39 @@ struct FieldKinds {
     }
 };
 
-// How one field type travels: its kind letter, its read and its write.
+// How one field type travels: its kind letter, its read and its write (only
+// the kinds requests carry are written).
 template <class T>
-struct WireField;
-template <>
-struct WireField<int8_t> {
-    static constexpr char KIND = 'B';
-    static int8_t read(DataInputStream& in) { return in.readByte(); }
-    static void write(DataOutputStream& out, int8_t v) { out.writeByte(v); }
-};
-template <>
-struct WireField<int16_t> {
-    static constexpr char KIND = 'S';
-    static int16_t read(DataInputStream& in) { return in.readShort(); }
-    static void write(DataOutputStream& out, int16_t v) { out.writeShort(v); }
-};
-template <>
-struct WireField<int32_t> {
-    static constexpr char KIND = 'I';
-    static int32_t read(DataInputStream& in) { return in.readInt(); }
-    static void write(DataOutputStream& out, int32_t v) { out.writeInt(v); }
-};
-template <>
-struct WireField<int64_t> {
-    static constexpr char KIND = 'J';
-    static int64_t read(DataInputStream& in) { return in.readLong(); }
-    static void write(DataOutputStream& out, int64_t v) { out.writeLong(v); }
-};
-template <>
-struct WireField<float> {
-    static constexpr char KIND = 'F';
-    static float read(DataInputStream& in) { return in.readFloat(); }
-};
-template <>
-struct WireField<bool> {
-    static constexpr char KIND = 'Z';
-    static bool read(DataInputStream& in) { return in.readBoolean(); }
-};
-template <>
-struct WireField<std::string> {
-    static constexpr char KIND = 'L';
-    static std::string read(DataInputStream& in) { return in.readString(); }
-    static void write(DataOutputStream& out, const std::string& v) { out.writeString(v); }
-};
-template <>
-struct WireField<std::vector<int32_t>> {
-    static constexpr char KIND = '1';
-    static std::vector<int32_t> read(DataInputStream& in) { return in.readIntList(); }
+struct WireField {
+    static constexpr char KIND = std::is_same_v<T, int8_t>                 ? 'B'
+                                 : std::is_same_v<T, int16_t>              ? 'S'
+                                 : std::is_same_v<T, int32_t>              ? 'I'
+                                 : std::is_same_v<T, int64_t>              ? 'J'
+                                 : std::is_same_v<T, float>                ? 'F'
+                                 : std::is_same_v<T, bool>                 ? 'Z'
+                                 : std::is_same_v<T, std::string>          ? 'L'
+                                 : std::is_same_v<T, std::vector<int32_t>> ? '1'
+                                                                           : '\0';
+    static_assert(KIND != '\0', "not a field type of the protocol");
+
+    static T read(DataInputStream& in) {
+        if constexpr (KIND == 'B') return in.readByte();
+        else if constexpr (KIND == 'S') return in.readShort();
+        else if constexpr (KIND == 'I') return in.readInt();
+        else if constexpr (KIND == 'J') return in.readLong();
+        else if constexpr (KIND == 'F') return in.readFloat();
+        else if constexpr (KIND == 'Z') return in.readBoolean();
+        else if constexpr (KIND == 'L') return in.readString();
+        else return in.readIntList();
+    }
+    static void write(DataOutputStream& out, const T& value) {
+        if constexpr (KIND == 'B') out.writeByte(value);
+        else if constexpr (KIND == 'S') out.writeShort(value);
+        else if constexpr (KIND == 'I') out.writeInt(value);
+        else if constexpr (KIND == 'J') out.writeLong(value);
+        else if constexpr (KIND == 'L') out.writeString(value);
+        else static_assert(KIND == 'L', "requests carry no such field");
+    }
 };
 
 // The field kinds of a list of field types.
