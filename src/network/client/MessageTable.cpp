@@ -12,7 +12,7 @@ using L = ClientEventListener;
 template <size_t N>
 struct Name {
     char text[N]{};
-    consteval Name(const char (&name)[N]) {
+    constexpr Name(const char (&name)[N]) {
         for (size_t i = 0; i < N; ++i) text[i] = name[i];
     }
     constexpr std::string_view view() const { return {text, N - 1}; }
@@ -72,7 +72,7 @@ constexpr uint32_t fixedSize(char kind) {
 }
 
 template <Name N, typename Callback<N>::type M>
-consteval MessageTable::Event event() {
+constexpr MessageTable::Event event() {
     constexpr FieldKinds fields = Callback<N>::FIELDS;
     uint32_t fixed = 2;
     for (size_t i = 0; i < fields.count; ++i) fixed += fixedSize(fields.kind[i]);

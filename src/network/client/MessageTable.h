@@ -27,7 +27,7 @@ struct FieldKinds {
     // The fields a message name spells after its last underscore. A request
     // name has one L there that is not on the wire; an event name whose last
     // word is no field list (CLOSE_DIALOG) has no fields.
-    static consteval FieldKinds ofName(std::string_view name, bool request) {
+    static constexpr FieldKinds ofName(std::string_view name, bool request) {
         std::string_view letters = name.substr(name.rfind('_') + 1);
         if (request) {
             if (letters.empty() || letters.front() != 'L') throw "a request name ends in L and its fields";
@@ -86,7 +86,7 @@ struct WireField {
 
 // The field kinds of a list of field types.
 template <class... T>
-consteval FieldKinds kindsOf() {
+constexpr FieldKinds kindsOf() {
     FieldKinds out;
     ((out.kind[out.count++] = WireField<std::decay_t<T>>::KIND), ...);
     return out;
@@ -153,7 +153,7 @@ public:
 
     // The field kinds of the request with this id; checked against the
     // writer's argument types when it compiles.
-    static consteval FieldKinds requestFields(int16_t id) {
+    static constexpr FieldKinds requestFields(int16_t id) {
         return FieldKinds::ofName(REQUESTS.at(static_cast<size_t>(id - FIRST_ID)), true);
     }
 };
