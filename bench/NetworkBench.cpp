@@ -2,6 +2,7 @@
 // same bytes through the same stream.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "network/client/ClientEventInterpreter.h"
 #include "network/client/DataInputStream.h"
 #include "network/client/MemoryChannel.h"
+#include "network/client/NetworkClient.h"
 #include "tools/Logger.h"
 
 using namespace zun::network::client;
@@ -67,6 +69,27 @@ void BM_EventDecode(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_EventDecode);
+
+// The game loop's poll over the same bytes: taking them in, finding where each
+// message ends, decoding and delivering.
+void BM_EventPoll(benchmark::State& state) {
+    zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
+    std::string bytes = eventStream();
+    auto owned = std::make_unique<MemoryChannel>(bytes, 1460);
+    MemoryChannel* channel = owned.get();
+    NetworkClient client(std::move(owned));
+    testsupport::RecordingEventListener listener;
+    listener.recording = false;
+    client.addEventListener(&listener);
+    for (auto _ : state) {
+        channel->rewind();
+        client.processEvent();
+        benchmark::DoNotOptimize(listener.count);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * MESSAGES);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_EventPoll);
 
 // The same bytes read through the same buffered stream without decoding.
 void BM_EventDecodePlainReadBaseline(benchmark::State& state) {

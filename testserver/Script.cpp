@@ -145,6 +145,12 @@ Step step(const std::vector<std::string>& w) {
         s.pause = integer(w[2]);
         return s;
     }
+    if (verb == "trickle") {
+        need(2);
+        Step s = make(Step::TRICKLE);
+        s.pause = integer(w[1]);
+        return s;
+    }
     if (verb == "digest") {
         need(2);
         Step s = make(Step::DIGEST);

@@ -25,6 +25,8 @@ public:
 //   sleep MS             wait so many milliseconds
 //   split N MS           send the next send or raw in two parts: N bytes, a
 //                        pause of MS milliseconds, then the rest
+//   trickle MS           send the next send or raw one byte at a time, MS
+//                        milliseconds apart (until the client leaves)
 //   reset                end the connection with a reset
 //   close                end the connection in order
 //   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
@@ -37,13 +39,13 @@ public:
 //   once REQUEST send NAME value...
 //                        the same, for the first matching request only
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, RESET, CLOSE, SERVE, DIGEST, REPLY };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
     std::string bytes;  // SEND, REPLY: the message bytes
     bool once = false;  // REPLY: only the first matching request is answered
     std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
     int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
-    int64_t pause = 0;  // SPLIT: milliseconds between the parts
+    int64_t pause = 0;  // SPLIT: milliseconds between the parts; TRICKLE: between the bytes
     int line = 0;
 };
 

@@ -161,7 +161,7 @@ void TestServer::readRequests(Session& session) {
 }
 
 bool TestServer::play(Session& session) {
-    int64_t splitAt = -1, splitPause = 0;
+    int64_t splitAt = -1, splitPause = 0, tricklePause = -1;
     // Reply steps before the first step that waits are in force before the
     // first request is read (serveOne): a client that asks at once is answered.
     bool waited = false;
@@ -169,18 +169,26 @@ bool TestServer::play(Session& session) {
         if (step.kind == Step::EXPECT || step.kind == Step::SLEEP) waited = true;
         switch (step.kind) {
             case Step::SEND:
-                if (splitAt >= 0 && static_cast<size_t>(splitAt) < step.bytes.size()) {
+                if (tricklePause >= 0) {
+                    for (size_t i = 0; i < step.bytes.size() && !session.gone; ++i) {
+                        if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(tricklePause));
+                        sendAll(session, step.bytes.substr(i, 1));
+                    }
+                } else if (splitAt >= 0 && static_cast<size_t>(splitAt) < step.bytes.size()) {
                     sendAll(session, step.bytes.substr(0, static_cast<size_t>(splitAt)));
                     std::this_thread::sleep_for(std::chrono::milliseconds(splitPause));
                     sendAll(session, step.bytes.substr(static_cast<size_t>(splitAt)));
                 } else {
                     sendAll(session, step.bytes);
                 }
-                splitAt = -1;
+                splitAt = tricklePause = -1;
                 break;
             case Step::SPLIT:
                 splitAt = step.number;
                 splitPause = step.pause;
+                break;
+            case Step::TRICKLE:
+                tricklePause = step.pause;
                 break;
             case Step::DIGEST: {
                 std::lock_guard lock(mutex);

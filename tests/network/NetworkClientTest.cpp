@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -102,12 +103,23 @@ TEST(NetworkClientTest, OnePollDeliversEveryMessageThatHasArrived) {
     EXPECT_EQ(order, (std::vector<std::string>{"first", "second"}));
 }
 
-TEST(NetworkClientTest, APartMessageIsWaitedFor) {
-    Loopback net("split 5 150\nsend SET_POSITION_SSSI 1 10 20 300\n");
+// A message arriving a byte at a time is delivered once whole, and no poll
+// waits for its bytes meanwhile.
+TEST(NetworkClientTest, APartMessageIsDeliveredOnceWholeWithoutWaiting) {
+    Loopback net("split 5 150\nsend SET_POSITION_SSSI 1 10 20 300\ntrickle 40\nsend SET_NAME_JL 3 \"Adalbert\"\n");
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
-    ASSERT_TRUE(net.pollUntil([&] { return !listener.calls.empty(); }));
-    EXPECT_EQ(listener.calls, std::vector<std::string>{"setPosition(1,10,20,300)"});
+    auto longest = std::chrono::steady_clock::duration::zero();
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        auto started = std::chrono::steady_clock::now();
+        net.client->processEvent();
+        longest = std::max(longest, std::chrono::steady_clock::now() - started);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"setPosition(1,10,20,300)", "setName(3,\"Adalbert\")"}));
+    // The name takes 19 pauses of 40 ms to arrive.
+    EXPECT_LT(longest, 100ms);
     EXPECT_FALSE(net.client->isConnectionBroken());
 }
 
@@ -173,18 +185,24 @@ TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
     EXPECT_EQ(listener.brokenCount, 1);
 }
 
-TEST(NetworkClientTest, PeerStallingInsideAMessageBreaksTheConnection) {
+// The bound holds for the whole message: bytes that keep coming, each well
+// within it, do not stretch it.
+TEST(NetworkClientTest, MessageNotWholeWithinTheStallTimeoutBreaksTheConnection) {
     testsupport::LogCapture log;
-    SocketChannel::setStallTimeoutForTests(200);
-    Loopback net("split 3 1500\nsend SET_MANA_I 9\n");
+    SocketChannel::setStallTimeoutForTests(300);
+    Loopback net("send SET_MANA_I 1\ntrickle 50\nsend SET_NAME_JL 3 \"Adalbert\"\n");
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
     auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
+    auto took = std::chrono::steady_clock::now() - started;
     SocketChannel::setStallTimeoutForTests(0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 1200ms);
-    EXPECT_TRUE(listener.calls.empty());
-    EXPECT_TRUE(log.contains("Connection stalled"));
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 900ms);  // the name would take 950 ms in all
+    net.client->processEvent();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(1)"});
+    EXPECT_EQ(listener.brokenCount, 1);
+    EXPECT_TRUE(log.contains("Connection stalled: a message did not arrive whole within 300 ms")) << log.lines();
 }
 
 TEST(NetworkClientTest, NegativeCountBreaksTheConnectionWithOneErrorLine) {

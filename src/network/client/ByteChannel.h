@@ -17,8 +17,15 @@ public:
     // Bytes that can be read without waiting. An ended or failed stream counts
     // as readable, so that the next read reports it instead of it going unseen.
     virtual size_t available() = 0;
-    // Waits, without a bound, until a read can start (data, the end or a failure).
-    virtual void waitForData() {}
+    // Reads what can be read without waiting, at most size bytes: 0 when
+    // nothing has arrived; throws zun::tools::IOException as read does.
+    virtual size_t readAvailable(uint8_t* buffer, size_t size) {
+        const size_t ready = available();
+        return ready == 0 ? 0 : read(buffer, ready < size ? ready : size);
+    }
+    // Waits until a read can start (data, the end or a failure), at most
+    // timeoutMs milliseconds; without a bound when timeoutMs is negative.
+    virtual void waitForData(int32_t /*timeoutMs*/) {}
     // Writes all the bytes or throws zun::tools::IOException.
     virtual void write(const uint8_t* data, size_t size) = 0;
 };

@@ -8,8 +8,12 @@
 
 namespace zun::network::client {
 
-DataInputStream::DataInputStream(ByteChannel& channel, size_t bufferSize)
-    : channel(channel), buffer(std::max<size_t>(bufferSize, 8)), position(buffer.data()), end(buffer.data()) {}
+DataInputStream::DataInputStream(ByteChannel& channel, size_t bufferSize, size_t maxBufferSize)
+    : channel(channel),
+      buffer(std::max<size_t>(bufferSize, 8)),
+      maxBufferSize(std::max(maxBufferSize, buffer.size())),
+      position(buffer.data()),
+      end(buffer.data()) {}
 
 size_t DataInputStream::available() {
     size_t buffered = static_cast<size_t>(end - position);
@@ -23,12 +27,44 @@ size_t DataInputStream::available() {
 }
 
 size_t DataInputStream::readChannel(uint8_t* out, size_t size) {
+    // The message was framed shorter than its fields read: the stream cannot be followed.
+    if (!waiting) throw MalformedMessageException("read past the buffered bytes of a message");
     try {
         return channel.read(out, size);
     } catch (...) {
         failed = true;
         throw;
     }
+}
+
+size_t DataInputStream::fill(size_t want) {
+    if (want > maxBufferSize)
+        throw MalformedMessageException("message of " + std::to_string(want) + " bytes, more than " +
+                                        std::to_string(maxBufferSize));
+    size_t held = static_cast<size_t>(end - position);
+    if (position != buffer.data()) {
+        std::memmove(buffer.data(), position, held);
+        position = buffer.data();
+        end = position + held;
+    }
+    if (want > buffer.size()) {
+        buffer.resize(std::max(want, std::min(buffer.size() * 2, maxBufferSize)));
+        position = buffer.data();
+        end = position + held;
+    }
+    while (held < buffer.size()) {
+        size_t got;
+        try {
+            got = channel.readAvailable(end, buffer.size() - held);
+        } catch (...) {
+            failed = true;
+            throw;
+        }
+        if (got == 0) break;
+        end += got;
+        held += got;
+    }
+    return held;
 }
 
 void DataInputStream::refill(size_t n) {

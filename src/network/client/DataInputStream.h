@@ -10,23 +10,37 @@
 namespace zun::network::client {
 
 // Buffered big-endian reads of the protocol's field encodings. A read waits
-// until its bytes are there; a failure of the channel is remembered
-// (hasFailed) and passed on as zun::tools::IOException.
+// until its bytes are there, unless waiting is switched off; a failure of the
+// channel is remembered (hasFailed) and passed on as zun::tools::IOException.
+// fill() gathers bytes without waiting, for reads that follow once a whole
+// message is buffered.
 class DataInputStream {
 public:
     static constexpr size_t DEFAULT_BUFFER_SIZE = 2048;
 
-    explicit DataInputStream(ByteChannel& channel, size_t bufferSize = DEFAULT_BUFFER_SIZE);
+    // The buffer starts at bufferSize bytes and grows, for fill(), up to maxBufferSize.
+    explicit DataInputStream(ByteChannel& channel, size_t bufferSize = DEFAULT_BUFFER_SIZE, size_t maxBufferSize = 0);
     DataInputStream(const DataInputStream&) = delete;
     DataInputStream& operator=(const DataInputStream&) = delete;
 
     // Bytes in the buffer plus those the channel can give without waiting.
     size_t available();
     bool hasFailed() const { return failed; }
-    // Waits without a bound until the next read can start; between messages.
-    void waitForData() {
-        if (position == end) channel.waitForData();
+    // Waits, at most timeoutMs (negative: without a bound), until the channel
+    // has bytes; at once when the buffer holds some.
+    void waitForData(int32_t timeoutMs) {
+        if (position == end) channel.waitForData(timeoutMs);
     }
+
+    // The buffered bytes not read yet.
+    const uint8_t* peek() const { return position; }
+    size_t buffered() const { return static_cast<size_t>(end - position); }
+    // Takes, without waiting, what the channel has, with room for at least want
+    // buffered bytes; returns the bytes buffered. Throws MalformedMessageException
+    // when want is past the largest buffer.
+    size_t fill(size_t want);
+    // With waiting off, a read past the buffered bytes throws instead of waiting.
+    void setWaiting(bool wait) { waiting = wait; }
 
     int8_t readByte() { return static_cast<int8_t>(take(1)[0]); }
     bool readBoolean() { return take(1)[0] != 0; }
@@ -74,9 +88,11 @@ private:
 
     ByteChannel& channel;
     std::vector<uint8_t> buffer;
+    size_t maxBufferSize;
     uint8_t* position;
     uint8_t* end;
     bool failed = false;
+    bool waiting = true;
 };
 
 }  // namespace zun::network::client

@@ -1,6 +1,10 @@
 #include "network/client/NetworkClient.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "network/client/MalformedMessageException.h"
+#include "network/client/MessageTable.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
@@ -9,11 +13,25 @@ namespace zun::network::client {
 
 using zun::tools::Logger;
 
+namespace {
+
+int64_t steadyMillis() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+zun::tools::IOException stalled() {
+    return zun::tools::IOException("Connection stalled: a message did not arrive whole within " +
+                                   std::to_string(SocketChannel::getStallTimeout()) + " ms");
+}
+
+}  // namespace
+
 NetworkClient::NetworkClient(const std::string& host, int32_t port)
     : channel(std::make_unique<SocketChannel>(host, port)),
       interpreter(listeners),
       output(*channel),
-      input(*channel),
+      input(*channel, DataInputStream::DEFAULT_BUFFER_SIZE, MessageTable::MAX_EVENT_BYTES),
       serverEventDispatcher(output, listeners) {
     Logger::println("Connected to " + host);
     setUp();
@@ -23,12 +41,16 @@ NetworkClient::NetworkClient(std::unique_ptr<ByteChannel> connected)
     : channel(std::move(connected)),
       interpreter(listeners),
       output(*channel),
-      input(*channel),
+      input(*channel, DataInputStream::DEFAULT_BUFFER_SIZE, MessageTable::MAX_EVENT_BYTES),
       serverEventDispatcher(output, listeners) {
     setUp();
 }
 
-void NetworkClient::setUp() { Logger::println("input and output stream established"); }
+void NetworkClient::setUp() {
+    // Messages are read once whole: a read that would wait is a framing fault.
+    input.setWaiting(false);
+    Logger::println("input and output stream established");
+}
 
 NetworkClient::~NetworkClient() {
     if (reader.joinable()) {
@@ -48,8 +70,10 @@ void NetworkClient::run() {
     try {
         for (;;) {
             // Silence between messages is no stall: only a started message is bounded.
-            input.waitForData();
-            interpreter.interpret(input.readShort(), input);
+            const int64_t left = timeLeft();
+            if (messageStarted >= 0 && left <= 0) throw stalled();
+            input.waitForData(static_cast<int32_t>(left));
+            deliverArrived();
         }
     } catch (const std::exception& e) {
         // Two lines: the log writes a line feed inside a message as an escape.
@@ -59,19 +83,49 @@ void NetworkClient::run() {
     }
 }
 
+bool NetworkClient::deliverArrived() {
+    for (;;) {
+        MessageTable::Frame frame = MessageTable::frame(input.peek(), input.buffered());
+        while (!frame.complete) {
+            const size_t before = input.buffered();
+            if (input.fill(frame.length) == before) {
+                if (before == 0) {
+                    messageStarted = -1;
+                    return false;
+                }
+                if (messageStarted < 0) messageStarted = steadyMillis();
+                return true;
+            }
+            frame = MessageTable::frame(input.peek(), input.buffered());
+        }
+        messageStarted = -1;
+        const int32_t id = input.readShort();
+        interpreter.interpret(id, input);
+    }
+}
+
+int64_t NetworkClient::timeLeft() const {
+    if (messageStarted < 0) return -1;
+    return std::max<int64_t>(0, messageStarted + SocketChannel::getStallTimeout() - steadyMillis());
+}
+
+void NetworkClient::shutdownChannel() {
+    if (auto* socket = dynamic_cast<SocketChannel*>(channel.get())) socket->shutdown();
+}
+
 void NetworkClient::processEvent() {
     if (isConnectionBroken()) return;
     try {
         try {
-            while (input.available() > 0) {
-                int32_t id = input.readShort();
-                interpreter.interpret(id, input);
+            if (deliverArrived() && timeLeft() == 0) {
+                shutdownChannel();
+                serverEventDispatcher.callConnectionBroken(stalled());
             }
         } catch (const MalformedMessageException& e) {
             // The stream cannot be followed past this message: end the connection.
             Logger::println(std::string("Malformed message from the server, closing the connection: ") + e.what(),
                             Logger::ERROR);
-            if (auto* socket = dynamic_cast<SocketChannel*>(channel.get())) socket->shutdown();
+            shutdownChannel();
             serverEventDispatcher.reportConnectionBroken(nullptr);
         } catch (const std::exception& e) {
             if (input.hasFailed())

@@ -18,7 +18,7 @@ namespace zun::network::client {
 // The client end of the one connection to the game server: the socket, its
 // buffered streams, the listener list, the request writer and the event
 // reader. processEvent() delivers, once per game-loop iteration, every
-// message that has begun to arrive.
+// message that has arrived whole; it never waits for the rest of one.
 class NetworkClient {
 public:
     static constexpr int32_t DEFAULT_PORT = 1234;
@@ -41,16 +41,26 @@ public:
     virtual void addEventListener(ClientEventListener* listener) { listeners.push_back(listener); }
     // The reader thread's body: reads messages until the connection fails.
     virtual void run();
-    // Delivers every message that has begun to arrive; never throws. A message
-    // that has partly arrived is waited for. A closed, reset or stalled
-    // connection, or a message that cannot be valid, breaks the connection:
-    // the listeners hear connectionBroken() once and later polls read nothing.
+    // Takes what the socket holds without waiting and delivers every message
+    // that has arrived whole; a message that has partly arrived stays buffered
+    // for a later poll. Never throws. A closed or reset connection, a message
+    // that cannot be valid, or one not whole within the stall timeout of its
+    // first byte breaks the connection: the listeners hear connectionBroken()
+    // once and later polls read nothing.
     virtual void processEvent();
 
     bool isConnectionBroken() const { return serverEventDispatcher.isConnectionBroken(); }
 
 private:
     void setUp();
+    // Delivers the messages that have arrived whole, reading without waiting;
+    // returns whether a message has begun to arrive and is not whole yet.
+    bool deliverArrived();
+    // Milliseconds left for the message that has begun to arrive; negative
+    // when none has.
+    int64_t timeLeft() const;
+    // Ends the connection after the server sent what cannot be followed.
+    void shutdownChannel();
 
     std::unique_ptr<ByteChannel> channel;
     std::vector<ClientEventListener*> listeners;
@@ -59,6 +69,8 @@ private:
     DataInputStream input;
     ServerEventDispatcher serverEventDispatcher;
     std::thread reader;
+    // When the first byte of the message not yet whole was seen (steady clock, ms), or -1.
+    int64_t messageStarted = -1;
 };
 
 }  // namespace zun::network::client

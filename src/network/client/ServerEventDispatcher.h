@@ -7,6 +7,9 @@
 
 #include "network/client/ClientEventListener.h"
 #include "network/client/DataOutputStream.h"
+#include "network/client/MessageTable.h"
+#include "network/client/ServerEventIDs.h"
+#include "tools/Exception.h"
 
 namespace zun::network::client {
 
@@ -81,6 +84,21 @@ public:
 
 private:
     friend class NetworkClient;
+
+    // Writes the request's id and fields and flushes them; the argument types
+    // must be the fields the message table gives the id.
+    template <int16_t Id, class... Field>
+    void send(const Field&... fields) {
+        static_assert(MessageTable::requestFields(Id) == kindsOf<Field...>(), "not the fields of the request");
+        if (broken) return;
+        try {
+            output.writeShort(Id);
+            (WireField<Field>::write(output, fields), ...);
+            output.flush();
+        } catch (const zun::tools::IOException& e) {
+            callConnectionBroken(e);
+        }
+    }
 
     // Marks the connection broken, logs the failure and calls connectionBroken()
     // on every listener in list order; does nothing once the connection is broken.

@@ -91,9 +91,19 @@ size_t SocketChannel::available() {
     return count > 0 ? static_cast<size_t>(count) : 1;
 }
 
-void SocketChannel::waitForData() {
+size_t SocketChannel::readAvailable(uint8_t* buffer, size_t size) {
+    for (;;) {
+        ssize_t n = ::recv(fd, buffer, size, MSG_DONTWAIT);
+        if (n > 0) return static_cast<size_t>(n);
+        if (n == 0) throw IOException("Connection closed by the peer");
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+        if (errno != EINTR) throw IOException("Connection read failed: " + errorText(errno));
+    }
+}
+
+void SocketChannel::waitForData(int32_t timeoutMs) {
     pollfd p{fd, POLLIN, 0};
-    while (::poll(&p, 1, -1) < 0 && errno == EINTR) {
+    while (::poll(&p, 1, timeoutMs < 0 ? -1 : timeoutMs) < 0 && errno == EINTR) {
     }
 }
 

@@ -8,11 +8,11 @@
 namespace zun::network::client {
 
 // A connected TCP socket. Reads wait for data, but a peer that sends nothing
-// for longer than the stall timeout while a read waits counts as gone. Writes
-// never raise SIGPIPE.
+// for longer than the stall timeout while a read waits counts as gone;
+// readAvailable never waits. Writes never raise SIGPIPE.
 class SocketChannel : public ByteChannel {
 public:
-    // The longest wait for the rest of a message that has begun to arrive.
+    // The longest wait for the rest of a message that has begun to arrive, in all.
     static constexpr int32_t STALL_TIMEOUT_MS = 30000;
 
     // Resolves the host and connects to it, blocking until done; throws
@@ -26,7 +26,8 @@ public:
 
     size_t read(uint8_t* buffer, size_t size) override;
     size_t available() override;
-    void waitForData() override;
+    size_t readAvailable(uint8_t* buffer, size_t size) override;
+    void waitForData(int32_t timeoutMs) override;
     void write(const uint8_t* data, size_t size) override;
 
     // Ends both directions; later reads and writes fail.
