@@ -100,10 +100,8 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
     // SDL turns SIGTERM into a quit event, which the client ignores (closing
     // the window does not end it), so a stuck client is killed outright.
-    // The client holds its theme, world and views for its whole life and ends
-    // without unloading them, so a sanitizer build's leak report at its exit
-    // is left out; every other check stays on.
-    std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
+    // A sanitizer build checks for leaks at the client's exit as well.
+    std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
                           "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args + " 2>&1";
     RunResult result{-1, ""};
