@@ -45,6 +45,8 @@
 #include "kestavel/Weapon.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "tools/Exception.h"
+#include "tools/CapWarning.h"
+#include "tools/LogText.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
@@ -67,6 +69,9 @@ void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
 std::string str(int64_t value) { return std::to_string(value); }
 
 std::string flag(bool value) { return value ? "true" : "false"; }
+
+// A text from the server as the log shows it: every control character escaped, line feed included.
+std::string outside(const std::string& text) { return zun::tools::LogText::escapeAll(text); }
 
 // The shortest text that reads back as the same float.
 std::string decimal(float value) {
@@ -107,6 +112,19 @@ void levelUp(Character& character, int16_t level) {
     if (character.getLevel() < 0 || character.getLevel() >= level) return;
     if (auto effect = zun::kestavel::particles::ParticleEffect::loadParticle(Player::LEVEL_UPGRADE_EFFECT()))
         character.addParticle(effect);
+}
+
+// The floating numbers over one character at once; each lives ScrollValue::MAX_LIFE_TIME.
+constexpr int32_t MAX_SCROLL_VALUES = 64;
+
+// A red hit number over the character, dropped past MAX_SCROLL_VALUES.
+void floatHit(Character& character, int32_t value) {
+    if (character.getScrollValues().size() >= static_cast<size_t>(MAX_SCROLL_VALUES)) {
+        static zun::tools::CapWarning cap("floating texts over one character", MAX_SCROLL_VALUES);
+        cap.dropped();
+        return;
+    }
+    character.addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, value, Palette::getRGBColor(2)));
 }
 
 void showStatus(const std::optional<std::string>& text, int32_t colour) {
@@ -165,13 +183,11 @@ void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t
     std::string text1 = str(p1);
     const std::string text2 = hit ? std::string(HitPointsConstants::getName(p2)) : str(p2);
     if (messageId == Messages::SKILL_TOO_LOW) text1 = skillName(p1);
-    const uint32_t red = Palette::getRGBColor(2);
     if (messageId == Messages::PLAYER_HIT || messageId == Messages::PLAYER_NO_SHIELD_HIT) {
-        if (auto own = player()) own->addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, p1, red));
+        if (auto own = player()) floatHit(*own, p1);
     } else if (messageId == Messages::MONSTER_HIT && p1 > 0) {
         if (auto own = player()) {
-            if (auto* opponent = dynamic_cast<Character*>(own->getOpponent().get()))
-                opponent->addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, p1, red));
+            if (auto* opponent = dynamic_cast<Character*>(own->getOpponent().get())) floatHit(*opponent, p1);
         }
     }
     std::optional<std::string> text = Messages::getMessage(messageId, text1, text2, p3);
@@ -225,13 +241,14 @@ void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + param3, messageId, param1, param2,
-                  param3, 1);
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + outside(param3), messageId, param1,
+                  param2, param3, 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3,
                                       int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + param3 + ", " + str(colour),
+    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + outside(param3) + ", " +
+                      str(colour),
                   messageId, param1, param2, param3, colour);
 }
 
@@ -292,14 +309,15 @@ void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int
 // ---- Chat and friends --------------------------------------------------------------------
 
 void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
-    logEvent("#### server calls:  sendMessage: " + str(senderId) + ", " + text);
+    logEvent("#### server calls:  sendMessage: " + str(senderId) + ", " + outside(text));
     std::shared_ptr<Character> sender = requiredCharacter(senderId, "sendMessage");
     if (!sender || !EngineFrame::CHAT_BUTTONS) return;
     if (auto channel = EngineFrame::CHAT_BUTTONS->getDefaultChannel()) channel->append(sender->getName().value_or(""), text);
 }
 
 void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
-    logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + senderName + ", " + text);
+    logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + outside(senderName) + ", " +
+             outside(text));
     if (!EngineFrame::CHAT_BUTTONS) return;
     // Only a private tab takes a private message, even from a sender named like
     // the public tab or a channel.
@@ -309,13 +327,13 @@ void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& sen
 }
 
 void NetworkAdapter::newChatChannel(int8_t channel, const std::string& name) {
-    logEvent("#### server calls:  newChatChannel: " + str(channel) + ", " + name);
+    logEvent("#### server calls:  newChatChannel: " + str(channel) + ", " + outside(name));
     if (EngineFrame::CHANNELS) EngineFrame::CHANNELS->addChatChannel(name, channel);
     if (EngineFrame::CHAT_SELECTOR) EngineFrame::CHAT_SELECTOR->repaint();
 }
 
 void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const std::string& text) {
-    logEvent("#### server calls:  chat: " + str(channel) + ", " + senderName + " , " + text);
+    logEvent("#### server calls:  chat: " + str(channel) + ", " + outside(senderName) + " , " + outside(text));
     std::shared_ptr<chat::ChatChannel> tab =
         EngineFrame::CHAT_BUTTONS ? EngineFrame::CHAT_BUTTONS->getChatChannel(channel) : nullptr;
     if (!tab) {
@@ -326,7 +344,7 @@ void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const s
 }
 
 void NetworkAdapter::sendVIP(int64_t friendId, const std::string& name, int8_t status) {
-    logEvent("#### server calls:  sendVIP: " + str(friendId) + ", " + name + ", logged on: " + str(status));
+    logEvent("#### server calls:  sendVIP: " + str(friendId) + ", " + outside(name) + ", logged on: " + str(status));
     if (EngineFrame::VIPS) EngineFrame::VIPS->addVIP(friendId, name, status);
 }
 
@@ -419,14 +437,14 @@ void NetworkAdapter::setLevel(int64_t id, int16_t level) {
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name) {
-    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + ")");
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + outside(name) + ")");
     std::shared_ptr<Character> character = requiredCharacter(id, "setName");
     if (character) character->setName(name);
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) {
-    logEvent("#### server calls:  setName: (" + str(id) + ", " + name + "," + flag(hasDialogs) + "," + flag(hasCatalogs) +
-         ")");
+    logEvent("#### server calls:  setName: (" + str(id) + ", " + outside(name) + "," + flag(hasDialogs) + "," +
+             flag(hasCatalogs) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     auto npc = required<zun::kestavel::Npc>(item, "setName", "NPC");
@@ -506,12 +524,12 @@ void NetworkAdapter::setPrice(int32_t price) {
 }
 
 void NetworkAdapter::sendText(const std::string& text) {
-    logEvent("####### server calls (NPC): " + text);
+    logEvent("####### server calls (NPC): " + outside(text));
     if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setNpcText(text);
 }
 
 void NetworkAdapter::sendAnswer(const std::string& text, int32_t actionId) {
-    logEvent("####### server calls (Player): " + text);
+    logEvent("####### server calls (Player): " + outside(text));
     if (EngineFrame::dialogPanel) EngineFrame::dialogPanel->setAnswer(text, actionId);
 }
 

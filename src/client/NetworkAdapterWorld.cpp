@@ -26,6 +26,7 @@
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "tools/Exception.h"
+#include "tools/LogText.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
@@ -124,7 +125,7 @@ void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& 
 
 void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
     note("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
-         ItemType::getTypeText(itemType, "class").value_or(""));
+         zun::tools::LogText::escapeAll(ItemType::getTypeText(itemType, "class").value_or("")));
     ItemType::getInstance(id, itemType);
 }
 
@@ -303,8 +304,9 @@ void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, con
     for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + str(effectIds[i]);
     note("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
          "])");
+    // A place that refuses one effect refuses the rest of the list too.
     for (int32_t effectId : effectIds)
-        if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
+        if (auto effect = loadEffect(effectId); effect && !Map::addTempParticle(w, x, z, y, std::move(effect))) break;
 }
 
 void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {

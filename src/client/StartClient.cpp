@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "client/ClientRelease.h"
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "tools/Fatal.h"
@@ -24,6 +25,8 @@ int StartClient::main(const std::vector<std::string>& args) {
     signal(SIGXFSZ, SIG_IGN);
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
+    // Every way out frees the caches and surfaces first.
+    quilmar::client::ClientRelease::install();
     // Every theme image is needed (window sizes and bars come from them): name
     // each missing one, then stop.
     if (!quilmar::client::GUIConstants::checkTheme()) {

@@ -34,11 +34,19 @@
 #include "tools/Exception.h"
 #include "tools/IOTools.h"
 #include "tools/StringTools.h"
+#include "tools/CapWarning.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 #include "tools/Utf8.h"
 
 namespace zun::kestavel {
+
+namespace {
+
+// The particle effects one object carries at once; addParticle drops more.
+constexpr int32_t MAX_PARTICLE_EFFECTS = 32;
+
+}  // namespace
 
 using quilmar::core::CharacterSlots;
 using quilmar::core::World;
@@ -445,6 +453,11 @@ Item::ItemPtr Item::copy() const {
 
 void Item::addParticle(EffectPtr effect) {
     if (!particles) particles = std::make_unique<EffectList>();
+    if (particles->size() >= static_cast<size_t>(MAX_PARTICLE_EFFECTS)) {
+        static zun::tools::CapWarning cap("particle effects of one object", MAX_PARTICLE_EFFECTS);
+        cap.dropped();
+        return;
+    }
     particles->push_back(std::move(effect));
 }
 

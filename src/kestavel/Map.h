@@ -104,6 +104,12 @@ public:
     // --- frame render state shared by the whole program (one map drawn per frame)
     static constexpr int32_t MAX_LIGHTS = 256;
     static constexpr int32_t MAX_PARTICLES = 256;
+    // Caps on what the server can make live at once, far above what a game
+    // sends; past one the extra is dropped. Effects and lights of one map cell
+    // (its own and those put there), bullets in flight on one map.
+    static constexpr int32_t MAX_CELL_PARTICLES = 128;
+    static constexpr int32_t MAX_CELL_LIGHTS = 128;
+    static constexpr int32_t MAX_BULLETS = 256;
     static constexpr int32_t INITIAL_MODEL_QUEUE_SIZE = 1024;
     static constexpr int32_t INITIAL_SHADOW_QUEUE_SIZE = 768;
     static constexpr int32_t INITIAL_ITEM3D_QUEUE_SIZE = 32;
@@ -122,7 +128,9 @@ public:
     static int32_t getNumParticles();
 
     // --- class-wide operations used from outside the renderer
-    static void addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y,
+    // Whether the effect was put there: false for a null effect, a place off
+    // the maps and a cell that holds MAX_CELL_PARTICLES.
+    static bool addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y,
                                 std::shared_ptr<particles::ParticleEffect> effect);
     static void addLight(int16_t mapIndex, std::shared_ptr<lighting::Light> light);
     static void addBullet(const std::shared_ptr<Item>& source, int16_t type, int16_t x, int16_t z, int32_t y);

@@ -22,6 +22,7 @@
 #include "kestavel/modelentries/IndoorTriggerModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/threedee/Bone.h"
+#include "tools/CapWarning.h"
 #include "tools/Convert.h"
 #include "tools/Logger.h"
 
@@ -59,6 +60,14 @@ std::shared_ptr<MapArchiveEntry> cellForServer(int32_t mapIndex, float x, float 
                             std::to_string(z) + " of map " + std::to_string(mapIndex) + ", dropped",
                         Logger::WARNING);
     return cell;
+}
+
+// Whether the cell takes one more effect; past the cap the first refusal is logged.
+bool roomForEffect(MapArchiveEntry& cell) {
+    if (cell.getParticles().size() < static_cast<size_t>(Map::MAX_CELL_PARTICLES)) return true;
+    static zun::tools::CapWarning cap("particle effects of one map cell", Map::MAX_CELL_PARTICLES);
+    cap.dropped();
+    return false;
 }
 
 }  // namespace
@@ -194,21 +203,27 @@ void Map::addParticle(Item& holder, const threedee::Bone& bone, const std::share
     particles[static_cast<size_t>(numParticles++)] = effect;
 }
 
-void Map::addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y, std::shared_ptr<ParticleEffect> effect) {
-    if (!effect) return;
+bool Map::addTempParticle(int16_t mapIndex, int16_t x, int16_t z, int32_t y, std::shared_ptr<ParticleEffect> effect) {
+    if (!effect) return false;
     std::shared_ptr<MapArchiveEntry> cell = cellForServer(mapIndex, x, z, "addTempParticle");
-    if (!cell) return;
+    if (!cell || !roomForEffect(*cell)) return false;
     effect->setPermanent(false);
     effect->y = y;
     effect->x = static_cast<float>(x) + 0.5f;
     effect->z = static_cast<float>(z) + 0.5f;
     cell->getParticles().push_back(std::move(effect));
+    return true;
 }
 
 void Map::addLight(int16_t mapIndex, std::shared_ptr<Light> light) {
     if (!light) return;
     std::shared_ptr<MapArchiveEntry> cell = cellForServer(mapIndex, light->x, light->z, "addLight");
     if (!cell) return;
+    if (cell->getLights().size() >= static_cast<size_t>(MAX_CELL_LIGHTS)) {
+        static zun::tools::CapWarning cap("lights of one map cell", MAX_CELL_LIGHTS);
+        cap.dropped();
+        return;
+    }
     cell->getLights().push_back(std::move(light));
 }
 
@@ -216,6 +231,11 @@ void Map::addBullet(const std::shared_ptr<Item>& source, int16_t type, int16_t x
     if (!source) return;
     std::shared_ptr<Map> map = mapOf(source->getWIndex());
     if (!map) return;
+    if (map->bullets3DQueue.size() >= static_cast<size_t>(MAX_BULLETS)) {
+        static zun::tools::CapWarning cap("bullets in flight on one map", MAX_BULLETS);
+        cap.dropped();
+        return;
+    }
     std::shared_ptr<Item> bullet = ItemType::getInstance(quilmar::core::constants::ItemConstants::BULLET_ID, type);
     if (!bullet) return;
     // A flight takes 600 ms whatever its length.
@@ -254,6 +274,7 @@ void Map::preserveParticles(Item& item) {
     if (!cell) return;
     for (const std::shared_ptr<ParticleEffect>& effect : *effects) {
         if (!effect || !effect->isActive()) continue;
+        if (!roomForEffect(*cell)) return;
         effect->getEmitter().setLoops(1);
         effect->setPermanent(false);
         effect->x = static_cast<float>(place->getXIndex()) + static_cast<float>(place->getWidth()) * 0.5f;
@@ -290,6 +311,7 @@ void Map::copyParticlesToMap(Item& item) {
     }
     for (const std::shared_ptr<ParticleEffect>& effect : *effects) {
         if (!effect || !effect->isActive()) continue;
+        if (!roomForEffect(*cell)) return;
         std::shared_ptr<ParticleEffect> copy = effect->deepCopy();
         if (bone != nullptr) {
             copy->x = at.u + bone->loc.x * MODEL_TO_TILE;

@@ -2,13 +2,27 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
 namespace zun::tools {
 
+namespace {
+
+Fatal::ReleaseHook& releaseHook() {
+    static Fatal::ReleaseHook hook = nullptr;
+    return hook;
+}
+
+}  // namespace
+
+void Fatal::setReleaseHook(ReleaseHook hook) { releaseHook() = hook; }
+
 void Fatal::exit(int code) {
+    // Taken first, so an exit from inside the hook does not run it again.
+    if (ReleaseHook hook = std::exchange(releaseHook(), nullptr)) hook();
     Logger::getOutput().flush();
     PrintStream::standardOutput().flush();
     PrintStream::standardError().flush();

@@ -7,9 +7,14 @@ namespace zun::tools {
 // The one way the program ends on a fatal condition.
 class Fatal {
 public:
-    // Flushes the output streams and ends the process with the exit code; the
-    // process-exit hooks (such as SDL's shut-down) run.
+    // Runs the release hook once, flushes the output streams and ends the
+    // process with the exit code; the process-exit hooks (such as SDL's
+    // shut-down) run.
     [[noreturn]] static void exit(int code);
+    // What the program frees on its way out (its caches, images and surfaces),
+    // installed by the layer that owns them; nullptr removes it.
+    using ReleaseHook = void (*)();
+    static void setReleaseHook(ReleaseHook hook);
     // Logs the message as an ERROR line, then exits with the code.
     [[noreturn]] static void error(const std::string& message, int code);
 };

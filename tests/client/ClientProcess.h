@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,6 +88,8 @@ struct RunResult {
     int exitCode;
     std::string output;  // the standard output, then the error stream
     std::string errors;  // the error stream alone
+    // The client's peak resident memory in KiB (the largest of the processes the run waited for).
+    long peakKiB = 0;
 };
 
 // Runs the client in the folder with the arguments and the input steps; the
@@ -97,26 +101,46 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
                            bool onDisplay = false, int limitSeconds = 60) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
-    // A stuck client is killed outright.
-    // The client holds its theme, world and views for its whole life and ends
-    // without unloading them, so a sanitizer build's leak report at its exit
-    // is left out; every other check stays on.
+    // A stuck client is killed outright. A sanitizer build checks for leaks
+    // at the client's exit as well.
     testsupport::TempDir scratch;
     const std::string errorFile = scratch.path() + "/errors";
-    std::string command = "cd '" + folder + "' && ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" SDL_VIDEODRIVER=" +
+    std::string command = "cd '" + folder + "' && SDL_VIDEODRIVER=" +
                           (x11 ? "x11" : "dummy") + " QUILMAR_AUTOPLAY='" + autoplay +
                           "' timeout -s KILL " + std::to_string(limitSeconds) + " '" QUILMAR_BINARY "' " + args +
                           " 2>'" + errorFile + "'";
     RunResult result{-1, "", ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return result;
+    }
     char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n > 0) result.output.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR) break;
+    }
+    close(fds[0]);
+    // The shell's usage takes in its waited-for children: the maximum is the client's peak.
+    int status = 0;
+    struct rusage usage {};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.errors = testsupport::readFile(errorFile);
     result.output += result.errors;
+    result.peakKiB = usage.ru_maxrss;
     return result;
 }
 

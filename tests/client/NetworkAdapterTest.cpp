@@ -35,6 +35,7 @@
 #include "kestavel/Weapon.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "tools/Exception.h"
+#include "tools/CapWarning.h"
 
 namespace {
 
@@ -184,6 +185,20 @@ TEST_F(NetworkAdapterTest, HitsFloatRedNumbersOverThePlayerAndTheOpponent) {
     ASSERT_EQ(monster->getScrollValues().size(), 1u);
     EXPECT_EQ(monster->getScrollValues()[0].getValue(), "7");
     EXPECT_EQ(player->getScrollValues().size(), 1u);
+
+    // A flood of hits floats at most 64 numbers over one character, the first kept, with one warning.
+    zun::tools::CapWarning::resetForTests();
+    testsupport::LogCapture log;
+    for (int32_t i = 0; i < 70; ++i) net().newServerMessage(int32_t{0}, 100 + i, int32_t{1}, int8_t{2});
+    for (int32_t i = 0; i < 70; ++i) net().newServerMessage(int32_t{5}, 200 + i, int32_t{1});
+    ASSERT_EQ(player->getScrollValues().size(), 64u);
+    EXPECT_EQ(player->getScrollValues()[1].getValue(), "100");
+    ASSERT_EQ(monster->getScrollValues().size(), 64u);
+    EXPECT_EQ(monster->getScrollValues()[1].getValue(), "200");
+    const std::string out = log.out.text;
+    const std::string warning = "WARNING: floating texts over one character: more than 64 at once";
+    ASSERT_NE(out.find(warning), std::string::npos) << out;
+    EXPECT_EQ(out.find(warning), out.rfind(warning));
 }
 
 TEST_F(NetworkAdapterTest, ChangeTextsOfSkillsAndAttributes) {
@@ -449,6 +464,32 @@ TEST_F(NetworkAdapterTest, ChatLinesGoToTheirOwnTabWhicheverIsCurrent) {
         EXPECT_EQ(lastLine(c.tab), c.line) << c.what;
         EXPECT_EQ(lastLine(c.current), currentBefore) << c.what;
     }
+
+// A line feed in a server text would start a log line of its own that reads as the client's.
+TEST_F(NetworkAdapterTest, ServerTextsCannotForgeLogLines) {
+    const std::string forged = "hi\n[main / Tue Dec 15 10:00:00 UTC 2026] ERROR: forged\t!";
+    const std::string shown = "hi\\x0A[main / Tue Dec 15 10:00:00 UTC 2026] ERROR: forged\\x09!";
+    character(300, 40)->setName("Ann");
+    EngineFrame::CHAT_BUTTONS->addChatChannel(std::make_shared<quilmar::client::chat::Channel>("Trade", 3));
+    testsupport::LogCapture log;
+    net().chat(3, forged, forged);
+    net().sendMessage(300, forged);
+    net().sendPrivateMessage(904, forged, forged);
+    net().newChatChannel(4, forged);
+    net().sendVIP(77, forged, 0);
+    net().setName(300, forged);
+    net().sendText(forged);
+    net().sendAnswer(forged, 1);
+    net().newServerMessage(2, 0, 0, forged);
+    net().newServerMessage(2, 0, 0, forged, 1);
+    const std::string out = log.out.text;
+    EXPECT_EQ(out.find("\n[main / Tue"), std::string::npos) << out;
+    const char* expected[] = {"chat: 3, ", "sendMessage: 300, ", "sendPrivateMessage: 904, ", "newChatChannel: 4, ",
+                              "sendVIP: 77, ", "setName: (300, ", "(NPC): ", "(Player): ", "(2, 0, 0, "};
+    for (const char* line : expected) EXPECT_TRUE(log.contains(line + shown)) << line << "\n" << out;
+    // The program's own multi-line texts keep their line feeds.
+    zun::tools::Logger::println("first\nsecond");
+    EXPECT_TRUE(log.contains("first\nsecond")) << log.out.text;
 }
 
 TEST_F(NetworkAdapterTest, APrivateMessageOpensATabForItsSender) {

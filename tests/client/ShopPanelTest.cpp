@@ -12,6 +12,7 @@
 #include "gui/KWSlot.h"
 #include "kestavel/Item.h"
 #include "kestavel/Npc.h"
+#include "tools/CapWarning.h"
 
 using quilmar::client::EngineFrame;
 using quilmar::client::shop::HeaderPanel;
@@ -42,6 +43,22 @@ protected:
     std::shared_ptr<ShopPanel> panel = std::make_shared<ShopPanel>();
     std::shared_ptr<zun::kestavel::Npc> npc;
 };
+
+// A catalogue past the cap keeps its first entries and tells of the rest once.
+TEST_F(ShopPanelTest, ACatalogueStopsAtTheShopCap) {
+    panel->show(npc);
+    zun::tools::CapWarning::resetForTests();
+    testsupport::LogCapture log;
+    for (int32_t i = 0; i < ShopPanel::MAX_SHOP_ITEMS + 3; ++i) panel->addShopItem(500, -50001 - i, GRAIN, 1, 15);
+    ASSERT_EQ(entries().size(), static_cast<size_t>(ShopPanel::MAX_SHOP_ITEMS));
+    EXPECT_EQ(entries().front()->getShopItemID(), -50001);
+    EXPECT_EQ(entries().back()->getShopItemID(), -50000 - ShopPanel::MAX_SHOP_ITEMS);
+    // One warning for the three dropped.
+    const std::string warning = "WARNING: entries of one shop: more than 1024 at once, the extra is dropped";
+    const std::string lines = log.lines();
+    ASSERT_NE(lines.find(warning), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(warning), lines.rfind(warning));
+}
 
 TEST_F(ShopPanelTest, CatalogueTakesTheOpenShopsEntriesAndPricesThem) {
     ASSERT_TRUE(npc);

@@ -31,6 +31,7 @@
 #include "kestavel/threedee/Bone.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "tools/CapWarning.h"
 
 using quilmar::core::World;
 using zun::kestavel::FrameBuffer;
@@ -344,6 +345,67 @@ TEST_F(MapLightsTest, BulletsFlyFor600MsWhateverTheDistance) {
     EXPECT_EQ(std::make_tuple(trail->x, trail->y, trail->z, trail->isPermanent(), trail->getEmitter().getLoops()),
               std::make_tuple(20.5f, 5, 10.5f, false, 1));
     EXPECT_EQ(bullet->getParticles()->size(), 2u) << "the item's own list stays";
+}
+
+// How often the text occurs in the log.
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+// What the server can make live is capped per cell, per map and per object:
+// the extra is dropped, what is there stays, and each kind warns once.
+TEST_F(MapLightsTest, EffectsAndLightsOfACellOrObjectStopAtTheirCaps) {
+    zun::tools::CapWarning::resetForTests();
+    testsupport::LogCapture log;
+    auto first = effect(0, 0, 0);
+    EXPECT_TRUE(Map::addTempParticle(2, 40, 3, 0, first));
+    for (int32_t i = 1; i < Map::MAX_CELL_PARTICLES; ++i) EXPECT_TRUE(Map::addTempParticle(2, 40, 3, 0, effect(0, 0, 0)));
+    EXPECT_FALSE(Map::addTempParticle(2, 40, 3, 0, effect(0, 0, 0)));
+    EXPECT_FALSE(Map::addTempParticle(2, 63, 31, 0, effect(0, 0, 0))) << "the same cell";
+    EXPECT_TRUE(Map::addTempParticle(2, 31, 3, 0, effect(0, 0, 0))) << "the cell beside it";
+    const auto kept = effectsOfCell(*map, 40, 3);
+    ASSERT_EQ(kept.size(), static_cast<size_t>(Map::MAX_CELL_PARTICLES));
+    EXPECT_EQ(kept.front(), first);
+    // Effects an object leaves behind count as well.
+    auto player = Player::createUntyped(8, "");
+    player->forcePos(2, 41, 4, 0);
+    player->addParticle(effect(0, 0, 0, true));
+    Map::preserveParticles(*player);
+    Map::copyParticlesToMap(*player);
+    EXPECT_EQ(effectsOfCell(*map, 40, 3).size(), static_cast<size_t>(Map::MAX_CELL_PARTICLES));
+
+    for (int32_t i = 0; i < Map::MAX_CELL_LIGHTS + 2; ++i)
+        Map::addLight(2, std::make_shared<Light>(33.5f, 0.0f, 2.5f, 0xFFFFFF, int16_t(10)));
+    EXPECT_EQ(map->getArchive()->getEntry(33, 2)->getLights().size(), static_cast<size_t>(Map::MAX_CELL_LIGHTS));
+
+    // An object's own effects: 32 at most, the first kept.
+    const auto own = player->getParticles()->front();
+    for (int32_t i = 0; i < 33; ++i) player->addParticle(effect(0, 0, 0));
+    EXPECT_EQ(player->getParticles()->size(), 32u);
+    EXPECT_EQ(player->getParticles()->front(), own);
+    auto other = Player::createUntyped(9, "");
+    for (int32_t i = 0; i < 33; ++i) other->addParticle(effect(0, 0, 0));
+    EXPECT_EQ(other->getParticles()->size(), 32u);
+
+    const std::string out = log.out.text;
+    EXPECT_EQ(occurrences(out, "WARNING: particle effects of one map cell: more than 128 at once"), 1u) << out;
+    EXPECT_EQ(occurrences(out, "WARNING: lights of one map cell: more than 128 at once"), 1u) << out;
+    EXPECT_EQ(occurrences(out, "WARNING: particle effects of one object: more than 32 at once"), 1u) << out;
+}
+
+TEST_F(MapLightsTest, BulletsInFlightStopAtTheMapsCap) {
+    writeTypes(dir);
+    auto shooter = zun::kestavel::ItemType::getInstance(7, 40);
+    ASSERT_TRUE(shooter);
+    shooter->forcePos(2, 10, 10, 0);
+    zun::tools::CapWarning::resetForTests();
+    testsupport::LogCapture log;
+    for (int32_t i = 0; i < Map::MAX_BULLETS + 2; ++i) Map::addBullet(shooter, 40, static_cast<int16_t>(11 + i % 20), 10, 5);
+    ASSERT_EQ(map->bullets3DQueue.size(), static_cast<size_t>(Map::MAX_BULLETS));
+    EXPECT_EQ(map->bullets3DQueue.front()->getXIndex(), 11);
+    EXPECT_EQ(occurrences(log.out.text, "WARNING: bullets in flight on one map: more than 256 at once"), 1u);
 }
 
 TEST_F(MapLightsTest, AnItemsEffectsAreCopiedToWhereItLiesOrWhoHoldsIt) {

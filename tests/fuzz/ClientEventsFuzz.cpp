@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "client/ClientRelease.h"
 #include "client/EngineFrame.h"
 #include "client/NetworkAdapter.h"
 #include "client/login/LoginDialog.h"
@@ -55,6 +56,8 @@ zun::kestavel::GameLoop* setUp() {
     static zun::kestavel::GameLoop* loop = nullptr;
     if (loop != nullptr) return loop;
     std::atexit(tellApplied);
+    // The client's caches and surfaces are freed at the end as the program frees them.
+    std::atexit(quilmar::client::ClientRelease::run);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char folder[] = "/tmp/clientevents-XXXXXX";

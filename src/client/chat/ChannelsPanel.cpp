@@ -5,6 +5,7 @@
 #include "client/chat/ChatButtons.h"
 #include "gui/layout/KWFlowLayoutManager.h"
 #include "network/client/ServerEventDispatcher.h"
+#include "tools/CapWarning.h"
 
 namespace quilmar::client::chat {
 
@@ -17,6 +18,11 @@ ChannelsPanel::ChannelsPanel() : KWContainer(zun::gui::layout::KWFlowLayoutManag
 ChannelsPanel::~ChannelsPanel() = default;
 
 void ChannelsPanel::addChatChannel(const std::string& name, int8_t channel) {
+    if (components.size() >= static_cast<size_t>(MAX_CHANNELS)) {
+        static zun::tools::CapWarning cap("chat channels of the channel list", MAX_CHANNELS);
+        cap.dropped();
+        return;
+    }
     auto button = std::make_shared<Channel>(name, channel);
     button->setSize(108, 20);
     button->addActionListener(this);
@@ -30,7 +36,7 @@ void ChannelsPanel::actionPerformed(zun::gui::event::KWActionEvent& event) {
             continue;
         const auto& bar = EngineFrame::CHAT_BUTTONS;
         if (!bar || bar->getChannel(button->getName())) return;
-        bar->addChatChannel(button);
+        if (!bar->addChatChannel(button)) return;
         if (EngineFrame::sed != nullptr) EngineFrame::sed->channelLogin(button->getChannel());
         return;
     }

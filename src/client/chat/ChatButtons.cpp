@@ -13,6 +13,7 @@
 #include "client/chat/VIPChannel.h"
 #include "gui/layout/KWFlowLayoutManager.h"
 #include "network/client/ServerEventDispatcher.h"
+#include "tools/CapWarning.h"
 
 namespace quilmar::client::chat {
 
@@ -28,13 +29,22 @@ ChatButtons::ChatButtons() : KWContainer(zun::gui::layout::KWFlowLayoutManager::
 
 ChatButtons::~ChatButtons() = default;
 
+bool ChatButtons::hasRoom() const {
+    if (components.size() < static_cast<size_t>(MAX_TABS)) return true;
+    static zun::tools::CapWarning cap("chat tabs", MAX_TABS);
+    cap.dropped();
+    return false;
+}
+
 std::shared_ptr<VIPChannel> ChatButtons::addVIPChannel(const std::shared_ptr<VIP>& vip) {
+    if (!hasRoom()) return nullptr;
     auto tab = std::make_shared<VIPChannel>(vip);
     addChannel(tab);
     return tab;
 }
 
 std::shared_ptr<ChatChannel> ChatButtons::addChatChannel(const std::shared_ptr<Channel>& channel) {
+    if (!hasRoom()) return nullptr;
     auto tab = std::make_shared<ChatChannel>(channel);
     addChannel(tab);
     return tab;

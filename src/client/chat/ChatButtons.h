@@ -23,12 +23,15 @@ class ChatButtons : public zun::gui::KWContainer,
                     public zun::gui::event::KWActionListener,
                     public zun::gui::event::KWMouseListener {
 public:
+    // The tabs the bar holds at once, "Default" included; no tab is added past it.
+    static constexpr int32_t MAX_TABS = 64;
+
     ChatButtons();
     ~ChatButtons() override;
 
-    // A new private tab for the friend, added and selected.
+    // A new private tab for the friend, added and selected; null when the bar is full.
     virtual std::shared_ptr<VIPChannel> addVIPChannel(const std::shared_ptr<VIP>& vip);
-    // A new channel tab, added and selected.
+    // A new channel tab, added and selected; null when the bar is full.
     virtual std::shared_ptr<ChatChannel> addChatChannel(const std::shared_ptr<Channel>& channel);
     // Closes every tab of that name except "Default".
     virtual void removeChannel(const std::string& name);
@@ -60,6 +63,8 @@ public:
     virtual void removeChannel(const DefaultChannel* tab);
 
 private:
+    // Whether the bar takes one more tab; the first refusal is logged.
+    bool hasRoom() const;
     // The bar's tab that is that component, or null.
     std::shared_ptr<DefaultChannel> findTab(const void* component) const;
 

@@ -12,6 +12,7 @@
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "network/client/ServerEventDispatcher.h"
+#include "tools/CapWarning.h"
 
 namespace quilmar::client::chat {
 
@@ -52,6 +53,11 @@ VIPChannelPanel::VIPChannelPanel() : KWContainer(zun::gui::layout::KWFlowLayoutM
 VIPChannelPanel::~VIPChannelPanel() = default;
 
 void VIPChannelPanel::addVIP(int64_t id, const std::string& name, int8_t status) {
+    if (VIPs->getComponents().size() >= static_cast<size_t>(MAX_VIPS)) {
+        static zun::tools::CapWarning cap("friends of the friends list", MAX_VIPS);
+        cap.dropped();
+        return;
+    }
     auto entry = std::make_shared<VIP>(id, name, status);
     entry->addActionListener(this);
     VIPs->add(entry);

@@ -19,10 +19,14 @@ class VIP;
 // The friends list: the field for adding a friend over the list entries.
 class VIPChannelPanel : public zun::gui::KWContainer, public zun::gui::event::KWActionListener {
 public:
+    // The entries the friends list holds at once; more are dropped.
+    static constexpr int32_t MAX_VIPS = 1024;
+
     VIPChannelPanel();
     ~VIPChannelPanel() override;
 
-    // Appends an entry for the friend (duplicates included) and lays out.
+    // Appends an entry for the friend (duplicates included) and lays out;
+    // dropped past MAX_VIPS.
     virtual void addVIP(int64_t id, const std::string& name, int8_t status);
     // Removes the first entry with that id and lays out.
     virtual void removeVIP(int64_t id);

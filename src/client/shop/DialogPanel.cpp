@@ -9,6 +9,7 @@
 #include "gui/layout/KWFlowLayoutManager.h"
 #include "kestavel/Npc.h"
 #include "network/client/ServerEventDispatcher.h"
+#include "tools/LogText.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client::shop {
@@ -69,7 +70,8 @@ void DialogPanel::setNpcText(const std::string& text) {
 
 void DialogPanel::setAnswer(const std::string& text, int32_t actionId) {
     if (currentButton < 0 || currentButton >= ANSWER_COUNT) {
-        Logger::println("DialogPanel: answer \"" + text + "\" beyond the fifth ignored", Logger::INFO);
+        Logger::println("DialogPanel: answer \"" + zun::tools::LogText::escapeAll(text) + "\" beyond the fifth ignored",
+                        Logger::INFO);
         return;
     }
     const auto& answer = answers[currentButton];

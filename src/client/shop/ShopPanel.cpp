@@ -17,6 +17,7 @@
 #include "kestavel/Npc.h"
 #include "kestavel/Player.h"
 #include "network/client/ServerEventDispatcher.h"
+#include "tools/CapWarning.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client::shop {
@@ -59,6 +60,11 @@ void ShopPanel::addShopItem(int64_t npcId, int64_t shopItemId, int16_t type, int
     if (shopItemId > quilmar::core::constants::ItemConstants::FIRST_SHOP_ITEM_ID) {
         Logger::println("ShopPanel: shop item id " + std::to_string(shopItemId) + " is not a shop item id, skipped",
                         Logger::WARNING);
+        return;
+    }
+    if (shopitems->getSlots()->getComponents().size() >= static_cast<size_t>(MAX_SHOP_ITEMS)) {
+        static zun::tools::CapWarning cap("entries of one shop", MAX_SHOP_ITEMS);
+        cap.dropped();
         return;
     }
     std::shared_ptr<Shopslot> slot;

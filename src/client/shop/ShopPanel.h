@@ -23,12 +23,16 @@ class ShopPanel : public zun::gui::KWContainer {
 public:
     using NpcPtr = std::shared_ptr<zun::kestavel::Npc>;
 
+    // The catalogue entries one shop shows at once; more are dropped.
+    static constexpr int32_t MAX_SHOP_ITEMS = 1024;
+
     ShopPanel();
     ~ShopPanel() override;
 
     // Opens the shop of the NPC and asks the server for its catalogue.
     virtual void show(const NpcPtr& npc);
-    // One catalogue entry from the server; ignored unless it is for the open shop.
+    // One catalogue entry from the server; ignored unless it is for the open
+    // shop, and dropped past MAX_SHOP_ITEMS.
     virtual void addShopItem(int64_t npcId, int64_t shopItemId, int16_t type, int16_t menge, int32_t price);
     // The price of a catalogue entry of the open shop, or -1.
     virtual int32_t getSellPrice(int64_t npcId, int64_t shopItemId);
