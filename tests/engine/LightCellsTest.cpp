@@ -18,7 +18,6 @@
 #include "kestavel/lighting/LightCell.h"
 #include "kestavel/lighting/LightingKernel.h"
 #include "kestavel/lighting/Sun.h"
-#include "support/SDLSupport.h"
 
 using zun::kestavel::FrameBuffer;
 using zun::kestavel::Map;
@@ -609,10 +608,11 @@ extern "C" void __wrap_SDL_UnlockSurface(SDL_Surface* surface) {
 // Surfaces that must be locked are locked for the relighting and unlocked in
 // the order colour, depth, render.
 TEST(LightCellsTest, RelightingUnlocksColourDepthAndRenderInThatOrder) {
-    ASSERT_TRUE(testsupport::startDisplay());  // locking such a surface asks the video driver
+    // A surface with an offset must be locked (SDL adds the offset to the pixel
+    // pointer while locked): one spare row ahead, the picture below it.
     auto surface = [] {
-        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 16, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
-        if (s != nullptr) s->flags |= SDL_ASYNCBLIT;  // SDL's must-lock test now asks for a lock
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 17, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
+        if (s != nullptr) s->h = 16, s->offset = s->pitch;
         return s;
     };
     SDL_Surface* c = surface();
@@ -632,7 +632,7 @@ TEST(LightCellsTest, RelightingUnlocksColourDepthAndRenderInThatOrder) {
         EXPECT_EQ(c->locked + d->locked + r->locked, 0);
     }
     for (SDL_Surface* s : {c, d, r}) {
-        s->flags &= ~SDL_ASYNCBLIT;
+        s->offset = 0, s->h = 17;
         SDL_FreeSurface(s);
     }
 }
