@@ -105,10 +105,9 @@ void ItemSlot::paint(zun::kestavel::FrameBuffer& fb) {
     else if (owner && owner->isPlayer()) {
         const std::shared_ptr<ItemSlot>& weaponView = EngineFrame::ITEM_SLOTS[CharacterSlots::WEAPON];
         ItemPtr weapon = weaponView ? weaponView->getItem() : nullptr;
-        if (weapon && weapon->isWeapon()) {
-            auto* w = dynamic_cast<zun::kestavel::Weapon*>(weapon.get());
-            if (w != nullptr && w->requiresSlot(index)) colour = BG_BLOCKED;
-        }
+        // Any weapon kind, distance weapons included, as the put rule counts it.
+        auto* w = dynamic_cast<zun::kestavel::Weapon*>(weapon.get());
+        if (w != nullptr && w->requiresSlot(index)) colour = BG_BLOCKED;
     }
     setBgColor(colour);
     KWSlot::paint(fb);

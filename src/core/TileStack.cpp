@@ -51,15 +51,34 @@ void TileStack::add(Element tile) {
     ++used;
 }
 
+void TileStack::addAll(const std::vector<Element>& newTiles) {
+    Guard guard(lock);
+    int64_t wanted = used;
+    for (const Element& tile : newTiles)
+        if (tile) ++wanted;
+    if (wanted > std::numeric_limits<int32_t>::max() - INCREASE) return;
+    if (wanted > capacity) increaseStack(static_cast<int32_t>(wanted));
+    for (const Element& tile : newTiles)
+        if (tile) tiles[static_cast<size_t>(used++)] = tile;
+}
+
 void TileStack::increaseStack() {
     Guard guard(lock);
-    std::vector<Element> grown(static_cast<size_t>(capacity) + INCREASE);
+    increaseStack(capacity + INCREASE);
+}
+
+void TileStack::increaseStack(int32_t wanted) {
+    Guard guard(lock);
+    if (wanted <= capacity) return;
+    const int32_t steps = (wanted - capacity + INCREASE - 1) / INCREASE;
+    const int32_t grownCapacity = capacity + steps * INCREASE;
+    std::vector<Element> grown(static_cast<size_t>(grownCapacity));
     if (capacity > 0) {
         zun::tools::Logger::println(getClassName() + ".oldCapacity: " + std::to_string(capacity));
         for (int32_t i = 0; i < capacity; ++i) grown[static_cast<size_t>(i)] = std::move(tiles[static_cast<size_t>(i)]);
     }
     tiles = std::move(grown);
-    capacity += INCREASE;
+    capacity = grownCapacity;
 }
 
 void TileStack::remove(const CollisionDataInterface& cd) {

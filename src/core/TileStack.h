@@ -32,9 +32,15 @@ public:
     // Appends tile, growing the array first when it is full; no duplicate test.
     // A null tile is ignored.
     void add(Element tile);
+    // Appends the tiles in order (nulls left out), growing the array at most
+    // once, to the next multiple of INCREASE that holds them all.
+    void addAll(const std::vector<Element>& newTiles);
     // Grows the array by INCREASE; from a capacity above 0 it logs INFO
     // "<class name>.oldCapacity: <old capacity>".
     void increaseStack();
+    // Grows the array by INCREASE steps until it holds at least wanted elements,
+    // in one allocation and with one growth line.
+    void increaseStack(int32_t wanted);
     // Removes the first element that is the very object cd; nothing when there is none.
     void remove(const collision::CollisionDataInterface& cd);
     // Moves the later elements one place down. Raises IndexOutOfBoundsException

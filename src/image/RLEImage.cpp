@@ -80,10 +80,19 @@ bool RLEImage::buildSpanTable(const uint32_t* stream, size_t length, const uint3
         bool open = false;  // whether the last word read was drawn
         while (column < width && i < length) {
             if (stream[i] != 0) {
-                if (open)
+                if (open) {
                     ++spans.back().length;
-                else
+                } else {
+                    // Each span of rows that do not share words holds a word of
+                    // its own; more spans than words means rows read the same
+                    // words again, and the table would outgrow the stream.
+                    if (spans.size() >= length) {
+                        spans = {};
+                        rowSpans = {};
+                        return false;
+                    }
                     spans.push_back({static_cast<uint16_t>(column), 1, static_cast<uint32_t>(i)});
+                }
                 open = true;
                 ++column;
                 ++i;

@@ -42,7 +42,8 @@ struct RLEImage {
     // The span table of any RLE stream (row starts as unsigned words, so a
     // negative signed offset lies past the stream): spans and, per row, the
     // index of its first span, with one closing entry. False, both left
-    // empty, for a stream of 2^32 words or more or a width above 65535.
+    // empty, for a stream of 2^32 words or more, a width above 65535, or rows
+    // whose spans would outnumber the stream's words (rows sharing words).
     static bool buildSpanTable(const uint32_t* stream, size_t length, const uint32_t* offsets, size_t rows,
                                uint64_t width, std::vector<Span>& spans, std::vector<uint32_t>& rowSpans);
     // Whether the span table was built for the present stream and rows.

@@ -19,6 +19,10 @@
 namespace quilmar::core::collision {
 class CollisionInterface;
 }
+namespace quilmar::core::interfaces {
+class ContainerInterface;
+class PlayerInterface;
+}  // namespace quilmar::core::interfaces
 
 namespace zun::image {
 class Bitmap;
@@ -239,6 +243,10 @@ public:
     void setFlavour(int32_t) override {}
     void removeItem() override {}
     void sendMengeToPlayersInView() override {}
+    // Announcing a new object to a player (and its container slot) is the
+    // server's duty; the client has no one to tell.
+    virtual void sendNewItem(quilmar::core::interfaces::PlayerInterface*, quilmar::core::interfaces::ContainerInterface*,
+                             int16_t, bool) {}
 
     // --- map entry
     float getU() const override { return static_cast<float>(xIndex); }

@@ -1,5 +1,6 @@
 #include "kestavel/Map.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/KarmaParser.h"
@@ -10,6 +11,7 @@
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/MapArchive.h"
+#include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Player.h"
 #include "kestavel/Model.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -69,6 +71,22 @@ std::shared_ptr<Map> Map::readMap(int16_t index, const std::string& path) {
 
 Map::Map(int16_t index, std::string path) : name(std::move(path)), mapIndex(index) {}
 
+Map::Map() { parseOnlyGroups = true; }
+
+Map::Map(std::string mapName, int32_t mapWidth, int32_t mapDepth, const quilmar::core::math::TileView& view,
+         std::shared_ptr<lighting::Sun> mapSun)
+    : name(std::move(mapName)), width(mapWidth), depth(mapDepth), tileView(view), sun(std::move(mapSun)) {
+    threedee::ThreeDeeFrameBuffer::calcPhongMap(tileView->getView());
+}
+
+std::shared_ptr<Map> Map::create(std::string mapName, int32_t mapWidth, int32_t mapDepth,
+                                 const quilmar::core::math::TileView& view, std::shared_ptr<lighting::Sun> mapSun) {
+    quilmar::core::World::getWorld().clear();
+    auto map = std::make_shared<Map>(std::move(mapName), mapWidth, mapDepth, view, std::move(mapSun));
+    quilmar::core::World::getWorld().add(map);
+    return map;
+}
+
 void Map::newBlock(std::shared_ptr<Block> block) {
     if (!block) return;
     const std::string& blockName = block->getName();
@@ -114,7 +132,15 @@ void Map::parseView(const Block& block) {
     const auto y = readTriple(block, "y");
     const auto z = readTriple(block, "z");
     quilmar::core::math::Matrix view(x[0], x[1], x[2], y[0], y[1], y[2], z[0], z[1], z[2], 0.0f, 0.0f, 0.0f);
-    tileView.emplace(view, gridSize, zoom);
+    const quilmar::core::math::TileView candidate(view, gridSize, zoom);
+    // Steps beyond MAX_TILE_STEP would carry the screen arithmetic of a large map past 32 bits.
+    for (int32_t step : {candidate.getUx(), candidate.getUy(), candidate.getVx(), candidate.getVy()}) {
+        if (step > MAX_TILE_STEP || step < -MAX_TILE_STEP)
+            throw zun::tools::NumberFormatException(block.getName() + ": tile step " + std::to_string(step) +
+                                                    " of the view lies outside -" + std::to_string(MAX_TILE_STEP) +
+                                                    " .. " + std::to_string(MAX_TILE_STEP));
+    }
+    tileView.emplace(candidate);
     threedee::ThreeDeeFrameBuffer::calcPhongMap(tileView->getView());
 }
 
@@ -199,6 +225,17 @@ bool Map::isCompleteleyOutside(const Model& model, int32_t x, int32_t z) const {
     const int64_t top = std::max<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth(), 0);
     const int64_t bottom = std::min<int64_t>(int64_t{z} + model.getDepth() - model.getShadowDepth() + model.getDepth(), depth);
     return right - left <= 0 || bottom - top <= 0;
+}
+
+bool Map::isEntryCompletelyOutside(const MapArchiveEntry&, const FrameBuffer& fbDiffuse, int32_t x0, int32_t y0,
+                                   int32_t ux, int32_t uy, int32_t vx, int32_t vy) {
+    constexpr int64_t SIDE = MapArchiveEntry::GRID_SIZE;
+    // The four corners; the parallelogram is outside when its bounding box is.
+    const int64_t xs[4] = {x0, x0 + SIDE * ux, x0 + SIDE * vx, x0 + SIDE * (int64_t{ux} + vx)};
+    const int64_t ys[4] = {y0, y0 + SIDE * uy, y0 + SIDE * vy, y0 + SIDE * (int64_t{uy} + vy)};
+    const auto [minX, maxX] = std::minmax({xs[0], xs[1], xs[2], xs[3]});
+    const auto [minY, maxY] = std::minmax({ys[0], ys[1], ys[2], ys[3]});
+    return maxX < 0 || minX >= fbDiffuse.width || maxY < 0 || minY >= fbDiffuse.height;
 }
 
 int32_t Map::getNumParticles() {

@@ -117,6 +117,8 @@ public:
     static constexpr int32_t ALPHA_QUEUE_SIZE = 1024;
     static constexpr uint32_t SELECTION_MASK = 0xFFD05050u;
     static constexpr int32_t SHINY_ALPHA_VALUE = 110;
+    // The opacity of a hidden model entry drawn by drawDirtyHiddenModelEntry.
+    static constexpr int32_t HIDDEN_MODEL_ALPHA = 32;
     // The lights and particle effects of this frame; the first numLights and
     // numParticles slots are valid.
     static inline std::array<std::shared_ptr<lighting::Light>, MAX_LIGHTS> lights{};
@@ -144,6 +146,18 @@ public:
 
     // An empty map with that index and name; readMap registers it.
     Map(int16_t index, std::string path);
+    // Editor forms. Map(): no index, no name, reading only "Groups" blocks.
+    // Map(name, width, depth, view, sun): a new map of that size, projection and
+    // sun, with the normal table built from the view; create() also empties the
+    // World registry and registers it (the registry holds maps by shared owner).
+    Map();
+    Map(std::string name, int32_t width, int32_t depth, const quilmar::core::math::TileView& view,
+        std::shared_ptr<lighting::Sun> sun);
+    static std::shared_ptr<Map> create(std::string name, int32_t width, int32_t depth,
+                                       const quilmar::core::math::TileView& view, std::shared_ptr<lighting::Sun> sun);
+    // The most pixels one tile step of a view may span along either screen axis:
+    // a map of the largest size then keeps its screen arithmetic inside 32 bits.
+    static constexpr int32_t MAX_TILE_STEP = 16384;
 
     void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
     void parseHeader(const zun::tools::parser::Block& block);
@@ -200,6 +214,10 @@ public:
     static int32_t getMinAlpha(const quilmar::core::MapEntryCore& entry);
     // Whether no tile of the model placed at (x, z) lies on the map.
     bool isCompleteleyOutside(const Model& model, int32_t x, int32_t z) const;
+    // Whether the screen parallelogram of a map cell, spanned by 32 tiles along
+    // U (ux, uy) and V (vx, vy) from (x0, y0), lies wholly outside fbDiffuse.
+    static bool isEntryCompletelyOutside(const MapArchiveEntry& cell, const FrameBuffer& fbDiffuse, int32_t x0,
+                                         int32_t y0, int32_t ux, int32_t uy, int32_t vx, int32_t vy);
 
     bool parseOnlyGroups = false;
     bool clearBackgrounds = false;
@@ -321,6 +339,9 @@ public:
                                                   zun::image::Bitmap& bitmap, zun::image::Bitmap& depthMap,
                                                   int32_t minX, int32_t minY);
     void drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me);
+    // Draws an entry's dirty cells faintly (HIDDEN_MODEL_ALPHA; with the tint
+    // when selected), occludees also into the x-ray planes. Offered for editors.
+    void drawDirtyHiddenModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me);
     void drawDirtyAlphaEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, AlphaEntry& ae);
     // The model an entry is drawn with: the shape shifter's alternate while the player stands under it.
     std::shared_ptr<Model> drawnModel(const quilmar::core::MapEntryCore& me) const;
@@ -565,7 +586,7 @@ private:
     std::optional<quilmar::core::math::TileView> tileView;
     std::shared_ptr<lighting::Sun> sun;
     std::shared_ptr<MapArchive> archive;
-    int16_t mapIndex;
+    int16_t mapIndex = 0;
     std::vector<quilmar::core::Karmastone> karmastones;
 };
 

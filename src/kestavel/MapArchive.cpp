@@ -114,19 +114,29 @@ MapArchive::MapArchive(const std::string& name, const std::string& tocName, int3
         Logger::println("MapArchive '" + this->name + "': map size " + std::to_string(mapWidth) + " x " +
                             std::to_string(mapDepth) + " is outside 0 .. 32767; cells are kept for the part inside",
                         Logger::WARNING);
-    toc.assign(static_cast<size_t>(width) * static_cast<size_t>(depth) * 2, EMPTY_ENTRY);
     loadTOC();
 }
 
 void MapArchive::loadTOC() {
+    // The table holds the pairs the file gives, up to the last cell that has a
+    // record; every cell beyond it is empty. Only the map's cells are read.
+    toc.clear();
+    sortedOffsets.clear();
     std::error_code error;
     if (!std::filesystem::is_regular_file(tocName, error)) return;
+    const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(depth);
     try {
-        std::optional<std::vector<uint8_t>> bytes = zun::tools::IOTools::loadBytes(std::filesystem::path(tocName));
-        if (!bytes) throw IOException("could not read '" + tocName + "'");
-        BigEndianCursor in(bytes->data(), bytes->size());
+        const uintmax_t fileSize = std::filesystem::file_size(tocName, error);
+        if (error) throw IOException("could not read '" + tocName + "': " + error.message());
+        const size_t pairs = static_cast<size_t>(std::min<uintmax_t>(fileSize / 8, cells));
+        std::vector<uint8_t> bytes(pairs * 8);
+        std::ifstream in(tocName, std::ios::binary);
+        if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+            throw IOException("could not read '" + tocName + "'");
+        BigEndianCursor cursor(bytes.data(), bytes.size());
+        toc.assign(pairs * 2, EMPTY_ENTRY);
         for (size_t i = 0; i < toc.size(); ++i) {
-            int32_t value = in.readInt();
+            int32_t value = cursor.readInt();
             // An offset below -1 can lie nowhere in the archive: the cell is empty.
             if ((i & 1) == 0 && value < EMPTY_ENTRY) {
                 Logger::println("MapArchive '" + tocName + "': cell " + std::to_string(i / 2) + " has offset " +
@@ -136,14 +146,25 @@ void MapArchive::loadTOC() {
             }
             toc[i] = value;
         }
+        if (pairs < cells)
+            throw IOException("'" + tocName + "' ends after " + std::to_string(pairs) + " of " + std::to_string(cells) +
+                              " cells; the others stay empty");
     } catch (const std::exception& e) {
         Logger::println(e);
     }
-    sortedOffsets.clear();
+    size_t used = toc.size();
+    while (used >= 2 && toc[used - 2] == EMPTY_ENTRY) used -= 2;
+    toc.resize(used);
+    toc.shrink_to_fit();
     for (size_t i = 0; i < toc.size(); i += 2)
         if (toc[i] != EMPTY_ENTRY) sortedOffsets.push_back(toc[i]);
     std::sort(sortedOffsets.begin(), sortedOffsets.end());
     sortedOffsets.erase(std::unique(sortedOffsets.begin(), sortedOffsets.end()), sortedOffsets.end());
+}
+
+int32_t MapArchive::getOffset(int32_t cell) const {
+    const size_t slot = static_cast<size_t>(cell) * 2;
+    return cell >= 0 && slot < toc.size() ? toc[slot] : EMPTY_ENTRY;
 }
 
 int32_t MapArchive::calcIndex(float u, float v) const {
@@ -183,8 +204,7 @@ std::shared_ptr<MapArchiveEntry> MapArchive::loadEntry(int16_t x, int16_t z, int
     if (found != cache.end()) return found->second;
     if (static_cast<int64_t>(cache.size()) >= MAX_CACHE_ENTRIES()) clearCache();
 
-    const size_t slot = static_cast<size_t>(index) * 2;
-    const int32_t offset = (index >= 0 && slot < toc.size()) ? toc[slot] : EMPTY_ENTRY;
+    const int32_t offset = getOffset(index);
     std::shared_ptr<MapArchiveEntry> entry;
     if (offset != EMPTY_ENTRY) {
         std::vector<uint8_t> bytes;

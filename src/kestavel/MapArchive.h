@@ -76,8 +76,9 @@ public:
     MapArchive(const std::string& name, const std::string& tocName, int32_t mapWidth, int32_t mapDepth,
                int32_t mapVersion);
 
-    // Reads one offset pair per cell; a missing file leaves every cell empty,
-    // a short or unreadable one is logged and leaves the unread cells empty.
+    // Reads one offset pair per cell, no further than the map's cells; a missing
+    // file leaves every cell empty, a short or unreadable one is logged (naming
+    // the file) and leaves the unread cells empty.
     void loadTOC();
     int32_t calcIndex(float u, float v) const;
     // The cell holding tile (x, z), loaded when not cached; null for a tile off the map.
@@ -113,7 +114,10 @@ public:
     const std::string& getTOCName() const { return tocName; }
     int32_t getWidth() const { return width; }
     int32_t getDepth() const { return depth; }
+    // The offset pairs read, up to the last cell with a record; cells beyond are empty.
     const std::vector<int32_t>& getTOC() const { return toc; }
+    // The cell's record offset, EMPTY_ENTRY for an empty cell or one beyond the table.
+    int32_t getOffset(int32_t cell) const;
     const std::map<int32_t, std::shared_ptr<MapArchiveEntry>>& getCache() const { return cache; }
     const ModelEntryList& getLoadedModelEntries() const { return loadedModelEntries; }
     // The player tile the cache policy measures from; the engine's local player by default.

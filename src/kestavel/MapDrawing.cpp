@@ -256,6 +256,39 @@ void Map::drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapE
     });
 }
 
+void Map::drawDirtyHiddenModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapEntryCore& me) {
+    std::shared_ptr<Model> model = drawnModel(me);
+    if (!model || model->is3D()) return;
+    const std::shared_ptr<Bitmap>& colour = model->diffuseMapRef(0);
+    const std::shared_ptr<Bitmap>& depth = model->depthMapRef(0);
+    if (!colour || !depth) return;
+    const int32_t x = me.getSx() + restPlayerX;
+    const int32_t y = me.getSy() + restPlayerY;
+    const int32_t w = me.getSw();
+    const int32_t h = me.getSh();
+    if (fbDiffuse.isRegionCompletelyOutside(x, y, w, h)) return;
+    const int32_t z = me.getSz() + restPlayerZ;
+    const int32_t mask = getEntryMask(me);
+    // A hidden entry shows faintly; a selected one is drawn with its tint instead.
+    auto blit = [&](FrameBuffer& target, FrameBuffer& depthPlane, int32_t sx, int32_t sy) {
+        if (mask == NO_MASK)
+            target.blitBitmapDepthBuffered_Alpha(depthPlane, sx, sy, z, *colour, *depth, HIDDEN_MODEL_ALPHA);
+        else
+            target.blitBitmapDepthBuffered(depthPlane, sx, sy, z, *colour, *depth, static_cast<uint32_t>(mask));
+    };
+    const bool xRay = isPlayerOccluded && me.isOccludee();
+    forEachDirtyRun(fbDiffuse, x, y, w, h, [&](int32_t cx0, int32_t cx1, int32_t cy) {
+        fbDiffuse.setClipRect(cx0, cy, cx1 + CELL, cy + CELL);
+        blit(fbDiffuse, fbDepth, x, y);
+        int32_t first = 0, last = 0;
+        if (!xRay || !xRayPart(cx0, cx1, cy, first, last)) return;
+        FrameBuffer& xMap = Kestavel::XRAY_MAP();
+        xMap.setClipRect(first - Kestavel::XRAY_X0, cy - Kestavel::XRAY_Y0, last + CELL - Kestavel::XRAY_X0,
+                         cy + CELL - Kestavel::XRAY_Y0);
+        blit(xMap, Kestavel::XRAY_DEPTH_MAP(), x - Kestavel::XRAY_X0, y - Kestavel::XRAY_Y0);
+    });
+}
+
 void Map::drawDirtyShadowEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, MapEntryCore& me) {
     std::shared_ptr<Model> model = drawnModel(me);
     if (!model) return;

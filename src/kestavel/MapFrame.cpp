@@ -171,7 +171,7 @@ void Map::draw(ItemList& items) {
             FrameBuffer::copy(*fbRendered, 32 + restPlayerX, 32 + restPlayerY, engine->getWidth(),
                               engine->getHeight(), *screen, engine->getAbsX(), engine->getAbsY());
         for (int32_t i = 0; i < numParticles; ++i)
-            if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*tileView, *screen, *fbDepth);
+            if (particles[static_cast<size_t>(i)]) particles[static_cast<size_t>(i)]->paint(*this, *screen, *fbDepth);
     }
     fbDiffuse->clearDirtyRegions();
     frameTimes.present = nanoTime() - t4;

@@ -273,7 +273,18 @@ void Model::parseCollisionData(const Block& block) {
             if (entry == nullptr) continue;
             TileStack& column = *colData[static_cast<size_t>(x + z * w)];
             const std::string value = entry->getString();
-            for (std::string_view element : tokens(value)) {
+            const std::vector<std::string_view> elements = tokens(value);
+            if (elements.size() > static_cast<size_t>(MAX_STACK_ENTRIES)) {
+                const std::string text = "Model '" + name + "': stack" + std::to_string(x) + "x" + std::to_string(z) +
+                                         " has " + std::to_string(elements.size()) + " entries, more than " +
+                                         std::to_string(MAX_STACK_ENTRIES);
+                Logger::println(text, Logger::ERROR);
+                throw IllegalArgumentException(text);
+            }
+            // Collected first, so that the column grows once.
+            std::vector<TileStack::Element> collected;
+            collected.reserve(elements.size());
+            for (std::string_view element : elements) {
                 int32_t values[3];
                 size_t start = 0;
                 for (int32_t k = 0; k < 3; ++k) {
@@ -285,8 +296,9 @@ void Model::parseCollisionData(const Block& block) {
                     start = comma == std::string_view::npos ? element.size() + 1 : comma + 1;
                 }
                 if (values[2] != 0)
-                    column.add(std::make_shared<modelentries::CollisionData>(values[0], values[1], values[2]));
+                    collected.push_back(std::make_shared<modelentries::CollisionData>(values[0], values[1], values[2]));
             }
+            column.addAll(collected);
         }
     }
     height = calcHeight();
@@ -304,6 +316,12 @@ int32_t Model::calcHeight() const {
 
 void Model::parseAnimation(const Block& block) {
     const int32_t frames = required(block, "frames").getIntValue();
+    if (frames > MAX_FRAMES) {
+        const std::string text = "Model '" + name + "': " + std::to_string(frames) + " frames, more than " +
+                                 std::to_string(MAX_FRAMES);
+        Logger::println(text, Logger::ERROR);
+        throw IllegalArgumentException(text);
+    }
     std::string delayText = required(block, "delays").getString();
     std::vector<std::string_view> values = tokens(delayText);
     // The frame count is checked against the values the file holds before anything is allocated.

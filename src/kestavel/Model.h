@@ -78,6 +78,10 @@ public:
         "_idle", "_walk", "_attack1h", "_attack2h", "_bow", "_crossbow", "_dodge", "_hurt", "_burn", "_die", "_spell"};
     // The largest footprint a model file may declare, in tiles.
     static constexpr int64_t MAX_FOOTPRINT_TILES = 65536;
+    // The most entries one collision stack and the most frames one model file
+    // may hold; real models use a few of each.
+    static constexpr int32_t MAX_STACK_ENTRIES = 1024;
+    static constexpr int32_t MAX_FRAMES = 4096;
 
     // The packed normal of (1, 1, 0), 0x1FBF: marks a depth-image pixel without
     // a normal of its own. Computed on first use.

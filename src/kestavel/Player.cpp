@@ -166,7 +166,7 @@ std::shared_ptr<ContainerInterface> Player::getBag() const {
 
 bool Player::isBlockedByTwoHandedWeapon(int32_t i) const {
     ItemPtr weapon = getWeapon();
-    if (!weapon || !weapon->isWeapon()) return false;
+    // Every weapon kind counts (distance weapons and torches too), as in the slot view.
     const auto* twoHanded = dynamic_cast<const quilmar::core::interfaces::WeaponInterface*>(weapon.get());
     const std::vector<int8_t>* second = twoHanded ? twoHanded->getSecondSlots() : nullptr;
     return second && std::find(second->begin(), second->end(), i) != second->end();
@@ -222,12 +222,13 @@ float Player::getSpeed() const {
     const int64_t hp = int64_t{getHitPoints(HitPointsConstants::LEFT_LEG)} + getHitPoints(HitPointsConstants::RIGHT_LEG);
     const int64_t max =
         int64_t{getMaxHitPoints(HitPointsConstants::LEFT_LEG)} + getMaxHitPoints(HitPointsConstants::RIGHT_LEG);
-    // Without leg maxima there is no injury to measure: the legs count as whole.
-    const float health = max == 0 ? 1.0f : static_cast<float>(hp) / static_cast<float>(max);
     // The divisor is taken as a 16-bit value, as the server does, but never drops below 1.
     const auto raw = static_cast<int16_t>(static_cast<uint32_t>(550 - 10 * int64_t{statLevel(StatConstants::AGILITY)}));
     const int32_t d = std::max<int32_t>(raw, 1);
-    return (0.3f + 0.7f * health) / static_cast<float>(d);
+    // Without leg maxima there is no injury to measure: the legs count as whole.
+    if (max == 0) return (0.3f + 0.7f) / static_cast<float>(d);
+    // Left to right in single precision, as the server computes it: 0.7 x hp first, then / max.
+    return (0.3f + 0.7f * static_cast<float>(hp) / static_cast<float>(max)) / static_cast<float>(d);
 }
 
 bool Player::isReachable(const ItemInterface& item) const { return isReachable(item, 0); }

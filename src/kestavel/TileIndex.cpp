@@ -6,8 +6,9 @@
 #include "core/math/FastMath.h"
 #include "image/Bitmap.h"
 #include "kestavel/IO.h"
-#include "kestavel/Map.h"
+#include "kestavel/Item.h"
 #include "kestavel/Model.h"
+#include "kestavel/lighting/Light.h"
 
 namespace zun::kestavel {
 
@@ -16,6 +17,7 @@ struct Marker {
     bool gfxLoaded = false, modelLoaded = false;
     std::shared_ptr<zun::image::Bitmap> gfx;
     std::shared_ptr<Model> model;
+    std::shared_ptr<lighting::Light> light;
 };
 Marker& marker() {
     static Marker state;
@@ -39,6 +41,12 @@ const std::shared_ptr<Model>& TileIndex::MODEL() {
         s.model = Model::loadModel(IO::MODELS_PATH() + "crosshairs" + std::string(IO::SEPARATOR) + "mark.mdl");
     }
     return s.model;
+}
+
+const std::shared_ptr<lighting::Light>& TileIndex::LIGHT() {
+    Marker& s = marker();
+    if (!s.light) s.light = std::make_shared<lighting::Light>(0.5f, 30.0f, 0.5f, int16_t{85}, int16_t{85}, int16_t{204}, int16_t{30});
+    return s.light;
 }
 
 void TileIndex::resetForTests() {
@@ -80,8 +88,39 @@ int32_t TileIndex::bob(int64_t now) {
     return quilmar::core::math::FastMath::round(std::sin(angle) * 10.0f + 10.0f);
 }
 
+const Item* TileIndex::markedItem() const {
+    if (mapEntry == nullptr || !mapEntry->isItem()) return nullptr;
+    return dynamic_cast<const Item*>(mapEntry);
+}
+
+float TileIndex::moveProgress(const Item& item) {
+    const float p = static_cast<float>(Map::now - item.getMoveTime()) * item.getSpeed();
+    if (p >= 1.0f || p != p) return 1.0f;  // a NaN speed counts as a finished move
+    return p > 0.0f ? p : 0.0f;
+}
+
+float TileIndex::getU() const {
+    const Item* item = markedItem();
+    if (item == nullptr) return static_cast<float>(x);
+    const float start = static_cast<float>(item->getStartX());
+    return start + moveProgress(*item) * (item->getU() - start) + static_cast<float>(item->getWidth() >> 1);
+}
+
+float TileIndex::getV() const {
+    const Item* item = markedItem();
+    if (item == nullptr) return static_cast<float>(z);
+    const float start = static_cast<float>(item->getStartZ());
+    return start + moveProgress(*item) * (item->getV() - start) + static_cast<float>(item->getDepth() >> 1);
+}
+
 int32_t TileIndex::getY() const {
-    return static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(bob(Map::now)));
+    const uint32_t bobbing = static_cast<uint32_t>(bob(Map::now));
+    const Item* item = markedItem();
+    if (item == nullptr) return static_cast<int32_t>(static_cast<uint32_t>(y) + bobbing);
+    const float start = static_cast<float>(item->getStartY());
+    const float height = start + moveProgress(*item) * (static_cast<float>(item->getY()) - start);
+    return static_cast<int32_t>(static_cast<uint32_t>(quilmar::core::math::FastMath::round(height)) +
+                                static_cast<uint32_t>(item->getHeight()) + bobbing);
 }
 
 int32_t TileIndex::getDepth() const { return MODEL() ? MODEL()->getDepth() : 0; }

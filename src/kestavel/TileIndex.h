@@ -12,7 +12,11 @@ class Bitmap;
 
 namespace zun::kestavel {
 
+class Item;
 class Model;
+namespace lighting {
+class Light;
+}
 
 // A reference to a tile: map index, tile x and z, the top height there, the
 // height at which an item is put down, and the map entry drawn on it. The
@@ -23,6 +27,8 @@ public:
     // model ("mark.mdl" in the models' crosshairs folder), loaded on first use.
     static const std::shared_ptr<zun::image::Bitmap>& POINTER_GFX();
     static const std::shared_ptr<Model>& MODEL();
+    // The marker's light: position (0.5, 30, 0.5), colour (85, 85, 204), radius 30.
+    static const std::shared_ptr<lighting::Light>& LIGHT();
     // Forgets the loaded image and model (tests only).
     static void resetForTests();
 
@@ -44,11 +50,15 @@ public:
     int32_t getAvgYPos() const { return avgY; }
     quilmar::core::MapEntryCore* getMapEntry() const { return mapEntry; }
 
-    // The marked tile.
-    float getU() const override { return static_cast<float>(x); }
-    float getV() const override { return static_cast<float>(z); }
-    // The stored height plus the marker's bob: 0 to 20 units over 1,500 ms of the engine clock.
+    // The marked tile; over an item, the middle of the item as it moves
+    // (its start tile toward its tile by the move's progress, plus half its footprint).
+    float getU() const override;
+    float getV() const override;
+    // The stored height plus the marker's bob: 0 to 20 units over 1,500 ms of
+    // the engine clock; over an item, the item's moving height plus its height.
     int32_t getY() const override;
+    // The move progress of an item at the engine clock, clamped to 0..1.
+    static float moveProgress(const Item& item);
     static int32_t bob(int64_t now);
     int32_t getDepth() const override;
     int32_t getShadowDepth() const override;
@@ -67,6 +77,9 @@ public:
     bool isPointer() const override { return true; }
 
 private:
+    // The entry as an item, or null when the entry is absent or no item.
+    const Item* markedItem() const;
+
     int16_t m = 0;
     int16_t x = 0;
     int16_t z = 0;

@@ -67,8 +67,27 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
     if (header.error.empty() && (header.width > MAX_SIDE || header.height > MAX_SIDE)) {
         header.error = "picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
                        " pixels is larger than " + std::to_string(MAX_SIDE) + " x " + std::to_string(MAX_SIDE);
+    } else if (header.error.empty() && uint64_t{header.width} * header.height > MAX_PIXELS) {
+        header.error = "picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
+                       " pixels holds more than " + std::to_string(MAX_PIXELS) + " pixels";
+    }
+    if (header.error.empty() && header.format == Format::TGA) {
+        header.checkTgaLength(src, start, b);
+        SDL_RWseek(src, start, RW_SEEK_SET);
     }
     return header;
+}
+
+void ImageHeader::checkTgaLength(SDL_RWops* src, int start, const uint8_t* b) {
+    const uint64_t idLength = b[0];
+    const uint64_t mapBytes = b[1] != 0 ? uint64_t{le16(b + 5)} * ((b[7] + 7u) / 8u) : 0;
+    const uint64_t pixelBytes = (b[16] + 7u) / 8u;
+    const uint64_t pixels = uint64_t{width} * height;
+    // Types 9 to 11 are run-length coded: a packet of 1 + pixelBytes bytes covers at most 128 pixels.
+    const bool runLength = (b[2] & 8) != 0;
+    const uint64_t least = runLength ? (pixels + 127) / 128 * (1 + pixelBytes) : pixels * pixelBytes;
+    const int end = SDL_RWseek(src, 0, RW_SEEK_END);
+    if (end < 0 || uint64_t(end) < uint64_t(start) + 18 + idLength + mapBytes + least) error = "TGA file cut short";
 }
 
 void ImageHeader::checkPngChunks(SDL_RWops* src, int start) {

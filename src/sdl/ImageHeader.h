@@ -21,6 +21,9 @@ public:
 
     // Largest width and height of a picture; no picture of the game comes near.
     static constexpr uint32_t MAX_SIDE = 8192;
+    // Largest number of pixels of a picture: the largest of the theme and the
+    // models with ample room.
+    static constexpr uint64_t MAX_PIXELS = 4096 * 4096;
 
     // Reads the header from the current position of src and seeks back there.
     // tgaName: the file's name ends with ".tga" (any case).
@@ -28,7 +31,8 @@ public:
     // Whether a path names a TGA file by its ending.
     static bool isTgaName(std::string_view path);
 
-    // True when the format is known and the size within MAX_SIDE.
+    // True when the format is known, the size within MAX_SIDE and MAX_PIXELS,
+    // and (TGA) the file long enough for its pixels.
     bool accepted() const { return error.empty(); }
 
     Format format = Format::NONE;
@@ -42,6 +46,10 @@ private:
     // inside it up to IEND: SDL_image's PNG reader ignores the end of the file
     // and libpng would read on without end.
     void checkPngChunks(SDL_RWops* src, int start);
+    // Refuses a TGA file (header b, stream starting at start) shorter than the
+    // least its pixels take: every pixel for the plain form, one packet of up
+    // to 128 pixels for every 128 for the run-length form.
+    void checkTgaLength(SDL_RWops* src, int start, const uint8_t* b);
     // The frame size from the markers of a JPEG stream, src just past its SOI.
     void readJpegFrame(SDL_RWops* src);
 };

@@ -123,10 +123,20 @@ uint32_t paletteColor(const SDL_Surface* image, uint32_t index) {
 // A file read through SDL_RWops whose reads past its end fill the rest of the
 // buffer with zero bytes while reporting the short count. SDL_image's PNG
 // reader ignores short reads, so libpng would walk the stale bytes of its
-// buffers for ever; zeros make it stop at an invalid chunk.
+// buffers for ever; zeros make it stop at an invalid chunk. The file notes
+// reads that came back short, so that a picture whose data ends early is
+// refused instead of being completed with zeros.
 namespace zeroPaddedFile {
 
-std::FILE* fileOf(SDL_RWops* context) { return static_cast<std::FILE*>(context->hidden.unknown.data1); }
+struct Source {
+    std::FILE* file;
+    // A read returned fewer bytes than asked for; a read found no byte at all.
+    bool shortRead = false;
+    bool readAtEnd = false;
+};
+
+Source& sourceOf(SDL_RWops* context) { return *static_cast<Source*>(context->hidden.unknown.data1); }
+std::FILE* fileOf(SDL_RWops* context) { return sourceOf(context).file; }
 
 int SDLCALL seek(SDL_RWops* context, int offset, int whence) {
     int origin = whence == RW_SEEK_CUR ? SEEK_CUR : whence == RW_SEEK_END ? SEEK_END : SEEK_SET;
@@ -140,9 +150,15 @@ int SDLCALL seek(SDL_RWops* context, int offset, int whence) {
 
 int SDLCALL read(SDL_RWops* context, void* ptr, int size, int maxnum) {
     if (size <= 0 || maxnum <= 0) return 0;
+    Source& source = sourceOf(context);
     size_t wanted = static_cast<size_t>(size) * static_cast<size_t>(maxnum);
-    size_t got = std::fread(ptr, 1, wanted, fileOf(context));
-    if (got < wanted) std::memset(static_cast<uint8_t*>(ptr) + got, 0, wanted - got);
+    // Once the end was met, the rest is zeros without asking the file again.
+    size_t got = source.readAtEnd ? 0 : std::fread(ptr, 1, wanted, source.file);
+    if (got < wanted) {
+        std::memset(static_cast<uint8_t*>(ptr) + got, 0, wanted - got);
+        source.shortRead = true;
+        if (got == 0) source.readAtEnd = true;
+    }
     return static_cast<int>(got / static_cast<size_t>(size));
 }
 
@@ -152,7 +168,9 @@ int SDLCALL write(SDL_RWops*, const void*, int, int) {
 }
 
 int SDLCALL close(SDL_RWops* context) {
-    int result = std::fclose(fileOf(context)) == 0 ? 0 : -1;
+    Source* source = &sourceOf(context);
+    int result = std::fclose(source->file) == 0 ? 0 : -1;
+    delete source;
     SDL_FreeRW(context);
     return result;
 }
@@ -173,8 +191,23 @@ SDL_RWops* open(const std::string& path) {
     context->read = read;
     context->write = write;
     context->close = close;
-    context->hidden.unknown.data1 = file;
+    context->hidden.unknown.data1 = new Source{file};
     return context;
+}
+
+// Forgets the reads so far (the header's look ahead may pass a short file's end).
+void forgetReads(SDL_RWops* context) {
+    Source& source = sourceOf(context);
+    source.shortRead = source.readAtEnd = false;
+}
+
+// Whether the decoder asked for data the file does not hold. JPEG decoding
+// reads in blocks, so a block cut by the end is normal there; a read that finds
+// nothing means the decoder wanted more than the file has. PNG and TGA read
+// exactly what they decode.
+bool endedEarly(SDL_RWops* context, ImageHeader::Format format) {
+    const Source& source = sourceOf(context);
+    return format == ImageHeader::Format::JPEG ? source.readAtEnd : source.shortRead;
 }
 
 }  // namespace zeroPaddedFile
@@ -292,10 +325,18 @@ SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool hardware, SDL_S
                                ("\"" + name + "\": " + header.error).c_str());
         return nullptr;
     }
+    zeroPaddedFile::forgetReads(file);
     SDL_Surface* loaded = header.format == ImageHeader::Format::PNG    ? IMG_LoadPNG_RW(file)
                           : header.format == ImageHeader::Format::JPEG ? IMG_LoadJPG_RW(file)
                                                                        : IMG_LoadTGA_RW(file);
+    const bool cutShort = zeroPaddedFile::endedEarly(file, header.format);
     SDL_RWclose(file);
+    if (loaded != nullptr && cutShort) {
+        SDL_FreeSurface(loaded);
+        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s",
+                               ("\"" + name + "\": picture data ends before its pixels").c_str());
+        return nullptr;
+    }
     if (loaded == nullptr) {
         SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::loadImage() failed: %s", SDL_GetError());
         return nullptr;

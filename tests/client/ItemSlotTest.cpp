@@ -10,6 +10,7 @@
 #include "SlotWorld.h"
 #include "client/ButtonPanel.h"
 #include "client/shop/ShopPanel.h"
+#include "core/collision/CollisionInterface.h"
 #include "kestavel/Torch.h"
 #include "support/Capture.h"
 
@@ -413,6 +414,19 @@ TEST_F(ItemSlotTest, ABowInTheWeaponHandReleasesTheAttackToggle) {
     EXPECT_EQ(player->getSlot(CharacterSlots::WEAPON), bow);
     EXPECT_FALSE(quilmar::client::ButtonPanel::isAattackButtonPressed());
     EXPECT_EQ(requests.calls, (Strings{"setPosition(700,3)", "stopAttack()"}));
+}
+
+// A two-handed bow blocks the shield slot: the view shows it blocked and a
+// shield dropped there is refused by the put rule, as for a two-handed pike.
+TEST_F(ItemSlotTest, ATwoHandedBowBlocksTheShieldSlotInTheViewAndTheRule) {
+    auto bow = make(710, 45);
+    auto shield = make(720, 47);
+    wear(bow, CharacterSlots::WEAPON);
+    zun::kestavel::FrameBuffer fb(1024, 768, 32);
+    paint(fb);
+    EXPECT_EQ(view(CharacterSlots::SHIELD)->getBgColor(), ItemSlot::BG_BLOCKED);
+    EXPECT_NE(view(CharacterSlots::HEAD)->getBgColor(), ItemSlot::BG_BLOCKED);
+    EXPECT_EQ(player->isPutable(*shield, CharacterSlots::SHIELD), quilmar::core::collision::CollisionInterface::SLOT_FULL);
 }
 
 TEST_F(ItemSlotTest, ABagPutOnClosesTheWindowThatShowedIt) {

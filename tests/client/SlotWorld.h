@@ -60,7 +60,7 @@ constexpr int64_t PLAYER_ID = 7000;
 // helmet (head slot, 30 structure points), 42 an anvil too heavy to carry,
 // 20 a chest of 4 slots, 21 a bag of 30 slots, 22 a pouch of 8 slots, 23 a
 // depot of 6 slots, 31 a torch held in the weapon hand, 43 a mail shirt of
-// weight 5000, 44 a two-handed pike, 45 a bow, 50 a shopkeeper.
+// weight 5000, 44 a two-handed pike, 45 a two-handed bow, 47 a shield, 50 a shopkeeper.
 class SlotWorld : public testsupport::ItemWorld {
 protected:
     SlotWorld() {
@@ -84,7 +84,9 @@ protected:
                  "sprite = flat.mdl\nname = Pike\nis_unique = true\nplayerslot = 3\nsecondplayerslot = 4\n"
                  "offense = 1 1 1 1\nreach = 1\n");
         itemType(45, "DistanceWeapon",
-                 "sprite = flat.mdl\nname = Bow\nis_unique = true\nplayerslot = 3\nreloadtime = 2\ndistance = 8\n");
+                 "sprite = flat.mdl\nname = Bow\nis_unique = true\nplayerslot = 3\nsecondplayerslot = 4\n"
+                 "reloadtime = 2\ndistance = 8\n");
+        itemType(47, "Item", "sprite = flat.mdl\nname = Shield\nis_moveable = true\nplayerslot = 4\nweight = 1\n");
         itemType(50, "Npc", "sprite = flat.mdl\n");
         quilmar::client::GUIConstants::resetForTests();
         zun::gui::KWContainer::resetForTests();

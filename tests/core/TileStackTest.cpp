@@ -150,6 +150,26 @@ TEST(TileStackTest, GrowsInStepsOfFiveAndLogsTheOldCapacity) {
     EXPECT_EQ(column.getCapacity(), 15);
 }
 
+// A batch grows the array once, to the next multiple of five that holds it,
+// with one growth line; nulls are left out and the order is kept.
+TEST(TileStackTest, AddAllGrowsOnceForTheWholeBatch) {
+    testsupport::LogCapture log;
+    TileStack column;
+    column.add(floorAt(0, 1));
+    std::vector<TileStack::Element> batch;
+    for (int i = 1; i <= 12; ++i) batch.push_back(i == 6 ? nullptr : floorAt(i, 1));
+    column.addAll(batch);
+    EXPECT_EQ(log.lines(), "INFO: quilmar.core.TileStack.oldCapacity: 5\n");
+    EXPECT_EQ(column.size(), 12);
+    EXPECT_EQ(column.getCapacity(), 15);
+    const int expected[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(column.elementAt(i)->getY(), expected[i]) << i;
+    column.addAll({floorAt(13, 1), floorAt(14, 1), floorAt(15, 1)});  // fits: no growth
+    EXPECT_EQ(column.getCapacity(), 15);
+    EXPECT_EQ(column.size(), 15);
+    EXPECT_EQ(log.lines(), "INFO: quilmar.core.TileStack.oldCapacity: 5\n");
+}
+
 TEST(TileStackTest, RemovalByIdentityAndIndex) {
     auto a = itemAt(1, 0, 10), c = itemAt(2, 10, 10);
     auto b = floorAt(0, 10);

@@ -258,6 +258,24 @@ TEST_F(ItemTest, OwnershipLeavesTheMapAndRefusesLoops) {
     EXPECT_FLOAT_EQ(bag->calcDistance(*box), 0.0f);
 }
 
+// Announcing a new object is the server's duty: in the client it changes
+// neither the object, its holder nor the map, and says nothing.
+TEST_F(ItemTest, SendNewItemLeavesEverythingAsItWas) {
+    auto box = ItemType::getInstance(2, 10);
+    auto stone = placed(3, 10, 5, 5);
+    auto held = ItemType::getInstance(4, 10);
+    held->setPos(box, 2);
+    testsupport::LogCapture log;
+    stone->sendNewItem(nullptr, nullptr, 0, true);
+    held->sendNewItem(nullptr, nullptr, 2, false);
+    EXPECT_EQ(log.lines(), "");
+    EXPECT_EQ(count(*map->getFloors(5, 5), *stone), 1);
+    EXPECT_EQ(stone->getXIndex(), 5);
+    EXPECT_EQ(stone->getMenge(), 1);
+    EXPECT_EQ(held->getOwnerItem(), box);
+    EXPECT_EQ(held->getSlotIndex(), 2);
+}
+
 TEST_F(ItemTest, DistancesAndVisibility) {
     auto a = placed(1, 10, 2, 2);
     auto b = placed(2, 10, 3, 2);

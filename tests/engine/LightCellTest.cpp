@@ -181,3 +181,19 @@ TEST(LightCellTest, HugeDistancesAddNothing) {
         }
     }
 }
+
+// The sort key is a^2 + b^2 + c^2 as a signed 32-bit value, wrapping: a light
+// 50,000 pixels off sorts ahead of one 10 pixels off, as the key says.
+TEST(LightCellTest, IdleCostsWrapInThirtyTwoBits) {
+    auto far = lightAt(8, 8 + 50000, 0, 255, 0, 0);
+    auto farther = lightAt(8, 8 + 69992, 0, 255, 0, 0);
+    auto near = lightAt(8, 8 + 10, 0, 0, 0, 255);
+    OneCell cell;
+    cell.light(NORMAL_Y, ambient(0), {near.get(), farther.get(), far.get()});
+    EXPECT_EQ(far->idleCosts, -1794967296);
+    EXPECT_EQ(farther->idleCosts, 603912768);
+    EXPECT_EQ(near->idleCosts, 100);
+    const LightCell& lc = cell.cells.getCells()[0];
+    EXPECT_EQ(lc.getLight(0), far.get());
+    EXPECT_EQ(lc.getLight(1), near.get());
+}

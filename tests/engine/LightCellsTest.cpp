@@ -2,6 +2,7 @@
 // the 250 ms rule, dirty blocks, run counting, and the grid's rotation on scroll.
 #include "kestavel/lighting/LightCells.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -591,4 +592,47 @@ TEST(LightCellsTest, APassOverUnchangedInputsIsLeftOutOnlyWhileNothingChanges) {
         for (int32_t i = 0; i < 5; ++i) step(c.what, nullptr);
     }
     Map::now = 0;
+}
+
+// engine_tests links with --wrap=SDL_UnlockSurface: the surfaces unlocked
+// while unlockLog is set are listed in order.
+namespace {
+std::vector<SDL_Surface*>* unlockLog = nullptr;
+}  // namespace
+extern "C" void __real_SDL_UnlockSurface(SDL_Surface* surface);
+extern "C" void __wrap_SDL_UnlockSurface(SDL_Surface* surface) {
+    if (unlockLog != nullptr) unlockLog->push_back(surface);
+    __real_SDL_UnlockSurface(surface);
+}
+
+// Surfaces that must be locked are locked for the relighting and unlocked in
+// the order colour, depth, render.
+TEST(LightCellsTest, RelightingUnlocksColourDepthAndRenderInThatOrder) {
+    // A surface with an offset must be locked (SDL adds the offset to the pixel
+    // pointer while locked): one spare row ahead, the picture below it.
+    auto surface = [] {
+        SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 32, 17, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u);
+        if (s != nullptr) s->h = 16, s->offset = s->pitch;
+        return s;
+    };
+    SDL_Surface* c = surface();
+    SDL_Surface* d = surface();
+    SDL_Surface* r = surface();
+    ASSERT_TRUE(c && d && r);
+    ASSERT_TRUE(SDL_MUSTLOCK(c));
+    {
+        FrameBuffer colour(32, 16, 32, c), depth(32, 16, 32, d), out(32, 16, 32, r);
+        LightCells cells(&colour, &depth, &out);
+        Sun sun(0, 0, 0, 100, 100, 100, 0, 0, 0, 256, 255);
+        std::vector<SDL_Surface*> unlocked;
+        unlockLog = &unlocked;
+        cells.nativeRenderCells(0, 0, sun, ONE, 0, 0, ONE, 32, 0);
+        unlockLog = nullptr;
+        EXPECT_EQ(unlocked, (std::vector<SDL_Surface*>{c, d, r}));
+        EXPECT_EQ(c->locked + d->locked + r->locked, 0);
+    }
+    for (SDL_Surface* s : {c, d, r}) {
+        s->offset = 0, s->h = 17;
+        SDL_FreeSurface(s);
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <bit>
 #include <cstdint>
 #include <sstream>
@@ -351,6 +353,49 @@ TEST_F(MapArchiveTest, TheCacheEvictsByDistanceAroundAMovingPlayer) {
     player[0] = 0, player[1] = 0;
     EXPECT_EQ(archive.getEntry(64, 64)->getModels().size(), 1);
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
+}
+
+// Bytes this process has read through system calls so far (rchar of /proc/self/io).
+int64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return -1;
+}
+
+// The table holds what the file gives up to the last cell with a record; the
+// file is read no further than the map's cells; a short file is logged by name.
+TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCells) {
+    // A 32767 x 32767 map without a table file has no table at all.
+    MapArchive bare(dir.path() + "/none.map", dir.path() + "/none.toc", 32767, 32767, 7);
+    EXPECT_EQ(bare.getTOC().capacity(), 0u);
+    EXPECT_EQ(bare.getOffset(1024 * 1024 - 1), MapArchive::EMPTY_ENTRY);
+
+    // A 100 x 50 map (8 cells): cell 5 has a record, the rest are empty; 4 MB follow the table.
+    Bytes toc;
+    for (int cell = 0; cell < 8; ++cell) toc.i32(cell == 5 ? 40 : -1).i32(cell == 5 ? 7 : 0);
+    const std::string tocPath = dir.write("long.toc", toc.data + std::string(4 << 20, '\x7F'));
+    const int64_t before = bytesReadSoFar();
+    testsupport::LogCapture quiet;
+    MapArchive archive(dir.path() + "/none.map", tocPath, 100, 50, 7);
+    const int64_t read = bytesReadSoFar() - before;
+    EXPECT_FALSE(quiet.contains("ERROR")) << quiet.lines();
+    ASSERT_GE(before, 0);
+    EXPECT_LT(read, 1 << 20);
+    EXPECT_EQ(archive.getTOC(), (std::vector<int32_t>{-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, 40, 7}));
+    EXPECT_EQ(archive.getOffset(5), 40);
+    EXPECT_EQ(archive.getOffset(7), MapArchive::EMPTY_ENTRY);
+
+    // A table that ends after three of the eight cells.
+    testsupport::LogCapture log;
+    Bytes shortToc;
+    for (int cell = 0; cell < 3; ++cell) shortToc.i32(cell * 100).i32(0);
+    MapArchive cut(dir.path() + "/none.map", dir.write("short.toc", shortToc.data + "abc"), 100, 50, 7);
+    EXPECT_TRUE(log.contains("'" + dir.path() + "/short.toc' ends after 3 of 8 cells")) << log.lines();
+    EXPECT_EQ(cut.getOffset(2), 200);
+    EXPECT_EQ(cut.getOffset(3), MapArchive::EMPTY_ENTRY);
 }
 
 TEST_F(MapArchiveTest, AnArchiveThatCannotBeReadEndsTheProcess) {

@@ -16,6 +16,11 @@
 #include "kestavel/particles/ParticleEffect.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
+#include "kestavel/FrameBuffer.h"
+#include "kestavel/ModelEntryList.h"
+#include "kestavel/lighting/Sun.h"
+#include "core/math/Matrix.h"
+#include "core/math/TileView.h"
 #include "support/Capture.h"
 #include "support/Files.h"
 
@@ -81,6 +86,79 @@ TEST_F(MapTest, ABrokenBlockKeepsWhatWasReadBefore) {
     EXPECT_FALSE(map->getSun());
     EXPECT_EQ(map->getTileView(), nullptr);
     EXPECT_EQ(World::getWorld().getMap(0), map);
+}
+
+// A view whose tile steps leave -16384 .. 16384 is refused like a bad number:
+// the map keeps no projection and draws nothing.
+TEST_F(MapTest, AViewWhoseStepsDoNotFitIsRefused) {
+    struct Case {
+        const char* gridSize;
+        const char* x;
+        bool accepted;
+    };
+    for (Case c : {Case{"16384", "1 0 0", true}, Case{"16385", "1 0 0", false}, Case{"16384", "-1 0 0", true},
+                   Case{"16385", "-1 0 0", false}, Case{"1e10", "0.5 -0.25 -0.25", false},
+                   Case{"17", "0.5 -0.25 -0.25", true}}) {
+        testsupport::LogCapture log;
+        std::string file = dir.write("view.map", std::string("Header\n{\n version = v 1\n width = 64\n depth = 64\n}\n"
+                                                             "AView\n{\n gridSize = ") +
+                                                     c.gridSize + "\n zoom = 1\n x = " + c.x +
+                                                     "\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n");
+        auto map = Map::readMap(0, file);
+        EXPECT_EQ(map->getTileView() != nullptr, c.accepted) << c.gridSize << " " << c.x;
+        EXPECT_EQ(log.contains("Exception while parsing"), !c.accepted) << c.gridSize << " " << c.x;
+        if (!c.accepted) {
+            EXPECT_TRUE(log.contains("of the view lies outside -16384 .. 16384")) << log.lines();
+        }
+    }
+}
+
+// The editor's constructors: an empty group reader, and a new map that
+// replaces every registered map.
+TEST_F(MapTest, EditorConstructors) {
+    Map groupsOnly;
+    EXPECT_TRUE(groupsOnly.parseOnlyGroups);
+    EXPECT_EQ(groupsOnly.getName(), "");
+    EXPECT_EQ(groupsOnly.getTileView(), nullptr);
+
+    testsupport::LogCapture log;
+    auto old = Map::readMap(4, dir.write("old.map", "Header\n{\n version = v 1\n width = 16\n depth = 16\n}\n"));
+    ASSERT_EQ(World::getWorld().getMap(4), old);
+    quilmar::core::math::Matrix view(0.5f, -0.25f, -0.25f, 0, -1, 0, 0.5f, 0.25f, 0.25f, 0, 0, 0);
+    const quilmar::core::math::TileView tiles(view, 17.0f, 3.0f);
+    auto sun = std::make_shared<zun::kestavel::lighting::Sun>(1, 2, 3, 10, 20, 30, 40, 50, 60, 70, 255);
+    auto made = Map::create("new.map", 130, 70, tiles, sun);
+    EXPECT_EQ(World::getWorld().getMap(4), nullptr);
+    EXPECT_EQ(World::getWorld().getMap(0), made);
+    EXPECT_EQ(made->getName(), "new.map");
+    EXPECT_EQ(made->getWidth(), 130);
+    EXPECT_EQ(made->getDepth(), 70);
+    EXPECT_FALSE(made->parseOnlyGroups);
+    ASSERT_NE(made->getTileView(), nullptr);
+    EXPECT_EQ(made->getUx(), tiles.getUx());
+    EXPECT_EQ(made->getVy(), tiles.getVy());
+    EXPECT_EQ(made->getSun(), sun);
+    EXPECT_TRUE(made->isPointInsideMap(129, 69));
+    EXPECT_FALSE(made->isPointInsideMap(130, 0));
+}
+
+// A cell's screen parallelogram (32 tiles along U and V) against a 100 x 80 plane.
+TEST_F(MapTest, ACellsParallelogramOutsideThePlane) {
+    zun::kestavel::FrameBuffer plane(100, 80, 32, nullptr);
+    MapArchiveEntry cell(0, 0, 0, zun::kestavel::ModelEntryList(), {}, {});
+    struct Case {
+        int32_t x0, y0, ux, uy, vx, vy;
+        bool outside;
+    };
+    // U = (2, -1), V = (1, 1): the parallelogram spans x0 .. x0 + 96 and y0 - 32 .. y0 + 32.
+    for (Case c : {Case{10, 10, 2, -1, 1, 1, false}, Case{-96, 10, 2, -1, 1, 1, false},
+                   Case{-97, 10, 2, -1, 1, 1, true}, Case{100, 10, 2, -1, 1, 1, true},
+                   Case{99, 10, 2, -1, 1, 1, false}, Case{10, -32, 2, -1, 1, 1, false},
+                   Case{10, -33, 2, -1, 1, 1, true}, Case{10, 112, 2, -1, 1, 1, true},
+                   Case{10, 111, 2, -1, 1, 1, false}}) {
+        EXPECT_EQ(Map::isEntryCompletelyOutside(cell, plane, c.x0, c.y0, c.ux, c.uy, c.vx, c.vy), c.outside)
+            << c.x0 << "," << c.y0;
+    }
 }
 
 TEST_F(MapTest, Rounding) {

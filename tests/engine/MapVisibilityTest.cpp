@@ -1,6 +1,7 @@
 // What the drawn map shows and what lies under a point: the x-ray rules over a
 // hand-filled draw queue, characters hidden behind scenery, items hidden
 // indoors, and picking of entries, translucent layers, items and tiles.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -300,6 +301,61 @@ TEST_F(MapVisibilityTest, PickingAnEntryNeedsAnOpaquePixelAtThePickedDepth) {
     EXPECT_EQ(map->getModel(400 - 40, 200), nullptr);
     Map::viewPlanesForTests.reset();
     EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), nullptr);
+}
+
+// A hidden entry is drawn at opacity 32 into its dirty cells only; selected,
+// it is drawn opaque with the selection tint.
+TEST_F(MapVisibilityTest, AHiddenEntryIsDrawnFaintlyIntoItsDirtyCells) {
+    auto wall = load("walls/wall_x");
+    auto e = entry(wall, 9, 11, 0, 400, 200, 7);
+    const auto [lx, ly] = opaquePixel(*wall);
+    const int32_t px = 400 + lx, py = 200 + ly;
+    // An opaque pixel of the sprite in another cell row, which stays clean.
+    int32_t qx = -1, qy = -1;
+    auto colourMap = wall->getDiffuseMap(0);
+    for (int32_t y = 0; y < colourMap->height && qx < 0; ++y)
+        for (int32_t x = 0; x < colourMap->width && qx < 0; ++x)
+            if ((colourMap->getPixel(x, y, 0) >> 24) == 255 && ((200 + y) >> 4) != (py >> 4)) qx = 400 + x, qy = 200 + y;
+    ASSERT_GE(qx, 0);
+    const uint32_t source = colourMap->getPixel(lx, ly, 0);
+    // The faint blit draws on surfaces: software surfaces of the planes' size.
+    std::vector<SDL_Surface*> surfaces;
+    auto surfacePlane = [&surfaces] {
+        surfaces.push_back(SDL_CreateRGBSurface(SDL_SWSURFACE, 1088, 720, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u));
+        return std::make_unique<FrameBuffer>(1088, 720, 32, surfaces.back());
+    };
+    auto planePtr = surfacePlane(), planeDepthPtr = surfacePlane(), tintedPtr = surfacePlane(),
+         tintedDepthPtr = surfacePlane();
+    for (SDL_Surface* surface : surfaces) ASSERT_NE(surface, nullptr);
+    FrameBuffer &plane = *planePtr, &planeDepth = *planeDepthPtr;
+    for (bool selected : {false, true}) {
+        plane.clear(0xFF204060u);
+        planeDepth.clear(EMPTY_DEPTH);
+        plane.clearDirtyRegions();
+        plane.markDirtyRegion(px, py, 1, 1);
+        e->setSelected(selected);
+        map->drawDirtyHiddenModelEntry(plane, planeDepth, *e);
+        const uint32_t got = plane.getPixel(px, py);
+        if (!selected) {
+            auto mix = [&](int shift) {
+                return ((((0xFF204060u >> shift) & 0xFF) * (255 - Map::HIDDEN_MODEL_ALPHA) +
+                         ((source >> shift) & 0xFF) * Map::HIDDEN_MODEL_ALPHA) >> 8) << shift;
+            };
+            EXPECT_EQ(got & 0xFFFFFFu, mix(16) | mix(8) | mix(0));
+        } else {
+            FrameBuffer &tinted = *tintedPtr, &tintedDepth = *tintedDepthPtr;
+            tinted.clear(0xFF204060u);
+            tintedDepth.clear(EMPTY_DEPTH);
+            tinted.blitBitmapDepthBuffered(tintedDepth, 400, 200, 7, *colourMap, *wall->getDepthMap(0),
+                                           Map::SELECTION_MASK);
+            EXPECT_EQ(got, tinted.getPixel(px, py));
+            EXPECT_NE(got, 0xFF204060u);
+        }
+        EXPECT_EQ(plane.getPixel(qx, qy) & 0xFFFFFFu, 0x204060u) << selected;
+    }
+    EXPECT_EQ(Map::HIDDEN_MODEL_ALPHA, 32);
+    planePtr.reset(), planeDepthPtr.reset(), tintedPtr.reset(), tintedDepthPtr.reset();
+    for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
 }
 
 TEST_F(MapVisibilityTest, AClickOnATransparentPixelFindsTheEntryBehind) {

@@ -248,6 +248,49 @@ TEST_F(ModelFileTest, FailuresEndTheFileAndKeepWhatWasRead) {
         EXPECT_TRUE(model->getCollisionData(1, 0)) << c.what;
         EXPECT_FALSE(model->getDiffuseMap(0)) << c.what;
     }
+    // A stack or a frame count beyond the caps ends the file with its ERROR line;
+    // at the caps the file loads (the whole stack in one growth of the column).
+    auto repeated = [](const std::string& item, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += item;
+        return out;
+    };
+    struct Capped {
+        const char* what;
+        std::string text;
+        const char* error;
+        int frames;
+        int stackSize;
+    };
+    for (const Capped& c : {
+             Capped{"stack over the cap", collision + " stack1x0 =" + repeated(" 1,2,3", 1025) + "\n}\n",
+                    "': stack1x0 has 1025 entries, more than 1024", 0, 0},
+             Capped{"stack at the cap", collision + " stack1x0 =" + repeated(" 1,2,3", 1024) + "\n}\n", nullptr, 0,
+                    1024},
+             Capped{"frames over the cap",
+                    collision + "}\nAnimation\n{\n frames = 4097\n delays =" + repeated(" 7", 4097) + "\n}\n",
+                    "': 4097 frames, more than 4096", 0, 0},
+             Capped{"frames at the cap",
+                    collision + "}\nAnimation\n{\n frames = 4096\n delays =" + repeated(" 7", 4096) + "\n}\n",
+                    nullptr, 4096, 0},
+         }) {
+        Model::resetForTests();
+        testsupport::LogCapture log;
+        auto model = Model::loadModel(write("capped.mdl", c.text));
+        ASSERT_TRUE(model) << c.what;
+        EXPECT_EQ(model->getNumberOfFrames(), c.frames) << c.what;
+        EXPECT_EQ(model->getCollisionData(1, 0)->size(), c.stackSize) << c.what;
+        if (c.error) {
+            EXPECT_TRUE(log.contains(c.error)) << c.what << "\n" << log.lines();
+            EXPECT_TRUE(log.contains("Exception while parsing")) << c.what;
+        } else {
+            EXPECT_FALSE(log.contains("ERROR")) << c.what;
+            EXPECT_FALSE(log.contains("oldCapacity")) << c.what;
+        }
+    }
+    EXPECT_EQ(Model::MAX_STACK_ENTRIES, 1024);
+    EXPECT_EQ(Model::MAX_FRAMES, 4096);
+
     testsupport::LogCapture log;
     auto huge = Model::loadModel(
         write("huge.mdl", "CollisionData\n{\n width = 65536\n depth = 65536\n shadowWidth = 1\n shadowDepth = 1\n}\n"));

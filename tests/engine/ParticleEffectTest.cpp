@@ -21,6 +21,7 @@
 #include "core/math/Vector3D.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
+#include "kestavel/lighting/Sun.h"
 #include "kestavel/particles/Particle.h"
 #include "kestavel/particles/ParticleMap.h"
 #include "support/Capture.h"
@@ -459,4 +460,55 @@ TEST_F(ParticlePaintTest, EffectEndsWithItsLastParticle) {
     Map::now = 1200;
     effect.paint(tv, screen, depth);
     EXPECT_EQ(raw->getParticles()[0].birth, 1002);
+}
+
+// The map form paints in the map's projection what the view form paints; a
+// map without a projection paints nothing.
+TEST_F(ParticlePaintTest, PaintingInAMapsProjection) {
+    const std::string effectFile = dir.write("torch.ptl", withSprite(FULL_EFFECT, sprite()));
+    auto sun = std::make_shared<zun::kestavel::lighting::Sun>(1, 2, 3, 10, 20, 30, 40, 50, 60, 70, 255);
+    const Map map("m.map", 64, 64, view(), sun);
+    auto paintThrough = [&](bool throughMap) {
+        FrameBuffer screen(256, 192, 32);
+        FrameBuffer depth(320, 256, 32);
+        screen.clear(0xFF000000u);
+        depth.clear(0x84000000u);
+        FastMath::RND().setSeed(77);
+        Map::now = 60000;
+        auto effect = ParticleEffect::loadParticle(effectFile)->copy();
+        effect->setOrigin(0, 40, 0);
+        for (int frame = 0; frame < 40; ++frame) {
+            Map::now += 16;
+            if (throughMap)
+                effect->paint(map, screen, depth);
+            else
+                effect->paint(view(), screen, depth);
+        }
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 256; ++x) pixels.push_back(screen.getPixel(x, y));
+        return pixels;
+    };
+    const std::vector<uint32_t> byView = paintThrough(false);
+    // The sprite is read through the display; where it could be read, something was drawn.
+    if (ParticleEffect::loadParticle(effectFile)->getBitmap())
+        EXPECT_NE(std::count(byView.begin(), byView.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(byView.size()));
+    EXPECT_EQ(paintThrough(true), byView);
+
+    const Map noView;
+    FrameBuffer screen(256, 192, 32), depth(320, 256, 32);
+    screen.clear(0xFF000000u);
+    depth.clear(0x84000000u);
+    auto effect = ParticleEffect::loadParticle(effectFile)->copy();
+    effect->setOrigin(0, 40, 0);
+    for (int frame = 0; frame < 40; ++frame) {
+        Map::now += 16;
+        effect->paint(view(), screen, depth);
+    }
+    ASSERT_GT(effect->getActiveParticles(), 0);
+    screen.clear(0xFF000000u);
+    Map::now += 16;
+    effect->paint(noView, screen, depth);
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 256; ++x) ASSERT_EQ(screen.getPixel(x, y), 0xFF000000u) << x << "," << y;
 }

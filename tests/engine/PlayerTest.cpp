@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,14 @@ TEST_F(PlayerTest, SpeedFromAgilityAndLegs) {
         player->setHitPoints(HitPointsConstants::RIGHT_LEG, c.legs);
         EXPECT_FLOAT_EQ(player->getSpeed(), c.speed) << c.agility << "/" << c.legs;
     }
+    // Left to right in single precision: 0.7 x (1 + 2) / 78 differs from 0.7 x (3 / 78) in the last bit.
+    player->setStat(StatConstants::AGILITY, 5, 0, 0);
+    player->setHitPoints(HitPointsConstants::LEFT_LEG, 1);
+    player->setHitPoints(HitPointsConstants::RIGHT_LEG, 2);
+    const float speed = player->getSpeed();
+    uint32_t bits = 0;
+    std::memcpy(&bits, &speed, sizeof bits);
+    EXPECT_EQ(bits, 0x3A2B66DFu);
     // No leg maxima (constitution 0): the legs count as whole, no division by zero.
     player->setStat(StatConstants::AGILITY, 5, 0, 0);
     player->setStat(StatConstants::CONSTITUTION, 0, 0, 0);
@@ -188,6 +197,33 @@ TEST_F(PlayerTest, StatsSkillsAndSlotsRefuseBadNumbers) {
     EXPECT_TRUE(player->isFree(CharacterSlots::HEAD, *unique));
     EXPECT_FALSE(player->isFree(13, *unique));
     EXPECT_FALSE(player->isFree(-1, *unique));
+}
+
+// A two-handed weapon blocks its second slot whatever its kind: a bow in the
+// weapon slot refuses a shield, as the slot view shows it, and a bow is refused
+// while the shield slot is taken.
+TEST_F(PlayerTest, TwoHandedWeaponsOfEveryKindBlockTheirSecondSlot) {
+    itemType(30, "DistanceWeapon", "sprite = flat.mdl\nplayerslot = 3\nsecondplayerslot = 4\nreloadtime = 9\ndistance = 7\n");
+    itemType(31, "Weapon", "sprite = flat.mdl\nplayerslot = 3\nsecondplayerslot = 4\n");
+    itemType(32, "Item", "sprite = flat.mdl\nplayerslot = 4\n");
+    ItemType::resetForTests();  // the table was read when the fixture made its player
+    for (int16_t type : {30, 31}) {
+        for (bool shieldFirst : {false, true}) {
+            auto p = ItemType::createDefaultPlayer();
+            p->login(5);
+            p->setStat(StatConstants::STRENGTH, 3, 0, 0);
+            auto weapon = ItemType::getInstance(40 + type, type);
+            auto shield = ItemType::getInstance(80 + type, 32);
+            if (shieldFirst) {
+                shield->setPos(p, CharacterSlots::SHIELD);
+                EXPECT_EQ(p->isPutable(*weapon, CharacterSlots::WEAPON), CollisionInterface::SECOND_SLOT_FULL) << type;
+            } else {
+                weapon->setPos(p, CharacterSlots::WEAPON);
+                EXPECT_FALSE(p->isFree(CharacterSlots::SHIELD, *shield)) << type;
+                EXPECT_EQ(p->isPutable(*shield, CharacterSlots::SHIELD), CollisionInterface::SLOT_FULL) << type;
+            }
+        }
+    }
 }
 
 TEST_F(PlayerTest, TheCollisionRulesAnswerOnThePlayer) {

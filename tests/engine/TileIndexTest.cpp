@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "kestavel/AlphaEntry.h"
+#include "core/TileStack.h"
 #include "kestavel/Item.h"
+#include "kestavel/Model.h"
+#include "kestavel/lighting/Light.h"
+#include "kestavel/modelentries/CollisionData.h"
 #include "kestavel/Map.h"
 #include "kestavel/Player.h"
 
@@ -69,4 +73,58 @@ TEST(TileIndexTest, TheMarkerForgetsAMarkedObjectThatIsDestroyed) {
     marked.reset();
     EXPECT_EQ(marker.getMapEntry(), nullptr);
     EXPECT_EQ(marker.getXIndex(), -32768);
+}
+
+// Over an item the marker follows the move from the start tile and stands at
+// the middle of the item's footprint (3 x 5 tiles: 1 and 2 added).
+TEST(TileIndexTest, TheMarkerFollowsAMovingItemAndStandsAtItsMiddle) {
+    struct Walker : zun::kestavel::Item {
+        explicit Walker(int64_t id) : Item(id) {
+            std::vector<std::shared_ptr<quilmar::core::TileStack>> columns;
+            for (int i = 0; i < 15; ++i) columns.push_back(std::make_shared<quilmar::core::TileStack>());
+            columns[0]->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(0, 10, 40));
+            model = std::make_shared<zun::kestavel::Model>(3, 5, 3, 5, std::move(columns));
+            startX = 33, startZ = 35, startY = 100;
+            xIndex = 34, zIndex = 37, y = 300;
+            moveTime = 1000;
+            speed = 0.002f;
+        }
+    };
+    Walker walker(91);
+    ASSERT_EQ(walker.getHeight(), 40);
+    TileIndex index;
+    index.setData(0, 34, 37, 7, 7, &walker);
+    const int64_t saved = Map::now;
+    struct Case {
+        int64_t now;
+        float u, v;
+        int32_t yWithoutBob;
+    };
+    // 0 ms, a quarter, half and beyond the 500 ms move; before the move started.
+    for (Case c : {Case{1000, 34.0f, 37.0f, 140}, Case{1125, 34.25f, 37.5f, 190}, Case{1250, 34.5f, 38.0f, 240},
+                   Case{4000, 35.0f, 39.0f, 340}, Case{500, 34.0f, 37.0f, 140}}) {
+        Map::now = c.now;
+        EXPECT_FLOAT_EQ(index.getU(), c.u) << c.now;
+        EXPECT_FLOAT_EQ(index.getV(), c.v) << c.now;
+        EXPECT_EQ(index.getY(), c.yWithoutBob + TileIndex::bob(c.now)) << c.now;
+    }
+    // Over a tile the stored place stands.
+    index.setData(0, 34, 37, 7, 7, nullptr);
+    Map::now = 1125;
+    EXPECT_FLOAT_EQ(index.getU(), 34.0f);
+    EXPECT_FLOAT_EQ(index.getV(), 37.0f);
+    EXPECT_EQ(index.getY(), 7 + TileIndex::bob(1125));
+    Map::now = saved;
+}
+
+TEST(TileIndexTest, TheMarkersLight) {
+    const auto& light = TileIndex::LIGHT();
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->x, 0.5f);
+    EXPECT_FLOAT_EQ(light->y, 30.0f);
+    EXPECT_FLOAT_EQ(light->z, 0.5f);
+    EXPECT_EQ(light->dr, 85);
+    EXPECT_EQ(light->dg, 85);
+    EXPECT_EQ(light->db, 204);
+    EXPECT_EQ(light->getRadius(), 30);
 }

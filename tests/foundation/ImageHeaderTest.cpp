@@ -57,7 +57,13 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
         {"png without IEND", png.substr(0, png.size() - 12), false, Format::PNG, 3, 2, "PNG file cut short"},
         {"png chunk of 2^31 bytes", png.substr(0, 33) + bytes({0x80, 0, 0, 0}) + "tEXt" + png.substr(41), false,
          Format::PNG, 3, 2, "PNG file cut short"},
-        {"tga by name", tga, true, Format::TGA, 8192, 1, ""},
+        {"tga by name", tga + std::string(8192 * 3, '\0'), true, Format::TGA, 8192, 1, ""},
+        // The plain form needs every pixel's bytes.
+        {"tga without its last pixel", tga + std::string(8191 * 3, '\0'), true, Format::TGA, 8192, 1,
+         "TGA file cut short"},
+        {"jpeg of more pixels than the cap", SOI + frame(0xC0, 4096, 4097), false, Format::JPEG, 4097, 4096,
+         "picture of 4097 x 4096 pixels holds more than 16777216 pixels"},
+        {"jpeg of as many pixels as the cap", SOI + frame(0xC0, 4096, 4096), false, Format::JPEG, 4096, 4096, ""},
         {"jpeg after an app segment", SOI + app0 + frame(0xC0, 480, 640), false, Format::JPEG, 640, 480, ""},
         // Garbage, fill bytes, a stuffed zero and a restart marker are skipped;
         // DHT (C4) is no frame header; the progressive frame (C2) is.

@@ -262,6 +262,26 @@ TEST_F(RLEImageTest, LoadedImagesCarryTheirSpanTable) {
     EXPECT_EQ(image->spans.size(), 3u);  // the spare word lies past every row's width
 }
 
+// Rows that share one offset read the same words: the span table stops at as
+// many spans as the stream has words and is dropped (the blits walk the
+// stream), so 8192 rows of one 12-word row take no table of 32768 spans.
+TEST_F(RLEImageTest, TheSpanTableIsBoundedByTheStream) {
+    const uint32_t A = 0xFF000001u;
+    // Width 8: four drawn words, each followed by a run of 1.
+    const std::vector<uint32_t> words{A, 0, 1, A, 0, 1, A, 0, 1, A, 0, 1};
+    for (int rows : {3, 4, 8192}) {
+        const std::string file = rleFile(8, static_cast<uint16_t>(rows), 1, std::vector<uint32_t>(rows, 0), words);
+        auto image = RLEImage::fromFileBytes(reinterpret_cast<const uint8_t*>(file.data()), file.size(), false);
+        ASSERT_NE(image, nullptr) << rows;
+        EXPECT_EQ(image->hasSpans(), rows == 3) << rows;
+        EXPECT_LE(image->spans.capacity(), words.size() * 2) << rows;
+        if (rows != 3) {
+            EXPECT_TRUE(image->rowSpans.empty()) << rows;
+        }
+        EXPECT_EQ(image->getPixel(6, rows - 1, 0), A) << rows;
+    }
+}
+
 TEST_F(RLEImageTest, LoadsTheWorkedShadowFile) {
     std::string bytes = shadowFile(5, 2, {0, 2}, {3, -2, -5});
     RLEImage* image = Bitmap::nativeLoadShadowRLE(dir.write("a.srle", bytes));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/JpegWriter.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
@@ -318,6 +320,78 @@ TEST_F(SDLWrapperTest, PicturesCutShortEndTheirLoad) {
             },
             ::testing::ExitedWithCode(0), "quilmar::sdl::SDLWrapper::loadImage\\(\\) failed: ")
             << file;
+    }
+}
+
+// The PNG with its image data cut to half (chunk framing and CRC kept whole).
+std::string pngWithHalfItsImageData(const std::string& png) {
+    std::string out = png.substr(0, 8);
+    size_t at = 8;
+    while (at + 12 <= png.size()) {
+        const uint32_t length = static_cast<uint8_t>(png[at]) << 24 | static_cast<uint8_t>(png[at + 1]) << 16 |
+                                static_cast<uint8_t>(png[at + 2]) << 8 | static_cast<uint8_t>(png[at + 3]);
+        std::string type = png.substr(at + 4, 4);
+        std::string data = png.substr(at + 8, length);
+        if (type == "IDAT") data.resize(data.size() / 2);
+        const uint32_t n = static_cast<uint32_t>(data.size());
+        const std::string typed = type + data;
+        const uint32_t crc = static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+        for (uint32_t v : {n}) out += {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        out += typed;
+        out += {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+        at += 12 + length;
+    }
+    return out;
+}
+
+// A picture whose data ends before its pixels do is refused, in every format
+// and form, not completed with zeros; the whole picture loads.
+TEST_F(SDLWrapperTest, PicturesWhoseDataEndsEarlyAreRefused) {
+    TempDir dir;
+    std::vector<uint32_t> pixels(64 * 48);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    const std::string baseline = testsupport::JpegWriter::rgb(64, 48, pixels, false);
+    const std::string progressive = testsupport::JpegWriter::rgb(64, 48, pixels, true);
+    const std::string png = PngWriter::rgb(64, 48, pixels, false);
+    // 4 x 4 pixels of 24 bits: raw, and run-length coded as one 16-pixel run.
+    const std::string raw = tgaHeader(2, 4, 4, 24) + std::string(48, '\x42');
+    const std::string runs = tgaHeader(10, 4, 4, 24) + std::string("\x8F\x11\x22\x33", 4);
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* error;  // null: loads
+    };
+    const char* ENDS = "picture data ends before its pixels";
+    const Case cases[] = {
+        {"whole.jpg", baseline, nullptr},
+        {"whole-progressive.jpg", progressive, nullptr},
+        {"whole.png", png, nullptr},
+        {"whole.tga", raw, nullptr},
+        {"whole-runs.tga", runs, nullptr},
+        {"cut.jpg", baseline.substr(0, baseline.size() / 2), ENDS},
+        {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2), ENDS},
+        {"cut-raw.tga", raw.substr(0, raw.size() - 1), "TGA file cut short"},
+        // Long enough for one packet per 128 pixels, but its packets cover only 3 pixels.
+        {"cut-runs.tga", tgaHeader(10, 4, 4, 24) + std::string("\x82\x11\x22\x33", 4), ENDS},
+        {"cut-runs-header.tga", tgaHeader(10, 4, 4, 24) + std::string("\x8F\x11\x22", 3), "TGA file cut short"},
+        {"half-data.png", pngWithHalfItsImageData(png), "loadImage() failed: "},
+        // 4097 x 4096 passes each side's cap but not the pixel count.
+        {"many.tga", tgaHeader(2, 4097, 4096, 24), "picture of 4097 x 4096 pixels holds more than 16777216 pixels"},
+    };
+    for (const Case& c : cases) {
+        std::string path = dir.write(c.file, c.bytes);
+        LogCapture log;
+        SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+        if (c.error == nullptr) {
+            ASSERT_NE(image, nullptr) << c.file << "\n" << log.lines();
+            EXPECT_EQ(image->w, std::string(c.file).find(".tga") != std::string::npos ? 4 : 64) << c.file;
+        } else {
+            EXPECT_EQ(image, nullptr) << c.file;
+            EXPECT_NE(log.lines().find(std::string("ERROR: quilmar::sdl::SDLWrapper::")), std::string::npos) << c.file;
+            EXPECT_NE(log.lines().find(c.error), std::string::npos) << c.file << "\n" << log.lines();
+        }
+        SDLWrapper::freeImage(image);
     }
 }
 

@@ -1,6 +1,6 @@
 // Reads arbitrary bytes as a map's table of contents and, the same bytes, as
 // its archive: the first four bytes give the map's size (each side up to 1023
-// tiles). The table must give one offset pair per cell, and the first cell it
+// tiles). The table must give at most one offset pair per cell, and the first cell it
 // names is loaded; the cell reader itself is covered by MapCellFuzz, so one
 // cell per input keeps the target fast.
 #include <cstddef>
@@ -24,11 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::kestavel::MapArchive archive(archiveFile.path(), toc.path(), width, depth, 7);
     const auto& offsets = archive.getTOC();
     const size_t cells = static_cast<size_t>(archive.getWidth()) * static_cast<size_t>(archive.getDepth());
-    if (offsets.size() != cells * 2) __builtin_trap();
+    // The table holds no more than the map's cells, and no more than the input gives.
+    if (offsets.size() > cells * 2 || offsets.size() % 2 != 0 || offsets.size() * 4 > size) __builtin_trap();
     size_t first = cells;
     for (size_t cell = 0; cell < cells; ++cell) {
-        if (offsets[cell * 2] < zun::kestavel::MapArchive::EMPTY_ENTRY) __builtin_trap();
-        if (first == cells && offsets[cell * 2] != zun::kestavel::MapArchive::EMPTY_ENTRY) first = cell;
+        const int32_t offset = archive.getOffset(static_cast<int32_t>(cell));
+        if (offset < zun::kestavel::MapArchive::EMPTY_ENTRY) __builtin_trap();
+        if (cell * 2 < offsets.size() && offsets[cell * 2] != offset) __builtin_trap();
+        if (first == cells && offset != zun::kestavel::MapArchive::EMPTY_ENTRY) first = cell;
     }
     if (first < cells) {
         const auto x = static_cast<int16_t>((first % static_cast<size_t>(archive.getWidth())) * 32);

@@ -373,9 +373,9 @@ int32_t DefaultCollisionChecker::isPutable(const PlayerInterface& player, const 
         std::find(slots->begin(), slots->end(), slotIndex) == slots->end())
         return WRONG_SLOT;
     if (!player.checkMinimumSkill(item)) return NO_PROPER_SKILL;
-    if (item.isWeapon()) {
-        const auto* weapon = dynamic_cast<const WeaponInterface*>(&item);
-        const std::vector<int8_t>* second = weapon ? weapon->getSecondSlots() : nullptr;
+    // Every weapon kind (distance weapons too) occupies its second slots.
+    if (const auto* weapon = dynamic_cast<const WeaponInterface*>(&item)) {
+        const std::vector<int8_t>* second = weapon->getSecondSlots();
         if (second != nullptr) {
             for (int8_t s : *second) {
                 if (!CharacterSlots::isSlot(s)) {

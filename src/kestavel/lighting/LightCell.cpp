@@ -76,23 +76,19 @@ void LightCell::getMostImportantLights(int32_t x, int32_t y, int32_t ux, int32_t
     uint32_t w = 0;
     if (depth.base != nullptr && x + 8 >= 0 && y + 8 >= 0 && x + 8 < depth.w && y + 8 < depth.h)
         w = depth.row(y + 8)[x + 8];
-    const int64_t z = static_cast<int32_t>(w) >> 21;
+    const int32_t z = static_cast<int32_t>(w) >> 21;
+    // The cost is the 32-bit signed value of a^2 + b^2 + c^2, each step wrapping
+    // in 32 bits; only lights far outside any view come near the wrap.
+    const uint32_t x8 = static_cast<uint32_t>(x) + 8u, y8 = static_cast<uint32_t>(y) + 8u;
     for (int32_t i = 0; i < lightQueueSize; ++i) {
         Light* light = lights[static_cast<size_t>(i)];
-        const int64_t dx = static_cast<int64_t>(light->sx) - x - 8;
-        const int64_t dz = light->sz - z;
-        const int64_t a = kernel::asr15(static_cast<uint64_t>(vy) * static_cast<uint64_t>(dx) -
-                                        static_cast<uint64_t>(vx) * static_cast<uint64_t>(dz));
-        const int64_t c = kernel::asr15(static_cast<uint64_t>(dz) * static_cast<uint64_t>(ux) -
-                                        static_cast<uint64_t>(dx) * static_cast<uint64_t>(uy));
-        const int64_t b = static_cast<int64_t>(light->sy) - y - dz - 8;
-        // Squares summed in unsigned 64 bits and held at the 32-bit limit.
-        const uint64_t cost = static_cast<uint64_t>(a) * static_cast<uint64_t>(a) +
-                              static_cast<uint64_t>(b) * static_cast<uint64_t>(b) +
-                              static_cast<uint64_t>(c) * static_cast<uint64_t>(c);
-        const bool huge = a > 0x7FFFFFFF || a < -0x7FFFFFFF || b > 0x7FFFFFFF || b < -0x7FFFFFFF || c > 0x7FFFFFFF ||
-                          c < -0x7FFFFFFF;
-        light->idleCosts = (huge || cost > 0x7FFFFFFFu) ? 0x7FFFFFFF : static_cast<int32_t>(cost);
+        const uint32_t dx = static_cast<uint32_t>(light->sx) - x8;
+        const uint32_t dz = static_cast<uint32_t>(light->sz) - static_cast<uint32_t>(z);
+        const int32_t a = static_cast<int32_t>(static_cast<uint32_t>(vy) * dx - static_cast<uint32_t>(vx) * dz) >> 15;
+        const int32_t c = static_cast<int32_t>(dz * static_cast<uint32_t>(ux) - dx * static_cast<uint32_t>(uy)) >> 15;
+        const uint32_t b = static_cast<uint32_t>(light->sy) - y8 - dz;
+        const uint32_t ua = static_cast<uint32_t>(a), uc = static_cast<uint32_t>(c);
+        light->idleCosts = static_cast<int32_t>(ua * ua + b * b + uc * uc);
     }
     numLights = std::min(lightQueueSize, MAX_LIGHTS_PER_CELL);
     // Insertion sort: lights of equal cost keep their queue order.

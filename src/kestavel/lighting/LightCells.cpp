@@ -343,6 +343,15 @@ void LightCells::nativeRenderCells(int32_t x0, int32_t y0, const Sun& sun, int32
     quilmar::sdl::SurfaceLock dstLock(
         fbDst ? fbDst->sdlSurfacePtr : nullptr,
         "zun::kestavel::lighting::LightCell::nativeRenderCell lock fbDst surface failed: %s\n");
+    relightCells(x0, y0, sun, ux, uy, vx, vy, runWidth, lightRow);
+    // Unlocked in the order they were locked: colour, depth, render.
+    diffuseLock.unlock();
+    depthLock.unlock();
+    dstLock.unlock();
+}
+
+void LightCells::relightCells(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                              int32_t runWidth, int32_t lightRow) {
     const kernel::Plane colour = kernel::planeOf(fbDiffuse);
     const kernel::Plane depth = kernel::planeOf(fbDepth);
     const kernel::Plane dst = kernel::planeOf(fbDst);

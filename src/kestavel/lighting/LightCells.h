@@ -54,6 +54,9 @@ public:
                            int32_t runWidth, int32_t lightRow);
 
 private:
+    // The relighting of nativeRenderCells, with the planes locked.
+    void relightCells(int32_t x0, int32_t y0, const Sun& sun, int32_t ux, int32_t uy, int32_t vx, int32_t vy,
+                      int32_t runWidth, int32_t lightRow);
     // What the fill reads of a light, and what the ranking and the checks read of it besides.
     struct QueuedLight {
         Light* light;

@@ -234,6 +234,10 @@ static_assert(std::is_standard_layout_v<Particle> && sizeof(quilmar::core::math:
 
 }  // namespace
 
+void ParticleEffect::paint(const Map& map, FrameBuffer& fb, FrameBuffer& fbDepth) {
+    if (const TileView* view = map.getTileView()) paint(*view, fb, fbDepth);
+}
+
 void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& fbDepth) {
     if (!active) return;
     const int64_t now = zun::kestavel::Map::now;

@@ -22,6 +22,7 @@ class TileView;
 
 namespace zun::kestavel {
 class FrameBuffer;
+class Map;
 }
 
 namespace zun::kestavel::particles {
@@ -102,6 +103,8 @@ public:
     // One frame: ages and re-emits the particles and draws the live ones onto
     // fb, hidden where fbDepth (the engine's depth plane) is nearer.
     virtual void paint(const TileView& view, FrameBuffer& fb, FrameBuffer& fbDepth);
+    // The same in the projection of a map; a map without one paints nothing.
+    void paint(const Map& map, FrameBuffer& fb, FrameBuffer& fbDepth);
     virtual int32_t getActiveParticles() const { return activeParticles; }
     virtual bool isActive() const { return active; }
     virtual bool isPermanent() const { return permanent; }
