@@ -199,6 +199,12 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
         {"right of the window", entry(tall, 9, 11, 0, 817, 200, 0), 0},
         {"left of the window", entry(tall, 9, 11, 0, 267, 200, 0), 0},
         {"below the window", entry(tall, 9, 11, 0, 540, 417, 0), 0},
+        // One pixel inside each edge of the window (entry x 368 .. 815, y 192 .. 415): tested further.
+        {"last column at the window's left edge", entry(tall, 9, 11, 0, 268, 200, 0), 2},
+        {"first column at the window's right edge", entry(tall, 9, 11, 0, 816, 200, 0), 2},
+        {"last row at the window's top edge", entry(tall, 9, 11, 0, 540, -8, 0), 2},
+        {"above the window", entry(tall, 9, 11, 0, 540, -9, 0), 0},
+        {"first row at the window's bottom edge", entry(tall, 9, 11, 0, 540, 416, 0), 2},
         {"not above the player's middle", entry(low, 9, 11, mid - 10, 540, 200, 0), 2},
         {"behind the player along x", entry(tall, 11, 11, 0, 540, 200, 0), 2},
         {"not reaching in front", entry(tall, 9, 9, 0, 540, 200, 0), 2},
@@ -300,6 +306,20 @@ TEST_F(MapVisibilityTest, PickingAnEntryNeedsAnOpaquePixelAtThePickedDepth) {
     EXPECT_EQ(map->getModel(400 - 40, 200), nullptr);
     Map::viewPlanesForTests.reset();
     EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), nullptr);
+}
+
+// Two entries within the depth tolerance at the clicked pixel: the later one in
+// the queue (drawn over the other) is picked.
+TEST_F(MapVisibilityTest, PickingPrefersTheLaterOfTwoEntriesAtThePickedDepth) {
+    auto wall = load("walls/wall_x");
+    auto first = entry(wall, 9, 11, 0, 400, 200, 7);
+    auto second = entry(wall, 9, 11, 0, 400, 200, 8);
+    const auto [lx, ly] = opaquePixel(*wall);
+    put(depth, 400 + lx, 200 + ly, depthWord(8 + depthAt(*wall, lx, ly)));
+    queue({first.get(), second.get()});
+    EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), second.get());
+    queue({second.get(), first.get()});
+    EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), first.get());
 }
 
 TEST_F(MapVisibilityTest, AClickOnATransparentPixelFindsTheEntryBehind) {
