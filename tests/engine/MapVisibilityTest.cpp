@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MapFrameState.h"
 #include "SampleTheme.h"
 #include "core/TileStack.h"
 #include "core/collision/CollisionInterface.h"
@@ -99,12 +100,7 @@ protected:
         zun::kestavel::particles::ParticleEffect::resetForTests();
         quilmar::core::constants::IOConstants::resetForTests();
         zun::kestavel::IO::resetForTests();
-        Map::viewPlanesForTests.reset();
-        Map::isPlayerOccluded = false;
-        MapEntryCore::screenOrigin = {};
-        Map::softScroll = true;
-        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
-        Map::clickedZ = 0;
+        testsupport::resetMapFrameState();
     }
     static std::shared_ptr<zun::kestavel::Player> player() { return Kestavel::getEngine()->getPlayer(); }
 
@@ -487,9 +483,7 @@ protected:
         zun::kestavel::particles::ParticleEffect::resetForTests();
         // The frames drew the player's mesh, whose textures stay cached.
         zun::kestavel::threedee::Material::resetTextureCacheForTests();
-        Map::isPlayerOccluded = false;
-        Map::currentMapIndex = 0;
-        Map::now = 0;
+        testsupport::resetMapFrameState();
     }
     // Puts the player on tile (x, z) at floor height and draws a frame.
     void drawWithPlayerAt(int16_t x, int16_t z) {
