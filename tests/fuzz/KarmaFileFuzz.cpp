@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (stone.getRadius() == 0) __builtin_trap();
         for (int16_t dx : {int16_t{-1}, int16_t{0}, int16_t{1}})
             sink += stone.getValue(static_cast<int16_t>(stone.getX() + dx), static_cast<int16_t>(stone.getZ() - dx));
-        sink += stone.getValue(LOW, HIGH) + stone.getValue(HIGH, LOW) + stone.getDelta();
+        sink += int64_t{stone.getValue(LOW, HIGH)} + stone.getValue(HIGH, LOW) + stone.getDelta();
     }
     return 0;
 }

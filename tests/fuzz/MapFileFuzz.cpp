@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto map = zun::kestavel::Map::readMap(3, "m.map");
     if (!map || quilmar::core::World::getWorld().getMap(3) != map) __builtin_trap();
-    sink += map->getWidth() + map->getDepth() + map->getVersion() + map->getMaxKarmaValue(5, 2) +
+    sink += int64_t{map->getWidth()} + map->getDepth() + map->getVersion() + map->getMaxKarmaValue(5, 2) +
             static_cast<int64_t>(map->getKarmastones().size());
     if (const auto& sun = map->getSun()) sink += sun->ar + sun->dg + sun->shadow + sun->getLocalFactor();
     if (const auto& archive = map->getArchive()) {

@@ -29,7 +29,7 @@ void build(const TypeEntry& entry) {
     try {
         auto spell = std::make_shared<Spell>(entry);
         if (spell->getType() != entry.getType()) __builtin_trap();
-        sink += spell->getMana() + spell->getDelay() + spell->getDistance() + spell->getMagicClass() +
+        sink += int64_t{spell->getMana()} + spell->getDelay() + spell->getDistance() + spell->getMagicClass() +
                 static_cast<int64_t>(spell->getName().size() + spell->getComment().size()) +
                 static_cast<int64_t>(spell->getSkills().size());
         spell->unload();
