@@ -42,6 +42,8 @@ TEST(EmitterTest, MeteringOverTheClock) {
         {1350, 1, 1350},  // 100 ms since the last emission; the fraction is dropped
         {2851, 0, 2851},  // a gap of more than a second is not made up
         {2000, -8, 2851}, // the clock went back: no particles, the point stays
+        {3851, 10, 3851}, // exactly a second is no gap yet: ten particles
+        {4852, 0, 4852},  // 1001 ms is
     };
     for (const Step& s : steps) {
         EXPECT_EQ(e.getMaxNewParticles(s.now), s.due) << s.now;

@@ -21,6 +21,7 @@
 #include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
 #include "kestavel/Model.h"
+#include "kestavel/ScrollValue.h"
 #include "kestavel/SkillType.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -111,11 +112,14 @@ TEST_F(ItemTest, FactoryRegistersByIdAndReportsUnknownClasses) {
     ASSERT_NE(character, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<Character>(character), nullptr);
     EXPECT_EQ(ItemType::getItem(5), character);
+    auto idZero = ItemType::getInstance(0, 10);  // the server's ids start at 0
+    ASSERT_NE(idZero, nullptr);
+    EXPECT_EQ(ItemType::getItem(0), idZero);
 
     auto local = ItemType::getInstance(-60000, 10);
     ASSERT_NE(local, nullptr);
     EXPECT_TRUE(local->isShopItem());
-    EXPECT_EQ(ItemType::getItems().size(), 1);
+    EXPECT_EQ(ItemType::getItems().size(), 2);
 
     EXPECT_EQ(ItemType::getInstance(6, 40), nullptr);
     std::string lines = log.lines();
@@ -134,7 +138,12 @@ TEST_F(ItemTest, FactoryRegistersByIdAndReportsUnknownClasses) {
     EXPECT_TRUE(log.contains("WARNING: zun.kestavel.ItemType.getTypeValue():  Could not find type entry for type: 998"));
 
     EXPECT_EQ(ItemType::removeItem(local), nullptr);
+    // Removing resets the object: a character drops its floating texts.
+    auto figure = std::dynamic_pointer_cast<Character>(character);
+    figure->addScrollValue(zun::kestavel::ScrollValue(0, "7", 0xFF0000u));
     EXPECT_EQ(ItemType::removeItem(character), character);
+    EXPECT_TRUE(figure->getScrollValues().empty());
+    EXPECT_EQ(ItemType::removeItem(idZero), idZero);
     EXPECT_EQ(ItemType::getItems().size(), 0);
 }
 
@@ -506,6 +515,12 @@ TEST_F(CarriedItemTest, AWalkEndsAfterAQuarterMoreThanOneMove) {
     EXPECT_GT(human->getBoundingBox()->at(2), 0);
     EXPECT_GT(human->getBoundingBox()->at(3), 0);
     EXPECT_TRUE(human->needsRedraw());
+
+    // The turn takes the first 40 % of the move.
+    human->advanceFrame(10190, true, view);  // p = 0.38: 95 % of the turn
+    EXPECT_NEAR(human->getAngle(), 0.95f * PI / 2, 1e-5f);
+    human->advanceFrame(10225, true, view);  // p = 0.45: turned
+    EXPECT_FLOAT_EQ(human->getAngle(), PI / 2);
 
     human->advanceFrame(10625, true, view);  // p = 1.25: still walking
     EXPECT_EQ(human->getAnim(), Item::WALK);

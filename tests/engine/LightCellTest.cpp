@@ -84,11 +84,16 @@ TEST(LightCellTest, OnePixelTable) {
     Sun bright(0, 0, 0, 0, 0, 0, 255, 255, 255, 128, 255);
     bright.sz = 255;  // dot product 64770: factor 252
     Sun negative = ambient(-10);
+    // Red, green and blue of the sun apart: 127 times each colour at the normal (0, 0, 1).
+    Sun coloured(0, 0, 0, 0, 0, 0, 200, 100, 40, 256, 255);
+    coloured.sz = 128;
     const Sun dark = ambient(0);
     const Sun shadowed(0, 0, 0, 128, 128, 128, 0, 0, 0, 0, 255);
 
     auto atPixel = lightAt(PX, PY, 0, 255, 255, 255);
     auto above = lightAt(PX, PY + 10, 0, 255, 128, 0);       // k = 100
+    // Radius 150 doubles the distance's index: k = 200, where radius 300 gives 100.
+    auto aboveSmall = lightAt(PX, PY + 10, 0, 255, 128, 0, 150);
     auto justInRange = lightAt(PX, PY + 299, 0, 255, 255, 255);  // k = 89401
     auto outOfRange = lightAt(PX, PY + 300, 0, 255, 255, 255);   // k = 90000
 
@@ -105,8 +110,10 @@ TEST(LightCellTest, OnePixelTable) {
         {"sun at threshold", &sunAbove, NORMAL_Z, {}, 0x005F3F1Fu},
         // Red passes 2^31 in the product; the unsigned word is the intended result.
         {"bright sun", &bright, NORMAL_Z, {}, 0x00BD7E3Fu},
+        {"coloured sun", &coloured, NORMAL_Z, {}, 0x004A1804u},
         {"bright sun in shadow", &bright, NORMAL_Z | 0x10000u, {}, 0x005E3F1Fu},
         {"light above", &dark, NORMAL_Y, {above.get()}, 0x00BD3F00u},
+        {"light of radius 150 above", &dark, NORMAL_Y, {aboveSmall.get()}, 0x00852C00u},
         // Shadow takes the ambient light away, never the local light.
         {"light above, pixel in shadow", &shadowed, NORMAL_Y | 0x10000u, {above.get()}, 0x00BD3F00u},
         {"light at the pixel", nullptr, NORMAL_Y, {atPixel.get()}, 0x00604020u},

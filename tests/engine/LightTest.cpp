@@ -81,6 +81,7 @@ TEST(LightTest, AttenuationTableSpotValuesAndChecksum) {
 TEST(LightTest, MissingMarkerModelGivesZeroDepths) {
     testsupport::TempDir dir;
     testsupport::WorkingFolder folder(dir.path());
+    Light::resetForTests();
     testsupport::LogCapture log;
     Light light(0, 0, 0, 0xFFFFFF);
     EXPECT_EQ(light.getDepth(), 0);
@@ -91,6 +92,7 @@ TEST(LightTest, MissingMarkerModelGivesZeroDepths) {
     for (size_t at = lines.find("ERROR"); at != std::string::npos; at = lines.find("ERROR", at + 1)) ++errors;
     EXPECT_EQ(errors, 1u) << lines;
     EXPECT_NE(lines.find("light.mdl"), std::string::npos) << lines;
+    Light::resetForTests();
 }
 
 TEST(LightTest, SunNormalisesItsDirectionAndReadsItsColours) {

@@ -398,6 +398,31 @@ TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCell
     EXPECT_EQ(cut.getOffset(3), MapArchive::EMPTY_ENTRY);
 }
 
+// A cell exactly 32 tiles from the player on either axis and side stays; 33 tiles away it goes.
+TEST_F(MapArchiveTest, EvictionKeepsCellsExactly32TilesAway) {
+    zun::tools::INIParser::setValue("cache.maparchive", "5");
+    struct Case {
+        int16_t px, pz;
+        std::vector<int32_t> kept;  // cell indexes, 4 cells a row
+    };
+    const Case cases[] = {
+        {32, 32, {1, 4, 5, 6, 9, 15}},
+        {33, 33, {5, 6, 9, 15}},  // the cells at x 0 and at z 0 are 33 tiles before the player
+        {31, 31, {1, 4, 5, 15}},  // the cells at x 64 and at z 64 are 33 tiles beyond
+    };
+    for (const Case& c : cases) {
+        MapArchive archive = write(128, 128, {});
+        player[0] = 0, player[1] = 0;
+        for (const auto& [x, z] : std::vector<std::pair<int16_t, int16_t>>{{32, 32}, {0, 32}, {64, 32}, {32, 0}, {32, 64}})
+            archive.getEntry(x, z);
+        player[0] = c.px, player[1] = c.pz;
+        archive.getEntry(96, 96);
+        std::vector<int32_t> kept;
+        for (const auto& [index, cell] : archive.getCache()) kept.push_back(index);
+        EXPECT_EQ(kept, c.kept) << c.px << "/" << c.pz;
+    }
+}
+
 TEST_F(MapArchiveTest, AnArchiveThatCannotBeReadEndsTheProcess) {
     Bytes toc;
     toc.i32(0).i32(0);

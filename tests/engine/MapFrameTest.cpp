@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DemoScene.h"
+#include "MapFrameState.h"
 #include "core/MapEntryCore.h"
 #include "core/World.h"
 #include "core/doubles/StillMapEntry.h"
@@ -84,15 +85,7 @@ protected:
         zun::kestavel::threedee::Material::resetTextureCacheForTests();
         zun::gui::KWPointer::resetForTests();
         // The frame's class-wide state as a program starts with it.
-        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
-        Map::playerU = Map::playerV = 0.0f;
-        Map::playerW = 0;
-        Map::isPlayerOccluded = false;
-        MapEntryCore::screenOrigin = {};
-        Map::currentMapIndex = 0;
-        Map::numLights = Map::numParticles = 0;
-        Map::lights.fill(nullptr);
-        Map::particles.fill(nullptr);
+        testsupport::resetMapFrameState();
     }
     // The scene after a first full frame, with the clock standing still.
     void start(int32_t figures) {

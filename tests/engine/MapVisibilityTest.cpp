@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MapFrameState.h"
 #include "SampleTheme.h"
 #include "core/TileStack.h"
 #include "core/collision/CollisionInterface.h"
@@ -100,12 +101,7 @@ protected:
         zun::kestavel::particles::ParticleEffect::resetForTests();
         quilmar::core::constants::IOConstants::resetForTests();
         zun::kestavel::IO::resetForTests();
-        Map::viewPlanesForTests.reset();
-        Map::isPlayerOccluded = false;
-        MapEntryCore::screenOrigin = {};
-        Map::softScroll = true;
-        Map::restPlayerX = Map::restPlayerY = Map::restPlayerZ = 0;
-        Map::clickedZ = 0;
+        testsupport::resetMapFrameState();
     }
     static std::shared_ptr<zun::kestavel::Player> player() { return Kestavel::getEngine()->getPlayer(); }
 
@@ -200,6 +196,12 @@ TEST_F(MapVisibilityTest, XRayOcclusionRulesInOrder) {
         {"right of the window", entry(tall, 9, 11, 0, 817, 200, 0), 0},
         {"left of the window", entry(tall, 9, 11, 0, 267, 200, 0), 0},
         {"below the window", entry(tall, 9, 11, 0, 540, 417, 0), 0},
+        // One pixel inside each edge of the window (entry x 368 .. 815, y 192 .. 415): tested further.
+        {"last column at the window's left edge", entry(tall, 9, 11, 0, 268, 200, 0), 2},
+        {"first column at the window's right edge", entry(tall, 9, 11, 0, 816, 200, 0), 2},
+        {"last row at the window's top edge", entry(tall, 9, 11, 0, 540, -8, 0), 2},
+        {"above the window", entry(tall, 9, 11, 0, 540, -9, 0), 0},
+        {"first row at the window's bottom edge", entry(tall, 9, 11, 0, 540, 416, 0), 2},
         {"not above the player's middle", entry(low, 9, 11, mid - 10, 540, 200, 0), 2},
         {"behind the player along x", entry(tall, 11, 11, 0, 540, 200, 0), 2},
         {"not reaching in front", entry(tall, 9, 9, 0, 540, 200, 0), 2},
@@ -356,6 +358,20 @@ TEST_F(MapVisibilityTest, AHiddenEntryIsDrawnFaintlyIntoItsDirtyCells) {
     EXPECT_EQ(Map::HIDDEN_MODEL_ALPHA, 32);
     planePtr.reset(), planeDepthPtr.reset(), tintedPtr.reset(), tintedDepthPtr.reset();
     for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
+}
+
+// Two entries within the depth tolerance at the clicked pixel: the later one in
+// the queue (drawn over the other) is picked.
+TEST_F(MapVisibilityTest, PickingPrefersTheLaterOfTwoEntriesAtThePickedDepth) {
+    auto wall = load("walls/wall_x");
+    auto first = entry(wall, 9, 11, 0, 400, 200, 7);
+    auto second = entry(wall, 9, 11, 0, 400, 200, 8);
+    const auto [lx, ly] = opaquePixel(*wall);
+    put(depth, 400 + lx, 200 + ly, depthWord(8 + depthAt(*wall, lx, ly)));
+    queue({first.get(), second.get()});
+    EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), second.get());
+    queue({second.get(), first.get()});
+    EXPECT_EQ(map->getModel(400 + lx - 32, 200 + ly - 32), first.get());
 }
 
 TEST_F(MapVisibilityTest, AClickOnATransparentPixelFindsTheEntryBehind) {
@@ -523,9 +539,7 @@ protected:
         zun::kestavel::particles::ParticleEffect::resetForTests();
         // The frames drew the player's mesh, whose textures stay cached.
         zun::kestavel::threedee::Material::resetTextureCacheForTests();
-        Map::isPlayerOccluded = false;
-        Map::currentMapIndex = 0;
-        Map::now = 0;
+        testsupport::resetMapFrameState();
     }
     // Puts the player on tile (x, z) at floor height and draws a frame.
     void drawWithPlayerAt(int16_t x, int16_t z) {

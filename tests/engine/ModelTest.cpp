@@ -370,6 +370,7 @@ TEST_F(ModelFileTest, TrimmingUnloadsModelsNotDrawnForAThousandFrames) {
     ScreenBuffer::frameCnt = 1001;
     const int64_t before = Model::sizeRLE;
     auto diffuse = old->getLoadedMaps(0).diffuse;
+    ASSERT_TRUE(diffuse);
     ASSERT_TRUE(Model::loadModel(writeSprite("fourth")));
     EXPECT_FALSE(old->areMapsLoaded());
     EXPECT_TRUE(recent->areMapsLoaded());
@@ -531,10 +532,16 @@ TEST_F(ModelFileTest, SourceImageFilesAreWrittenAsMaps) {
     ASSERT_TRUE(game->getDiffuseMap(0));
     EXPECT_EQ(game->getDiffuseMap(0)->getPixel(0, 0, 0), 0xFF00FF00u);
     EXPECT_EQ(game->getAlphaMap(0)->getPixel(2, 1, 0), 0x80FF0000u);
-    EXPECT_TRUE(game->getFloorShadowMap(0));
+    const auto floorShadow = game->getFloorShadowMap(0);
+    ASSERT_TRUE(floorShadow);
     EXPECT_TRUE(game->getOcclusionData(0));
     EXPECT_FALSE(game->isBlockTransparent(0, 0, 0));
     EXPECT_FALSE(log.contains("ERROR"));
+    // Unloading frees the floor shadow with the other maps.
+    Model::setCachePolicy(Model::CLEAR);
+    Model::updateCache();
+    EXPECT_FALSE(game->getLoadedMaps(0).floorShadow);
+    EXPECT_EQ(floorShadow->rleImagePtr, nullptr);
 }
 
 // A flat 2 x 2 source: the depth words follow the projection formula, the

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "MapFrameState.h"
 #include "core/math/FastMath.h"
 #include "core/math/Matrix.h"
 #include "core/math/MersenneTwisterFast.h"
@@ -93,10 +94,13 @@ std::string withSprite(std::string text, const std::string& sprite) {
 
 class ParticleEffectTest : public ::testing::Test {
 protected:
-    void SetUp() override { ParticleEffect::resetForTests(); }
+    void SetUp() override {
+        ParticleEffect::resetForTests();
+        testsupport::resetMapFrameState();
+    }
     void TearDown() override {
         ParticleEffect::resetForTests();
-        Map::now = 0;
+        testsupport::resetMapFrameState();
     }
     testsupport::TempDir dir;
 };

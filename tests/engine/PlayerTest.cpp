@@ -34,6 +34,8 @@ protected:
         itemType(1, "Player", "sprite = flat.mdl\nweight = 7\n");
         itemType(20, "Item", "sprite = flat.mdl\nweight = 4\nis_moveable = true\nplayerslot = 0\n");
         itemType(21, "Item", "sprite = flat.mdl\nskill = 5\nminimum_skill = 3\n");
+        itemType(22, "Container", "sprite = flat.mdl\nweight = 2\nmaxSlots = 4\n");
+        itemType(23, "Weapon", "sprite = flat.mdl\nsecondplayerslot = 4\n");
         player = ItemType::createDefaultPlayer();
     }
     std::array<int32_t, 6> regionMaxima() const {
@@ -91,6 +93,12 @@ TEST_F(PlayerTest, HitPointMaximaAndTheirScaling) {
     EXPECT_EQ(player->getMaxHitPoints(HitPointsConstants::BODY), 0);
     player->setStat(StatConstants::CONSTITUTION, 1, 0, 10);
     EXPECT_EQ(player->getHitPoints(HitPointsConstants::BODY), 105);
+
+    // Scaling rounds: a head at 1 of 78 becomes (39 + 117) / 78 = 2 of 117, not 1.
+    player->setStat(StatConstants::CONSTITUTION, 2, 0, 10);
+    player->setHitPoints(HitPointsConstants::HEAD, 1);
+    player->setStat(StatConstants::CONSTITUTION, 3, 0, 10);
+    EXPECT_EQ(player->getHitPoints(HitPointsConstants::HEAD), 2);
 
     // An enormous level saturates instead of overflowing.
     player->setStat(StatConstants::CONSTITUTION, INT32_MAX, 0, 10);
@@ -154,6 +162,14 @@ TEST_F(PlayerTest, CapacityWeightAndReloadTimes) {
     EXPECT_EQ(player->getShield(), nullptr);
     EXPECT_EQ(player->getBag(), nullptr);  // not a container
     EXPECT_FALSE(player->hasDistanceWeapon());
+    // A worn bag counts with what it holds.
+    auto bag = ItemType::getInstance(8, 22);  // weight 2
+    auto pebbles = ItemType::getInstance(9, 10);
+    pebbles->setMenge(11);
+    pebbles->setPos(bag, 1);
+    bag->setPos(player, CharacterSlots::BAG);
+    EXPECT_NE(player->getBag(), nullptr);
+    EXPECT_EQ(player->getCarriageWeight(), 15 + 4 + 2 + 33);
 
     player->setNextShot(4000);
     player->setNextSpell(4500);
@@ -197,6 +213,14 @@ TEST_F(PlayerTest, StatsSkillsAndSlotsRefuseBadNumbers) {
     EXPECT_TRUE(player->isFree(CharacterSlots::HEAD, *unique));
     EXPECT_FALSE(player->isFree(13, *unique));
     EXPECT_FALSE(player->isFree(-1, *unique));
+
+    // A two-handed sword in the weapon slot blocks its second slot, the shield's, and no other.
+    auto sword = ItemType::getInstance(10, 23);
+    ASSERT_NE(sword, nullptr);
+    sword->setPos(player, CharacterSlots::WEAPON);
+    auto shield = ItemType::getInstance(11, 20);
+    EXPECT_FALSE(player->isFree(CharacterSlots::SHIELD, *shield));
+    EXPECT_TRUE(player->isFree(CharacterSlots::BODY, *shield));
 }
 
 // A two-handed weapon blocks its second slot whatever its kind: a bow in the

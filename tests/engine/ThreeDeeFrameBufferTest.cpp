@@ -114,6 +114,7 @@ TEST_F(ThreeDeeFrameBufferTest, PhongMapHoldsViewerFacingNormalsInsideTheDiscAnd
 }
 
 TEST_F(ThreeDeeFrameBufferTest, GoldenPixelSetsOfSmallTriangles) {
+    constexpr float HALF_BEFORE_1 = 16383.0f / 16384.0f;
     struct Case {
         const char* name;
         Vertex a, b, c;
@@ -128,6 +129,12 @@ TEST_F(ThreeDeeFrameBufferTest, GoldenPixelSetsOfSmallTriangles) {
          {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {1, 1}, {2, 1}, {3, 1}, {2, 2}, {3, 2}, {3, 3}}},
         {"middle corner on the right", corner(2, 0), corner(0, 4), corner(4, 2),
          {{1, 1}, {2, 1}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}}},
+        // An apex half a 13-bit step before a column boundary (x 8191.5 / 8192)
+        // starts its edges on the boundary: exact halves round away from zero.
+        {"left edge from a half step", corner(HALF_BEFORE_1, 0), corner(HALF_BEFORE_1, 4), corner(HALF_BEFORE_1 + 4, 4),
+         {{1, 1}, {1, 2}, {2, 2}, {1, 3}, {2, 3}, {3, 3}}},
+        {"right edge from a half step", corner(HALF_BEFORE_1 + 4, 0), corner(HALF_BEFORE_1, 4),
+         corner(HALF_BEFORE_1 + 4, 4), {{4, 1}, {3, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}}},
     };
     for (const Case& c : cases) EXPECT_EQ(flat(c.a, c.b, c.c), c.expected) << c.name;
 }

@@ -91,8 +91,9 @@ void setUp() {
     static bool done = false;
     if (done) return;
     done = true;
-    char folder[] = "/tmp/chatfuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
+    std::string pattern = fuzzsupport::temporaryFolder() + "/chatfuzz-XXXXXX";
+    const char* folder = mkdtemp(pattern.data());
+    if (folder == nullptr) std::abort();
     scratch = folder;
     const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
     if (std::system(command.c_str()) != 0) std::abort();

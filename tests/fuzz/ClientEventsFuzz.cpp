@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "client/ClientRelease.h"
+#include "FuzzSupport.h"
 #include "client/EngineFrame.h"
 #include "client/NetworkAdapter.h"
 #include "client/login/LoginDialog.h"
@@ -50,8 +51,20 @@ int64_t applied = 0;
 
 void tellApplied() { std::fprintf(stderr, "client events applied: %lld\n", static_cast<long long>(applied)); }
 
-// The sample data made by the generator into a scratch folder, the first
-// screen and the game screen built as after a login; once per process.
+// The scratch folder holding the sample data made by the generator; once per
+// process, removed at exit.
+const std::string& dataFolder() {
+    static const std::string& folder = [] () -> const std::string& {
+        const std::string& made = fuzzsupport::processFolder("clientevents");
+        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + made + "' > /dev/null";
+        if (std::system(command.c_str()) != 0) std::abort();
+        return made;
+    }();
+    return folder;
+}
+
+// The first screen and the game screen built on the sample data (the working
+// folder) as after a login; once per process.
 zun::kestavel::GameLoop* setUp() {
     static zun::kestavel::GameLoop* loop = nullptr;
     if (loop != nullptr) return loop;
@@ -60,11 +73,6 @@ zun::kestavel::GameLoop* setUp() {
     std::atexit(quilmar::client::ClientRelease::run);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char folder[] = "/tmp/clientevents-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + folder + "' > /dev/null";
-    if (std::system(command.c_str()) != 0) std::abort();
-    std::filesystem::current_path(folder);
     zun::tools::SystemProperties::setProperty("SDL", "true");
     quilmar::sdl::SDLWrapper::start();
     zun::kestavel::IO::setArchive("data.zip");
@@ -235,6 +243,9 @@ void apply(NetworkAdapter& net, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
+    // The data paths are relative: the sample data is the working folder while
+    // an input is played, the caller's folder again after it.
+    const fuzzsupport::InFolder inData(dataFolder());
     zun::kestavel::GameLoop* loop = setUp();
     NetworkAdapter& net = NetworkAdapter::getInstance();
     Bytes in{data, size};

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "sdl/SDLWrapper.h"
 #include "tools/SystemProperties.h"
@@ -50,6 +52,43 @@ public:
 
 private:
     std::string filePath;
+};
+
+// The temporary folder $TMPDIR names, /tmp without it.
+inline std::string temporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+// A folder "<temporary folder>/<name>-XXXXXX" made once per process and removed
+// with everything in it when the process exits; aborts when it cannot be made.
+inline const std::string& processFolder(std::string_view name) {
+    static std::string path;
+    if (!path.empty()) return path;
+    std::string pattern = temporaryFolder() + "/" + std::string(name) + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    });
+    return path;
+}
+
+// Makes folder the working folder for its lifetime, then the caller's again:
+// targets whose data paths are relative run in their scratch folder while an
+// input is played, and libFuzzer finds its corpus where it left it.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(previous); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path previous;
 };
 
 // Starts the SDL layer on the dummy video driver (unless the environment names

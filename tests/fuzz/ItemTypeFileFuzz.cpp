@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "core/constants/IOConstants.h"
 #include "kestavel/Animal.h"
 #include "kestavel/Armour.h"
@@ -40,31 +41,14 @@ constexpr std::array<const char*, 19> CLASSES{
     "Book",  "Potion", "Food",  "Money",       "Container",      "Depot",     "Npc",     "Animal",      "Monster",
     "Player"};
 
-// A scratch working folder holding the 1 x 1 model data/models/box.mdl.
-class Folder {
-public:
-    Folder() {
-        for (const char* base : {"/dev/shm", "/tmp"}) {
-            std::string pattern = std::string(base) + "/itemtype-fuzz-XXXXXX";
-            if (mkdtemp(pattern.data()) != nullptr) {
-                path = pattern;
-                break;
-            }
-        }
-        if (path.empty() || chdir(path.c_str()) != 0) __builtin_trap();
-        std::filesystem::create_directories("data/models");
-        std::filesystem::create_directories("data/itemtypes");
-        std::ofstream("data/models/box.mdl") << "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n"
-                                                " shadowDepth = 1\n stack0x0 = 0,20,20\n}\n";
-        quilmar::core::constants::IOConstants::resetForTests();
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-
-    std::string path;
-};
+// Makes data/models/box.mdl, the 1 x 1 model, in the working folder.
+void makeModel() {
+    std::filesystem::create_directories("data/models");
+    std::filesystem::create_directories("data/itemtypes");
+    std::ofstream("data/models/box.mdl") << "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n"
+                                            " shadowDepth = 1\n stack0x0 = 0,20,20\n}\n";
+    quilmar::core::constants::IOConstants::resetForTests();
+}
 
 void use(const std::shared_ptr<Item>& item, const std::shared_ptr<Item>& other) {
     if (!item) return;
@@ -109,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return true;
     }();
     (void)started;
-    static const Folder folder;
     if (size == 0) return 0;
+    // A scratch folder holding the model is the working folder while an input is played.
+    const fuzzsupport::InFolder inFolder(fuzzsupport::processFolder("itemtype-fuzz"));
+    static const bool modelMade = (makeModel(), true);
+    (void)modelMade;
     {
         std::ofstream out("data/itemtypes/t.itp", std::ios::binary | std::ios::trunc);
         out << "type = 7\nclass = " << CLASSES[data[0] % CLASSES.size()] << "\nsprite = box.mdl\n";

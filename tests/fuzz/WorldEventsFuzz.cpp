@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../core/doubles/WorldDoubles.h"
+#include "FuzzSupport.h"
 #include "client/NetworkAdapter.h"
 #include "core/World.h"
 #include "gui/KWPointer.h"
@@ -42,7 +43,7 @@ void write(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file) << text;
 }
 
-// A scratch data folder with a sprite model, a player, a stone, a chest, a
+// The scratch data folder (the working folder while an input is played) with a sprite model, a player, a stone, a chest, a
 // torch, a trader and a particle effect, and map 0 of 10 × 10 tiles; once per process.
 void setUp() {
     static bool done = false;
@@ -51,9 +52,6 @@ void setUp() {
     zun::gui::KWPointer::getInstance();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char folder[] = "/tmp/worldevents-XXXXXX";
-    if (mkdtemp(folder) == nullptr) std::abort();
-    std::filesystem::current_path(folder);
     write("data/models/flat.mdl",
           "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 3\n stack0x0 = 0,40,40\n}\n");
     const std::string common = "sprite = flat.mdl\nweight = 3\nlowerTol = 20\nupperTol = 5\n";
@@ -130,6 +128,7 @@ void apply(NetworkAdapter& net, Bytes& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
+    const fuzzsupport::InFolder inData(fuzzsupport::processFolder("worldevents"));
     setUp();
     ItemType::getItems().clear();
     Kestavel::getEngine()->resetForTests();

@@ -47,11 +47,32 @@ const std::array<int32_t, Light::MAX_RANGE_SQUARED>& Light::NORMS() {
     return table;
 }
 
-std::shared_ptr<zun::kestavel::Model> Light::LIGHT_MODEL() {
-    static const std::shared_ptr<zun::kestavel::Model> model = zun::kestavel::Model::loadModel(
-        IOConstants::MODELS_PATH() + "editor" + std::string(IOConstants::SEPARATOR) + "light.mdl");
-    return model;
+namespace {
+
+// The editor's marker model, read on first use; tests forget it.
+struct MarkerModel {
+    bool known = false;
+    std::shared_ptr<zun::kestavel::Model> model;
+};
+
+MarkerModel& markerModel() {
+    static MarkerModel m;
+    return m;
 }
+
+}  // namespace
+
+std::shared_ptr<zun::kestavel::Model> Light::LIGHT_MODEL() {
+    MarkerModel& m = markerModel();
+    if (!m.known) {
+        m.model = zun::kestavel::Model::loadModel(IOConstants::MODELS_PATH() + "editor" +
+                                                  std::string(IOConstants::SEPARATOR) + "light.mdl");
+        m.known = true;
+    }
+    return m.model;
+}
+
+void Light::resetForTests() { markerModel() = MarkerModel{}; }
 
 Light::Light(float x, float y, float z, int16_t dr, int16_t dg, int16_t db, int16_t radius)
     : dr(dr), dg(dg), db(db), x(x), y(y), z(z) {

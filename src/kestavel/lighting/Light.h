@@ -37,6 +37,8 @@ public:
     static const std::array<int32_t, MAX_RANGE_SQUARED>& NORMS();
     // The editor's marker model "light.mdl"; null (after its ERROR line) when missing.
     static std::shared_ptr<zun::kestavel::Model> LIGHT_MODEL();
+    // Forgets the marker model; its next use reads it from the working folder then (tests only).
+    static void resetForTests();
 
     Light(float x, float y, float z, int16_t dr, int16_t dg, int16_t db, int16_t radius);
     // duration in seconds from Map::now.

@@ -64,19 +64,36 @@ int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v,
 
 }  // namespace
 
-std::shared_ptr<zun::kestavel::Model> ParticleEffect::PARTICLE_MODEL() {
-    static const std::shared_ptr<zun::kestavel::Model> model = zun::kestavel::Model::loadModel(
-        IOConstants::MODELS_PATH() + "editor" + std::string(IOConstants::SEPARATOR) + "particle.mdl");
-    return model;
+namespace {
+
+// The editor's marker model and its height, read on first use; tests forget them.
+struct EditorModel {
+    bool known = false;
+    std::shared_ptr<zun::kestavel::Model> model;
+    int32_t offset = 0;
+};
+
+EditorModel& editorState() {
+    static EditorModel e;
+    return e;
 }
 
-int32_t ParticleEffect::EDITOR_Y_OFFSET() {
-    static const int32_t value = [] {
-        auto model = PARTICLE_MODEL();
-        return model ? model->getHeight() : 0;
-    }();
-    return value;
+const EditorModel& editorModel() {
+    EditorModel& e = editorState();
+    if (!e.known) {
+        e.model = zun::kestavel::Model::loadModel(IOConstants::MODELS_PATH() + "editor" +
+                                                  std::string(IOConstants::SEPARATOR) + "particle.mdl");
+        e.offset = e.model ? e.model->getHeight() : 0;
+        e.known = true;
+    }
+    return e;
 }
+
+}  // namespace
+
+std::shared_ptr<zun::kestavel::Model> ParticleEffect::PARTICLE_MODEL() { return editorModel().model; }
+
+int32_t ParticleEffect::EDITOR_Y_OFFSET() { return editorModel().offset; }
 
 std::unordered_map<std::string, std::shared_ptr<ParticleEffect>>& ParticleEffect::CACHE() {
     static std::unordered_map<std::string, std::shared_ptr<ParticleEffect>> cache;
@@ -89,6 +106,8 @@ std::unordered_map<std::string, std::shared_ptr<zun::image::Bitmap>>& ParticleEf
 }
 
 void ParticleEffect::resetForTests() {
+    // The marker model is read again from the working folder of its next use.
+    editorState() = EditorModel{};
     CACHE().clear();
     for (auto& [path, sprite] : SPRITES())
         if (sprite) sprite->unload();
