@@ -50,7 +50,7 @@ std::map<std::string, std::map<std::string, std::string>> stateSections(const st
 }
 
 std::string everyEventScript() {
-    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../testserver/everyevent.script";
+    const auto path = std::filesystem::path(QUILMAR_SOURCE_DIR) / "testserver/everyevent.script";
     return testsupport::readFile(path.string());
 }
 

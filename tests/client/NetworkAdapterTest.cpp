@@ -464,6 +464,7 @@ TEST_F(NetworkAdapterTest, ChatLinesGoToTheirOwnTabWhicheverIsCurrent) {
         EXPECT_EQ(lastLine(c.tab), c.line) << c.what;
         EXPECT_EQ(lastLine(c.current), currentBefore) << c.what;
     }
+}
 
 // A line feed in a server text would start a log line of its own that reads as the client's.
 TEST_F(NetworkAdapterTest, ServerTextsCannotForgeLogLines) {
