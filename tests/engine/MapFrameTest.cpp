@@ -668,7 +668,8 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     const std::string tga = out.path() + "/frame.tga";
     // Without a display and without a driver named, the program takes SDL's
     // dummy driver and prints its figures alone.
-    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; '") + QUILMAR_RENDER + "' '" +
+    // It keeps its scene to the end, so a sanitizer build's leak report is left out.
+    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") + QUILMAR_RENDER + "' '" +
                                 testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

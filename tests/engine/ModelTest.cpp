@@ -542,6 +542,9 @@ TEST_F(ModelFileTest, SourceImageFilesAreWrittenAsMaps) {
     Model::updateCache();
     EXPECT_FALSE(game->getLoadedMaps(0).floorShadow);
     EXPECT_EQ(floorShadow->rleImagePtr, nullptr);
+    // The emptied cache no longer reaches the model's thumbnails: they are freed here.
+    for (int32_t i = 0; i < Model::THUMBNAILS; ++i)
+        if (auto thumb = game->getThumbNail(i)) thumb->unload();
 }
 
 // A flat 2 x 2 source: the depth words follow the projection formula, the

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "client/ClientRelease.h"
 #include "FuzzSupport.h"
 #include "client/EngineFrame.h"
 #include "client/NetworkAdapter.h"
@@ -69,8 +68,6 @@ zun::kestavel::GameLoop* setUp() {
     static zun::kestavel::GameLoop* loop = nullptr;
     if (loop != nullptr) return loop;
     std::atexit(tellApplied);
-    // The client's caches and surfaces are freed at the end as the program frees them.
-    std::atexit(quilmar::client::ClientRelease::run);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     zun::tools::SystemProperties::setProperty("SDL", "true");

@@ -7,28 +7,12 @@
 #include <memory>
 #include <string_view>
 
-#include "../support/RecordingEventListener.h"
+#include "ThrowOnceListener.h"
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
-
-namespace {
-
-// Throws on the first DYING so that the poll's recovery from a failing
-// listener is walked too (once: a thrown exception captures its stack, which is slow).
-struct Listener : testsupport::RecordingEventListener {
-    bool thrown = false;
-    void dying() override {
-        RecordingEventListener::dying();
-        if (thrown) return;
-        thrown = true;
-        throw zun::tools::Exception("listener failed");
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
@@ -38,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto channel = std::make_unique<zun::network::client::MemoryChannel>(stream, chunk);
     auto* memory = channel.get();
     zun::network::client::NetworkClient client(std::move(channel));
-    Listener listener;
+    fuzzsupport::ThrowOnceListener listener;
     client.addEventListener(&listener);
     // Each poll ends at the end of the bytes, at a broken connection or after a
     // failing listener; every message takes at least its two id bytes.

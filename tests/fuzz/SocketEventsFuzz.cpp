@@ -10,28 +10,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "../support/RecordingEventListener.h"
+#include "ThrowOnceListener.h"
 #include "network/client/NetworkClient.h"
 #include "network/client/SocketChannel.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
-
-namespace {
-
-// Throws on the first DYING so that the poll's recovery from a failing
-// listener is walked too (once: a thrown exception captures its stack).
-struct Listener : testsupport::RecordingEventListener {
-    bool thrown = false;
-    void dying() override {
-        RecordingEventListener::dying();
-        if (thrown) return;
-        thrown = true;
-        throw zun::tools::Exception("listener failed");
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
@@ -40,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return 0;
     uint32_t seed = data[0] * 2654435761u + 1;
     zun::network::client::NetworkClient client(std::make_unique<zun::network::client::SocketChannel>(ends[0]));
-    Listener listener;
+    fuzzsupport::ThrowOnceListener listener;
     client.addEventListener(&listener);
     for (size_t at = 1; at < size;) {
         seed = seed * 1664525u + 1013904223u;
