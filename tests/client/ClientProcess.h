@@ -230,4 +230,11 @@ inline std::string configuration(int port, bool withAddress = true) {
 // Whether the text holds the part (a log line, a recorded request).
 inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// How often the part occurs in the text, occurrences not overlapping.
+inline size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 }  // namespace clienttest

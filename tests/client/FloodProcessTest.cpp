@@ -12,19 +12,13 @@
 #include "kestavel/Map.h"
 
 using clienttest::configuration;
+using clienttest::count;
 using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
 
 namespace {
-
-// How often the text occurs in the output.
-size_t count(const std::string& output, const std::string& text) {
-    size_t n = 0;
-    for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size())) ++n;
-    return n;
-}
 
 // The lines of the state file's section, each after a line feed.
 std::string section(const std::string& state, const std::string& name) {

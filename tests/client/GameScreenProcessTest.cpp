@@ -6,17 +6,12 @@
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
+using clienttest::count;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
 
 namespace {
-
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 TEST(GameScreenProcessTest, TheQuestLogAsksForItsQuestsOnlyWhenItOpens) {
     WorkFolder work;
