@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -235,6 +237,25 @@ inline size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
+}
+
+// The facts of each "[section]" of a client's state file: "name: value" lines,
+// and "name:" lines (a fact with no value) as empty values.
+using StateSections = std::map<std::string, std::map<std::string, std::string>>;
+inline StateSections stateSections(const std::string& text) {
+    StateSections sections;
+    std::string section;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(": ");
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
+            section = line.substr(1, line.size() - 2);
+        else if (colon != std::string::npos)
+            sections[section][line.substr(0, colon)] = line.substr(colon + 2);
+        else if (!line.empty() && line.back() == ':')
+            sections[section][line.substr(0, line.size() - 1)] = "";
+    }
+    return sections;
 }
 
 }  // namespace clienttest

@@ -16,6 +16,8 @@ using clienttest::configuration;
 using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
+using clienttest::stateSections;
+using clienttest::StateSections;
 using clienttest::WorkFolder;
 
 namespace {
@@ -30,20 +32,6 @@ std::string tourSteps() {
     return steps;
 }
 
-using Sections = std::map<std::string, std::map<std::string, std::string>>;
-
-Sections stateSections(const std::string& text) {
-    Sections sections;
-    std::string section;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t colon = line.find(": ");
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']') section = line.substr(1, line.size() - 2);
-        else if (colon != std::string::npos) sections[section][line.substr(0, colon)] = line.substr(colon + 2);
-    }
-    return sections;
-}
-
 TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
     WorkFolder work;
     ServerProcess server(testsupport::readFile(QUILMAR_DEMO_SCRIPT));
@@ -55,7 +43,7 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(has(run.output, "ERROR")) << run.output;
     EXPECT_FALSE(has(run.output, "autoplay: gave up")) << run.output;
-    const Sections state = stateSections(testsupport::readFile(stateFile));
+    const StateSections state = stateSections(testsupport::readFile(stateFile));
 
     // Each stop: a fact and a part of its value.
     struct Fact {

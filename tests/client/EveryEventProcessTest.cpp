@@ -16,6 +16,7 @@
 using clienttest::configuration;
 using clienttest::has;
 using clienttest::runClient;
+using clienttest::stateSections;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
 
@@ -31,23 +32,6 @@ struct StateFact {
 };
 const std::string GONE = "(gone)";
 const char* const END = "end";
-
-// The facts of each "[section]" of the state file.
-std::map<std::string, std::map<std::string, std::string>> stateSections(const std::string& text) {
-    std::map<std::string, std::map<std::string, std::string>> sections;
-    std::string section;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t colon = line.find(": ");
-        if (line.size() > 2 && line.front() == '[' && line.back() == ']')
-            section = line.substr(1, line.size() - 2);
-        else if (colon != std::string::npos)
-            sections[section][line.substr(0, colon)] = line.substr(colon + 2);
-        else if (!line.empty() && line.back() == ':')
-            sections[section][line.substr(0, line.size() - 1)] = "";
-    }
-    return sections;
-}
 
 std::string everyEventScript() {
     const auto path = std::filesystem::path(QUILMAR_SOURCE_DIR) / "testserver/everyevent.script";

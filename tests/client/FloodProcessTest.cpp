@@ -37,7 +37,7 @@ std::string value(const std::string& lines, const std::string& key) {
     return lines.substr(from, lines.find('\n', from) - from);
 }
 
-const std::string LOGIN = "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n";
+const std::string SERVER_LOGIN = "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n";
 const std::string FLAME = "1848972370";
 
 class FloodProcessTest : public testing::Test {
@@ -58,14 +58,14 @@ protected:
 
 // One such message listing 32,767 effects once cost about 266 MB.
 TEST_F(FloodProcessTest, RepeatedEffectListsKeepTheClientSmall) {
-    const auto plain = run(LOGIN + "serve\n", "until:setPosition: 0/32/32/0,wait:300");
+    const auto plain = run(SERVER_LOGIN + "serve\n", "until:setPosition: 0/32/32/0,wait:300");
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
     ASSERT_GT(plain.peakKiB, 10 * 1024) << "the client's peak is measured";
 
     std::string list = "[" + FLAME;
     for (int i = 1; i < 32767; ++i) list += "," + FLAME;
     list += "]";
-    std::string script = LOGIN;
+    std::string script = SERVER_LOGIN;
     std::string steps;
     for (int i = 0; i < 4; ++i) {
         script += "send SET_PARTICLE_SSSII1 0 33 33 0 " + list + "\n";
@@ -90,7 +90,7 @@ TEST_F(FloodProcessTest, RepeatedEffectListsKeepTheClientSmall) {
 
 // 5,000 private messages from distinct senders once opened 5,000 tabs.
 TEST_F(FloodProcessTest, PrivateMessagesFromManySendersOpenAtMostTheTabCap) {
-    std::string script = LOGIN;
+    std::string script = SERVER_LOGIN;
     for (int i = 0; i < 5000; ++i)
         script += "send SEND_PRIVATE_MESSAGE_JLL " + std::to_string(1000 + i) + " \"s" + std::to_string(i) + "\" \"hi\"\n";
     const auto result = run(script + "serve\n", "until:sendPrivateMessage: 5999,dump:tabs");

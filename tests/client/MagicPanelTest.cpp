@@ -20,6 +20,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/TileIndex.h"
 #include "support/Capture.h"
+#include "support/MouseButtons.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ using zun::gui::event::KWKeyEvent;
 using zun::kestavel::Map;
 using zun::kestavel::Player;
 
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
-constexpr int32_t RIGHT = KWEvent::RIGHT_BUTTON_MASK;
+using testsupport::LEFT;
+using testsupport::RIGHT;
 constexpr int16_t FIREBALL = 1, HEAL = 2, WALL = 3, BOLT = 4, BREW = 5, STORM = 6;
 constexpr int16_t FIRE_MAGIC = 5;
 constexpr int16_t GRAIN = 33;

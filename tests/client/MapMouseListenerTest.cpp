@@ -14,6 +14,7 @@
 #include "gui/event/KWEvent.h"
 #include "client/shop/ShopPanel.h"
 #include "kestavel/Npc.h"
+#include "support/MouseButtons.h"
 
 namespace {
 
@@ -27,8 +28,8 @@ using zun::kestavel::Kestavel;
 using zun::kestavel::Player;
 using Strings = std::vector<std::string>;
 
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
-constexpr int32_t RIGHT = KWEvent::RIGHT_BUTTON_MASK;
+using testsupport::LEFT;
+using testsupport::RIGHT;
 constexpr int32_t CTRL = KWEvent::CTRL_MASK;
 
 class MapMouseListenerTest : public MapClickWorld {

@@ -42,6 +42,7 @@
 #include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "kestavel/TileIndex.h"
+#include "support/MouseButtons.h"
 
 namespace slotsupport {
 
@@ -52,8 +53,8 @@ using zun::kestavel::Container;
 using zun::kestavel::Item;
 using zun::kestavel::ItemType;
 
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
-constexpr int32_t RIGHT = KWEvent::RIGHT_BUTTON_MASK;
+using testsupport::LEFT;
+using testsupport::RIGHT;
 constexpr int64_t PLAYER_ID = 7000;
 
 // Types: 10 a unique stone (ItemWorld), 40 arrows that stack (ammo slot), 41 a

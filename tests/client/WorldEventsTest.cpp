@@ -29,7 +29,7 @@ using zun::kestavel::Kestavel;
 using zun::kestavel::Torch;
 using zun::kestavel::particles::ParticleMap;
 
-constexpr int64_t PLAYER_ID = 7000;
+constexpr int64_t LOCAL_PLAYER_ID = 7000;
 const std::string EFFECT = "data/particles/spark.ptl";
 
 class WorldEventsTest : public testsupport::ItemWorld {
@@ -43,7 +43,7 @@ protected:
         zun::gui::KWPointer::resetForTests();
         Kestavel::getEngine()->resetForTests();
         player = Kestavel::getEngine()->getPlayer();
-        player->login(PLAYER_ID);
+        player->login(LOCAL_PLAYER_ID);
     }
     ~WorldEventsTest() override {
         Kestavel::getEngine()->resetForTests();
@@ -174,13 +174,13 @@ TEST_F(WorldEventsTest, ALootContainerTakesTheCorpsesPlaceAndFacing) {
 TEST_F(WorldEventsTest, ThePlayerIsReachedByItsOwnIdAndByThePlayerEvents) {
     // Not in the registry: speed events for its id leave it alone.
     const float speed = player->getSpeed();
-    net().setSpeed(PLAYER_ID, 100);
+    net().setSpeed(LOCAL_PLAYER_ID, 100);
     EXPECT_FLOAT_EQ(player->getSpeed(), speed);
 
     net().setParticle(effectId());
     ASSERT_NE(player->getParticles(), nullptr);
     ASSERT_EQ(player->getParticles()->size(), 1u);
-    net().setParticleLoops(PLAYER_ID, effectId(), 3);
+    net().setParticleLoops(LOCAL_PLAYER_ID, effectId(), 3);
     EXPECT_EQ(player->getParticles()->front()->getEmitter().getLoops(), 3);
     // Death takes the temporary effects away.
     net().dying();
@@ -189,7 +189,7 @@ TEST_F(WorldEventsTest, ThePlayerIsReachedByItsOwnIdAndByThePlayerEvents) {
     net().setLight(0x102030, int16_t{9}, int16_t{60});
     ASSERT_NE(player->getLight(), nullptr);
     EXPECT_FLOAT_EQ(player->getLight()->y, 120.0f);
-    net().extinguishLight(PLAYER_ID);
+    net().extinguishLight(LOCAL_PLAYER_ID);
     EXPECT_EQ(player->getLight(), nullptr);
 
     testsupport::LogCapture log;

@@ -13,12 +13,6 @@
 using namespace testdoubles;
 using quilmar::core::collision::CollisionInterface;
 
-namespace {
-
-constexpr int32_t COLLISION = CollisionInterface::COLLISION;
-
-}  // namespace
-
 TEST(CollisionInterfaceTest, ResultCodesAndTheirTexts) {
     struct Case {
         int32_t code;

@@ -16,7 +16,6 @@ using quilmar::core::collision::DefaultCollisionChecker;
 
 namespace {
 
-constexpr int32_t COLLISION = CollisionInterface::COLLISION;
 constexpr int32_t MAX_INT = std::numeric_limits<int32_t>::max();
 
 // A 10 × 10 map 0 with tile size 80 and ground at surface 0 everywhere, and

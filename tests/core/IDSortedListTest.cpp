@@ -12,16 +12,16 @@ using quilmar::core::lists::IDSortedList;
 
 namespace {
 
-struct Entry : IDSortedInterface {
-    explicit Entry(int64_t id, std::string name = {}) : id(id), name(std::move(name)) {}
+struct Listed : IDSortedInterface {
+    explicit Listed(int64_t id, std::string name = {}) : id(id), name(std::move(name)) {}
     int64_t getID() const override { return id; }
     int64_t id;
     std::string name;
 };
 
-std::shared_ptr<Entry> entry(int64_t id, std::string name = {}) { return std::make_shared<Entry>(id, std::move(name)); }
+std::shared_ptr<Listed> entry(int64_t id, std::string name = {}) { return std::make_shared<Listed>(id, std::move(name)); }
 
-std::vector<int64_t> ids(const IDSortedList<Entry>& list) {
+std::vector<int64_t> ids(const IDSortedList<Listed>& list) {
     std::vector<int64_t> out;
     for (const auto& e : list) out.push_back(e->getID());
     return out;
@@ -30,7 +30,7 @@ std::vector<int64_t> ids(const IDSortedList<Entry>& list) {
 }  // namespace
 
 TEST(IDSortedListTest, BinarySearchGivesIndexOrComplementOfInsertionPoint) {
-    IDSortedList<Entry> list;
+    IDSortedList<Listed> list;
     EXPECT_EQ(list.binarySearch(5), -1);
     for (int64_t id : {30, 10, 20}) EXPECT_TRUE(list.add(entry(id)));
     EXPECT_EQ(ids(list), (std::vector<int64_t>{10, 20, 30}));
@@ -45,7 +45,7 @@ TEST(IDSortedListTest, BinarySearchGivesIndexOrComplementOfInsertionPoint) {
 
 TEST(IDSortedListTest, DuplicateIdReplacesInPlaceAndWarnsOnce) {
     testsupport::LogCapture log;
-    IDSortedList<Entry> list;
+    IDSortedList<Listed> list;
     for (int64_t id : {10, 20, 30}) list.add(entry(id, "old"));
     EXPECT_FALSE(list.add(entry(20, "new")));
     EXPECT_EQ(list.size(), 3);
@@ -54,7 +54,7 @@ TEST(IDSortedListTest, DuplicateIdReplacesInPlaceAndWarnsOnce) {
 }
 
 TEST(IDSortedListTest, IdsCompareAsSigned64BitValues) {
-    IDSortedList<Entry> list;
+    IDSortedList<Listed> list;
     const int64_t lowest = std::numeric_limits<int64_t>::min();
     const int64_t highest = std::numeric_limits<int64_t>::max();
     for (int64_t id : {int64_t{3}, int64_t{-5}, highest, lowest, int64_t{0x100000000}, int64_t{0xFFFFFFFF}}) {
@@ -65,13 +65,13 @@ TEST(IDSortedListTest, IdsCompareAsSigned64BitValues) {
 
 TEST(IDSortedListTest, LookupRemovalAndMissingIds) {
     testsupport::LogCapture log;
-    IDSortedList<Entry> list;
+    IDSortedList<Listed> list;
     auto a = entry(1), b = entry(2);
     list.add(a);
     list.add(b);
     EXPECT_EQ(list.getByID(2), b);
     EXPECT_TRUE(list.contains(1));
-    EXPECT_TRUE(list.contains(Entry(2)));
+    EXPECT_TRUE(list.contains(Listed(2)));
     EXPECT_FALSE(list.contains(3));
     EXPECT_EQ(log.lines(), "");
 
@@ -79,8 +79,8 @@ TEST(IDSortedListTest, LookupRemovalAndMissingIds) {
     EXPECT_EQ(log.lines(), "WARNING: item nicht in liste \n");
 
     // remove goes by id, whichever object is passed.
-    EXPECT_TRUE(list.remove(Entry(1)));
-    EXPECT_FALSE(list.remove(Entry(1)));
+    EXPECT_TRUE(list.remove(Listed(1)));
+    EXPECT_FALSE(list.remove(Listed(1)));
     EXPECT_EQ(ids(list), (std::vector<int64_t>{2}));
     EXPECT_FALSE(list.add(nullptr));
     EXPECT_EQ(list.size(), 1);
@@ -88,7 +88,7 @@ TEST(IDSortedListTest, LookupRemovalAndMissingIds) {
 
 TEST(IDSortedListTest, ArrayOperationsAndDump) {
     testsupport::LogCapture log;
-    IDSortedList<Entry> list;
+    IDSortedList<Listed> list;
     for (int64_t id : {9, -4}) list.add(entry(id));
     list.dumpList();
     EXPECT_EQ(log.lines(), "INFO: element 0 -4\nINFO: element 1 9\n");
@@ -98,7 +98,7 @@ TEST(IDSortedListTest, ArrayOperationsAndDump) {
     EXPECT_EQ(list.removeElementAt(0)->getID(), -4);
     EXPECT_EQ(list.elementAt(0)->getID(), 9);
 
-    IDSortedList<Entry> copy = list;
+    IDSortedList<Listed> copy = list;
     list.clear();
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(copy.size(), 1);

@@ -19,13 +19,13 @@ using Entries = testsupport::BlockPairs;
 
 Block identifyBlock(const Entries& pairs) { return testsupport::makeBlock("Identify", pairs); }
 
-Entries complete() {
+Entries completeIdentify() {
     return {{"source", "40"}, {"result", "41"},        {"success", "70"},
             {"exp", "3"},     {"comment", "a ring"}, {"skills", "8:5, 2:1:3:4"}};
 }
 
 TEST(IdentifyHelperTest, ReadsTheEntriesOfABlock) {
-    IdentifyHelper recipe(identifyBlock(complete()));
+    IdentifyHelper recipe(identifyBlock(completeIdentify()));
     EXPECT_EQ(recipe.getType(), 40);
     EXPECT_EQ(recipe.getProductType(), 41);
     EXPECT_EQ(recipe.getSuccess(), 70);
@@ -39,13 +39,13 @@ TEST(IdentifyHelperTest, ReadsTheEntriesOfABlock) {
 
 TEST(IdentifyHelperTest, EveryEntryMustBeThereAndParse) {
     for (const char* name : {"source", "result", "success", "exp", "comment", "skills"}) {
-        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::without(complete(), name))},
+        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::without(completeIdentify(), name))},
                      zun::tools::IllegalArgumentException)
             << name;
     }
     const Entries bad = {{"source", "-32769"}, {"result", ""}, {"skills", "8"}, {"skills", "8:5,x:1"}};
     for (const auto& [name, value] : bad) {
-        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::replaced(complete(), name, value))}, zun::tools::Exception)
+        EXPECT_THROW(IdentifyHelper{identifyBlock(testsupport::replaced(completeIdentify(), name, value))}, zun::tools::Exception)
             << name << " = " << value;
     }
 }

@@ -14,9 +14,9 @@ using quilmar::core::MapEntryCore;
 namespace {
 
 // A drawable entry with a fixed place; name tells entries apart in sort results.
-class Entry : public testdoubles::StillMapEntry {
+class Drawn : public testdoubles::StillMapEntry {
 public:
-    Entry(std::string name, float u, float v, int32_t y, int32_t depth = 1)
+    Drawn(std::string name, float u, float v, int32_t y, int32_t depth = 1)
         : name(std::move(name)), u(u), v(v), y(y), depth(depth) {}
 
     float getU() const override { return u; }
@@ -33,15 +33,15 @@ public:
 };
 
 // Like a world object: answers 0 to every comparison.
-class Indifferent : public Entry {
+class Indifferent : public Drawn {
 public:
-    using Entry::Entry;
+    using Drawn::Drawn;
     int32_t compareTo(const MapEntryCore&) const override { return 0; }
 };
 
-std::string names(const std::vector<Entry*>& queue) {
+std::string names(const std::vector<Drawn*>& queue) {
     std::string out;
-    for (const Entry* e : queue) out += e->name;
+    for (const Drawn* e : queue) out += e->name;
     return out;
 }
 
@@ -50,24 +50,24 @@ std::string names(const std::vector<Entry*>& queue) {
 TEST(MapEntryCoreTest, PaintersOrderTable) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
-        Entry a, b;
+        Drawn a, b;
         int32_t expected;
     };
     Case cases[] = {
         // Height first, whatever the rows.
-        {Entry("a", 0, 9, 0), Entry("b", 0, 0, 10), -1},
-        {Entry("a", 0, 0, 10), Entry("b", 0, 9, 0), 1},
+        {Drawn("a", 0, 9, 0), Drawn("b", 0, 0, 10), -1},
+        {Drawn("a", 0, 0, 10), Drawn("b", 0, 9, 0), 1},
         // Same height: the last covered row (v + depth - 1) ascending.
-        {Entry("a", 5, 1, 0), Entry("b", 0, 2, 0), -1},
-        {Entry("a", 0, 3, 0, 3), Entry("b", 0, 4, 0, 1), 1},
+        {Drawn("a", 5, 1, 0), Drawn("b", 0, 2, 0), -1},
+        {Drawn("a", 0, 3, 0, 3), Drawn("b", 0, 4, 0, 1), 1},
         // Tie on the row (3 + 2 - 1 = 4 + 1 - 1): the larger u first.
-        {Entry("a", 6, 3, 0, 2), Entry("b", 2, 4, 0, 1), -1},
-        {Entry("a", 2, 3, 0, 2), Entry("b", 6, 4, 0, 1), 1},
+        {Drawn("a", 6, 3, 0, 2), Drawn("b", 2, 4, 0, 1), -1},
+        {Drawn("a", 2, 3, 0, 2), Drawn("b", 6, 4, 0, 1), 1},
         // Same height, key and u.
-        {Entry("a", 2, 3, 0, 2), Entry("b", 2, 4, 0, 1), 0},
+        {Drawn("a", 2, 3, 0, 2), Drawn("b", 2, 4, 0, 1), 0},
         // NaN keys compare as neither greater nor smaller.
-        {Entry("a", 2, nan, 0), Entry("b", 1, 4, 0), -1},
-        {Entry("a", nan, nan, 0), Entry("b", 1, 4, 0), 0},
+        {Drawn("a", 2, nan, 0), Drawn("b", 1, 4, 0), -1},
+        {Drawn("a", nan, nan, 0), Drawn("b", 1, 4, 0), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.a.compareTo(c.b), c.expected) << c.a.u << "/" << c.a.v << "/" << c.a.y << " vs " << c.b.u << "/"
@@ -78,29 +78,29 @@ TEST(MapEntryCoreTest, PaintersOrderTable) {
 TEST(MapEntryCoreTest, RowKeyIsComputedInSinglePrecision) {
     // In float both keys become 16777220 (exactly they are 16777218 and 16777219),
     // so the rows tie and the column decides.
-    Entry a("a", 0, 16777216.0f, 0, 3);
-    Entry b("b", 1, 16777220.0f, 0, 1);
+    Drawn a("a", 0, 16777216.0f, 0, 3);
+    Drawn b("b", 1, 16777220.0f, 0, 1);
     EXPECT_EQ(a.compareTo(b), 1);
 }
 
 TEST(MapEntryCoreTest, SortIsStableAscending) {
-    Entry e1("1", 0, 5, 10), e2("2", 3, 0, 0), e3("3", 1, 0, 0), e4("4", 3, 0, 0), e5("5", 0, 1, 0);
-    std::vector<Entry*> queue{&e1, &e2, &e3, &e4, &e5};
+    Drawn e1("1", 0, 5, 10), e2("2", 3, 0, 0), e3("3", 1, 0, 0), e4("4", 3, 0, 0), e5("5", 0, 1, 0);
+    std::vector<Drawn*> queue{&e1, &e2, &e3, &e4, &e5};
     MapEntryCore::sortByDrawOrder(queue);
     // Height 0 first; row 0 before row 1; within row 0 larger u first, equal ones in input order.
     EXPECT_EQ(names(queue), "24351");
 
     // Long queues go through the merge steps; equal entries keep their input order.
-    std::vector<std::unique_ptr<Entry>> owned;
-    std::vector<Entry*> many;
+    std::vector<std::unique_ptr<Drawn>> owned;
+    std::vector<Drawn*> many;
     std::mt19937 random(7);
     for (int i = 0; i < 200; ++i) {
-        owned.push_back(std::make_unique<Entry>(std::to_string(i), static_cast<float>(random() % 3),
+        owned.push_back(std::make_unique<Drawn>(std::to_string(i), static_cast<float>(random() % 3),
                                                 static_cast<float>(random() % 4), static_cast<int32_t>(random() % 3)));
         many.push_back(owned.back().get());
     }
-    std::vector<Entry*> expected = many;
-    std::stable_sort(expected.begin(), expected.end(), [](Entry* a, Entry* b) { return a->compareTo(*b) < 0; });
+    std::vector<Drawn*> expected = many;
+    std::stable_sort(expected.begin(), expected.end(), [](Drawn* a, Drawn* b) { return a->compareTo(*b) < 0; });
     MapEntryCore::sortByDrawOrder(many);
     EXPECT_EQ(many, expected);
 }
@@ -108,19 +108,19 @@ TEST(MapEntryCoreTest, SortIsStableAscending) {
 TEST(MapEntryCoreTest, SortToleratesEntriesThatAnswerZero) {
     // World objects answer 0 to everything, so the answers are not a strict weak
     // order: the sort must still finish with every entry exactly once.
-    std::vector<std::unique_ptr<Entry>> owned;
-    std::vector<std::shared_ptr<Entry>> queue;
+    std::vector<std::unique_ptr<Drawn>> owned;
+    std::vector<std::shared_ptr<Drawn>> queue;
     for (int i = 0; i < 100; ++i) {
         float u = static_cast<float>((i * 7) % 5);
         if (i % 3 == 0) {
             queue.push_back(std::make_shared<Indifferent>("w" + std::to_string(i), u, 0, 0));
         } else {
-            queue.push_back(std::make_shared<Entry>("m" + std::to_string(i), u, static_cast<float>(i % 4), i % 2));
+            queue.push_back(std::make_shared<Drawn>("m" + std::to_string(i), u, static_cast<float>(i % 4), i % 2));
         }
     }
-    std::vector<std::shared_ptr<Entry>> before = queue;
+    std::vector<std::shared_ptr<Drawn>> before = queue;
     MapEntryCore::sortByDrawOrder(queue);
-    std::vector<std::shared_ptr<Entry>> sortedCopy = queue;
+    std::vector<std::shared_ptr<Drawn>> sortedCopy = queue;
     auto byAddress = [](const auto& a, const auto& b) { return a.get() < b.get(); };
     std::sort(before.begin(), before.end(), byAddress);
     std::sort(sortedCopy.begin(), sortedCopy.end(), byAddress);
@@ -128,7 +128,7 @@ TEST(MapEntryCoreTest, SortToleratesEntriesThatAnswerZero) {
 
     // Only indifferent entries: the order stays as it was.
     Indifferent a("a", 0, 9, 9), b("b", 5, 0, 0), c("c", 1, 1, 1);
-    std::vector<Entry*> still{&a, &b, &c};
+    std::vector<Drawn*> still{&a, &b, &c};
     MapEntryCore::sortByDrawOrder(still);
     EXPECT_EQ(names(still), "abc");
 }
@@ -142,7 +142,7 @@ struct OriginGuard {
 TEST(MapEntryCoreTest, RedrawFollowsPositionAndSelection) {
     OriginGuard guard;
     MapEntryCore::screenOrigin = {39, 48, -7};
-    Entry e("e", 0, 0, 0);
+    Drawn e("e", 0, 0, 0);
     EXPECT_FALSE(e.needsRedraw());  // all zero
     e.setState(1, 2, 3, 60, 70);
     EXPECT_EQ(e.getAbsSx(), 40);
@@ -196,7 +196,7 @@ TEST(MapEntryCoreTest, RelativePlacesAreTheAbsoluteOnesMinusTheOrigin) {
     for (const Case& c : {Case{{0, 0, 0}, 5, -6, 7, 5, -6, 7}, Case{{100, -200, 300}, 5, -6, 7, 105, -206, 307},
                           Case{{MAX, 1, MIN}, 1, MAX, -1, MIN, MIN, MAX}, Case{{MIN, -1, 1}, -1, MIN, MAX, MAX, MAX, MIN}}) {
         MapEntryCore::screenOrigin = c.origin;
-        Entry e("e", 0, 0, 0);
+        Drawn e("e", 0, 0, 0);
         e.setState(c.sx, c.sy, c.sz, 8, 9);
         EXPECT_EQ(e.getAbsSx(), c.absSx) << c.sx;
         EXPECT_EQ(e.getAbsSy(), c.absSy) << c.sy;
@@ -215,7 +215,7 @@ TEST(MapEntryCoreTest, RelativePlacesAreTheAbsoluteOnesMinusTheOrigin) {
 }
 
 TEST(MapEntryCoreTest, OcclusionBits) {
-    Entry e("e", 0, 0, 0);
+    Drawn e("e", 0, 0, 0);
     struct Case {
         int8_t code;
         bool occluder, occludee;

@@ -19,7 +19,7 @@ using Entries = testsupport::BlockPairs;
 
 Block useBlock(const Entries& pairs) { return testsupport::makeBlock("Use", pairs); }
 
-Entries complete() {
+Entries completeUse() {
     return {{"product", "12"},   {"badType", "13"},
             {"success", "60"},   {"exp", "-4"},
             {"skills", "7:20:1:2, 3:10"},
@@ -28,7 +28,7 @@ Entries complete() {
 }
 
 TEST(UseHelperTest, ReadsTheEntriesOfABlock) {
-    UseHelper recipe(useBlock(complete()));
+    UseHelper recipe(useBlock(completeUse()));
     EXPECT_EQ(recipe.getType(), 12);
     EXPECT_EQ(recipe.getProductType(), 12);
     EXPECT_EQ(recipe.getBadType(), 13);
@@ -49,7 +49,7 @@ TEST(UseHelperTest, ReadsTheEntriesOfABlock) {
 }
 
 TEST(UseHelperTest, TargetAndDistance) {
-    Entries withDistanceOnly = complete();
+    Entries withDistanceOnly = completeUse();
     withDistanceOnly.emplace_back("distance", "4");
     UseHelper noTarget(useBlock(withDistanceOnly));
     EXPECT_EQ(noTarget.getTargetType(), 0);
@@ -61,22 +61,22 @@ TEST(UseHelperTest, TargetAndDistance) {
     EXPECT_EQ(targeted.getTargetType(), 77);
     EXPECT_EQ(targeted.getDistance(), 4);
 
-    Entries targetOnly = complete();
+    Entries targetOnly = completeUse();
     targetOnly.emplace_back("target", "77");
     EXPECT_THROW(UseHelper{useBlock(targetOnly)}, zun::tools::IllegalArgumentException);
 }
 
 TEST(UseHelperTest, EveryRequiredEntryMustBeThereAndParse) {
     for (const char* name : {"product", "badType", "success", "exp", "skills", "ingredients", "comment"}) {
-        EXPECT_THROW(UseHelper{useBlock(testsupport::without(complete(), name))}, zun::tools::Exception) << name;
+        EXPECT_THROW(UseHelper{useBlock(testsupport::without(completeUse(), name))}, zun::tools::Exception) << name;
     }
     const Entries bad = {{"product", "40000"}, {"exp", "x"},          {"skills", "3:10:1"},
                          {"ingredients", "5:2:true"}, {"ingredients", "5:2:true:1,x:1:true:1"}};
     for (const auto& [name, value] : bad) {
-        EXPECT_THROW(UseHelper{useBlock(testsupport::replaced(complete(), name, value))}, zun::tools::Exception)
+        EXPECT_THROW(UseHelper{useBlock(testsupport::replaced(completeUse(), name, value))}, zun::tools::Exception)
             << name << " = " << value;
     }
-    Entries badTarget = complete();
+    Entries badTarget = completeUse();
     badTarget.emplace_back("target", "5");
     badTarget.emplace_back("distance", "far");
     EXPECT_THROW(UseHelper{useBlock(badTarget)}, zun::tools::NumberFormatException);
@@ -100,7 +100,7 @@ TEST(UseHelperTest, ListTextsSkipEmptyPieces) {
 }
 
 TEST(UseHelperTest, NeedsIngredientAndDefault) {
-    UseHelper recipe(useBlock(complete()));
+    UseHelper recipe(useBlock(completeUse()));
     EXPECT_TRUE(recipe.needsIngredient(7));
     EXPECT_TRUE(recipe.needsIngredient(9));
     EXPECT_FALSE(recipe.needsIngredient(12));

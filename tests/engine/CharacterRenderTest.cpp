@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "SampleTheme.h"
+#include "IsometricView.h"
 #include "core/math/TileView.h"
 #include "kestavel/threedee/MeshReader.h"
 #include "image/Bitmap.h"
@@ -20,18 +21,17 @@ using zun::kestavel::threedee::MeshReader;
 using zun::kestavel::threedee::Skeleton;
 using zun::kestavel::threedee::ThreeDeeFrameBuffer;
 
+using testsupport::ISOMETRIC_VIEW;
+
 namespace {
 
-// An isometric view: tile x to the lower right, tile z to the lower left, up
-// to the top of the screen; depth grows toward the viewer.
-const Matrix VIEW(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
 
-struct Character {
+struct Figure {
     std::shared_ptr<Mesh> body;
     std::shared_ptr<Mesh> helmet;
 };
 
-Character readCharacter() {
+Figure readCharacter() {
     const std::string models = testsupport::sampleRoot().path() + "/data/models/";
     MeshReader::AnimationNames names;
     names[Animation::IDLE] = "human_idle.anim";
@@ -67,7 +67,7 @@ int covered(const SDL_Surface* s) {
 
 TEST_F(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
     testsupport::LogCapture log;
-    Character c = readCharacter();
+    Figure c = readCharacter();
     EXPECT_FALSE(log.contains("ERROR")) << log.lines();
     ASSERT_TRUE(c.body->hasSkeleton());
     ASSERT_EQ(c.body->getModels().size(), 1u);
@@ -83,14 +83,14 @@ TEST_F(CharacterRenderTest, SampleCharacterReadsWithItsSkeletonAndAnimations) {
 
 TEST_F(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
     ASSERT_TRUE(testsupport::startDisplay());
-    Character c = readCharacter();
+    Figure c = readCharacter();
     Skeleton& skeleton = *c.body->getSkeleton();
     skeleton.setAnimation(Animation::WALK, 3, 0.6f);
     c.body->skin(skeleton, 1.0f);
     c.helmet->skin(skeleton, c.helmet->getSkeleton()->calcFitFactor(skeleton));
 
-    ThreeDeeFrameBuffer::calcPhongMap(VIEW);
-    TileView tile(VIEW, 80.0f, 1.0f);
+    ThreeDeeFrameBuffer::calcPhongMap(ISOMETRIC_VIEW);
+    TileView tile(ISOMETRIC_VIEW, 80.0f, 1.0f);
     ThreeDeeFrameBuffer colour(192, 192, 32);
     ThreeDeeFrameBuffer depth(192, 192, 32);
     colour.clear(0xFF000000u);
@@ -106,14 +106,14 @@ TEST_F(CharacterRenderTest, SampleCharacterAtAFixedPoseDrawsTheSamePixels) {
 
 TEST_F(CharacterRenderTest, SampleCharacterDrawsIntoAnItemsPictureBuffers) {
     ASSERT_TRUE(testsupport::startDisplay());
-    Character c = readCharacter();
+    Figure c = readCharacter();
     Skeleton& skeleton = *c.body->getSkeleton();
     skeleton.setAnimation(Animation::IDLE, 5, -0.4f);
     c.body->skin(skeleton, 1.0f);
     c.helmet->skin(skeleton, c.helmet->getSkeleton()->calcFitFactor(skeleton));
 
-    ThreeDeeFrameBuffer::calcPhongMap(VIEW);
-    TileView tile(VIEW, 80.0f, 1.0f);
+    ThreeDeeFrameBuffer::calcPhongMap(ISOMETRIC_VIEW);
+    TileView tile(ISOMETRIC_VIEW, 80.0f, 1.0f);
     using quilmar::sdl::SDLWrapper;
     zun::image::Bitmap colour("colour", SDLWrapper::createSurface32(160, 192, false));
     zun::image::Bitmap depth("depth", SDLWrapper::createSurface32(160, 192, false));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ItemWorld.h"
+#include "IsometricView.h"
 #include "core/CharacterSlots.h"
 #include "core/constants/HitPointsConstants.h"
 #include "core/math/TileView.h"
@@ -28,7 +29,7 @@ using zun::kestavel::ItemType;
 using zun::kestavel::ScrollValue;
 
 // A non-player character: it answers isNPC, so it has no equipment slots.
-class Npc : public Character {
+class NonPlayer : public Character {
 public:
     using Character::Character;
     bool isNPC() const override { return true; }
@@ -77,7 +78,7 @@ TEST_F(CharacterTest, ANewCharacterIsUnknownAndDead) {
 
 TEST_F(CharacterTest, OnlyPlayerCharactersHaveSlotsAndBadNumbersAreDropped) {
     auto c = character(1);
-    auto npc = std::make_shared<Npc>(2, 30);
+    auto npc = std::make_shared<NonPlayer>(2, 30);
     auto stone = ItemType::getInstance(3, 10);
     EXPECT_TRUE(c->hasSlots());
     EXPECT_FALSE(npc->hasSlots());
@@ -197,7 +198,7 @@ TEST_F(CharacterTest, WornMeshesTakeTheirScreenBoxFromTheWearersPose) {
     auto stone = ItemType::getInstance(3, 10);
     helmet->setPos(human, CharacterSlots::HEAD);
     stone->setPos(human, CharacterSlots::BAG);
-    const quilmar::core::math::Matrix view(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
+    const quilmar::core::math::Matrix& view = testsupport::ISOMETRIC_VIEW;
     quilmar::core::math::TileView tv(view, 17.0f, 3.0f);
     human->advanceFrame(0, true, tv);
     human->heritateAnimState(tv);

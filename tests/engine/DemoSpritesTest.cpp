@@ -22,23 +22,23 @@ using zun::kestavel::OcclusionData;
 
 namespace {
 
-struct Normal {
+struct FaceNormal {
     double x, y, z;
 };
 
 // The screen-space normals of the faces a box shows in the standard view:
 // its top, its side facing smaller map x and its side facing larger map z.
-const Normal TOP{0, -0.8660254, 0.5};
-const Normal WEST{-0.7071068, 0.3535534, 0.6123724};
-const Normal SOUTH{0.7071068, 0.3535534, 0.6123724};
+const FaceNormal TOP{0, -0.8660254, 0.5};
+const FaceNormal WEST{-0.7071068, 0.3535534, 0.6123724};
+const FaceNormal SOUTH{0.7071068, 0.3535534, 0.6123724};
 
-Normal decode(uint32_t depthWord) {
+FaceNormal decode(uint32_t depthWord) {
     uint32_t rgb = zun::image::NormalMap::unpackVector(static_cast<int32_t>(depthWord & 0xFFFF));
     auto c = [](uint32_t v) { return (v & 0xFF) * 2.0 / 255.0 - 1.0; };
     return {c(rgb >> 16), c(rgb >> 8), c(rgb)};
 }
 
-bool near(const Normal& a, const Normal& b) {
+bool near(const FaceNormal& a, const FaceNormal& b) {
     return std::fabs(a.x - b.x) < 0.06 && std::fabs(a.y - b.y) < 0.06 && std::fabs(a.z - b.z) < 0.06;
 }
 
@@ -119,7 +119,7 @@ TEST_F(DemoSpritesTest, BoxSpritesCarryTheNormalsAndDepthsOfTheView) {
                 if ((colour->getPixel(x, y) >> 24) == 0) continue;
                 ++drawn;
                 const uint32_t word = depth->getPixel(x, y);
-                Normal n = decode(word);
+                FaceNormal n = decode(word);
                 ASSERT_TRUE(near(n, TOP) || near(n, WEST) || near(n, SOUTH))
                     << file << " (" << x << ", " << y << "): " << n.x << " " << n.y << " " << n.z;
                 if (!near(n, TOP)) continue;

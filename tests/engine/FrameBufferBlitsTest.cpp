@@ -37,9 +37,9 @@ uint32_t mixed(uint32_t s, uint32_t d, uint32_t k) {
 }
 
 // A small plane whose words the tests set and read directly.
-class Plane {
+class BlitPlane {
 public:
-    Plane(int w, int h, uint32_t fill) : fb(w, h, 32) {
+    BlitPlane(int w, int h, uint32_t fill) : fb(w, h, 32) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y) = fill;
     }
@@ -125,7 +125,7 @@ TEST_F(FrameBufferBlitsTest, EachTransparencyModeAndGlobalAlphaInEveryStorageFor
         for (Form form : {PLAIN, CODED, INDEXED, INDEXED_CODED}) {
             SCOPED_TRACE(testing::Message()
                          << "mode " << int(c.mode) << ", alpha " << c.alpha << ", " << formName(form));
-            Plane plane(5, 3, DST);
+            BlitPlane plane(5, 3, DST);
             plane.fb.blitBitmap(1, 1, *threePixels(form, c.mode), c.alpha);
             // A coded source keeps its alpha-0 pixel as a run, which no rule draws.
             uint32_t clear = (form == CODED || form == INDEXED_CODED) ? DST : c.clear;
@@ -138,7 +138,7 @@ TEST_F(FrameBufferBlitsTest, EachTransparencyModeAndGlobalAlphaInEveryStorageFor
 
 TEST_F(FrameBufferBlitsTest, KnownMixes) {
     // Half white over black at global alpha 128, translucent: w = (128 * 255) >> 8 = 127.
-    Plane plane(2, 1, 0xFF000000);
+    BlitPlane plane(2, 1, 0xFF000000);
     auto white = std::make_shared<Bitmap>("w", 1, 1, std::make_shared<std::vector<uint32_t>>(1, 0xFFFFFFFFu),
                                           Bitmap::TRANS_ALPHA);
     plane.fb.blitBitmap(0, 0, *white, 128);
@@ -157,7 +157,7 @@ TEST_F(FrameBufferBlitsTest, ANativeRunLengthImageDrawsItsPixelsAndSkipsItsRuns)
     image->nPixels = 4;
     image->lineOffsets = {0};
     Bitmap bitmap(image);
-    Plane plane(4, 1, DST);
+    BlitPlane plane(4, 1, DST);
     plane.fb.blitBitmap(0, 0, bitmap, 255);
     EXPECT_EQ(plane.row(0), (std::vector<uint32_t>{0x000000FF, DST, DST, 0x0000FF00}));
     bitmap.unload();
@@ -201,14 +201,14 @@ TEST_F(FrameBufferBlitsTest, ARunCrossingTheLeftClipEdgeStartsDrawingAfterIt) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message()
                          << (indexed ? "indexed" : "argb") << ", clip " << c.clipLeft << ".." << c.clipRight);
-            Plane plane(8, 1, DST);
+            BlitPlane plane(8, 1, DST);
             plane.fb.setClipRect(c.clipLeft, 0, c.clipRight, 1);
             plane.fb.blitBitmap(0, 0, *bitmap, 255);
             EXPECT_EQ(plane.row(0), c.row);
         }
     }
     // Placed left of the plane: the run from image column 1 covers plane columns 0 and 1.
-    Plane plane(8, 1, DST);
+    BlitPlane plane(8, 1, DST);
     plane.fb.blitBitmap(-2, 0, *codedRow(false), 255);
     EXPECT_EQ(plane.row(0), (std::vector<uint32_t>{D, D, 2, 3, D, 4, D, D}));
 }
@@ -227,7 +227,7 @@ TEST_F(FrameBufferBlitsTest, AFullyClippedBitmapChangesNothing) {
                 for (const Placement& p : outside) {
                     SCOPED_TRACE(testing::Message() << formName(form) << " mode " << int(mode) << " alpha " << alpha
                                                     << " at " << p.x << ", " << p.y);
-                    Plane plane(8, 6, DST);
+                    BlitPlane plane(8, 6, DST);
                     plane.fb.setClipRect(2, 1, 6, 5);
                     plane.fb.blitBitmap(p.x, p.y, *bitmap, alpha);
                     EXPECT_EQ(plane.words(), std::vector<uint32_t>(48, DST));
@@ -236,7 +236,7 @@ TEST_F(FrameBufferBlitsTest, AFullyClippedBitmapChangesNothing) {
         }
     }
     // An empty clip rectangle draws nothing anywhere.
-    Plane plane(8, 6, DST);
+    BlitPlane plane(8, 6, DST);
     plane.fb.setClipRect(5, 5, 4, 4);
     plane.fb.blitBitmap(4, 4, *threePixels(PLAIN, Bitmap::TRANS_OPAQUE), 255);
     EXPECT_EQ(plane.words(), std::vector<uint32_t>(48, DST));
@@ -246,7 +246,7 @@ TEST_F(FrameBufferBlitsTest, ABitmapOfTooFewPixelsIsRefusedWithAnErrorLine) {
     testsupport::LogCapture log;
     auto shortOne = std::make_shared<Bitmap>("short", 4, 4, std::make_shared<std::vector<uint32_t>>(3, 0xFFFFFFFFu),
                                              Bitmap::TRANS_OPAQUE);
-    Plane plane(4, 4, DST);
+    BlitPlane plane(4, 4, DST);
     plane.fb.blitBitmap(0, 0, *shortOne, 255);
     EXPECT_EQ(plane.words(), std::vector<uint32_t>(16, DST));
     EXPECT_NE(log.lines().find("ERROR: zun::kestavel::FrameBuffer::blitBitmap: short holds fewer pixels than 4 x 4"),
@@ -261,7 +261,7 @@ TEST_F(FrameBufferBlitsTest, ACorruptRunLengthStreamNeverReadsPastItsEnd) {
         Bitmap::TRANS_COLOR_KEY);
     b->isRLE = true;
     b->lineOffsets = std::make_shared<std::vector<int32_t>>(std::vector<int32_t>{0, 3, 99});
-    Plane plane(6, 3, DST);
+    BlitPlane plane(6, 3, DST);
     plane.fb.blitBitmap(0, 0, *b, 255);
     EXPECT_EQ(plane.row(0), (std::vector<uint32_t>{1, DST, DST, DST, DST, DST}));
     EXPECT_EQ(plane.row(1), (std::vector<uint32_t>{2, DST, DST, DST, DST, DST}));
@@ -280,7 +280,7 @@ std::shared_ptr<Bitmap> surfaceBitmap(uint32_t left, uint32_t right) {
 
 TEST_F(FrameBufferBlitsTest, SurfaceBitmapsKeepTheirPerSurfaceAlpha) {
     auto bitmap = surfaceBitmap(0xFFFFFF, 0x000000);
-    Plane plane(4, 1, 0x000000);
+    BlitPlane plane(4, 1, 0x000000);
     plane.fb.blitBitmap(0, 0, *bitmap, 0);  // alpha 0 draws like 255 and sets nothing
     EXPECT_EQ(plane.at(0, 0) & 0xFFFFFF, 0xFFFFFFu);
     plane.fb.blitBitmap(2, 0, *bitmap, 128);
@@ -294,7 +294,7 @@ TEST_F(FrameBufferBlitsTest, SurfaceBitmapsKeepTheirPerSurfaceAlpha) {
 
 TEST_F(FrameBufferBlitsTest, SurfaceBitmapsAreClippedToThePlane) {
     auto bitmap = surfaceBitmap(0x0000FF, 0x00FF00);
-    Plane plane(4, 2, 0);
+    BlitPlane plane(4, 2, 0);
     plane.fb.setClipRect(1, 0, 3, 1);
     for (int32_t x : {-1, 0, 2, 3, -70000, 70000}) plane.fb.blitBitmap(x, 0, *bitmap, 255);
     EXPECT_EQ(plane.row(0)[0], 0u);
@@ -393,7 +393,7 @@ TEST_F(TextTest, GlyphPixelsMixTheColourByCoverage) {
     auto font = KWFont::getInstance("Text", 10);
     ASSERT_EQ(font->getWidth(U'A'), 2);
     ASSERT_EQ(font->getLineHeight(), 13);  // rows 3 .. 15 of each cell
-    Plane plane(20, 16, 0xAAFFFFFF);
+    BlitPlane plane(20, 16, 0xAAFFFFFF);
     plane.fb.drawString(*font, "A", 1, 0, 0xFF000000);
     // Coverage (255 * 255) >> 8 = 254: (255 * 1) >> 8 = 0; grey: k = 127, (255 * 128) >> 8 = 127.
     EXPECT_EQ(plane.at(1, 2), 0xAA000000u) << "the top byte is kept";
@@ -402,11 +402,11 @@ TEST_F(TextTest, GlyphPixelsMixTheColourByCoverage) {
     for (uint32_t w : plane.words()) changed += w != 0xAAFFFFFF;
     EXPECT_EQ(changed, 2);
 
-    Plane coloured(20, 16, 0xFF000000);
+    BlitPlane coloured(20, 16, 0xFF000000);
     coloured.fb.drawString(*font, "A", 1, 0, 0x80FF8040);  // k = (128 * 255) >> 8 = 127
     EXPECT_EQ(coloured.at(1, 2), 0xFF000000u | mixed(0xFF8040, 0, 127));
 
-    Plane none(20, 16, 0xFFFFFFFF);
+    BlitPlane none(20, 16, 0xFFFFFFFF);
     none.fb.drawString(*font, "AAA", 1, 0, 0x00000000);      // alpha 0 draws nothing
     none.fb.drawString(*font, "A", 0, 0, 1, 0, 0xFF000000);  // size 0 draws nothing
     EXPECT_EQ(none.words(), std::vector<uint32_t>(20 * 16, 0xFFFFFFFFu));
@@ -422,13 +422,13 @@ TEST_F(TextTest, TheStringEndsAtTheFirstGlyphWhoseCellLeavesTheClip) {
     const Case cases[] = {{7, 3}, {6, 2}, {5, 2}, {4, 1}, {2, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clipRight);
-        Plane plane(10, 16, 0xFFFFFFFF);
+        BlitPlane plane(10, 16, 0xFFFFFFFF);
         plane.fb.setClipRect(0, 0, c.clipRight, 16);
         plane.fb.drawString(*font, "AAA", 0, 0, 0xFF000000);
         for (int g = 0; g < 3; ++g) EXPECT_EQ(plane.at(2 * g, 2) == 0xFF000000u, g < c.glyphsDrawn) << g;
     }
     // Nor is a glyph drawn whose cell reaches the clip's last row, or starts above or left of the clip.
-    Plane plane(10, 16, 0xFFFFFFFF);
+    BlitPlane plane(10, 16, 0xFFFFFFFF);
     plane.fb.setClipRect(0, 0, 10, 13);
     plane.fb.drawString(*font, "A", 0, 0, 0xFF000000);
     plane.fb.setClipRect(0, 1, 10, 16);
@@ -440,7 +440,7 @@ TEST_F(TextTest, TheStringEndsAtTheFirstGlyphWhoseCellLeavesTheClip) {
 
 TEST_F(TextTest, OffsetsCountCodePointsAndCharactersWithoutGlyphDrawNothing) {
     auto font = KWFont::getInstance("Text", 10);
-    Plane plane(10, 16, 0xFFFFFFFF);
+    BlitPlane plane(10, 16, 0xFFFFFFFF);
     // é has no ink in this sheet and € no glyph at all: neither moves the pen.
     plane.fb.drawString(*font, "\u00E9\u20ACAA", 1, 2, 0, 0, 0xFF000000);
     EXPECT_EQ(plane.at(0, 2), 0xFF000000u);
@@ -455,7 +455,7 @@ TEST_F(TextTest, OutlinedGlyphsBlackenTheirOutlineAndOverlapByOneColumn) {
     ASSERT_EQ(font->getWidth(U'B'), 4);  // ink column 4, an outline column either side, one spacing
     ASSERT_EQ(font->getXOffset(U'B'), 2 * 16 + 3);
     ASSERT_EQ(font->getYOffset(U'B'), 4 * 16 + 2);  // lineYStart 2 when outlined
-    Plane plane(12, 16, 0xFF808080);
+    BlitPlane plane(12, 16, 0xFF808080);
     plane.fb.drawString(*font, "BB", 0, 0, 0xFF0000FF);
     // Glyph B's ink at cell (4, 6) lands at (1, 4); its outline at (1, 3), (1, 5), (0, 4) and (2, 4).
     // The pen moves by the width minus 1: the second glyph starts three columns on.
@@ -499,7 +499,7 @@ TEST_F(TextTest, CoverageIsTheRedOfThePaletteColourAndPureRedIsTheKeyWhateverIts
         {0xFFFE00FF, 253, 127},  // red 254 is not the key
     };
     for (uint32_t alpha : {0xFFu, 0x80u}) {
-        Plane plane(20, 16, 0xAAFFFFFF);
+        BlitPlane plane(20, 16, 0xAAFFFFFF);
         plane.fb.drawString(*font, "C", 1, 0, (alpha << 24) | 0x102030);
         for (size_t i = 0; i < std::size(cases); ++i) {
             const Case& c = cases[i];
@@ -520,7 +520,7 @@ TEST_F(TextTest, OutlinesAtPartialAlphaDarkenByTheScaledAlpha) {
                           {0x02, (0x80 * (255 - 1)) >> 8}, {0x01, 0x80}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alpha);
-        Plane plane(12, 16, 0xAA808080);
+        BlitPlane plane(12, 16, 0xAA808080);
         plane.fb.drawString(*font, "B", 0, 0, (c.alpha << 24) | 0x0000FF);
         const uint32_t grey = c.outline * 0x010101u;
         // Glyph B's outline pixels around its ink at (1, 4); the top byte is kept.
@@ -533,7 +533,7 @@ TEST_F(TextTest, OutlinesAtPartialAlphaDarkenByTheScaledAlpha) {
 
 TEST_F(TextTest, GlyphRectanglesOutsideTheSheetAreCutToIt) {
     auto font = KWFont::getInstance("Text", 10);
-    Plane plane(8, 8, 0xFFFFFFFF);
+    BlitPlane plane(8, 8, 0xFFFFFFFF);
     // Straight to the glyph routine with rectangles reaching past the sheet and the plane.
     FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, font->bitmap->sdlImagePtr, -5, -5, 300, 300, -3, -3,
                                 0xFF000000);
@@ -543,7 +543,7 @@ TEST_F(TextTest, GlyphRectanglesOutsideTheSheetAreCutToIt) {
 
 TEST_F(TextTest, GeneratedFontDrawsInsideItsCells) {
     auto font = KWFont::getInstance("Arial", 10);
-    Plane plane(200, 20, 0xFFFFFFFF);
+    BlitPlane plane(200, 20, 0xFFFFFFFF);
     const std::string text = "Hello, World";
     plane.fb.drawString(*font, text, 3, 2, 0xFF000000);
     const int32_t end = 3 + font->getWidth(text);

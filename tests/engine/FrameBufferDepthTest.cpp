@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "image/Bitmap.h"
+#include "PlaneWords.h"
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/FrameBufferExt.h"
@@ -40,18 +41,18 @@ constexpr uint32_t SHADOW = 0x10000u;
 constexpr uint32_t FIELD = 0xFFFE0000u;
 
 // A 32-bit software surface filled with one word.
-class Plane {
+class WordSurface {
 public:
-    Plane(int w, int h, uint32_t fill) : s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0)) {
+    WordSurface(int w, int h, uint32_t fill) : s(SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0)) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) at(x, y) = fill;
     }
     // A plane over words the caller owns (to choose its alignment).
-    Plane(uint32_t* words, int w, int h)
+    WordSurface(uint32_t* words, int w, int h)
         : s(SDL_CreateRGBSurfaceFrom(words, w, h, 32, w * 4, 0xFF0000, 0xFF00, 0xFF, 0)) {}
-    ~Plane() { SDL_FreeSurface(s); }
-    Plane(const Plane&) = delete;
-    Plane& operator=(const Plane&) = delete;
+    ~WordSurface() { SDL_FreeSurface(s); }
+    WordSurface(const WordSurface&) = delete;
+    WordSurface& operator=(const WordSurface&) = delete;
 
     uint32_t& at(int x, int y) {
         return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
@@ -144,8 +145,8 @@ Sprite rawSprite(int w, int h, std::vector<uint32_t> offsets, std::vector<uint32
 }
 
 // Plain images as 32-bit surfaces.
-std::unique_ptr<Plane> image(int w, int h, const std::vector<uint32_t>& words) {
-    auto p = std::make_unique<Plane>(w, h, 0);
+std::unique_ptr<WordSurface> image(int w, int h, const std::vector<uint32_t>& words) {
+    auto p = std::make_unique<WordSurface>(w, h, 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) p->at(x, y) = words[y * w + x];
     return p;
@@ -174,11 +175,11 @@ struct Params {
     int32_t alpha = 255;
 };
 
-void runSprite(Member m, Plane& c, Plane& d, int x, int y, int z0, const Sprite& sp, Params p);
+void runSprite(Member m, WordSurface& c, WordSurface& d, int x, int y, int z0, const Sprite& sp, Params p);
 
 // Runs one member over a sprite given as per-pixel words (depth 0 = transparent
 // for the run-length members).
-void run(Member m, Plane& c, Plane& d, int x, int y, int z0, int w, int h, const std::vector<uint32_t>& colours,
+void run(Member m, WordSurface& c, WordSurface& d, int x, int y, int z0, int w, int h, const std::vector<uint32_t>& colours,
          const std::vector<uint32_t>& depths, Params p = {}) {
     if (isPlain(m)) {
         auto ci = image(w, h, colours), di = image(w, h, depths);
@@ -202,7 +203,7 @@ void run(Member m, Plane& c, Plane& d, int x, int y, int z0, int w, int h, const
 }
 
 // One run-length member on a prepared sprite pair.
-void runSprite(Member m, Plane& c, Plane& d, int x, int y, int z0, const Sprite& sp, Params p) {
+void runSprite(Member m, WordSurface& c, WordSurface& d, int x, int y, int z0, const Sprite& sp, Params p) {
     const RLEImage* sc = sp.colour.get();
     const RLEImage* sd = sp.depth.get();
     switch (m) {
@@ -236,7 +237,7 @@ struct Result {
 };
 Result onePixel(Member m, uint32_t colour, uint32_t depth, int z0, uint32_t dstColour, uint32_t dstDepth,
                 Params p = {}) {
-    Plane c(1, 1, dstColour), d(1, 1, dstDepth);
+    WordSurface c(1, 1, dstColour), d(1, 1, dstDepth);
     run(m, c, d, 0, 0, z0, 1, 1, {colour}, {depth}, p);
     return {c.at(0, 0), d.at(0, 0)};
 }
@@ -442,7 +443,7 @@ protected:
 TEST_F(DepthBlits, TransparentRunCrossingTheLeftClipEdgeStartsTheDrawingFurtherRight) {
     // One row: 5 transparent pixels, then 3 drawn ones; the clip starts at column 3.
     Sprite sp = rawSprite(8, 1, {0}, {0, 5, D, D + 0x20000, D + 0x40000}, {0, 5, P, P + 1, P + 2});
-    Plane c(10, 1, OLD), d(10, 1, CLEARED);
+    WordSurface c(10, 1, OLD), d(10, 1, CLEARED);
     c.clip(3, 0, 10, 1);
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
     std::vector<uint32_t> want{OLD, OLD, OLD, OLD, OLD, P, P + 1, P + 2, OLD, OLD};
@@ -454,7 +455,7 @@ TEST_F(DepthBlits, TransparentRunCrossingTheLeftClipEdgeStartsTheDrawingFurtherR
 
 TEST_F(DepthBlits, DrawnPixelsLeftOfTheClipAreSkippedOneByOne) {
     Sprite sp = rawSprite(6, 1, {0}, {D, D, D, 0, 2, D}, {P, P + 1, P + 2, 0, 2, P + 3});
-    Plane c(6, 1, OLD), d(6, 1, CLEARED);
+    WordSurface c(6, 1, OLD), d(6, 1, CLEARED);
     c.clip(2, 0, 4, 1);
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
     std::vector<uint32_t> want{OLD, OLD, P + 2, OLD, OLD, OLD};
@@ -481,7 +482,7 @@ TEST_F(DepthBlits, SkippingWholeBlocksOfDrawnPixelsStopsAtTheClipEdgeAndAtRuns) 
             }
         }
         Sprite sp = rawSprite(k.width, 1, {0}, depth, colour);
-        Plane c(k.width, 1, OLD), d(k.width, 1, CLEARED);
+        WordSurface c(k.width, 1, OLD), d(k.width, 1, CLEARED);
         c.clip(k.skip, 0, k.width, 1);
         FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
         for (int col = 0; col < k.width; ++col)
@@ -502,7 +503,7 @@ TEST_F(DepthBlits, FullyClippedSpritesChangeNothing) {
                      Member::TRANSLUCENT_PLAIN_TINTED}) {
         for (Place at : {Place{-4, 0}, Place{12, 0}, Place{0, -3}, Place{0, 8}, Place{6, 3}, Place{-100000, 5},
                          Place{2147483600, 0}, Place{-2147483647, -2147483647}}) {
-            Plane c(16, 8, OLD), d(16, 8, 0x7FFE0000);
+            WordSurface c(16, 8, OLD), d(16, 8, 0x7FFE0000);
             c.clip(4, 2, 12, 6);
             if (at.x == 6 && at.y == 3) c.clip(50, 50, 40, 40);  // an empty clip
             auto before = d.words();
@@ -516,7 +517,7 @@ TEST_F(DepthBlits, FullyClippedSpritesChangeNothing) {
 TEST_F(DepthBlits, ClipsToTheSmallerDepthPlane) {
     std::vector<uint32_t> colours(16, P), depths(16, D);
     for (Member m : {Member::RLE, Member::PLAIN}) {
-        Plane c(8, 8, OLD), d(3, 2, CLEARED);
+        WordSurface c(8, 8, OLD), d(3, 2, CLEARED);
         run(m, c, d, 1, 0, 0, 4, 4, colours, depths);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) EXPECT_EQ(c.at(x, y), x >= 1 && x < 3 && y < 2 ? P : OLD) << x << "," << y;
@@ -528,7 +529,7 @@ TEST_F(DepthBlits, ClipsToTheSmallerDepthPlane) {
 TEST_F(DepthBlits, PlainImagesAreCutToTheSmallerImage) {
     auto ci = image(4, 4, std::vector<uint32_t>(16, P));
     auto di = image(2, 3, std::vector<uint32_t>(6, D));
-    Plane c(8, 8, OLD), d(8, 8, CLEARED);
+    WordSurface c(8, 8, OLD), d(8, 8, CLEARED);
     FrameBuffer::nativeBlitBitmapDepthBuffered_noRLE(c.s, d.s, 0, 0, 0, ci->s, di->s, 100, 100);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) EXPECT_EQ(c.at(x, y), x < 2 && y < 3 ? P : OLD) << x << "," << y;
@@ -555,7 +556,7 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
             int clipLeft = variant & 1;
             spanTables = variant >= 2;
             Sprite sp = rawSprite(static_cast<int>(k.width), 2, k.offsets, k.depth, k.colour);
-            Plane c(8, 4, OLD), d(8, 4, CLEARED);
+            WordSurface c(8, 4, OLD), d(8, 4, CLEARED);
             c.clip(clipLeft, 0, 8, 4);
             FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
             FrameBuffer::nativeBlitBitmapDepthBuffered_Translucent_RLE(c.s, d.s, 0, 0, 1, sp.colour.get(),
@@ -569,7 +570,7 @@ TEST_F(DepthBlits, CorruptStreamsStayInsideTheirData) {
     spanTables = false;
     // A row offset table shorter than the height, and null images, draw what they can.
     Sprite sp = rawSprite(2, 5, {0}, {D, D}, {P, P});
-    Plane c(4, 8, OLD), d(4, 8, CLEARED);
+    WordSurface c(4, 8, OLD), d(4, 8, CLEARED);
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(c.s, d.s, 0, 0, 0, nullptr, sp.depth.get());
     FrameBuffer::nativeBlitBitmapDepthBuffered_RLE(nullptr, d.s, 0, 0, 0, sp.colour.get(), sp.depth.get());
@@ -625,7 +626,7 @@ TEST_P(RandomSprites, EveryMemberMatchesItsPixelRule) {
         }
         for (int mi = 0; mi <= static_cast<int>(Member::TRANSLUCENT_PLAIN_TINTED); ++mi) {
             Member m = static_cast<Member>(mi);
-            Plane c(pw, ph, 0), d(pw, ph, 0);
+            WordSurface c(pw, ph, 0), d(pw, ph, 0);
             std::vector<uint32_t> wantC(pw * ph), wantD(pw * ph);
             for (int i = 0; i < pw * ph; ++i) {
                 wantC[i] = rng();
@@ -690,7 +691,7 @@ TEST_F(DepthBlits, LongStretchesGiveTheSameWordsAtEveryPlaneAlignment) {
                 for (int avx2 = 0; avx2 < 2; ++avx2) {
                     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
                     std::copy(start.begin(), start.end(), base);
-                    Plane c(base, pw, ph), d(base + pw * ph, pw, ph);
+                    WordSurface c(base, pw, ph), d(base + pw * ph, pw, ph);
                     testsupport::clearUpperVectorHalves();
                     run(static_cast<Member>(mi), c, d, x, 0, 1, w, h, colours, depths, p);
                     ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "member " << mi;
@@ -730,7 +731,7 @@ TEST_F(DepthBlits, CellRowsGiveTheSameWordsForEveryPieceOfTheRow) {
                 std::vector<uint32_t> words[2];
                 for (int avx2 = 0; avx2 < 2; ++avx2) {
                     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
-                    Plane c(start.data(), pw, h), d(start.data() + pw * h, pw, h);
+                    WordSurface c(start.data(), pw, h), d(start.data() + pw * h, pw, h);
                     std::vector<uint32_t> keep = start;
                     c.clip(8, 0, 24, h);
                     testsupport::clearUpperVectorHalves();
@@ -785,7 +786,7 @@ TEST_F(DepthBlits, CellClipsOverManySpansMatchTheStreamWalk) {
                     if (f.movedRow >= 0) sp.colour->lineOffsets[f.movedRow] = sp.colour->lineOffsets[f.movedRow + 1];
                     zun::kestavel::FrameBufferExt::setDepthBlitAVX2(avx2 != 0);
                     std::vector<uint32_t> planes = start;
-                    Plane c(planes.data(), pw, h), d(planes.data() + pw * h, pw, h);
+                    WordSurface c(planes.data(), pw, h), d(planes.data() + pw * h, pw, h);
                     c.clip(left, 0, left + width, h);
                     testsupport::clearUpperVectorHalves();
                     runSprite(static_cast<Member>(mi), c, d, 4, 0, 1, sp, p);
@@ -816,16 +817,16 @@ std::unique_ptr<RLEImage> shadowImage(int w, int h, std::vector<uint32_t> offset
 TEST(ShadowMap, MarksWordsUpToTheRowsLimit) {
     // Four rows of one shadowed pixel each; row 3 has the limit (10 + 3) << 21.
     auto s = shadowImage(1, 4, {0, 1, 2, 3}, {1, 1, 1, 1});
-    Plane d(1, 4, 0);
+    WordSurface d(1, 4, 0);
     d.at(0, 3) = (13u << 21) | 0x1FBF;
     FrameBuffer::nativeBlitShadowMapDepthBuffered(d.s, 0, 0, 10, s.get());
     EXPECT_EQ(d.at(0, 3), (13u << 21) | SHADOW | 0x1FBF);
-    Plane nearer(1, 4, 0);
+    WordSurface nearer(1, 4, 0);
     nearer.at(0, 3) = (13u << 21) + 0x20000;
     FrameBuffer::nativeBlitShadowMapDepthBuffered(nearer.s, 0, 0, 10, s.get());
     EXPECT_EQ(nearer.at(0, 3), (13u << 21) + 0x20000);
     // A clipped top row still counts in the limit.
-    Plane clipped(1, 4, 0);
+    WordSurface clipped(1, 4, 0);
     clipped.at(0, 3) = 13u << 21;
     clipped.clip(0, 3, 1, 4);
     FrameBuffer::nativeBlitShadowMapDepthBuffered(clipped.s, 0, 0, 10, s.get());
@@ -836,7 +837,7 @@ TEST(ShadowMap, MarksWordsUpToTheRowsLimit) {
 TEST(ShadowMap, CutsRunsAtTheClipAndSkipsLitRuns) {
     // Width 10: 3 shadowed, 2 lit, 5 shadowed; clip columns 2..7 of the plane, image at x = 0.
     auto s = shadowImage(10, 1, {0}, {3, -2, 5});
-    Plane d(12, 1, CLEARED);
+    WordSurface d(12, 1, CLEARED);
     d.clip(2, 0, 7, 1);
     FrameBuffer::nativeBlitShadowMapDepthBuffered(d.s, 0, 0, 0, s.get());
     for (int x = 0; x < 12; ++x)
@@ -844,7 +845,7 @@ TEST(ShadowMap, CutsRunsAtTheClipAndSkipsLitRuns) {
 }
 
 TEST(ShadowMap, CorruptAndClippedShadowsStayInside) {
-    Plane d(4, 4, CLEARED);
+    WordSurface d(4, 4, CLEARED);
     auto zeroRun = shadowImage(4, 2, {0, 1}, {0, 4});
     auto longRun = shadowImage(4, 2, {0, 50}, {127, 4});
     auto notShadow = shadowImage(4, 1, {0}, {4});
@@ -877,7 +878,7 @@ TEST_F(ScaledBlit, PlainAndMMXFormsWeightTheDestinationDifferently) {
                    Case{false, 0xFF000000u, 0x00FFFFFFu, 0x00000000u},
                    Case{true, 0xFF000000u, 0x00FFFFFFu, 0xFD010101u}}) {
         auto img = image(1, 1, {k.src});
-        Plane c(1, 1, k.dst), d(1, 1, CLEARED);
+        WordSurface c(1, 1, k.dst), d(1, 1, CLEARED);
         if (k.mmx)
             FrameBuffer::nativeBlitScaledBitmapDepthBuffered_MMX(c.s, d.s, 0, 0, 0, img->s, 1, 1, 255, 0, 0);
         else
@@ -891,7 +892,7 @@ TEST_F(ScaledBlit, SamplesNearestSourcePixelsInFixedPointSteps) {
     std::vector<uint32_t> row(10);
     for (int i = 0; i < 10; ++i) row[i] = 0xFF000000u | static_cast<uint32_t>(i * 20);
     auto img = image(10, 1, row);
-    Plane c(5, 1, 0), d(5, 1, CLEARED);
+    WordSurface c(5, 1, 0), d(5, 1, CLEARED);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 1, 0, 0, img->s, 3, 1, 255, 0, 0);
     // Columns 0, 3 and 6 at weight 254.
     EXPECT_EQ(c.at(1, 0), (0u * 254) >> 8);
@@ -900,7 +901,7 @@ TEST_F(ScaledBlit, SamplesNearestSourcePixelsInFixedPointSteps) {
     EXPECT_EQ(c.at(0, 0), 0u);
     EXPECT_EQ(c.at(4, 0), 0u);
     // Clipped columns advance the source: the clip starts at plane column 2.
-    Plane c2(5, 1, 0), d2(5, 1, CLEARED);
+    WordSurface c2(5, 1, 0), d2(5, 1, CLEARED);
     c2.clip(2, 0, 5, 1);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c2.s, d2.s, 1, 0, 0, img->s, 3, 1, 255, 0, 0);
     EXPECT_EQ(c2.at(1, 0), 0u);
@@ -911,18 +912,18 @@ TEST_F(ScaledBlit, DepthTestsAndTheDepthOffset) {
     auto img = image(1, 1, {0xFFFFFFFFu});
     // A depth word equal to z0 << 21 hides the pixel, one step below shows it.
     for (uint32_t depthWord : {5u << 21, (5u << 21) - 0x20000}) {
-        Plane c(1, 1, 0), d(1, 1, depthWord);
+        WordSurface c(1, 1, 0), d(1, 1, depthWord);
         FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 5, img->s, 1, 1, 255, 0, 0);
         EXPECT_EQ(c.at(0, 0), depthWord == 5u << 21 ? 0u : 0x00FDFDFDu);
     }
     // The depth plane is read at the offset; positions outside it hide the pixel.
-    Plane c(4, 1, 0), d(6, 3, 0x7FFE0000);
+    WordSurface c(4, 1, 0), d(6, 3, 0x7FFE0000);
     d.at(3, 2) = CLEARED;
     d.at(4, 2) = CLEARED;
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 0, img->s, 4, 1, 255, 2, 2);
     std::vector<uint32_t> want{0, 0x00FDFDFDu, 0x00FDFDFDu, 0};
     EXPECT_EQ(c.words(), want);
-    Plane c3(4, 1, 0), d3(2, 2, CLEARED);
+    WordSurface c3(4, 1, 0), d3(2, 2, CLEARED);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c3.s, d3.s, 0, 0, 0, img->s, 4, 1, 255, -3, 0);
     std::vector<uint32_t> want3{0, 0, 0, 0x00FDFDFDu};
     EXPECT_EQ(c3.words(), want3);
@@ -934,7 +935,7 @@ TEST_F(ScaledBlit, IndexedSurfacesUseTheirPaletteOpaque) {
     SDL_SetColors(s, colours, 0, 2);
     static_cast<uint8_t*>(s->pixels)[0] = 1;
     static_cast<uint8_t*>(s->pixels)[1] = 0;
-    Plane c(2, 1, 0x00FFFFFFu), d(2, 1, CLEARED);
+    WordSurface c(2, 1, 0x00FFFFFFu), d(2, 1, CLEARED);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 0, s, 2, 1, 255, 0, 0);
     EXPECT_EQ(c.at(0, 0), 0x00FEFEFEu);
     EXPECT_EQ(c.at(1, 0), 0u);
@@ -943,7 +944,7 @@ TEST_F(ScaledBlit, IndexedSurfacesUseTheirPaletteOpaque) {
 
 TEST_F(ScaledBlit, NothingForEmptySizesOrNoAlpha) {
     auto img = image(1, 1, {0xFFFFFFFFu});
-    Plane c(2, 2, 0), d(2, 2, CLEARED);
+    WordSurface c(2, 2, 0), d(2, 2, CLEARED);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 0, img->s, 0, 2, 255, 0, 0);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 0, img->s, 2, -1, 255, 0, 0);
     FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, 0, 0, 0, img->s, 2, 2, 0, 0, 0);
@@ -959,7 +960,7 @@ TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {
     const uint32_t noNormal = 0x1FBF;
     auto img = image(4, 1, {0x00400000 | NORMAL, 0x00400000 | SHADOW | noNormal, 0x00400000 | noNormal,
                             0x00400000 | SHADOW | noNormal});
-    Plane d(4, 1, 0x00600000);
+    WordSurface d(4, 1, 0x00600000);
     d.at(3, 0) = 0x00600000 - 0x40000;  // behind the shadow pixel at z0 1: not marked
     FrameBuffer::nativeBlitDepthMap(d.s, 0, 0, 1, img->s, 4, 1);
     EXPECT_EQ(d.at(0, 0), 0x00600000 | NORMAL);
@@ -967,7 +968,7 @@ TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {
     EXPECT_EQ(d.at(2, 0), 0x00600000u);
     EXPECT_EQ(d.at(3, 0), 0x00600000u - 0x40000);
     // Clipped to the plane's clip rectangle.
-    Plane clipped(4, 1, 0);
+    WordSurface clipped(4, 1, 0);
     clipped.clip(1, 0, 2, 1);
     FrameBuffer::nativeBlitDepthMap(clipped.s, 1, 0, 0, img->s, 4, 1);
     std::vector<uint32_t> want{0, 0x00400000u | NORMAL, 0, 0};
@@ -977,17 +978,14 @@ TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {
 
 // ---- The entry points on planes ---------------------------------------------
 
-uint32_t& word(FrameBuffer& fb, int x, int y) {
-    SDL_Surface* s = fb.sdlSurfacePtr;
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-}
+using testsupport::word;
 std::vector<uint32_t> words(FrameBuffer& fb) {
     std::vector<uint32_t> out;
     for (int y = 0; y < fb.height; ++y)
         for (int x = 0; x < fb.width; ++x) out.push_back(word(fb, x, y));
     return out;
 }
-void fill(FrameBuffer& fb, uint32_t value) {
+void fillSurface(FrameBuffer& fb, uint32_t value) {
     for (int y = 0; y < fb.height; ++y)
         for (int x = 0; x < fb.width; ++x) word(fb, x, y) = value;
 }
@@ -1056,8 +1054,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(started);
         mmx = SDLWrapper::HAS_MMX();
-        fill(colour, OLD);
-        fill(depth, 0x00400000);
+        fillSurface(colour, OLD);
+        fillSurface(depth, 0x00400000);
     }
     void TearDown() override { SDLWrapper::setHasMMX(mmx); }
 
@@ -1090,8 +1088,8 @@ TEST_F(PlaneBlits, OpaqueBlitDispatchesByStorage) {
         testsupport::LogCapture log;  // the coders' size lines
         bool plain = f.tieDrawn;
         SpritePair sp = f.make(3, 2, colours, plain ? plainDepths : depths);
-        fill(colour, OLD);
-        fill(depth, 0x00400000);
+        fillSurface(colour, OLD);
+        fillSurface(depth, 0x00400000);
         colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
         EXPECT_EQ(word(colour, 2, 1), f.tieDrawn ? RED : OLD) << f.what;
         EXPECT_EQ(word(colour, 3, 1), RED) << f.what;
@@ -1102,40 +1100,40 @@ TEST_F(PlaneBlits, OpaqueBlitDispatchesByStorage) {
         EXPECT_EQ(word(colour, 1, 1), OLD) << f.what;
 
         // The tinted entry point takes the same members.
-        fill(colour, OLD);
-        fill(depth, 0x00400000);
+        fillSurface(colour, OLD);
+        fillSurface(depth, 0x00400000);
         colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
         EXPECT_EQ(word(colour, 2, 1), f.tieDrawn ? 0xFF7F0000u : OLD) << f.what;
         EXPECT_EQ(word(colour, 3, 1), 0xFF7F0000u) << f.what;
 
         // Translucent: RLE forms write no depth and top byte 0, plain forms both.
-        fill(colour, 0xFF000000u);
-        fill(depth, 0x00400000);
+        fillSurface(colour, 0xFF000000u);
+        fillSurface(depth, 0x00400000);
         colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
         EXPECT_EQ(word(colour, 2, 2), plain ? 0xFF7F7F7Fu : 0x007F7F7Fu) << f.what;
         EXPECT_EQ(word(depth, 2, 2), plain ? 0x00420000u : 0x00400000u) << f.what;
-        fill(colour, 0xFF000000u);
-        fill(depth, 0x00400000);
+        fillSurface(colour, 0xFF000000u);
+        fillSurface(depth, 0x00400000);
         colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
         EXPECT_EQ(word(colour, 2, 2), plain ? 0xFF3F3F3Fu : 0x003F3F3Fu) << f.what;
 
         // The global-alpha member draws run-length sprites only.
-        fill(colour, 0xFF000000u);
-        fill(depth, 0x00400000);
+        fillSurface(colour, 0xFF000000u);
+        fillSurface(depth, 0x00400000);
         colour.blitBitmapDepthBuffered_Alpha(depth, 2, 1, 0, **sp.colour, **sp.depth, 32);
         EXPECT_EQ(word(colour, 2, 1), plain ? 0xFF000000u : 0xFF1F0000u) << f.what;  // a tie is drawn
 
         if (plain) continue;
-        fill(colour, OLD);
-        fill(depth, 0x7FFE0000);
+        fillSurface(colour, OLD);
+        fillSurface(depth, 0x7FFE0000);
         colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
         EXPECT_EQ(word(colour, 2, 1), RED) << f.what;
         EXPECT_EQ(word(depth, 2, 1), 0x00400000u | NORMAL) << f.what;
-        fill(colour, OLD);
+        fillSurface(colour, OLD);
         colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth, 0u);
         EXPECT_EQ(word(colour, 2, 1), 0xFF7F0000u) << f.what;
-        fill(colour, 0xFF000000u);
-        fill(depth, 0x7FFE0000);
+        fillSurface(colour, 0xFF000000u);
+        fillSurface(depth, 0x7FFE0000);
         colour.blitBitmapDepthBuffered_Translucent_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
         EXPECT_EQ(word(colour, 2, 2), 0x007F7F7Fu) << f.what;
         EXPECT_EQ(word(depth, 2, 2), 0x7FFE0000u) << f.what;
@@ -1148,7 +1146,7 @@ TEST_F(PlaneBlits, TheColourPlanesClipRectangleBoundsEveryMember) {
     colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
     EXPECT_EQ(word(colour, 3, 1), OLD);
     colour.setClipRect(50, 50, 40, 40);
-    fill(depth, CLEARED);
+    fillSurface(depth, CLEARED);
     colour.blitBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
     colour.blitTranslucentBitmapDepthBuffered(depth, 2, 1, 0, **sp.colour, **sp.depth);
     colour.blitBitmapDepthBuffered_RLE_ZReadOnly(depth, 2, 1, 0, **sp.colour, **sp.depth);
@@ -1207,8 +1205,8 @@ TEST_F(PlaneBlits, ScaledBlitConvertsTheOpacityAndPicksTheForm) {
                        Case{0.002f, false, 0u}, Case{0.002f, true, 0u}, Case{nan, false, 0u}, Case{-1.0f, true, 0u},
                        Case{0.5f, false, 0x007E7E7Eu}}) {
             SDLWrapper::setHasMMX(k.mmx);
-            fill(colour, 0);
-            fill(depth, CLEARED);
+            fillSurface(colour, 0);
+            fillSurface(depth, CLEARED);
             colour.blitScaledBitmapDepthBuffered(depth, 0, 0, 0, **img, 2, 1, k.alphaF, 0, 0);
             EXPECT_EQ(word(colour, 1, 0), k.want) << k.alphaF << " " << k.mmx;
             EXPECT_EQ(word(colour, 2, 0), 0u);
@@ -1224,8 +1222,8 @@ TEST_F(PlaneBlits, ScaledBlitOfPaletteIndices) {
                                                                   std::vector<uint8_t>{3, 0}),
                                            Bitmap::TRANS_COLOR_KEY));
     SDLWrapper::setHasMMX(false);
-    fill(colour, 0);
-    fill(depth, CLEARED);
+    fillSurface(colour, 0);
+    fillSurface(depth, CLEARED);
     colour.blitScaledBitmapDepthBuffered(depth, 0, 0, 0, *indexed, 4, 1, 1.0f, 0, 0);
     std::vector<uint32_t> row{0x00FDFDFDu, 0x00FDFDFDu, 0, 0, 0, 0, 0, 0};
     std::vector<uint32_t> all = words(colour);
@@ -1245,7 +1243,7 @@ TEST_F(PlaneBlits, ShadowMapsFromFilesAndFromTheCoder) {
     native->shadowPixels = {3, -1, 1, -1};
     Owned file(std::make_shared<Bitmap>(native.release()));
     for (const Bitmap* shadow : {coded.get(), file.bitmap.get()}) {
-        fill(depth, 0x00200000);  // depth field 1 << 21
+        fillSurface(depth, 0x00200000);  // depth field 1 << 21
         depth.setClipRect(0, 0, 3, 4);
         depth.blitShadowMapDepthBuffered(1, 1, 0, *shadow);  // row 0 limit 0: nothing; row 1 limit 1 << 21
         depth.resetClipRect();
@@ -1263,7 +1261,7 @@ TEST_F(PlaneBlits, DepthMapOfSurfacesAndArrays) {
     Owned surface(std::make_shared<Bitmap>("s", s));
     Owned array(std::make_shared<Bitmap>("a", 2, 1, std::make_shared<std::vector<uint32_t>>(img), Bitmap::TRANS_ALPHA));
     for (const Owned* b : {&surface, &array}) {
-        fill(depth, 0x00600000);
+        fillSurface(depth, 0x00600000);
         depth.blitDepthMap(3, 2, **b, 1);
         EXPECT_EQ(word(depth, 3, 2), 0x00600000u | NORMAL);
         EXPECT_EQ(word(depth, 4, 2), 0x00600000u | SHADOW);
@@ -1293,8 +1291,8 @@ TEST_F(PlaneBlits, XRaySplitSendsNearPixelsInsideTheWindowToTheXRayPlanes) {
                        Case{"from the centre on: vFactor", 9, 3, 10 << 17, 1e9f, -1.0f, true},
                        Case{"vFactor can lift the limit", 9, 3, 10 << 17, -1e9f, 1.0f, false},
                        Case{"the centre column has no slant", 8, 3, 10 << 17, 1e9f, 1e9f, true}}) {
-            for (FrameBuffer* fb : {&c, &xc}) fill(*fb, OLD);
-            for (FrameBuffer* fb : {&d, &xd}) fill(*fb, CLEARED);
+            for (FrameBuffer* fb : {&c, &xc}) fillSurface(*fb, OLD);
+            for (FrameBuffer* fb : {&d, &xd}) fillSurface(*fb, CLEARED);
             SpritePair sp = nativePair(1, 1, {0xFF123456u}, {field | NORMAL});
             if (translucent)
                 c.blitTranslucentBitmapDepthBuffered(d, xc, xd, 4, 2, k.x, k.y, 0, **sp.colour, **sp.depth, k.zLimit,
@@ -1315,8 +1313,8 @@ TEST_F(PlaneBlits, XRaySplitSendsNearPixelsInsideTheWindowToTheXRayPlanes) {
 
 TEST_F(PlaneBlits, XRaySplitTintsMarksShadowsAndDrawsTies) {
     FrameBuffer c(8, 4, 32), d(8, 4, 32), xc(4, 4, 32), xd(4, 4, 32);
-    for (FrameBuffer* fb : {&c, &xc}) fill(*fb, OLD);
-    for (FrameBuffer* fb : {&d, &xd}) fill(*fb, 0x00400000);
+    for (FrameBuffer* fb : {&c, &xc}) fillSurface(*fb, OLD);
+    for (FrameBuffer* fb : {&d, &xd}) fillSurface(*fb, 0x00400000);
     // Plain sprite: a tie with alpha 1, then an alpha-0 shadow pixel; tinted with 0.
     SpritePair sp = surfacePair(2, 1, {0x01808080u, 0x00FFFFFFu}, {0x00400000u | NORMAL, 0x00400000u | SHADOW});
     c.blitBitmapDepthBuffered(d, xc, xd, 100, 100, 0, 0, 0, **sp.colour, **sp.depth, 0, 0, 0, 0u);

@@ -12,25 +12,24 @@
 #include <utility>
 #include <vector>
 
+#include "PlaneWords.h"
 #include "kestavel/FrameBufferExt.h"
 #include "kestavel/Kestavel.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
+#include "support/Pixels.h"
 #include "support/SDLSupport.h"
 #include "support/VectorState.h"
 
 using quilmar::sdl::SDLWrapper;
 using testsupport::LogCapture;
+using testsupport::word;
 using zun::kestavel::FrameBuffer;
 using zun::kestavel::FrameBufferExt;
 using zun::kestavel::Kestavel;
 
 namespace {
 
-uint32_t& word(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-}
-uint32_t& word(FrameBuffer& fb, int x, int y) { return word(fb.sdlSurfacePtr, x, y); }
 
 // Every word of the plane, row by row.
 std::vector<uint32_t> snapshot(FrameBuffer& fb) {

@@ -42,8 +42,8 @@ TEST(GameLoopTest, MakesTheProgramsQueueAndPaintsTheRootsBackgroundMagenta) {
 
 
 // Records each run and can add another sub-loop to the loop while it runs.
-struct Recorder : zun::kestavel::SubLoopInterface {
-    Recorder(std::vector<int>& log, int id) : log(log), id(id) {}
+struct SubLoopRecorder : zun::kestavel::SubLoopInterface {
+    SubLoopRecorder(std::vector<int>& log, int id) : log(log), id(id) {}
     void action() override {
         log.push_back(id);
         if (addOnce != nullptr) {
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(GameLoopUpdateTest, SubLoopsRunInOrderPerRegistrationAndLateAdditionsRunAtOnce) {
     std::vector<int> log;
-    Recorder a(log, 1), b(log, 2), late(log, 3);
+    SubLoopRecorder a(log, 1), b(log, 2), late(log, 3);
     a.loop = loop.get();
     a.addOnce = &late;
     loop->addSubLoop(&a);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ItemWorld.h"
+#include "IsometricView.h"
 #include "core/CharacterSlots.h"
 #include "core/World.h"
 #include "core/anim/Animation.h"
@@ -325,8 +326,7 @@ using quilmar::core::math::TileView;
 using quilmar::core::math::Vector3D;
 
 constexpr float PI = 3.1415927f;
-// The isometric view of the renderer's tests.
-const Matrix VIEW(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
+const Matrix& VIEW = testsupport::ISOMETRIC_VIEW;
 
 // Items that carry light, particles and 3D parts: the sample character (type
 // 30) and a helmet worn on the left or on a slot of neither side (type 31).

@@ -17,7 +17,7 @@ using testsupport::rgbAt;
 using zun::gui::KWBar;
 using zun::kestavel::FrameBuffer;
 
-constexpr uint32_t BG = 0xFF101010u;
+constexpr uint32_t BAR_BG = 0xFF101010u;
 
 class KWBarTest : public ::testing::Test {
 protected:
@@ -25,10 +25,10 @@ protected:
         ASSERT_TRUE(displayStarted);
         testsupport::fillWords(fb, 0xFF000000u);
     }
-    // Paints the bar at (10, 5) with its background BG.
+    // Paints the bar at (10, 5) with its background BAR_BG.
     void paint(KWBar& bar, int32_t w, int32_t h) {
         bar.setBounds(10, 5, w, h);
-        bar.setBgColor(BG);
+        bar.setBgColor(BAR_BG);
         bar.repaint();
         bar.paint(fb);
     }
@@ -98,8 +98,8 @@ TEST_F(KWBarTest, VerticalFillGrowsUpwardsInsideTheSpacers) {
         bool inside = y >= 5 + 2 && y <= 5 + 17;
         EXPECT_EQ(rgbAt(fb, 10 + 2, y) == barRgb, inside) << y;
         EXPECT_EQ(rgbAt(fb, 10 + 9, y) == barRgb, inside) << y;
-        EXPECT_EQ(rgbAt(fb, 10 + 1, y), BG & 0xFFFFFFu) << "left spacer " << y;
-        EXPECT_EQ(rgbAt(fb, 10 + 10, y), BG & 0xFFFFFFu) << "right spacer " << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 1, y), BAR_BG & 0xFFFFFFu) << "left spacer " << y;
+        EXPECT_EQ(rgbAt(fb, 10 + 10, y), BAR_BG & 0xFFFFFFu) << "right spacer " << y;
     }
     testsupport::fillWords(fb, 0xFF000000u);
     bar.setValue(10);  // a quarter of the 16 inner rows, from the inner bottom edge
@@ -115,7 +115,7 @@ TEST_F(KWBarTest, AHorizontalBarDrawsItsTextAgainOverTheFillInTheTextColour) {
     FrameBuffer expected(140, 60, 32);
     testsupport::fillWords(expected, 0xFF000000u);
     expected.setClipRect(10, 5, 70, 25);
-    expected.fillRect(10, 5, 60, 20, BG);
+    expected.fillRect(10, 5, 60, 20, BAR_BG);
     auto font = bar.getFont();
     int32_t tx = 10 + bar.getXOffset(std::string("88"));
     int32_t ty = 5 + bar.getYOffset(std::string("88"));

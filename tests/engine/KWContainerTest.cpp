@@ -18,6 +18,7 @@
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
+#include "support/MouseButtons.h"
 #include "support/SDLSupport.h"
 
 namespace {
@@ -33,7 +34,7 @@ constexpr int32_t PRESSED = KWEvent::MOUSE_PRESSED;
 constexpr int32_t RELEASED = KWEvent::MOUSE_RELEASED;
 constexpr int32_t MOVED = KWEvent::MOUSE_MOVED;
 constexpr int32_t DRAGGED = KWEvent::MOUSE_DRAGGED;
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
+using testsupport::LEFT;
 
 // The root (0, 0, 200, 100) holding a panel (10, 10, 100, 60) with a probe at
 // (20, 20, 30, 20) inside it, i.e. absolute (30, 30) to (60, 50).

@@ -18,6 +18,7 @@
 #include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
+#include "support/FakeClock.h"
 #include "support/SDLSupport.h"
 #include "tools/Clock.h"
 #include "tools/Logger.h"
@@ -33,8 +34,8 @@ using zun::gui::KWPointer;
 using zun::gui::KWRect;
 using zun::kestavel::ScreenBuffer;
 
-int64_t fakeNow = 0;
-int64_t fakeClock() { return fakeNow; }
+using testsupport::fakeClock;
+using testsupport::fakeNow;
 
 class KWPointerTest : public ::testing::Test {
 protected:

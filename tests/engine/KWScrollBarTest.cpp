@@ -20,6 +20,7 @@
 #include "image/Bitmap.h"
 #include "kestavel/ScreenBuffer.h"
 #include "support/Capture.h"
+#include "support/MouseButtons.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
 
@@ -33,7 +34,7 @@ using zun::gui::event::KWActionEvent;
 using zun::gui::event::KWEvent;
 using zun::kestavel::ScreenBuffer;
 
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
+using testsupport::LEFT;
 
 class KWScrollBarTest : public ::testing::Test {
 protected:

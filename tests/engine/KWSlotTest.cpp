@@ -17,6 +17,7 @@
 #include "gui/event/KWEvent.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "support/MouseButtons.h"
 #include "support/SDLSupport.h"
 #include "tools/Logger.h"
 
@@ -31,13 +32,13 @@ using zun::gui::KWSlot;
 using zun::gui::event::KWEvent;
 using zun::kestavel::FrameBuffer;
 
-constexpr int32_t LEFT = KWEvent::LEFT_BUTTON_MASK;
-constexpr int32_t RIGHT = KWEvent::RIGHT_BUTTON_MASK;
+using testsupport::LEFT;
+using testsupport::RIGHT;
 
 // A thing the client might put into a slot.
-struct Item {
+struct Thing {
     std::string name;
-    std::string toString() const { return "Item " + name; }
+    std::string toString() const { return "Thing " + name; }
 };
 
 // Runs a function on every event, to look at the slot while the listener runs.
@@ -76,7 +77,7 @@ protected:
     // Before any plane: the display must be open when a plane is made.
     bool displayStarted = testsupport::startDisplay();
     testsupport::InSampleRoot theme;
-    std::shared_ptr<Item> sword = std::make_shared<Item>(Item{"sword"});
+    std::shared_ptr<Thing> sword = std::make_shared<Thing>(Thing{"sword"});
     std::shared_ptr<zun::image::Bitmap> picture = solidBitmap("sword", 8, 8, 0xFF00FF00u);
     std::unique_ptr<KWContainer> root;
     std::shared_ptr<KWSlot> source;
@@ -111,7 +112,7 @@ TEST_F(KWSlotTest, NoDragStartsWithoutTheLeftButtonContentOrAnEmptyPointerOrWhen
     EXPECT_FALSE(pointer->getContent());
     drag(45, 5, LEFT);  // the empty target
     EXPECT_FALSE(pointer->getContent());
-    auto other = std::make_shared<Item>(Item{"shield"});
+    auto other = std::make_shared<Thing>(Thing{"shield"});
     pointer->setContent(other);
     drag(5, 5, LEFT);
     EXPECT_EQ(pointer->getContent(), other) << "the pointer already carries something";
@@ -153,7 +154,7 @@ TEST_F(KWSlotTest, ADropOnAnEmptySlotStoresTheCarriedThingBeforeTheListenersRun)
     EXPECT_TRUE(storedWhileTold);
     EXPECT_FALSE(pointer->getContent()) << "the pointer is emptied";
     EXPECT_EQ(journal, (std::vector<std::string>{"source action", "target action"}));
-    EXPECT_EQ(target->getContentText(), "Item sword") << "the text form travels with the object";
+    EXPECT_EQ(target->getContentText(), "Thing sword") << "the text form travels with the object";
 
     // A carried button is taken as a plain object.
     auto spell = std::make_shared<KWButton>("Fire");
@@ -168,7 +169,7 @@ TEST_F(KWSlotTest, ADropOnAnEmptySlotStoresTheCarriedThingBeforeTheListenersRun)
 }
 
 TEST_F(KWSlotTest, ARefusedDropReportsFailureKeepsTheContentAndStillEmptiesThePointer) {
-    auto shield = std::make_shared<Item>(Item{"shield"});
+    auto shield = std::make_shared<Thing>(Thing{"shield"});
     target->setContent(shield);
     drag(5, 5, LEFT);
     drag(45, 5, LEFT);
@@ -253,11 +254,11 @@ TEST_F(KWSlotPaintTest, AnEmptySlotShowsItsPictureButNoText) {
 }
 
 TEST_F(KWSlotPaintTest, ContentWithoutPictureOrTextShowsItsTextFormAtTheCorner) {
-    KWSlot slot(std::make_shared<Item>(Item{"axe"}), nullptr, false);
-    EXPECT_EQ(slot.getContentText(), "Item axe");
+    KWSlot slot(std::make_shared<Thing>(Thing{"axe"}), nullptr, false);
+    EXPECT_EQ(slot.getContentText(), "Thing axe");
     slot.setFgColor(0xFFFFFF00u);
     paint(slot);
-    expected.drawString(*slot.getFont(), "Item axe", 10, 10, 0xFFFFFF00u);
+    expected.drawString(*slot.getFont(), "Thing axe", 10, 10, 0xFFFFFF00u);
     EXPECT_EQ(testsupport::allWords(fb), testsupport::allWords(expected));
 
     KWSlot named(std::make_shared<std::string>("ore"), nullptr, false);
@@ -270,7 +271,7 @@ TEST_F(KWSlotPaintTest, ContentWithoutPictureOrTextShowsItsTextFormAtTheCorner) 
 }
 
 TEST_F(KWSlotPaintTest, AnObjectShowsItsPictureAtTheCornerAndTheTextAligned) {
-    KWSlot slot(std::make_shared<Item>(Item{"gold"}), picture, false);
+    KWSlot slot(std::make_shared<Thing>(Thing{"gold"}), picture, false);
     slot.setText("12");
     slot.setHorizontalAlignment(KWSlot::RIGHT_ALIGN);
     slot.setVerticalAlignment(KWSlot::BOTTOM_ALIGN);

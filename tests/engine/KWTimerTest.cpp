@@ -8,6 +8,7 @@
 
 #include "gui/KWComponent.h"
 #include "gui/event/KWActionListener.h"
+#include "support/FakeClock.h"
 #include "tools/Clock.h"
 
 namespace {
@@ -17,8 +18,8 @@ using zun::gui::KWTimer;
 using zun::gui::event::KWActionEvent;
 using zun::gui::event::KWActionListener;
 
-int64_t fakeNow = 0;
-int64_t fakeClock() { return fakeNow; }
+using testsupport::fakeClock;
+using testsupport::fakeNow;
 
 // Counts its calls and runs an optional action on each.
 class Listener : public KWActionListener {

@@ -19,11 +19,11 @@ using zun::gui::KWToggleBar;
 using zun::gui::event::KWEvent;
 using zun::kestavel::FrameBuffer;
 
-constexpr uint32_t BG = 0x101010u;
+constexpr uint32_t TOGGLE_BG = 0x101010u;
 
 class KWToggleBarTest : public testsupport::PaintPlaneTest {
 protected:
-    void paint(KWToggleBar& bar, int32_t w, int32_t h) { paintAt(bar, 10, 10, w, h, 0xFF000000u | BG); }
+    void paint(KWToggleBar& bar, int32_t w, int32_t h) { paintAt(bar, 10, 10, w, h, 0xFF000000u | TOGGLE_BG); }
 };
 
 TEST_F(KWToggleBarTest, TheFillCoversTheWholeBarWithoutSpacersInThePressedColourWhilePressed) {
@@ -54,7 +54,7 @@ TEST_F(KWToggleBarTest, AHorizontalFillIsFollowedByTheTextInTheTextColour) {
     FrameBuffer expected(120, 120, 32);
     testsupport::fillWords(expected, 0xFF000000u);
     expected.setClipRect(10, 10, 50, 30);
-    expected.fillRect(10, 10, 40, 20, 0xFF000000u | BG);
+    expected.fillRect(10, 10, 40, 20, 0xFF000000u | TOGGLE_BG);
     auto font = bar.getFont();
     int32_t tx = bar.getXOffset(std::string("x"));
     int32_t ty = bar.getYOffset(std::string("x"));
@@ -65,7 +65,7 @@ TEST_F(KWToggleBarTest, AHorizontalFillIsFollowedByTheTextInTheTextColour) {
 
     KWToggleBar empty(KWToggleBar::HORIZONTAL, 3, 3, 3);
     paint(empty, 40, 20);
-    for (int x = 10; x < 50; ++x) EXPECT_EQ(rgb(x, 10), BG) << x;
+    for (int x = 10; x < 50; ++x) EXPECT_EQ(rgb(x, 10), TOGGLE_BG) << x;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "PlaneWords.h"
 #include "image/NormalMap.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
@@ -26,10 +27,10 @@ using zun::kestavel::lighting::Sun;
 namespace {
 
 // Memory planes have no surface: their words are read and written directly.
-void put(FrameBuffer& fb, int32_t x, int32_t y, uint32_t v) { fb.pixelBuffer[static_cast<size_t>(y * fb.width + x)] = v; }
-uint32_t at(const FrameBuffer& fb, int32_t x, int32_t y) { return fb.pixelBuffer[static_cast<size_t>(y * fb.width + x)]; }
+using testsupport::at;
+using testsupport::ONE;
+using testsupport::put;
 
-constexpr int32_t ONE = 32768;  // 1.0 in the view factors' 17.15 fixed point
 constexpr uint32_t NORMAL_Z = 0x0000;  // packed (0, 0, 1): components (0, 0, 254)
 constexpr uint32_t NORMAL_Y = 0x007E;  // packed (0, 1, 0): components (0, 254, 0)
 constexpr uint32_t COLOUR = 0xFFC08040u;

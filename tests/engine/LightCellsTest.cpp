@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "PlaneWords.h"
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Map.h"
 #include "kestavel/lighting/Light.h"
@@ -29,10 +30,10 @@ using zun::kestavel::lighting::Sun;
 namespace {
 
 // Memory planes have no surface: their words are read and written directly.
-uint32_t at(const FrameBuffer& fb, int32_t x, int32_t y) { return fb.pixelBuffer[static_cast<size_t>(y * fb.width + x)]; }
-void fill(FrameBuffer& fb, uint32_t v) { std::fill(fb.pixelBuffer.begin(), fb.pixelBuffer.end(), v); }
+using testsupport::at;
+using testsupport::fill;
+using testsupport::ONE;
 
-constexpr int32_t ONE = 32768;
 
 // Memory planes of w x h pixels: pure red colour, depth words with normal (0, 0, 1).
 struct Planes {

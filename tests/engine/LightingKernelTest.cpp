@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "PlaneWords.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/Sun.h"
 #include "support/VectorState.h"
@@ -19,16 +20,16 @@ namespace kernel = zun::kestavel::lighting::kernel;
 
 namespace {
 
-constexpr int32_t ONE = 32768;
-constexpr int32_t W = 53;  // odd, so that blocks end inside a group of four
-constexpr int32_t H = 37;
+using testsupport::ONE;
+constexpr int32_t WIDTH = 53;  // odd, so that blocks end inside a group of four
+constexpr int32_t HEIGHT = 37;
 
 struct Scene {
-    std::vector<uint32_t> colour = std::vector<uint32_t>(W * H);
-    std::vector<uint32_t> depth = std::vector<uint32_t>(W * H);
-    std::vector<uint32_t> out = std::vector<uint32_t>(W * H, 0xDEADBEEFu);
+    std::vector<uint32_t> colour = std::vector<uint32_t>(WIDTH * HEIGHT);
+    std::vector<uint32_t> depth = std::vector<uint32_t>(WIDTH * HEIGHT);
+    std::vector<uint32_t> out = std::vector<uint32_t>(WIDTH * HEIGHT, 0xDEADBEEFu);
 
-    static kernel::Plane plane(std::vector<uint32_t>& v) { return kernel::Plane{v.data(), W, W, H}; }
+    static kernel::Plane plane(std::vector<uint32_t>& v) { return kernel::Plane{v.data(), WIDTH, WIDTH, HEIGHT}; }
 };
 
 // Picks one of a few edge values or a random one in [lo, hi].
@@ -152,7 +153,7 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
         // of several.
         const bool flat = trial % 2 == 1;
         uint32_t run = rng() & 0x1FFFFu;
-        for (int32_t i = 0; i < W * H; ++i) {
+        for (int32_t i = 0; i < WIDTH * HEIGHT; ++i) {
             s.colour[static_cast<size_t>(i)] = colourWord(rng);
             uint32_t word = depthWord(rng);
             if (flat) {
@@ -167,7 +168,7 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
         // One to three side-by-side spans of up to a cell, sometimes wider, each
         // with its own lights, over some rows.
         const int32_t y0 = static_cast<int32_t>(rng() % 20);
-        const int32_t y1 = std::min(H, y0 + 1 + static_cast<int32_t>(rng() % 16));
+        const int32_t y1 = std::min(HEIGHT, y0 + 1 + static_cast<int32_t>(rng() % 16));
         std::vector<std::unique_ptr<Light>> owned;
         kernel::CellSpan spans[3];
         const int32_t count = 1 + static_cast<int32_t>(rng() % 3);
@@ -179,7 +180,7 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
             span.xs = x;
             const int32_t width = wholeCells ? 8 * (1 + static_cast<int32_t>(rng() % 2))
                                              : 1 + static_cast<int32_t>(rng() % (rng() % 10 == 0 ? 21 : 16));
-            span.xe = std::min(W, x + width);
+            span.xe = std::min(WIDTH, x + width);
             x = span.xe;
             span.numLights = 0;
             const int32_t wanted = static_cast<int32_t>(rng() % 3);
@@ -193,9 +194,9 @@ TEST_P(LightingKernelWidthTest, RunsMatchThePerPixelKernelWordForWord) {
         vectorSpans += kernel::relightRun(Scene::plane(s.colour), Scene::plane(s.depth), Scene::plane(s.out), spans,
                                           count, y0, y1, sunTerms, view);
         ASSERT_FALSE(testsupport::upperVectorHalvesInUse()) << "trial " << trial;
-        for (int32_t y = 0; y < H; ++y)
-            for (int32_t px = 0; px < W; ++px) {
-                const size_t i = static_cast<size_t>(y * W + px);
+        for (int32_t y = 0; y < HEIGHT; ++y)
+            for (int32_t px = 0; px < WIDTH; ++px) {
+                const size_t i = static_cast<size_t>(y * WIDTH + px);
                 uint32_t want = 0xDEADBEEFu;
                 for (const kernel::CellSpan& span : spans)
                     if (&span - spans < count && px >= span.xs && px < span.xe && y >= y0 && y < y1)

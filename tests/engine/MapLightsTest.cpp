@@ -51,7 +51,7 @@ namespace {
 // A 64 x 64 map in the demo projection (U = (40, -20), V = (40, 20), view row 2
 // y = -1, zoom 1) whose archive files are missing, so every cell is empty; its
 // sun scales local lights by 128 / 256.
-const char* MAP_FILE =
+const char* LIT_MAP_FILE =
     "Header\n{\n version = v 7\n width = 64\n depth = 64\n}\n"
     "TestView\n{\n gridSize = 80\n zoom = 1\n x = 0.5 -0.25 -0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
     "TestSun\n{\n x = 0\n y = 1\n z = 0\n ar = 50\n ag = 50\n ab = 50\n dr = 100\n dg = 100\n db = 100\n"
@@ -98,7 +98,7 @@ protected:
         dir.write("data/models/editor/empty.mdl",
                   "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\n");
         testsupport::LogCapture quiet;
-        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        map = Map::readMap(2, dir.write("m.map", LIT_MAP_FILE));
         Map::now = 1000;
     }
     ~MapLightsTest() override { reset(); }
@@ -560,7 +560,7 @@ protected:
         dir.write("data/models/editor/empty.mdl",
                   "CollisionData\n{\n width = 1\n depth = 1\n shadowWidth = 1\n shadowDepth = 1\n}\n");
         testsupport::LogCapture quiet;
-        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        map = Map::readMap(2, dir.write("m.map", LIT_MAP_FILE));
         MapArchiveEntry::resetForTests();
     }
     ~WornPartTest() override { MapArchiveEntry::resetForTests(); }

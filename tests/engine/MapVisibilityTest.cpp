@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MapFrameState.h"
+#include "PlaneWords.h"
 #include "SampleTheme.h"
 #include "core/TileStack.h"
 #include "core/collision/CollisionInterface.h"
@@ -55,17 +56,15 @@ using zun::kestavel::modelentries::ModelEntry;
 
 namespace {
 
-const char* MAP_FILE =
+const char* EMPTY_MAP_FILE =
     "Header\n{\n version = v 7\n width = 64\n depth = 64\n}\n"
     "TestView\n{\n gridSize = 80\n zoom = 1\n x = 0.5 -0.25 -0.25\n y = 0 -1 0\n z = 0.5 0.25 0.25\n}\n"
     "TestArchive\n{\n archive = 'none.arc'\n TOC = 'none.toc'\n}\n";
 
 constexpr uint32_t EMPTY_DEPTH = 0x84000000u;
 
-void fill(FrameBuffer& fb, uint32_t v) { std::fill(fb.pixelBuffer.begin(), fb.pixelBuffer.end(), v); }
-void put(FrameBuffer& fb, int32_t x, int32_t y, uint32_t v) {
-    fb.pixelBuffer[static_cast<size_t>(y) * static_cast<size_t>(fb.width) + static_cast<size_t>(x)] = v;
-}
+using testsupport::fill;
+using testsupport::put;
 uint32_t depthWord(int32_t z) { return static_cast<uint32_t>(z) << 21; }
 
 // The sample models below a scratch data folder with a 64 x 64 map (index 2)
@@ -82,7 +81,7 @@ protected:
         model("tall3", 1, 3, 100);
         model("low", 1, 1, 10);
         testsupport::LogCapture quiet;
-        map = Map::readMap(2, dir.write("m.map", MAP_FILE));
+        map = Map::readMap(2, dir.write("m.map", EMPTY_MAP_FILE));
         fill(depth, EMPTY_DEPTH);
         fill(xDepth, EMPTY_DEPTH);
         Map::viewPlanesForTests = Map::ViewPlanes{&colour, &depth, nullptr, nullptr, &xDepth, nullptr};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "IsometricView.h"
 #include "kestavel/threedee/AnimBBox.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
@@ -20,7 +21,8 @@ using quilmar::core::threedee::Weight;
 using zun::kestavel::threedee::Bone;
 using zun::kestavel::threedee::Material;
 using zun::kestavel::threedee::Mesh;
-using zun::kestavel::threedee::Model;
+// One textured part of a mesh (the map's sprite models are another Model).
+using MeshModel = zun::kestavel::threedee::Model;
 using zun::kestavel::threedee::Polygon;
 using zun::kestavel::threedee::Skeleton;
 
@@ -53,7 +55,7 @@ struct Rig {
 std::shared_ptr<Vertex> vertex(std::vector<Weight> weights) { return std::make_shared<Vertex>(std::move(weights)); }
 
 std::shared_ptr<Mesh> meshOf(const Rig& rig, std::vector<std::shared_ptr<Vertex>> vertices,
-                             std::vector<std::shared_ptr<Model>> models = {}) {
+                             std::vector<std::shared_ptr<MeshModel>> models = {}) {
     return std::make_shared<Mesh>(std::move(models), std::move(vertices), std::vector<std::shared_ptr<Material>>{},
                                   std::array<float, 6>{}, rig.bones, rig.rest, rig.anims);
 }
@@ -138,7 +140,7 @@ TEST(MeshTest, NeighbourFacesSmoothTogetherFromTheLimitOn) {
     } cases[] = {{2.0f, true}, {2.5f, false}};
     for (const Case& c : cases) {
         Hinge h;
-        Mesh mesh({std::make_shared<Model>(std::vector{h.p, h.q}, nullptr, c.limit, false)}, h.vertices, {}, {},
+        Mesh mesh({std::make_shared<MeshModel>(std::vector{h.p, h.q}, nullptr, c.limit, false)}, h.vertices, {}, {},
                   nullptr, nullptr, {});
         const VertexNormal& shared = *h.p->getNormal(0);
         const VertexNormal& alone = *h.p->getNormal(2);
@@ -158,7 +160,7 @@ TEST(MeshTest, NeighbourFacesSmoothTogetherFromTheLimitOn) {
 TEST(MeshTest, CornersWhoseNeighboursCancelOutKeepTheirFacesNormal) {
     Hinge h;
     auto back = std::make_shared<Polygon>(h.p->v0, h.p->v2, h.p->v1, h.material);
-    Mesh mesh({std::make_shared<Model>(std::vector{h.p, back}, nullptr, -100.0f, true)}, h.vertices, {}, {}, nullptr,
+    Mesh mesh({std::make_shared<MeshModel>(std::vector{h.p, back}, nullptr, -100.0f, true)}, h.vertices, {}, {}, nullptr,
               nullptr, {});
     for (int j = 0; j < 3; ++j) {
         EXPECT_EQ(h.p->getNormal(j)->z, -1.0f);
@@ -170,7 +172,7 @@ TEST(MeshTest, NormalsFollowTheirBonesTurn) {
     Rig rig(std::numbers::pi_v<float> / 2);
     Hinge h;
     for (auto& v : h.vertices) v->weighting = std::vector<Weight>{Weight(1.0f, v->x, v->y - 50, v->z, 1)};
-    auto mesh = meshOf(rig, h.vertices, {std::make_shared<Model>(std::vector{h.p}, rig.bones, 0.0f, false)});
+    auto mesh = meshOf(rig, h.vertices, {std::make_shared<MeshModel>(std::vector{h.p}, rig.bones, 0.0f, false)});
     VertexNormal& n = *h.p->getNormal(0);
     ASSERT_TRUE(n.weighting);
     EXPECT_NEAR(n.z, -1.0f, 1e-6f);
@@ -183,7 +185,7 @@ TEST(MeshTest, NormalsFollowTheirBonesTurn) {
 }
 
 TEST(MeshTest, ProjectionMovesHeightOnlyAlongScreenY) {
-    Matrix view(0.7071f, 0.35f, 0.6f, 0.0f, -0.87f, 0.5f, -0.7071f, 0.36f, 0.6f, 0, 0, 0);
+    const Matrix& view = testsupport::ISOMETRIC_VIEW;
     TileView tile(view, 80.0f, 2.0f);
     auto low = std::make_shared<Vertex>(3, 0, 4, std::nullopt);
     auto high = std::make_shared<Vertex>(3, 10, 4, std::nullopt);
@@ -247,8 +249,8 @@ TEST(MeshTest, FrontFacesAreDrawnAndBackFacesOnlyInTwoSidedLists) {
     auto back = std::make_shared<Polygon>(at(0, 0), at(1, 0), at(0, 1), material);
     auto thin = std::make_shared<Polygon>(at(0, 0), at(0, 0.1f), at(0.5f, 0), material);
     std::vector<std::shared_ptr<Vertex>> none;
-    Mesh mesh({std::make_shared<Model>(std::vector{front, back, thin}, nullptr, 0.0f, false),
-               std::make_shared<Model>(std::vector{back, thin}, nullptr, 0.0f, true)},
+    Mesh mesh({std::make_shared<MeshModel>(std::vector{front, back, thin}, nullptr, 0.0f, false),
+               std::make_shared<MeshModel>(std::vector{back, thin}, nullptr, 0.0f, true)},
               none, {}, {}, nullptr, nullptr, {});
     RecordingPlane colour;
     RecordingPlane depth;

@@ -118,8 +118,8 @@ TEST_F(OcclusionDataFileTest, BadFilesLeaveNoBlocks) {
 }
 
 // 64 x 64 plane, grid cleared as before a redraw.
-struct Plane {
-    Plane() : fb(64, 64, 32, nullptr) { fb.clearOcclusionData(); }
+struct OcclusionPlane {
+    OcclusionPlane() : fb(64, 64, 32, nullptr) { fb.clearOcclusionData(); }
     std::array<int16_t, 19> cell(int gx, int gy) const {
         std::array<int16_t, 19> out{};
         const int16_t* p = &fb.occData[static_cast<size_t>(gx + gy * fb.occWidth) * 19];
@@ -131,7 +131,7 @@ struct Plane {
 
 TEST_F(OcclusionDataFileTest, AlignedCellsFollowTheDrawOrder) {
     auto occ = load(sampleFile());
-    Plane plane;
+    OcclusionPlane plane;
     // An empty block answers 0 and leaves the grid as it was.
     EXPECT_EQ(occ->checkOcclusion(plane.fb, 0, 0, 0, 16, 0), OcclusionData::DO_NOT_DRAW);
     EXPECT_EQ(plane.cell(1, 0)[1], -32768);
@@ -163,7 +163,7 @@ TEST_F(OcclusionDataFileTest, AlignedCellsFollowTheDrawOrder) {
 
 TEST_F(OcclusionDataFileTest, OffsetCellsMergeUpToFourBlocks) {
     auto occ = load(sampleFile());
-    Plane plane;
+    OcclusionPlane plane;
     // Sprite at (-8, -8): cell (0, 0) sees the right half of the full block's
     // bottom half, and the lines of the blocks right of and below it. The
     // bottom-left block (depth 4..6) lies behind the full one merged just
@@ -189,7 +189,7 @@ TEST_F(OcclusionDataFileTest, OffsetCellsMergeUpToFourBlocks) {
     EXPECT_EQ(static_cast<uint16_t>(cell[2]), 0x00FFu);
     EXPECT_EQ(static_cast<uint16_t>(cell[3]), 0xFF00u);
     // One block in front (2) and one behind (1) combine to 3.
-    Plane fresh;
+    OcclusionPlane fresh;
     auto front = load(fileOf(2, 1, {block(50, 50, -1), block(0, 0, -1)}));
     fresh.fb.occData[1] = 10;  // cell (0, 0) already holds depth up to 10
     EXPECT_EQ(front->checkOcclusion(fresh.fb, -8, 0, 0, 0, 0), 3);
@@ -262,7 +262,7 @@ TEST_F(OcclusionDataFileTest, OffsetChecksMergeLinesAsTheLineByLineRuleDoes) {
                 file.push_back(b);
             }
         auto occ = load(fileOf(2, 2, file));
-        Plane plane;
+        OcclusionPlane plane;
         std::array<int16_t, 19> cell{};
         cell[0] = static_cast<int16_t>(pick(60) - 30);
         cell[1] = static_cast<int16_t>(cell[0] + pick(20));

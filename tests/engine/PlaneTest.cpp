@@ -40,7 +40,7 @@ Polygon triangle(std::shared_ptr<Vertex> a, std::shared_ptr<Vertex> b, std::shar
 }
 
 // Removes sx > 10.
-const Plane RIGHT(1.0f, 0.0f, 0.0f, 10.0f);
+const Plane RIGHT_PLANE(1.0f, 0.0f, 0.0f, 10.0f);
 
 TEST(PlaneTest, ClassificationIsStrictAgainstEpsilon) {
     struct Case {
@@ -52,7 +52,7 @@ TEST(PlaneTest, ClassificationIsStrictAgainstEpsilon) {
                           Case{9.5f, 0.0f, Plane::IN_BACK_OF}, Case{10.3f, 0.5f, Plane::ON_PLANE},
                           Case{9.7f, 0.5f, Plane::ON_PLANE}, Case{10.5f, 0.5f, Plane::ON_PLANE},
                           Case{10.6f, 0.5f, Plane::IN_FRONT_OF}}) {
-        EXPECT_EQ(RIGHT.checkPoint(*at(c.sx, 0.0f), c.epsilon), c.expected) << c.sx << " " << c.epsilon;
+        EXPECT_EQ(RIGHT_PLANE.checkPoint(*at(c.sx, 0.0f), c.epsilon), c.expected) << c.sx << " " << c.epsilon;
     }
 }
 
@@ -88,7 +88,7 @@ TEST(PlaneTest, ClipTableKeepsInputObjectsAndInsertsSplitsAfterTheKeptEnd) {
     for (const Case& c : cases) {
         Polygon p = triangle(at(c.x0, 0), at(c.x1, 4), at(c.x2, 9));
         Plane::initClipping();
-        ClippedPolygon* out = RIGHT.clipPolygon(p, 0.0f);
+        ClippedPolygon* out = RIGHT_PLANE.clipPolygon(p, 0.0f);
         EXPECT_EQ(Plane::SPLIT_CNT(), c.splits) << c.x0 << " " << c.x1 << " " << c.x2;
         if (c.expected.size() < 3) {
             EXPECT_EQ(out, nullptr) << c.x0 << " " << c.x1 << " " << c.x2;
@@ -119,7 +119,7 @@ TEST(PlaneTest, ASplitPointCarriesNormalAndTextureCoordinateAtItsFraction) {
     auto b = at(14.0f, 8.0f, 6.0f);
     Polygon p = triangle(a, b, at(0.0f, 8.0f));
     Plane::initClipping();
-    ClippedPolygon* out = RIGHT.clipPolygon(p, 0.0f);
+    ClippedPolygon* out = RIGHT_PLANE.clipPolygon(p, 0.0f);
     ASSERT_NE(out, nullptr);
     ASSERT_EQ(out->getNumberOfVertices(), 4);
     Vertex* s = out->getVertex(1);  // halfway along 0 -> 1
@@ -134,10 +134,10 @@ TEST(PlaneTest, ASplitPointCarriesNormalAndTextureCoordinateAtItsFraction) {
 }
 
 TEST(PlaneTest, ChainingOnTheClippedPolygonReadsItsInputBeforeOverwritingIt) {
-    // First clip: v0 in front of RIGHT gives P = s01, Q = v1, R = v2, S = s20.
+    // First clip: v0 in front of RIGHT_PLANE gives P = s01, Q = v1, R = v2, S = s20.
     Polygon p = triangle(at(20, 0), at(0, 4), at(5, 9));
     Plane::initClipping();
-    ClippedPolygon* first = RIGHT.clipPolygon(p, 0.0f);
+    ClippedPolygon* first = RIGHT_PLANE.clipPolygon(p, 0.0f);
     ASSERT_NE(first, nullptr);
     std::vector<Vertex*> pqrs;
     for (int32_t i = 0; i < 4; ++i) pqrs.push_back(first->getVertex(i));
@@ -168,7 +168,7 @@ TEST(PlaneTest, ChainingOnTheClippedPolygonReadsItsInputBeforeOverwritingIt) {
 TEST(PlaneTest, CornersWithoutTextureCoordinatesPassNoneToTheirSplits) {
     Polygon p(at(20, 0), at(0, 4), at(5, 9), nullptr);
     Plane::initClipping();
-    ClippedPolygon* out = RIGHT.clipPolygon(p, 0.0f);
+    ClippedPolygon* out = RIGHT_PLANE.clipPolygon(p, 0.0f);
     ASSERT_NE(out, nullptr);
     for (int32_t i = 0; i < out->getNumberOfVertices(); ++i) {
         EXPECT_EQ(out->getUVCoord(i), nullptr);

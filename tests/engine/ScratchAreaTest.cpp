@@ -20,10 +20,12 @@
 #include "kestavel/threedee/Polygon.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "sdl/SDLWrapper.h"
+#include "support/Pixels.h"
 #include "support/SDLSupport.h"
 
 using quilmar::core::threedee::Vertex;
 using quilmar::core::threedee::VertexNormal;
+using testsupport::word;
 using zun::image::Bitmap;
 using zun::kestavel::Kestavel;
 using zun::kestavel::ScratchArea;
@@ -32,10 +34,6 @@ using zun::kestavel::threedee::Polygon;
 using zun::kestavel::threedee::ThreeDeeFrameBuffer;
 
 namespace {
-
-uint32_t& word(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-}
 
 // Whether every word of the surface (beyond the bitmap's own size too) is value.
 bool allWords(const Bitmap& b, uint32_t value) {

@@ -18,6 +18,7 @@
 #include "kestavel/particles/ParticleEffect.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
+#include "support/FakeClock.h"
 #include "support/SDLSupport.h"
 #include "tools/Clock.h"
 #include "tools/Logger.h"
@@ -35,8 +36,8 @@ using zun::kestavel::Kestavel;
 using zun::kestavel::Map;
 using zun::kestavel::ScreenBuffer;
 
-int64_t fakeNow = 0;
-int64_t fakeClock() { return fakeNow; }
+using testsupport::fakeClock;
+using testsupport::fakeNow;
 
 // Keeps what the plane held each time a frame was presented.
 class RecordingScreen : public ScreenBuffer {

@@ -35,8 +35,8 @@ using zun::kestavel::threedee::ThreeDeeFrameBuffer;
 
 namespace {
 
-constexpr uint32_t CLEARED = 0x84000000u;
-constexpr uint32_t RED = 0xFFFF0000u;
+constexpr uint32_t CLEARED_DEPTH = 0x84000000u;
+constexpr uint32_t OPAQUE_RED = 0xFFFF0000u;
 using Pixels = std::set<std::pair<int, int>>;  // (x, y)
 
 // A 32-bit software surface filled with one word.
@@ -78,10 +78,10 @@ float areaOf(const Vertex& a, const Vertex& b, const Vertex& c) {
 // The flat filler on fresh 8 x 8 surfaces; the set of pixels written.
 Pixels flat(const Vertex& a, const Vertex& b, const Vertex& c, int w = 8, int h = 8) {
     Surface colour(w, h, 0);
-    Surface depth(w, h, CLEARED);
-    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, RED,
+    Surface depth(w, h, CLEARED_DEPTH);
+    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, OPAQUE_RED,
                                                                areaOf(a, b, c));
-    EXPECT_EQ(colour.changed(0), depth.changed(CLEARED));
+    EXPECT_EQ(colour.changed(0), depth.changed(CLEARED_DEPTH));
     return colour.changed(0);
 }
 
@@ -177,32 +177,32 @@ TEST_F(ThreeDeeFrameBufferTest, OnlyPixelCentreRowsCrossedInsideTheClipRowsAreDr
     };
     for (const Case& c : cases) {
         Surface colour(8, 8, 0);
-        Surface depth(8, 8, CLEARED);
+        Surface depth(8, 8, CLEARED_DEPTH);
         SDL_Rect clip{0, static_cast<Sint16>(c.clipTop), 8, static_cast<Uint16>(c.clipBottom - c.clipTop)};
         SDL_SetClipRect(colour.s, &clip);
         ASSERT_LT(areaOf(c.a, c.b, c.c), 0.0f) << c.name;
         ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, c.a, c.b, c.c, FACING, FACING,
-                                                                   FACING, RED, areaOf(c.a, c.b, c.c));
+                                                                   FACING, OPAQUE_RED, areaOf(c.a, c.b, c.c));
         std::set<int> rows;
         for (auto [x, y] : colour.changed(0)) rows.insert(y);
         EXPECT_EQ(rows, c.rows) << c.name;
-        for (int y : c.rows) EXPECT_EQ(colour.at(0, y), RED) << c.name;
-        for (int y : c.rows) EXPECT_EQ(colour.at(7, y), RED) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(0, y), OPAQUE_RED) << c.name;
+        for (int y : c.rows) EXPECT_EQ(colour.at(7, y), OPAQUE_RED) << c.name;
     }
 }
 
 TEST_F(ThreeDeeFrameBufferTest, DepthWordsHoldTheMaskedDepthAndThePhongNormalAndPassOnlyWhenNearer) {
     Surface colour(8, 8, 0);
-    Surface depth(8, 8, CLEARED);
+    Surface depth(8, 8, CLEARED_DEPTH);
     const uint32_t nearer = 0x00A00000u;  // depth field above the triangle's
     depth.at(1, 3) = nearer | 0x1234u;
     const Vertex a = corner(0, 0, 3.0f), b = corner(0, 4, 3.0f), c = corner(4, 4, 3.0f);
-    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, RED,
+    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, OPAQUE_RED,
                                                                areaOf(a, b, c));
     const uint32_t word = (3u << 21) | ThreeDeeFrameBuffer::PHONG_MAP()[32 * 64 + 32];
     for (auto [x, y] : Pixels{{0, 1}, {0, 2}, {1, 2}, {0, 3}, {2, 3}}) {
         EXPECT_EQ(depth.at(x, y), word) << x << "," << y;
-        EXPECT_EQ(colour.at(x, y), RED);
+        EXPECT_EQ(colour.at(x, y), OPAQUE_RED);
         EXPECT_EQ(depth.at(x, y) & 0x10000u, 0u);
     }
     EXPECT_EQ(depth.at(1, 3), nearer | 0x1234u);
@@ -236,10 +236,10 @@ TEST_F(ThreeDeeFrameBufferTest, NormalsPickPhongColumnsAndRows) {
     for (const Case& c : {Case{0, 0, 32, 32}, Case{1, 0, 62, 32}, Case{-1, 0, 2, 32}, Case{0, 0.5f, 32, 47},
                           Case{0.2f, -0.4f, 38, 20}}) {
         Surface colour(4, 4, 0);
-        Surface depth(4, 4, CLEARED);
+        Surface depth(4, 4, CLEARED_DEPTH);
         const VertexNormal n(c.nx, c.ny, 0.0f);
         const Vertex a = corner(0, 0), b = corner(0, 4), d = corner(4, 4);
-        ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, d, n, n, n, RED,
+        ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, d, n, n, n, OPAQUE_RED,
                                                                    areaOf(a, b, d));
         EXPECT_EQ(depth.at(0, 3) & 0xFFFFu, ThreeDeeFrameBuffer::PHONG_MAP()[static_cast<size_t>(c.row * 64 + c.column)])
             << c.nx << "," << c.ny;
@@ -249,9 +249,9 @@ TEST_F(ThreeDeeFrameBufferTest, NormalsPickPhongColumnsAndRows) {
 TEST_F(ThreeDeeFrameBufferTest, RowsAndColumnsAreHeldToTheClipRectangleWhateverTheCornersSay) {
     // A corner one float step below row 18 on a plane 18 rows high: row 18 would lie outside it.
     Surface colour(20, 18, 0);
-    Surface depth(20, 18, CLEARED);
+    Surface depth(20, 18, CLEARED_DEPTH);
     const Vertex a = corner(2, 10), b = corner(2, std::nextafter(18.0f, 19.0f)), c = corner(19.5f, 18.0f);
-    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, RED,
+    ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, FACING, FACING, FACING, OPAQUE_RED,
                                                                areaOf(a, b, c));
     Pixels written = colour.changed(0);
     EXPECT_FALSE(written.empty());
@@ -259,12 +259,12 @@ TEST_F(ThreeDeeFrameBufferTest, RowsAndColumnsAreHeldToTheClipRectangleWhateverT
 
     // The surface's clip rectangle bounds rows and columns.
     Surface clipped(16, 16, 0);
-    Surface clippedDepth(16, 16, CLEARED);
+    Surface clippedDepth(16, 16, CLEARED_DEPTH);
     SDL_Rect r{3, 2, 6, 5};
     SDL_SetClipRect(clipped.s, &r);
     const Vertex big0 = corner(-30, -30), big1 = corner(-30, 100), big2 = corner(100, -30);
     ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(clipped.s, clippedDepth.s, big0, big1, big2, FACING,
-                                                               FACING, FACING, RED, areaOf(big0, big1, big2));
+                                                               FACING, FACING, OPAQUE_RED, areaOf(big0, big1, big2));
     Pixels expected;
     for (int y = 2; y < 7; ++y)
         for (int x = 3; x < 9; ++x) expected.insert({x, y});
@@ -272,9 +272,9 @@ TEST_F(ThreeDeeFrameBufferTest, RowsAndColumnsAreHeldToTheClipRectangleWhateverT
 
     // A depth surface smaller than the colour surface bounds both.
     Surface wide(16, 16, 0);
-    Surface small(8, 6, CLEARED);
+    Surface small(8, 6, CLEARED_DEPTH);
     ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(wide.s, small.s, big0, big1, big2, FACING, FACING,
-                                                               FACING, RED, areaOf(big0, big1, big2));
+                                                               FACING, OPAQUE_RED, areaOf(big0, big1, big2));
     Pixels inside;
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) inside.insert({x, y});
@@ -304,7 +304,7 @@ std::shared_ptr<Bitmap> positionTexture(int w, int h) {
 // The word the textured filler writes at (0, 3) of a small triangle whose corners all map to (u, v).
 uint32_t texelAt(const Bitmap& texture, float u, float v, uint32_t mask = ThreeDeeFrameBuffer::NO_MASK) {
     Surface colour(4, 4, 0);
-    Surface depth(4, 4, CLEARED);
+    Surface depth(4, 4, CLEARED_DEPTH);
     const UVCoord uv(u, v);
     const Vertex a = corner(0, 0), b = corner(0, 4), c = corner(4, 4);
     if (mask == ThreeDeeFrameBuffer::NO_MASK) {
@@ -358,7 +358,7 @@ TEST_F(ThreeDeeFrameBufferTest, MipLevelFollowsTheTexelStepPerPixel) {
     auto levelFor = [&](int s) {
         // v0 (0, 0), v1 (0, 16), v2 (16, 16): du/dx = s / 256 exactly.
         Surface colour(17, 17, 0);
-        Surface depth(17, 17, CLEARED);
+        Surface depth(17, 17, CLEARED_DEPTH);
         const Vertex a = corner(0, 0), b = corner(0, 16), c = corner(16, 16);
         const UVCoord uv0(0, 0), uv1(0, 0), uv2(static_cast<float>(s) / 16.0f, 0);
         ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(
@@ -379,17 +379,17 @@ TEST_F(ThreeDeeFrameBufferTest, WordArrayFormsMatchTheSurfaceFormsAndTheFormsWit
     const float area = areaOf(a, b, c);
     for (bool mapped : {false, true}) {
         Surface colour(8, 7, 0);
-        Surface depth(8, 7, CLEARED);
-        std::vector<uint32_t> words(8 * 7, 0), depths(8 * 7, CLEARED);
+        Surface depth(8, 7, CLEARED_DEPTH);
+        std::vector<uint32_t> words(8 * 7, 0), depths(8 * 7, CLEARED_DEPTH);
         if (mapped) {
             ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(colour.s, depth.s, a, b, c, n0, n1, n2,
                                                                                 uv0, uv1, uv2, *texture, area);
             ThreeDeeFrameBuffer::drawShadedAndMappedTriangleDepthBuffered(words, depths, 8, a, b, c, n0, n1, n2, uv0,
                                                                           uv1, uv2, *texture, area);
         } else {
-            ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, n0, n1, n2, RED,
+            ThreeDeeFrameBuffer::nativeDrawShadedTriangleDepthBuffered(colour.s, depth.s, a, b, c, n0, n1, n2, OPAQUE_RED,
                                                                        area);
-            ThreeDeeFrameBuffer::drawShadedTriangleDepthBuffered(words, depths, 8, a, b, c, n0, n1, n2, RED, area);
+            ThreeDeeFrameBuffer::drawShadedTriangleDepthBuffered(words, depths, 8, a, b, c, n0, n1, n2, OPAQUE_RED, area);
         }
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 8; ++x) {
@@ -398,16 +398,16 @@ TEST_F(ThreeDeeFrameBufferTest, WordArrayFormsMatchTheSurfaceFormsAndTheFormsWit
             }
         EXPECT_GT(colour.changed(0).size(), 10u);
 
-        std::vector<uint32_t> plainWords(8 * 7, 0), plainDepths(8 * 7, CLEARED);
+        std::vector<uint32_t> plainWords(8 * 7, 0), plainDepths(8 * 7, CLEARED_DEPTH);
         if (mapped) {
             ThreeDeeFrameBuffer::drawMappedTriangleDepthBuffered(plainWords, plainDepths, 8, a, b, c, uv0, uv1, uv2,
                                                                  *texture, area);
         } else {
-            ThreeDeeFrameBuffer::drawTriangleDepthBuffered(plainWords, plainDepths, 8, a, b, c, RED, area);
+            ThreeDeeFrameBuffer::drawTriangleDepthBuffered(plainWords, plainDepths, 8, a, b, c, OPAQUE_RED, area);
         }
         EXPECT_EQ(plainWords, words) << mapped;
         for (size_t i = 0; i < depths.size(); ++i) {
-            const uint32_t expected = depths[i] == CLEARED ? CLEARED : (depths[i] & 0xFFFE0000u) |
+            const uint32_t expected = depths[i] == CLEARED_DEPTH ? CLEARED_DEPTH : (depths[i] & 0xFFFE0000u) |
                                                                            static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
             EXPECT_EQ(plainDepths[i], expected) << i;
         }
@@ -454,7 +454,7 @@ public:
 
 class PlaneDrawTest : public ThreeDeeFrameBufferTest {
 protected:
-    void SetUp() override { depth.clear(CLEARED), colour.clear(0u); }
+    void SetUp() override { depth.clear(CLEARED_DEPTH), colour.clear(0u); }
     Pixels drawn() {
         Pixels out;
         for (int y = 0; y < colour.height; ++y)
@@ -554,7 +554,7 @@ TEST_F(PlaneDrawTest, BitmapFormsDrawLikeThePlanesAndFallBackToFlatWithoutTextur
     colour.drawTriangle(depth, tri, false, ThreeDeeFrameBuffer::NO_MASK, nullptr);
     Bitmap picture(16, 16, Bitmap::TRANS_OPAQUE);
     Bitmap pictureDepth(16, 16, Bitmap::TRANS_OPAQUE);
-    pictureDepth.fill(16, 16, CLEARED);
+    pictureDepth.fill(16, 16, CLEARED_DEPTH);
     ThreeDeeFrameBuffer::drawTriangleToBitmap(picture, pictureDepth, tri, ThreeDeeFrameBuffer::NO_MASK, nullptr);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
@@ -566,7 +566,7 @@ TEST_F(PlaneDrawTest, BitmapFormsDrawLikeThePlanesAndFallBackToFlatWithoutTextur
     Fan back({{0, 0}, {8, 8}, {0, 8}}, grey);
     Bitmap second(16, 16, Bitmap::TRANS_OPAQUE);
     Bitmap secondDepth(16, 16, Bitmap::TRANS_OPAQUE);
-    secondDepth.fill(16, 16, CLEARED);
+    secondDepth.fill(16, 16, CLEARED_DEPTH);
     auto own = positionTexture(4, 4);
     ThreeDeeFrameBuffer::drawTriangleToBitmap(second, secondDepth, back, ThreeDeeFrameBuffer::NO_MASK, own.get());
     EXPECT_EQ(second.getPixel(0, 7), 0u);
@@ -596,7 +596,7 @@ TEST_F(PlaneDrawTest, MeshTrianglesDrawAsTheSameCornersThroughTheVirtualAccessor
         const bool clipping = round % 4 < 2;
         for (bool back : {false, true}) {
             SetUp();
-            fanColour.clear(0u), fanDepth.clear(CLEARED);
+            fanColour.clear(0u), fanDepth.clear(CLEARED_DEPTH);
             colour.setClipRect(2, 3, 13, 12), fanColour.setClipRect(2, 3, 13, 12);
             if (back) {
                 colour.drawBackFacingTriangle(depth, mesh, clipping, ThreeDeeFrameBuffer::NO_MASK, nullptr);

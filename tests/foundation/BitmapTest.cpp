@@ -10,26 +10,24 @@
 #include "image/RLEImage.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
+#include "support/Pixels.h"
 #include "support/SDLSupport.h"
 
 using quilmar::sdl::SDLWrapper;
+using testsupport::word;
 using zun::image::Bitmap;
 using zun::image::RLEImage;
 
 namespace {
 
 Bitmap::Pixels words(std::vector<uint32_t> v) { return std::make_shared<std::vector<uint32_t>>(std::move(v)); }
-Bitmap::Indices bytes(std::vector<uint8_t> v) { return std::make_shared<std::vector<uint8_t>>(std::move(v)); }
+Bitmap::Indices indices(std::vector<uint8_t> v) { return std::make_shared<std::vector<uint8_t>>(std::move(v)); }
 Bitmap::LineOffsets offsets(std::vector<int32_t> v) { return std::make_shared<std::vector<int32_t>>(std::move(v)); }
 
 Bitmap::Palette greyPalette() {
     auto p = std::make_shared<std::vector<uint32_t>>(256);
     for (uint32_t i = 0; i < 256; ++i) (*p)[i] = 0xFF000000u | i << 16 | i << 8 | i;
     return p;
-}
-
-uint32_t& word(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
 }
 
 class BitmapTest : public ::testing::Test {
@@ -80,7 +78,7 @@ TEST_F(BitmapTest, ConstructorsSetSizesCapacityAndStorage) {
     EXPECT_EQ(none.width, 0);
     EXPECT_EQ(none.getPixel(0, 0, 9), 9u);
 
-    Bitmap indexed("idx", 2, 1, greyPalette(), bytes({3, 4}), Bitmap::TRANS_OPAQUE);
+    Bitmap indexed("idx", 2, 1, greyPalette(), indices({3, 4}), Bitmap::TRANS_OPAQUE);
     EXPECT_TRUE(indexed.isIndexed());
     EXPECT_FALSE(blank.isIndexed());
 
@@ -103,7 +101,7 @@ TEST_F(BitmapTest, PixelsOfEveryStorageForm) {
     EXPECT_EQ(argb.getPixel(1, 1), 0x80000004u);
     EXPECT_EQ(argb.getPixel(2, 0, 7), 7u);  // outside
 
-    Bitmap indexed("idx", 2, 1, greyPalette(), bytes({3, 0x10}), Bitmap::TRANS_OPAQUE);
+    Bitmap indexed("idx", 2, 1, greyPalette(), indices({3, 0x10}), Bitmap::TRANS_OPAQUE);
     EXPECT_EQ(indexed.getPixel(1, 0), 0xFF101010u);
 
     // Coded ARGB rows: [run 2, p] and [p, q, run 1].
@@ -116,7 +114,7 @@ TEST_F(BitmapTest, PixelsOfEveryStorageForm) {
     EXPECT_EQ(coded.getPixel(2, 1, 5), 5u);
 
     // Coded indices: [run 2, index 9].
-    Bitmap codedIndexed("ci", 3, 1, greyPalette(), bytes({0, 2, 9}), Bitmap::TRANS_COLOR_KEY);
+    Bitmap codedIndexed("ci", 3, 1, greyPalette(), indices({0, 2, 9}), Bitmap::TRANS_COLOR_KEY);
     codedIndexed.isRLE = true;
     codedIndexed.lineOffsets = offsets({0});
     EXPECT_EQ(codedIndexed.getPixel(1, 0, 5), 5u);
@@ -190,7 +188,7 @@ TEST_F(BitmapTest, SizeForMemoryAccounting) {
     Bitmap s8("b", SDLWrapper::createSurface8(10, 10, false));
     EXPECT_EQ(s32.getSize(), 400);
     EXPECT_EQ(s8.getSize(), 400);
-    Bitmap indexed("c", 10, 10, greyPalette(), bytes(std::vector<uint8_t>(100)), Bitmap::TRANS_OPAQUE);
+    Bitmap indexed("c", 10, 10, greyPalette(), indices(std::vector<uint8_t>(100)), Bitmap::TRANS_OPAQUE);
     EXPECT_EQ(indexed.getSize(), 100);
     Bitmap argb(3, 3, Bitmap::TRANS_OPAQUE);
     EXPECT_EQ(argb.getSize(), 36);
@@ -229,7 +227,7 @@ TEST_F(BitmapTest, CopiesShareNoPixels) {
     EXPECT_NE(argbCopy->pixels, argb.pixels);
     EXPECT_EQ(*argbCopy->pixels, *argb.pixels);
 
-    Bitmap indexed("idx", 2, 1, greyPalette(), bytes({1, 2}), Bitmap::TRANS_OPAQUE);
+    Bitmap indexed("idx", 2, 1, greyPalette(), indices({1, 2}), Bitmap::TRANS_OPAQUE);
     auto indexedCopy = indexed.getCopy();
     EXPECT_NE(indexedCopy->indices, indexed.indices);
     EXPECT_EQ(indexedCopy->getPixel(1, 0), 0xFF020202u);
@@ -254,7 +252,7 @@ TEST_F(BitmapTest, FillAndClear) {
     argb.clear(3);
     EXPECT_EQ(*argb.pixels, std::vector<uint32_t>(6, 3));
 
-    Bitmap indexed("i", 2, 1, greyPalette(), bytes({1, 2}), Bitmap::TRANS_OPAQUE);
+    Bitmap indexed("i", 2, 1, greyPalette(), indices({1, 2}), Bitmap::TRANS_OPAQUE);
     indexed.clear(0x1234);
     EXPECT_EQ(*indexed.indices, (std::vector<uint8_t>{0x34, 0x34}));
     indexed.setIndex(1, 0, 9);

@@ -12,18 +12,11 @@
 #include "support/StubWindow.h"
 
 using zun::tools::INIParser;
+using testsupport::limitFileSize;
 using testsupport::LogCapture;
 using testsupport::TempDir;
 
 namespace {
-
-// In a death test's child: files end at `bytes`, and writing past that fails
-// with EFBIG instead of raising SIGXFSZ (as on a full disk, in effect).
-void limitFileSize(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
 
 class INIParserTest : public ::testing::Test {
 protected:

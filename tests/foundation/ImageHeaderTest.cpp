@@ -5,18 +5,14 @@
 
 #include <string>
 
+#include "support/Bytes.h"
 #include "support/PngWriter.h"
 
 using quilmar::sdl::ImageHeader;
 using Format = quilmar::sdl::ImageHeader::Format;
+using testsupport::bytes;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> list) {
-    std::string out;
-    for (int b : list) out += static_cast<char>(b);
-    return out;
-}
 
 // SOF marker m with height h and width w, one component.
 std::string frame(int m, int h, int w) {

@@ -8,19 +8,15 @@
 #include <limits>
 #include <sstream>
 
+#include "support/Bytes.h"
 #include "support/Capture.h"
 #include "tools/Exception.h"
 
+using testsupport::bytes;
 using zun::tools::IOException;
 using zun::tools::io::LittleEndianDataInputStream;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
 
 TEST(LittleEndianDataInputStreamTest, ReadsNumbersLowByteFirst) {
     std::istringstream in(bytes({0x00, 0xFF, 0x7F, 0x80,         // read, read, readByte, readByte

@@ -47,7 +47,7 @@ std::string shadowFile(uint32_t w, uint32_t h, const std::vector<uint32_t>& offs
     return out;
 }
 
-std::shared_ptr<Bitmap> argb(int w, int h, std::vector<uint32_t> pixels) {
+std::shared_ptr<Bitmap> argbBitmap(int w, int h, std::vector<uint32_t> pixels) {
     return std::make_shared<Bitmap>("img", w, h, std::make_shared<std::vector<uint32_t>>(std::move(pixels)),
                                     Bitmap::TRANS_ALPHA);
 }
@@ -76,7 +76,7 @@ protected:
 };
 
 TEST_F(RLEImageTest, CodesTransparentRowsAsOneRunAndOpaqueRowsWithoutRuns) {
-    auto b = argb(4, 2, {0, 0x00123456, 0, 0, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
+    auto b = argbBitmap(4, 2, {0, 0x00123456, 0, 0, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004});
     b->doRLE();
     EXPECT_TRUE(b->isRLE);
     EXPECT_EQ(*b->pixels, (std::vector<uint32_t>{0, 4, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}));
@@ -85,7 +85,7 @@ TEST_F(RLEImageTest, CodesTransparentRowsAsOneRunAndOpaqueRowsWithoutRuns) {
 
 TEST_F(RLEImageTest, CodingLogsTheSizes) {
     LogCapture log;
-    auto b = argb(3, 1, {0, 0xFF000001, 0});
+    auto b = argbBitmap(3, 1, {0, 0xFF000001, 0});
     b->doRLE();
     EXPECT_NE(log.lines().find("INFO: zun::image::Bitmap.doRLE(), img : oldSize: 3, new Size: 5"), std::string::npos)
         << log.lines();
@@ -95,10 +95,10 @@ TEST_F(RLEImageTest, CodingLogsTheSizes) {
 }
 
 TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
-    auto depth = argb(4, 1, {NO_DEPTH | 0x1FBF, 0x00420000, NO_DEPTH | 0x10000, 0x00440000});
+    auto depth = argbBitmap(4, 1, {NO_DEPTH | 0x1FBF, 0x00420000, NO_DEPTH | 0x10000, 0x00440000});
     depth->doRLE(DEPTH_MASK, NO_DEPTH);
     EXPECT_EQ(*depth->pixels, (std::vector<uint32_t>{0, 1, 0x00420000, 0, 1, 0x00440000}));
-    auto colour = argb(4, 1, {0xFF111111, 0x00222222, 0xFF333333, 0x80444444});
+    auto colour = argbBitmap(4, 1, {0xFF111111, 0x00222222, 0xFF333333, 0x80444444});
     LogCapture log;
     colour->doRLE(*depth, 0xFF000000u);
     // A pixel of alpha 0 inside the figure is stored as 0x00FFFFFF, never 0.
@@ -106,7 +106,7 @@ TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
     EXPECT_EQ(*colour->lineOffsets, *depth->lineOffsets);
     EXPECT_NE(log.lines().find("INFO: zun::image::Bitmap.doRLE(pattern,patternMask,mask), img : oldSize: 4, new Size: 6"),
               std::string::npos);
-    auto wrongSize = argb(3, 1, {1, 2, 3});
+    auto wrongSize = argbBitmap(3, 1, {1, 2, 3});
     wrongSize->doRLE(*depth, 0xFF000000u);
     EXPECT_FALSE(wrongSize->isRLE);
     EXPECT_NE(log.lines().find("ERROR: zun::image::Bitmap.doRLE(pattern,patternMask,mask), img : the pattern"),
@@ -116,7 +116,7 @@ TEST_F(RLEImageTest, DepthMaskCodingAndColourWithThePatternLayout) {
 // The coders leave a span table that holds only for the arrays it was built
 // for; a copy gets its own.
 TEST_F(RLEImageTest, CodedBitmapsCarryASpanTableForTheirOwnArrays) {
-    auto b = argb(4, 2, {0, 0xFF000001, 0xFF000002, 0, 0xFF000003, 0, 0, 0xFF000004});
+    auto b = argbBitmap(4, 2, {0, 0xFF000001, 0xFF000002, 0, 0xFF000003, 0, 0, 0xFF000004});
     b->doRLE();
     const zun::image::Bitmap::SpanTable* table = b->currentSpans();
     ASSERT_NE(table, nullptr);
@@ -138,7 +138,7 @@ TEST_F(RLEImageTest, CodedBitmapsCarryASpanTableForTheirOwnArrays) {
 // A zero word cannot be stored as a drawn pixel (it reads back as a run), so
 // it joins the transparent runs whatever the mask, and the file stays valid.
 TEST_F(RLEImageTest, AZeroWordIsCodedAsTransparentUnderAnyMask) {
-    auto depth = argb(4, 1, {0, NO_DEPTH, 0x00420000, 0});
+    auto depth = argbBitmap(4, 1, {0, NO_DEPTH, 0x00420000, 0});
     depth->doRLE(DEPTH_MASK, NO_DEPTH);
     EXPECT_EQ(*depth->pixels, (std::vector<uint32_t>{0, 2, 0x00420000, 0, 1}));
     ASSERT_TRUE(depth->writeRLE(dir.path() + "/z.rle"));
@@ -148,10 +148,10 @@ TEST_F(RLEImageTest, AZeroWordIsCodedAsTransparentUnderAnyMask) {
     EXPECT_EQ(map.getPixel(0, 0, 7), 7u);
     EXPECT_EQ(map.getPixel(2, 0, 7), 0x00420000u);
     map.unload();
-    auto colour = argb(4, 1, {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444});
+    auto colour = argbBitmap(4, 1, {0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444});
     colour->doRLE(*depth, 0xFF000000u);
     EXPECT_EQ(*colour->pixels, (std::vector<uint32_t>{0, 2, 0xFF333333, 0, 1}));
-    auto anyMask = argb(2, 1, {0, 5});
+    auto anyMask = argbBitmap(2, 1, {0, 5});
     anyMask->doRLE(0xFFFFFFFFu, 5);
     EXPECT_EQ(*anyMask->pixels, (std::vector<uint32_t>{0, 2}));
 }
@@ -173,25 +173,25 @@ TEST_F(RLEImageTest, IndexedCoderClosesRunsAt255) {
 TEST_F(RLEImageTest, UnpackRestoresThePictureWithZeroForTransparency) {
     std::mt19937 rng(7);
     std::vector<uint32_t> picture = randomPicture(rng, 37, 11);
-    auto b = argb(37, 11, picture);
+    auto b = argbBitmap(37, 11, picture);
     b->doRLE();
     auto unpacked = b->unpack();
     for (uint32_t& p : picture)
         if ((p >> 24) == 0) p = 0;
     EXPECT_EQ(*unpacked->pixels, picture);
     EXPECT_EQ(unpacked->transparency, Bitmap::TRANS_COLOR_KEY);
-    auto plain = argb(1, 1, {5});
+    auto plain = argbBitmap(1, 1, {5});
     EXPECT_EQ(plain->unpack(), plain);
 }
 
 TEST_F(RLEImageTest, UnpackOfARunPastTheRowEndsTheProcess) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto b = argb(3, 1, {0xFF000001, 0, 5});
+    auto b = argbBitmap(3, 1, {0xFF000001, 0, 5});
     b->isRLE = true;
     b->lineOffsets = std::make_shared<std::vector<int32_t>>(1, 0);
     EXPECT_EXIT((testsupport::errorsToStandardError(), b->unpack()), ::testing::ExitedWithCode(255),
                 "Bitmap.unpack\\(\\) failed");
-    auto negative = argb(3, 1, {0, 0xFFFFFFFFu, 0xFF000001});
+    auto negative = argbBitmap(3, 1, {0, 0xFFFFFFFFu, 0xFF000001});
     negative->isRLE = true;
     negative->lineOffsets = std::make_shared<std::vector<int32_t>>(1, 0);
     EXPECT_EXIT((testsupport::errorsToStandardError(), negative->unpack()), ::testing::ExitedWithCode(255),
@@ -391,8 +391,8 @@ TEST_F(RLEImageTest, RandomPicturesRoundTripThroughTheFiles) {
         std::vector<uint32_t> depthWords = randomPicture(rng, w, h);
         for (uint32_t& d : depthWords) d = (d >> 24) == 0 ? NO_DEPTH | (d & 0xFFFF) : (d & 0x7FFFFFFF) | 0x20000;
         std::vector<uint32_t> colourWords = randomPicture(rng, w, h);
-        auto depth = argb(w, h, depthWords);
-        auto colour = argb(w, h, colourWords);
+        auto depth = argbBitmap(w, h, depthWords);
+        auto colour = argbBitmap(w, h, colourWords);
         depth->doRLE(DEPTH_MASK, NO_DEPTH);
         colour->doRLE(*depth, 0xFF000000u);
         ASSERT_TRUE(depth->writeRLE(dir.path() + "/d.rle"));
@@ -431,7 +431,7 @@ TEST_F(RLEImageTest, RandomPicturesRoundTripThroughTheFiles) {
 
 TEST_F(RLEImageTest, WritersRefuseUncodedBitmaps) {
     LogCapture log;
-    auto plain = argb(2, 1, {1, 2});
+    auto plain = argbBitmap(2, 1, {1, 2});
     EXPECT_FALSE(plain->writeRLE(dir.path() + "/x.rle"));
     EXPECT_FALSE(plain->writeShadowRLE(dir.path() + "/x.srle"));
     EXPECT_FALSE(std::filesystem::exists(dir.path() + "/x.rle"));

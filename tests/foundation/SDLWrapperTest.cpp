@@ -20,29 +20,20 @@
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/JpegWriter.h"
+#include "support/Pixels.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
 #include "tools/SystemProperties.h"
 
 using quilmar::sdl::SDLWrapper;
+using testsupport::limitFileSize;
 using testsupport::LogCapture;
 using testsupport::PngWriter;
 using testsupport::TempDir;
+using testsupport::word;
 
 namespace {
-
-// In a death test's child: files end at `bytes`, and writing past that fails
-// with EFBIG instead of raising SIGXFSZ (as on a full disk, in effect).
-void limitFileSize(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{bytes, bytes};
-    setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-uint32_t& word(SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x];
-}
 
 class SDLWrapperTest : public ::testing::Test {
 protected:

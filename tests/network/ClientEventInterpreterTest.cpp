@@ -10,6 +10,7 @@
 #include "WireCodec.h"
 #include "network/client/MalformedMessageException.h"
 #include "network/client/MemoryChannel.h"
+#include "support/Bytes.h"
 #include "support/Capture.h"
 #include "support/RecordingEventListener.h"
 
@@ -17,6 +18,7 @@ using quilmar::testserver::Field;
 using quilmar::testserver::WireCodec;
 using quilmar::testserver::WireTable;
 using quilmar::testserver::WireValue;
+using testsupport::bytes;
 using zun::network::client::ClientEventInterpreter;
 using zun::network::client::ClientEventListener;
 using zun::network::client::DataInputStream;
@@ -37,12 +39,6 @@ std::vector<std::string> decode(const std::string& bytes, size_t chunk = SIZE_MA
     RecordingEventListener listener;
     readAll(bytes, {&listener}, chunk);
     return listener.calls;
-}
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
-    return out;
 }
 
 // The callback of a message name: the words before the field letters in lower

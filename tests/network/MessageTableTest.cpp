@@ -10,12 +10,14 @@
 #include "network/client/MalformedMessageException.h"
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
+#include "support/Bytes.h"
 #include "support/RecordingEventListener.h"
 
 using quilmar::testserver::Field;
 using quilmar::testserver::WireCodec;
 using quilmar::testserver::WireTable;
 using quilmar::testserver::WireValue;
+using testsupport::bytes;
 using zun::network::client::DataInputStream;
 using zun::network::client::MemoryChannel;
 using zun::network::client::MessageTable;
@@ -23,19 +25,13 @@ using zun::network::client::NetworkClient;
 
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
-
 MessageTable::Frame frameOf(const std::string& data) {
     return MessageTable::frame(reinterpret_cast<const uint8_t*>(data.data()), data.size());
 }
 
 // A value of the kind whose size differs with the field's index: texts of
 // 1 to 3 bytes, lists of 1 to 3 values.
-WireValue sample(Field field, size_t index) {
+WireValue sizedSample(Field field, size_t index) {
     switch (field) {
         case Field::Float32: return 1.5f;
         case Field::Bool: return true;
@@ -51,7 +47,7 @@ TEST(MessageTableTest, FramesEveryEventOfTheServersEncoderAtItsLength) {
     const std::string next = bytes({0x80, 0x44});
     for (const auto& layout : WireTable::events()) {
         std::vector<WireValue> values;
-        for (size_t i = 0; i < layout.fields.size(); ++i) values.push_back(sample(layout.fields[i], i));
+        for (size_t i = 0; i < layout.fields.size(); ++i) values.push_back(sizedSample(layout.fields[i], i));
         const std::string message = WireCodec::encode(layout, values);
         for (size_t n = 0; n < message.size(); ++n) {
             const MessageTable::Frame part = frameOf(message.substr(0, n));

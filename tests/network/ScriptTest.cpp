@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "support/Bytes.h"
+
 using quilmar::testserver::Script;
 using quilmar::testserver::ScriptError;
 using quilmar::testserver::Step;
+using testsupport::bytes;
 
 namespace {
-
-std::string bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out.push_back(static_cast<char>(v));
-    return out;
-}
 
 TEST(ScriptTest, StepsAndTheBytesTheySend) {
     auto steps = Script::parse(

@@ -1,5 +1,8 @@
 #include "support/Files.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 #include <iterator>
 
@@ -8,6 +11,12 @@ namespace testsupport {
 std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void limitFileSize(unsigned long bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 WorkingFolder::WorkingFolder(const std::filesystem::path& path) : previous(std::filesystem::current_path()) {

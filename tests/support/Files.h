@@ -5,6 +5,11 @@
 
 namespace testsupport {
 
+// Limits the size of the files this process writes to bytes; a write past it
+// fails with EFBIG instead of raising SIGXFSZ. For a forked child only: the
+// limit cannot be raised again without privilege.
+void limitFileSize(unsigned long bytes);
+
 // The bytes of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
 

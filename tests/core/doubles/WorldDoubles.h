@@ -21,6 +21,7 @@
 #include "core/TileStack.h"
 #include "core/World.h"
 #include "core/collision/CollisionDataInterface.h"
+#include "core/collision/CollisionInterface.h"
 #include "core/interfaces/ContainerInterface.h"
 #include "core/interfaces/DepotInterface.h"
 #include "core/interfaces/ItemInterface.h"
@@ -52,6 +53,8 @@ constexpr int16_t OFF_MAP = -32768;
 // Character slot numbers used by the doubles (the bag slot and the number of slots).
 constexpr int32_t BAG_SLOT = 8;
 constexpr int32_t CHARACTER_SLOTS = 13;
+// What a collision checker returns for a step that is not possible.
+constexpr int32_t COLLISION = quilmar::core::collision::CollisionInterface::COLLISION;
 
 // A static floor or wall element of a map cell or model. The flavour counter
 // follows the engine's static elements.
