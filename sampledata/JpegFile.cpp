@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
@@ -24,30 +25,17 @@ void onError(j_common_ptr info) {
     std::longjmp(manager->jump, 1);
 }
 
-}  // namespace
-
-bool JpegFile::write(const std::filesystem::path& path, const RgbaImage& image, int quality, std::string& error) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
-        error = "empty image";
-        return false;
-    }
-    const std::filesystem::path part = path.string() + ".part";
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot be created";
-        return false;
-    }
-    std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
+// Writes the image into the open file. On a libjpeg error, false with its
+// message. Only plain data lives across the error jump, so nothing is left
+// half-assigned when libjpeg jumps back.
+bool compress(std::FILE* file, const RgbaImage& image, int quality, JSAMPLE* row, char* message) {
     jpeg_compress_struct info{};
     ErrorManager manager{};
     info.err = jpeg_std_error(&manager.base);
     manager.base.error_exit = onError;
     if (setjmp(manager.jump)) {
         jpeg_destroy_compress(&info);
-        std::fclose(file);
-        std::remove(part.c_str());
-        error = manager.message;
+        std::memcpy(message, manager.message, sizeof manager.message);
         return false;
     }
     jpeg_create_compress(&info);
@@ -66,11 +54,36 @@ bool JpegFile::write(const std::filesystem::path& path, const RgbaImage& image, 
             row[static_cast<size_t>(x) * 3 + 1] = static_cast<JSAMPLE>(src[x] >> 8);
             row[static_cast<size_t>(x) * 3 + 2] = static_cast<JSAMPLE>(src[x]);
         }
-        JSAMPROW rows[1] = {row.data()};
+        JSAMPROW rows[1] = {row};
         jpeg_write_scanlines(&info, rows, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
+    return true;
+}
+
+}  // namespace
+
+bool JpegFile::write(const std::filesystem::path& path, const RgbaImage& image, int quality, std::string& error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<size_t>(image.width) * static_cast<size_t>(image.height)) {
+        error = "empty image";
+        return false;
+    }
+    const std::filesystem::path part = path.string() + ".part";
+    std::FILE* file = std::fopen(part.c_str(), "wb");
+    if (file == nullptr) {
+        error = "cannot be created";
+        return false;
+    }
+    std::vector<JSAMPLE> row(static_cast<size_t>(image.width) * 3);
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!compress(file, image, quality, row.data(), message)) {
+        std::fclose(file);
+        std::remove(part.c_str());
+        error = message;
+        return false;
+    }
     bool closed = std::fclose(file) == 0;
     std::error_code ec;
     if (!closed) {

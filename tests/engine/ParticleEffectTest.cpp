@@ -495,8 +495,9 @@ TEST_F(ParticlePaintTest, PaintingInAMapsProjection) {
     };
     const std::vector<uint32_t> byView = paintThrough(false);
     // The sprite is read through the display; where it could be read, something was drawn.
-    if (ParticleEffect::loadParticle(effectFile)->getBitmap())
+    if (ParticleEffect::loadParticle(effectFile)->getBitmap()) {
         EXPECT_NE(std::count(byView.begin(), byView.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(byView.size()));
+    }
     EXPECT_EQ(paintThrough(true), byView);
 
     const Map noView;

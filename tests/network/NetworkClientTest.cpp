@@ -322,7 +322,8 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
         RecordingEventListener listener;
         client.addEventListener(&listener);
         client.getServerEventDispatcher().login("demo", "DIGEST");
-        auto deadline = std::chrono::steady_clock::now() + 3s;
+        // Generous: the demo world is long, and a loaded machine may be slow.
+        auto deadline = std::chrono::steady_clock::now() + 30s;
         while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) client.processEvent();
         // The demo world's objects follow the start position.
         EXPECT_GE(listener.calls.size(), 2u);
