@@ -14,13 +14,14 @@
 
 namespace testsupport {
 
-// The sample data written by the project's generator, once per test program,
-// into a scratch folder.
+// The sample data written by the project's generator: the build's copy,
+// copied once per test program into a scratch folder that its tests may change.
 inline const TempDir& sampleRoot() {
     static const std::unique_ptr<TempDir> root = [] {
         auto dir = std::make_unique<TempDir>();
-        std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + dir->path() + "' > /dev/null";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        std::error_code error;
+        std::filesystem::copy(QUILMAR_SAMPLE_TEMPLATE, dir->path(), std::filesystem::copy_options::recursive, error);
+        EXPECT_FALSE(error) << QUILMAR_SAMPLE_TEMPLATE << ": " << error.message();
         return dir;
     }();
     return *root;
