@@ -1,10 +1,3 @@
-# quilmar_layer(name DIRS dir... [EXCLUDE dir...] DEPS target...
-#               [PCH header... | PCH_FROM layer])
-# Builds one static library from every source below the given folders. A layer
-# that has no sources yet becomes an interface library, so the chain of layers
-# stays the same while the code base grows. PCH names the headers most of its
-# sources include, parsed once into a precompiled header; PCH_FROM reuses that
-# of a layer below (compiled with the same flags).
 # quilmar_pch_options(target): the warning options of a target that uses a
 # precompiled header.
 function(quilmar_pch_options target)
@@ -18,6 +11,13 @@ function(quilmar_pch_options target)
   endif()
 endfunction()
 
+# quilmar_layer(name DIRS dir... [EXCLUDE dir...] DEPS target...
+#               [PCH header... | PCH_FROM layer])
+# Builds one static library from every source below the given folders. A layer
+# that has no sources yet becomes an interface library, so the chain of layers
+# stays the same while the code base grows. PCH names the headers most of its
+# sources include, parsed once into a precompiled header; PCH_FROM reuses that
+# of a layer below (compiled with the same flags).
 function(quilmar_layer name)
   cmake_parse_arguments(L "" "PCH_FROM" "DIRS;EXCLUDE;DEPS;PCH" ${ARGN})
   set(sources)
