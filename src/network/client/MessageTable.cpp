@@ -2,21 +2,13 @@
 
 #include <utility>
 
+#include "network/client/ClientEventIDs.h"
+
 namespace zun::network::client {
 
 namespace {
 
 using L = ClientEventListener;
-
-// A message name as a template argument.
-template <size_t N>
-struct Name {
-    char text[N]{};
-    constexpr Name(const char (&name)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = name[i];
-    }
-    constexpr std::string_view view() const { return {text, N - 1}; }
-};
 
 // The callback parameter of each field kind.
 template <char K>
@@ -32,7 +24,7 @@ template <> struct Param<'1'> { using type = const std::vector<int32_t>&; };
 
 // The listener callback type that the fields of a message name call for; it
 // picks the callback among those of the same name.
-template <Name N>
+template <MessageName N>
 struct Callback {
     static constexpr FieldKinds FIELDS = FieldKinds::ofName(N.view(), false);
     template <size_t... I>
@@ -71,7 +63,7 @@ constexpr uint32_t fixedSize(char kind) {
     }
 }
 
-template <Name N, typename Callback<N>::type M>
+template <MessageName N, typename Callback<N>::type M>
 constexpr MessageTable::Event event() {
     constexpr FieldKinds fields = Callback<N>::FIELDS;
     uint32_t fixed = 2;
@@ -168,6 +160,96 @@ constexpr std::array<MessageTable::Event, MessageTable::EVENT_COUNT> EVENTS = {
     event<"EXTINGUISH_LIGHT_JI", &L::extinguishLight>(),
     event<"EXTINGUISH_LIGHT_J", &L::extinguishLight>(),
 };
+
+// The name of the message from the server with this id.
+constexpr std::string_view eventName(int16_t id) { return EVENTS.at(static_cast<size_t>(id - MessageTable::FIRST_ID)).name; }
+
+// Each id is its event's row of the table.
+static_assert(ClientEventIDs::COUNT == MessageTable::EVENT_COUNT);
+static_assert(namesItsRow<&eventName, ClientEventIDs::LOGIN_RESULT_BJ, "LOGIN_RESULT_BJ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::LOGOUT_BI, "LOGOUT_BI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_MESSAGE_JL, "SEND_MESSAGE_JL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_PRIVATE_MESSAGE_JLL, "SEND_PRIVATE_MESSAGE_JLL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_CHAT_CHANNEL_BL, "NEW_CHAT_CHANNEL_BL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::CHAT_BLL, "CHAT_BLL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_V_I_P_JLB, "SEND_V_I_P_JLB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::UPDATE_V_I_P_JB, "UPDATE_V_I_P_JB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_ANIMATION_B, "SET_ANIMATION_B">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_ANIMATION_BS, "SET_ANIMATION_BS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_ANIMATION_JB, "SET_ANIMATION_JB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_ANIMATION_JBS, "SET_ANIMATION_JBS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PARTICLE_I, "SET_PARTICLE_I">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PARTICLE_JI, "SET_PARTICLE_JI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PARTICLE_SSSII, "SET_PARTICLE_SSSII">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PARTICLE_SSSII1, "SET_PARTICLE_SSSII1">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PARTICLE_LOOPS_JIB, "SET_PARTICLE_LOOPS_JIB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_BULLET_SSIS, "SET_BULLET_SSIS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_BULLET_JSSIS, "SET_BULLET_JSSIS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_I, "NEW_SERVER_MESSAGE_I">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IB, "NEW_SERVER_MESSAGE_IB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IJB, "NEW_SERVER_MESSAGE_IJB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_II, "NEW_SERVER_MESSAGE_II">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIB, "NEW_SERVER_MESSAGE_IIB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_III, "NEW_SERVER_MESSAGE_III">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIIB, "NEW_SERVER_MESSAGE_IIIB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIII, "NEW_SERVER_MESSAGE_IIII">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIIIB, "NEW_SERVER_MESSAGE_IIIIB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIIL, "NEW_SERVER_MESSAGE_IIIL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SERVER_MESSAGE_IIILB, "NEW_SERVER_MESSAGE_IIILB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_ITEM_JS, "NEW_ITEM_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_LOOT_CONTAINER_JSJ, "NEW_LOOT_CONTAINER_JSJ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_LOOT_CONTAINER_JSJJI, "NEW_LOOT_CONTAINER_JSJJI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_POSITION_JSSSI, "SET_POSITION_JSSSI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_POSITION_SSSI, "SET_POSITION_SSSI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_POSITION_JJS, "SET_POSITION_JJS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_POSITION_JJ, "SET_POSITION_JJ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_POSITION_JS, "SET_POSITION_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_DEFENSE_JFFFFFFFF, "SET_DEFENSE_JFFFFFFFF">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_OFFENSE_JFFFFFFFF, "SET_OFFENSE_JFFFFFFFF">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_STRUCTURE_POINTS_JS, "SET_STRUCTURE_POINTS_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::REMOVE_ITEM_J, "REMOVE_ITEM_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_HITPOINTS_JBI, "SET_HITPOINTS_JBI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_HITPOINTS_JBIII, "SET_HITPOINTS_JBIII">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_HITPOINTS_BI, "SET_HITPOINTS_BI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::OPEN_CONTAINER_J, "OPEN_CONTAINER_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::CLOSE_CONTAINER_J, "CLOSE_CONTAINER_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_PRICE_I, "SET_PRICE_I">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::NEW_SHOP_ITEM_JJSSI, "NEW_SHOP_ITEM_JJSSI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_SPEED_JS, "SET_SPEED_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_MONEY_J, "SET_MONEY_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_MANA_I, "SET_MANA_I">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_GOOD_KARMA_S, "SET_GOOD_KARMA_S">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_GOOD_KARMA_JS, "SET_GOOD_KARMA_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_LEVEL_JS, "SET_LEVEL_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_LEVEL_S, "SET_LEVEL_S">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_NAME_JL, "SET_NAME_JL">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_NAME_JLZZ, "SET_NAME_JLZZ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_MENGE_JS, "SET_MENGE_JS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_STAT_BSII, "SET_STAT_BSII">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_SKILL_SSIIB, "SET_SKILL_SSIIB">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_TEXT_L, "SEND_TEXT_L">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_ANSWER_LI, "SEND_ANSWER_LI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::CLOSE_DIALOG, "CLOSE_DIALOG">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::ADD_QUEST_SZ, "ADD_QUEST_SZ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::UPDATE_QUEST_SZ, "UPDATE_QUEST_SZ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::UPDATE_CONDITION_IZ, "UPDATE_CONDITION_IZ">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::ADD_HOT_MAGIC_BUTTON_SS, "ADD_HOT_MAGIC_BUTTON_SS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::DYING, "DYING">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::IDENTIFIED_ITEM_J, "IDENTIFIED_ITEM_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SHOW_TRADE_WINDOW_J, "SHOW_TRADE_WINDOW_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::ASK_FOR_TRADE_J, "ASK_FOR_TRADE_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::CANCEL_ASK_FOR_TRADE_J, "CANCEL_ASK_FOR_TRADE_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::CANCEL_TRADE, "CANCEL_TRADE">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_TRADE_STATUS_B, "SEND_TRADE_STATUS_B">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::FINISH_TRADE, "FINISH_TRADE">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SEND_TRADE_MONEY_J, "SEND_TRADE_MONEY_J">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::RESET_TRADE_ITEM_S, "RESET_TRADE_ITEM_S">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_LIGHT_ISS, "SET_LIGHT_ISS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_LIGHT_JISS, "SET_LIGHT_JISS">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_LIGHT_ISSSSSI, "SET_LIGHT_ISSSSSI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::SET_BURNING_TIME_JI, "SET_BURNING_TIME_JI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::EXTINGUISH_LIGHT_JI, "EXTINGUISH_LIGHT_JI">());
+static_assert(namesItsRow<&eventName, ClientEventIDs::EXTINGUISH_LIGHT_J, "EXTINGUISH_LIGHT_J">());
 
 constexpr size_t longestEvent() {
     size_t longest = 0;

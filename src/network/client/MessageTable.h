@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +93,37 @@ constexpr FieldKinds kindsOf() {
     return out;
 }
 
+// A message name as a template argument.
+template <size_t N>
+struct MessageName {
+    char text[N]{};
+    constexpr MessageName(const char (&name)[N]) {
+        for (size_t i = 0; i < N; ++i) text[i] = name[i];
+    }
+    constexpr std::string_view view() const { return {text, N - 1}; }
+    constexpr char at(size_t i) const { return i < N - 1 ? text[i] : '\0'; }
+};
+
+// Instantiated where a table row and a name differ: the compiler's message
+// names the two letters ('\0' past a name's end).
+template <char InTable, char InName>
+constexpr bool sameLetter() {
+    static_assert(InTable == InName, "the message table spells this id's row with another letter");
+    return true;
+}
+
+// Whether the row RowOf gives for Id is spelt Name; a wrong id or letter does
+// not compile, and an id outside the table fails in RowOf.
+template <std::string_view (*RowOf)(int16_t), int16_t Id, MessageName Name>
+constexpr bool namesItsRow() {
+    constexpr std::string_view row = RowOf(Id);
+    constexpr std::string_view name = Name.view();
+    constexpr size_t at = std::mismatch(row.begin(), row.end(), name.begin(), name.end()).first - row.begin();
+    if constexpr (at < row.size() || at < name.size())
+        return sameLetter<at < row.size() ? row[at] : '\0', Name.at(at)>();
+    return true;
+}
+
 // Every message of the protocol, described once: each message from the
 // server by its name (whose letters give its fields) and the listener
 // callback it calls, each request by its name; the id is the position in the
@@ -151,11 +183,14 @@ public:
     // largest count.
     static const size_t MAX_EVENT_BYTES;
 
+    // The name of the request with this id.
+    static constexpr std::string_view requestName(int16_t id) {
+        return REQUESTS.at(static_cast<size_t>(id - FIRST_ID));
+    }
+
     // The field kinds of the request with this id; checked against the
     // writer's argument types when it compiles.
-    static constexpr FieldKinds requestFields(int16_t id) {
-        return FieldKinds::ofName(REQUESTS.at(static_cast<size_t>(id - FIRST_ID)), true);
-    }
+    static constexpr FieldKinds requestFields(int16_t id) { return FieldKinds::ofName(requestName(id), true); }
 };
 
 }  // namespace zun::network::client

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "network/client/ClientEventListener.h"
@@ -85,11 +86,24 @@ public:
 private:
     friend class NetworkClient;
 
+    // Instantiated where a request's field letter and the writer's argument
+    // differ: the compiler's message names both letters.
+    template <char InTable, char InArguments>
+    static constexpr bool sameFieldLetter() {
+        static_assert(InTable == InArguments, "the request's field letter differs from the writer's argument type");
+        return true;
+    }
+    template <int16_t Id, class... Field, size_t... I>
+    static constexpr bool fieldsMatch(std::index_sequence<I...>) {
+        return (sameFieldLetter<MessageTable::requestFields(Id).kind[I], WireField<Field>::KIND>() && ...);
+    }
+
     // Writes the request's id and fields and flushes them; the argument types
     // must be the fields the message table gives the id.
     template <int16_t Id, class... Field>
     void send(const Field&... fields) {
-        static_assert(MessageTable::requestFields(Id) == kindsOf<Field...>(), "not the fields of the request");
+        static_assert(MessageTable::requestFields(Id).count == sizeof...(Field), "not the number of fields of the request");
+        static_assert(fieldsMatch<Id, Field...>(std::index_sequence_for<Field...>{}));
         if (broken) return;
         try {
             output.writeShort(Id);
