@@ -88,6 +88,7 @@ protected:
     static constexpr int16_t CORPSE = 39;
     static constexpr int16_t SPEAR = 40;
     static constexpr int16_t HERB = 41;
+    static constexpr int16_t CRATE = 42;  // 2 × 2 tiles
 
     MapClickWorld() {
         EXPECT_TRUE(displayStarted);
@@ -95,8 +96,8 @@ protected:
         namespace fs = std::filesystem;
         fs::create_directories(dir.path() + "/data/models");
         fs::copy(testsupport::sampleRoot().path() + "/data/gui", dir.path() + "/data/gui", fs::copy_options::recursive);
-        fs::copy(testsupport::sampleRoot().path() + "/data/models/floor", dir.path() + "/data/models/floor",
-                 fs::copy_options::recursive);
+        for (const char* models : {"/data/models/floor", "/data/models/scenery"})
+            fs::copy(testsupport::sampleRoot().path() + models, dir.path() + models, fs::copy_options::recursive);
         writeTypes();
         map = zun::kestavel::Map::readMap(0, dir.write("m.map", MAP_FILE));
         EXPECT_TRUE(map);
@@ -163,6 +164,7 @@ protected:
         itemType(GRAIN, "Item", "weight = 1\nis_moveable = true\n");
         itemType(FLOUR, "Item", "weight = 1\nis_moveable = true\n");
         itemType(HERB, "Item", "weight = 1\nis_moveable = true\n");
+        itemType(CRATE, "Item", "weight = 4\nis_moveable = true\n", "scenery/house.mdl");
         itemType(WOLF, "Animal", "name = Wolf\nweight = 3000\nisAttackable = true\n" + hitPoints());
         itemType(SHEEP, "Animal", "name = Sheep\nweight = 3000\nisAttackable = false\n" + hitPoints());
         itemType(TRADER, "Npc", "name = Trader\nweight = 7000\n");
@@ -187,9 +189,10 @@ protected:
                "\n\tsuccess = 60\n\texp = 5\n\tingredients = " + std::to_string(ingredient) +
                ":1:true:1\n\tskills = \n\tcomment = rule\n}\n";
     }
-    void itemType(int type, const std::string& cls, const std::string& body) {
+    void itemType(int type, const std::string& cls, const std::string& body,
+                  const std::string& sprite = "floor/grass.mdl") {
         dir.write("data/itemtypes/t" + std::to_string(type) + ".itp",
-                  "type = " + std::to_string(type) + "\nclass = " + cls + "\nsprite = floor/grass.mdl\n" + body +
+                  "type = " + std::to_string(type) + "\nclass = " + cls + "\nsprite = " + sprite + "\n" + body +
                       "lowerTol = 20\nupperTol = 5\n");
     }
 

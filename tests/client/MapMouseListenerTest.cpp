@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <string>
 #include <vector>
 
@@ -167,6 +168,21 @@ TEST_F(MapMouseListenerTest, DropsPutDownPushOrAreRefused) {
     EXPECT_EQ(status(), "You cannot move the item to the given position.");
     EXPECT_TRUE(log.contains("item could not be moved -> abort"));
     EXPECT_EQ(pointer()->getContent(), nullptr);
+}
+
+TEST_F(MapMouseListenerTest, ADropSendsTheTilesAverageHeightNotTheRestingHeight) {
+    // A crate of 2 × 2 tiles rests on the highest of its tiles' tops (0), while
+    // the picked tile slopes: its top at 0, its average height at -4.
+    auto floors = map->getFloors(11, 9);
+    floors->removeElementAt(0);
+    floors->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(-10, 6, 10));
+    auto crate = onMap(60, CRATE, 11, 11);
+    ASSERT_EQ(crate->getWidth(), 2);
+    pointer()->setContent(crate);
+    release(11, 9, LEFT);
+    EXPECT_EQ(requests.take(), Strings{"setPosition(60,0,11,9,-4)"});
+    EXPECT_EQ(crate->getZIndex(), 9);
+    EXPECT_EQ(crate->getY(), 0) << "the crate rests on its tiles' highest top";
 }
 
 TEST_F(MapMouseListenerTest, AnOnlyPushableObjectIsPushedOnlyFromTheMap) {

@@ -72,6 +72,11 @@ TEST_F(SlidersTest, PercentagesOfTheSum) {
     EXPECT_EQ(panel.getSliders()[1]->getLabel().get_text(), "B( 00% ): ");
     panel.setValue(0, 0);
     EXPECT_EQ(panel.getSliders()[0]->getLabel().get_text(), "A( 00% ): ");
+    // Shares are rounded, not cut: 20 and 10 are two thirds and one third.
+    panel.setValue(0, 20);
+    panel.setValue(1, 10);
+    EXPECT_EQ(panel.getSliders()[0]->getLabel().get_text(), "A( 67% ): ");
+    EXPECT_EQ(panel.getSliders()[1]->getLabel().get_text(), "B( 33% ): ");
 
     ComboSliderPanel ranges({"p", "q"}, {0, -10}, {10, 10}, {5, -3});
     EXPECT_EQ(ranges.getValue(1), -3);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "gui/KWContainer.h"
+#include "gui/KWTimer.h"
+#include "gui/event/KWActionListener.h"
 #include "gui/event/KWEventQueue.h"
+#include "gui/event/KWKeyListener.h"
 #include "kestavel/ScreenBuffer.h"
 #include "kestavel/Kestavel.h"
 #include "kestavel/SubLoopInterface.h"
@@ -15,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,6 +68,19 @@ struct CountingClient : zun::network::client::NetworkClient {
     int polls = 0;
 };
 
+// Writes its step's name into a shared list, whichever way the loop reaches it.
+struct StepRecorder : zun::network::client::NetworkClient,
+                      zun::kestavel::SubLoopInterface,
+                      zun::gui::event::KWActionListener,
+                      zun::gui::event::KWKeyListener {
+    StepRecorder() : NetworkClient(std::make_unique<zun::network::client::MemoryChannel>()) {}
+    void processEvent() override { steps.push_back("network"); }
+    void action() override { steps.push_back("sub-loop"); }
+    void actionPerformed(zun::gui::event::KWActionEvent&) override { steps.push_back("timer"); }
+    void keyPressed(int32_t, uint16_t) override { steps.push_back("input"); }
+    std::vector<std::string> steps;
+};
+
 class GameLoopUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,6 +128,26 @@ TEST_F(GameLoopUpdateTest, ConnectionIsPolledOncePerIterationOnlyAfterItIsSet) {
     loop->update();
     loop->update();
     EXPECT_EQ(client->polls, 2);
+}
+
+TEST_F(GameLoopUpdateTest, EachIterationRunsTimersThenInputThenTheNetworkThenTheSubLoops) {
+    SDL_Event drained;
+    while (SDL_PollEvent(&drained) != 0) {
+    }
+    auto recorder = std::make_shared<StepRecorder>();
+    zun::gui::KWTimer due;  // due at once
+    due.addActionListener(recorder.get());
+    root->addKeyListener(recorder.get());
+    loop->setClient(recorder);
+    loop->addSubLoop(recorder.get());
+    SDL_Event key{};
+    key.type = key.key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = SDLK_a;
+    ASSERT_EQ(0, SDL_PushEvent(&key));
+    loop->update();
+    EXPECT_EQ(recorder->steps, (std::vector<std::string>{"timer", "input", "network", "sub-loop"}));
+    loop->removeSubLoop(recorder.get());
 }
 
 TEST_F(GameLoopUpdateTest, RequestedFullRepaintPaintsTheRootIntoItsScreenBuffer) {

@@ -140,6 +140,11 @@ TEST_F(MapTest, EditorConstructors) {
     EXPECT_EQ(made->getSun(), sun);
     EXPECT_TRUE(made->isPointInsideMap(129, 69));
     EXPECT_FALSE(made->isPointInsideMap(130, 0));
+    // z is bounded by the depth, which is smaller than the width here.
+    EXPECT_FALSE(made->isPointInsideMap(0, 70));
+    EXPECT_FALSE(made->isPointInsideMap(5, 100));
+    EXPECT_FALSE(made->isPointInsideMap(-1, 3));
+    EXPECT_FALSE(made->isPointInsideMap(3, -1));
 }
 
 // A cell's screen parallelogram (32 tiles along U and V) against a 100 x 80 plane.
