@@ -150,6 +150,11 @@ private:
     static std::shared_ptr<zun::kestavel::particles::ParticleEffect> loadEffect(int32_t effectId);
     // Whether the animation is one of the known kinds; others are logged.
     static bool checkAnimation(int8_t animation);
+    // Whether a new object may take the id: never the local player's (logged,
+    // dropped); an object already known under it leaves its place and every
+    // view first, so that no view keeps an object the registry replaced. A
+    // loot container under the id stays when keepLoot (it is reused).
+    static bool freeIdFor(int64_t id, const char* event, bool keepLoot);
     // A corpse gives way to its loot container, which takes its place and facing.
     static void handleCorpse(zun::kestavel::Item& container, const std::shared_ptr<zun::kestavel::Item>& corpse);
 };

@@ -123,14 +123,27 @@ void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& 
 
 // ---- Objects appearing and disappearing ----------------------------------------
 
+bool NetworkAdapter::freeIdFor(int64_t id, const char* event, bool keepLoot) {
+    std::shared_ptr<Player> own = player();
+    if (own && own->getID() == id) {
+        Logger::println(std::string(event) + ": object " + str(id) + " is the player, dropped", Logger::WARNING);
+        return false;
+    }
+    std::shared_ptr<Item> old = ItemType::getItem(id);
+    if (old && !(keepLoot && std::dynamic_pointer_cast<zun::kestavel::LootContainer>(old)))
+        EngineFrame::removeItem(old);
+    return true;
+}
+
 void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
     note("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
          zun::tools::LogText::escapeAll(ItemType::getTypeText(itemType, "class").value_or("")));
-    ItemType::getInstance(id, itemType);
+    if (freeIdFor(id, "newItem", false)) ItemType::getInstance(id, itemType);
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
     note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
+    if (!freeIdFor(id, "newLootContainer", true)) return;
     std::shared_ptr<Item> container =
         ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
     if (!container) return;
@@ -142,6 +155,7 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
     note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
          str(winnerId) + ", " + str(delay) + ")");
+    if (!freeIdFor(id, "newLootContainer", true)) return;
     std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
     if (!container) return;
     std::shared_ptr<Item> corpse = ItemType::getItem(deadId);
@@ -151,6 +165,11 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 
 void NetworkAdapter::removeItem(int64_t id) {
     note("#### server calls:  remove item: " + str(id));
+    std::shared_ptr<Player> own = player();
+    if (own && own->getID() == id) {
+        Logger::println("removeItem: object " + str(id) + " is the player, dropped", Logger::WARNING);
+        return;
+    }
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::removeItem(item);
 }
 

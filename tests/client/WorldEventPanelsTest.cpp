@@ -8,6 +8,8 @@
 
 #include "MapClickWorld.h"
 #include "client/ButtonPanel.h"
+#include "client/HotItemBar.h"
+#include "client/Inventory.h"
 #include "client/NetworkAdapter.h"
 #include "client/TitledInfoLabel.h"
 #include "client/info/TorchPanel.h"
@@ -133,9 +135,82 @@ TEST_F(WorldEventPanelsTest, ThePartnersOffersGoToTheTradeWindowAndSlotMinus3276
     EngineFrame::tradePanel.reset();
 }
 
+TEST_F(WorldEventPanelsTest, ANewObjectUnderAKnownIdTakesTheOldOneOutOfItsViewsAndThePlayerKeepsItsOwn) {
+    auto bread = onMap(60, BREAD, 11, 11);
+    net().setPosition(int64_t{60}, int16_t{CharacterSlots::SHIELD});
+    ASSERT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), bread);
+    net().newItem(60, STONE);
+    EXPECT_NE(ItemType::getItem(60), bread);
+    EXPECT_EQ(player->getSlot(CharacterSlots::SHIELD), nullptr);
+    EXPECT_EQ(EngineFrame::ITEM_SLOTS[CharacterSlots::SHIELD]->getItem(), nullptr);
+
+    // The player's own id is never given to another object, nor removed.
+    const auto before = ItemType::getItem(PLAYER_ID);
+    for (auto event : {+[] { net().newItem(PLAYER_ID, STONE); }, +[] { net().newLootContainer(PLAYER_ID, CORPSE, 60); },
+                       +[] { net().removeItem(PLAYER_ID); }}) {
+        event();
+        EXPECT_EQ(ItemType::getItem(PLAYER_ID), before);
+    }
+    EXPECT_TRUE(log.contains("newItem: object 5 is the player, dropped"));
+    EXPECT_TRUE(log.contains("removeItem: object 5 is the player, dropped"));
+}
+
+// Whether an item is the registered object of its id.
+bool registered(const std::shared_ptr<zun::kestavel::Item>& item) {
+    return item && ItemType::getItem(item->getID()) == item;
+}
+
+// What every view must show after any event: no object holds itself; each
+// slot view of a container window shows what its container holds in that
+// slot; and every object a slot view shows (container windows, the bag, the
+// hot item bar, the equipment) is the registered object of its id. (The test
+// also hands the bag's views containers that are not the player's bag, which
+// the events then do not keep up to date; those views are held to the last
+// rule only.)
+template <class View>
+void expectShownObjectsRegistered(const View& view, int32_t slots, const char* what, int32_t step) {
+    for (int32_t i = 0; i < slots; ++i) {
+        auto slot = view->getSlot(i);
+        const auto shown = slot ? slot->getItem() : nullptr;
+        if (shown) {
+            EXPECT_TRUE(registered(shown)) << what << " slot " << i << " at step " << step;
+        }
+    }
+}
+
+void expectSoundViews(int32_t step) {
+    auto& items = ItemType::getItems();
+    for (int32_t i = 0; i < items.size(); ++i) {
+        auto item = items.get(i);
+        int32_t depth = 0;
+        for (auto owner = item->getOwnerItem(); owner && depth < 64; owner = owner->getOwnerItem(), ++depth)
+            ASSERT_NE(owner, item) << "object " << item->getID() << " holds itself at step " << step;
+    }
+    for (const auto& panel : {EngineFrame::PRIM_PANEL, EngineFrame::SEC_PANEL}) {
+        const auto& container = panel->getContainer();
+        if (!container) continue;
+        for (int32_t i = 0; i < container->getMaxSlots(); ++i) {
+            auto slot = panel->getSlot(i);
+            EXPECT_EQ(slot ? slot->getItem() : nullptr, container->getItemAt(i))
+                << "container window slot " << i << " at step " << step;
+        }
+        expectShownObjectsRegistered(panel, container->getMaxSlots(), "container window", step);
+    }
+    if (const auto& bag = EngineFrame::inventory->getContainer())
+        expectShownObjectsRegistered(EngineFrame::inventory, bag->getMaxSlots(), "bag", step);
+    expectShownObjectsRegistered(EngineFrame::hotItems, quilmar::client::HotItemBar::SLOTS, "hot item bar", step);
+    for (size_t i = 0; i < EngineFrame::ITEM_SLOTS.size(); ++i) {
+        const auto shown = EngineFrame::ITEM_SLOTS[i]->getItem();
+        if (shown) {
+            EXPECT_TRUE(registered(shown)) << "equipment slot " << i << " at step " << step;
+        }
+    }
+}
+
 // Random world-object events, with the bag, container windows, the trade
 // window and the information window all showing objects: no event may crash
-// (run under the sanitizers, no view may touch freed or foreign memory).
+// (run under the sanitizers, no view may touch freed or foreign memory), and
+// after each the views agree with the world.
 TEST_F(WorldEventPanelsTest, RandomEventsKeepTheViewsSound) {
     EngineFrame::tradePanel = std::make_shared<quilmar::client::trade::TradePanel>();
     std::mt19937 random(22);
@@ -178,9 +253,10 @@ TEST_F(WorldEventPanelsTest, RandomEventsKeepTheViewsSound) {
         } catch (const std::exception&) {
             // An event naming an object of the wrong kind fails, as the event reader expects.
         }
+        expectSoundViews(step);
+        if (HasFailure()) break;
     }
     EngineFrame::tradePanel.reset();
-    SUCCEED() << "no event crashed";
 }
 
 }  // namespace
