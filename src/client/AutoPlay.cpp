@@ -323,9 +323,15 @@ std::optional<Point> locate(const std::string& name) {
     }
     if (name.compare(0, 7, "object:") == 0) {
         auto id = zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX);
-        auto item = id ? zun::kestavel::ItemType::getItem(*id) : nullptr;
+        // Looked up without the registry's warning for a missing id: a click
+        // waits here, every loop iteration, for an object still to come.
+        const auto& items = zun::kestavel::ItemType::getItems();
+        const int32_t at = id ? items.binarySearch(*id) : -1;
+        if (at < 0) return std::nullopt;
+        auto item = items.get(at);
+        if (!item) return std::nullopt;
         auto player = zun::kestavel::Kestavel::getEngine()->getPlayer();
-        if (!item || !player) return std::nullopt;
+        if (!player) return std::nullopt;
         // The point of its drawn rectangle (and a margin) nearest its middle
         // where picking finds it and no window lies over the map: the edges of
         // a picture are where a figure passing by is picked instead.

@@ -76,7 +76,8 @@ std::string takenSteps(const testsupport::LogCapture& log) {
 
 // An until step finds only messages after the one the step before it found;
 // it and a dump take no loop iteration of their own; a wait for a message or
-// a click target that never comes ends after the limit with a warning.
+// a click target that never comes ends after the limit with a warning, and
+// looking for a missing object logs nothing while it waits.
 TEST(AutoPlayTest, UntilFollowsTheLogInOrderAndGivesUpAfterTheLimit) {
     using zun::tools::Logger;
     testsupport::LogCapture log;
@@ -115,6 +116,20 @@ TEST(AutoPlayTest, UntilFollowsTheLogInOrderAndGivesUpAfterTheLimit) {
         player.action();
         EXPECT_TRUE(log.contains("autoplay: gave up waiting for the target of step 1"));
         EXPECT_TRUE(log.contains("autoplay: nothing to click"));
+    }
+    {
+        // An object that never comes: the click looks for it every iteration
+        // without a log line for each look.
+        AutoPlay player(*AutoPlay::parse("click:object:4242"));
+        for (int i = 0; i < 50; ++i) {
+            player.action();
+            clockNow += 1000;
+        }
+        player.action();
+        clockNow += AutoPlay::UNTIL_LIMIT_MS;
+        player.action();
+        EXPECT_TRUE(log.contains("autoplay: gave up waiting for the target of step 1"));
+        EXPECT_FALSE(log.contains("item nicht in liste"));
     }
     zun::tools::Clock::setSourceForTests(nullptr);
 }

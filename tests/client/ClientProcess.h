@@ -15,6 +15,7 @@
 #include <cerrno>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +238,33 @@ inline size_t count(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
     return n;
+}
+
+// A screenshot as ImageMagick reads it: 0xRRGGBB per pixel, rows top down;
+// empty when it cannot be read.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+};
+inline Picture readPicture(const std::string& path) {
+    Picture picture;
+    std::FILE* size = popen(("identify -format '%w %h' '" + path + "' 2>/dev/null").c_str(), "r");
+    if (size == nullptr) return picture;
+    if (std::fscanf(size, "%d %d", &picture.width, &picture.height) != 2) picture.width = picture.height = 0;
+    pclose(size);
+    if (picture.width <= 0 || picture.height <= 0 || picture.width > 8192 || picture.height > 8192) return Picture{};
+    std::FILE* raw = popen(("convert '" + path + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
+    if (raw == nullptr) return Picture{};
+    std::vector<unsigned char> bytes(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), raw);
+    pclose(raw);
+    if (read != bytes.size()) return Picture{};
+    picture.pixels.resize(bytes.size() / 3);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        picture.pixels[i] = uint32_t{bytes[3 * i]} << 16 | uint32_t{bytes[3 * i + 1]} << 8 | bytes[3 * i + 2];
+    return picture;
 }
 
 // The facts of each "[section]" of a client's state file: "name: value" lines,

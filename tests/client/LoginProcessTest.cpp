@@ -169,8 +169,10 @@ TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {
     WorkFolder work;
     ServerProcess server("login 0 1\nserve\n");
     work.configure(configuration(server.getPort()));
-    // Two presses in a row (mostly in one second): two pictures, neither overwritten.
-    auto run = runClient(work.path(), "demo secret", LOGIN + ",key:F12,key:F12,wait:300" + LEAVE);
+    // A press at the login window saves nothing (the key belongs to the game
+    // screen); two presses in a row after login (mostly in one second): two
+    // pictures, neither overwritten.
+    auto run = runClient(work.path(), "demo secret", "wait:200,key:F12," + LOGIN + ",key:F12,key:F12,wait:300" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::filesystem::path> shots;
     for (const auto& e : std::filesystem::directory_iterator(work.path() + "/screenshots")) shots.push_back(e.path());

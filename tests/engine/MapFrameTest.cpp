@@ -34,6 +34,7 @@
 #include "kestavel/Model.h"
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
+#include "kestavel/TileIndex.h"
 #include "kestavel/lighting/LightCells.h"
 #include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/particles/ParticleEffect.h"
@@ -48,6 +49,7 @@ using quilmar::core::MapEntryCore;
 using quilmar::render::DemoScene;
 using zun::kestavel::FrameBuffer;
 using zun::kestavel::Map;
+using zun::kestavel::TileIndex;
 
 constexpr int32_t CELL = 16;
 
@@ -659,6 +661,41 @@ TEST_F(MapFrameTest, TheDrawPassOverKeptRectanglesDrawsAsAPassOverTheWholeQueue)
     const std::vector<uint64_t> whole = run(false);
     ASSERT_EQ(kept.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(kept[i], whole[i]) << "frame " << i;
+}
+
+// A tile picked at a view point and marked is drawn at that tile: the
+// marker's sprite stands on the floor tile's place, lifted by the height
+// picked there plus the bob of the frame's clock, and nothing of the tile
+// marked before carries over to the next. Points off the tiles' middles.
+TEST_F(MapFrameTest, TheMarkerStandsOnThePickedTileLiftedByItsHeightAndItsBob) {
+    start(0);
+    TileIndex& marker = zun::kestavel::Player::markedTile();
+    // The marker is class-wide: the frames of the other tests draw none.
+    struct Unmark {
+        ~Unmark() { zun::kestavel::Player::markedTile().clear(); }
+    } unmark;
+    auto player = scene->getEngine().getPlayer();
+    struct Point {
+        int32_t x, y;
+    };
+    std::vector<std::array<int32_t, 2>> tiles;
+    for (const Point p : {Point{433, 371}, Point{618, 287}, Point{547, 402}}) {
+        ASSERT_NE(player->getTile(p.x, p.y, &marker), nullptr) << p.x << ", " << p.y;
+        const MapEntryCore* floor = marker.getMapEntry();
+        ASSERT_NE(floor, nullptr);
+        ASSERT_TRUE(floor->isTile() && floor->getModel()->getName().find("floor") != std::string::npos)
+            << p.x << ", " << p.y << ": " << floor->getModel()->getName();
+        EXPECT_EQ(marker.getXIndex(), static_cast<int16_t>(floor->getU()));
+        EXPECT_EQ(marker.getZIndex(), static_cast<int16_t>(floor->getV()));
+        tiles.push_back({marker.getXIndex(), marker.getZIndex()});
+        scene->setStep(333);
+        scene->frame();
+        const int32_t lift = marker.getYPos() + TileIndex::bob(Map::now) - floor->getY();
+        EXPECT_EQ(marker.getSx(), floor->getSx()) << p.x << ", " << p.y;
+        EXPECT_EQ(marker.getSy() + marker.getSh(), floor->getSy() + floor->getSh() - lift) << p.x << ", " << p.y;
+    }
+    EXPECT_NE(tiles[0], tiles[1]);
+    EXPECT_NE(tiles[1], tiles[2]);
 }
 
 // The headless renderer, run as its own process so that no state of other
