@@ -430,7 +430,7 @@ constexpr int KARMA_BAR[4] = {10, 87, 79, 13};
 constexpr uint32_t HP_PLATE = 0xFF0E0B08;
 
 // The panels draw the overlay over their bars, so it keeps off the bars'
-// numbers: the body is drawn faintly in the background, under the bars, and
+// numbers: the body's shadow is drawn in the background, under the bars, and
 // the overlay only frames the panel and outlines each bar. Each bar stands on
 // an opaque plate darker than any bar colour, so its white numbers, and the
 // shadow the bar draws them with, read the same over any map. The player's
@@ -449,7 +449,6 @@ RgbaImage hitpoints(bool overlay, bool karma, const ThemeGlyphs* glyphs) {
     if (!overlay) {
         c.shape(box(0, 0, w, h, 6), argb(150, 20, 14, 8));
         c.shape([&](double x, double y) { return body(x, y, w); }, argb(200, 0, 0, 0));
-        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.6; }, argb(120, 224, 192, 128));
         for (const auto& bar : HP_BARS) c.set(bar[0], bar[1], bar[2], bar[3], HP_PLATE);
         if (karma) c.set(KARMA_BAR[0], KARMA_BAR[1], KARMA_BAR[2], KARMA_BAR[3], HP_PLATE);
     } else {
