@@ -50,13 +50,20 @@ std::string findFont() {
 }
 
 // The glyph sheets of the theme: the font name the client asks for, the
-// nominal pixel size and the cell side of the 16 x 16 grid.
+// nominal pixel size, the cell side of the 16 x 16 grid and how the outlines
+// are drawn. The client's text is hinted to whole pixels, so that thin strokes
+// keep their full colour on any panel. The smallest size carries the hit point
+// and experience bars' numbers: its 7-pixel line holds letters drawn from
+// 7-pixel outlines and numerals from 8-pixel ones, 6 pixels tall.
 struct SheetSpec {
     const char* name;
     int size;
     int cell;
+    GlyphStyle style;
 };
-constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16}, {"Arial", 8, 16}, {"Arial", 10, 16}}};
+constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16, {7, 8, true}},
+                                           {"Arial", 8, 16, {0, 0, true}},
+                                           {"Arial", 10, 16, {0, 0, true}}}};
 
 // The configuration keys the client reads, each at the default of its reader;
 // the server address has none and is the loopback address of the demo server.
@@ -222,7 +229,7 @@ bool SampleData::writeFonts() {
     if (!glyphs.ok()) return fail(glyphs.error());
     for (const SheetSpec& spec : SHEETS) {
         std::filesystem::path file = folder / (std::string(spec.name) + "_" + std::to_string(spec.size) + ".png");
-        IndexedImage sheet = glyphs.render(spec.size, spec.cell);
+        IndexedImage sheet = glyphs.render(spec.size, spec.cell, spec.style);
         if (sheet.indices.empty()) return fail(file.string() + ": " + glyphs.error());
         std::string error;
         if (!PngFile::writeIndexed(file, sheet, error)) return fail(file.string() + ": " + error);
