@@ -134,9 +134,10 @@ struct EffectSpec {
 
 const std::vector<EffectSpec>& effectSpecs() {
     static const std::vector<EffectSpec> specs{
+        // A torch's flames rise from the top of its pole, 40 units up (the torch model).
         {"fire/torch.ptl",
          effectFile("flame",
-                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 0 0\n    noise = 4 0 4\n"
+                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 40 0\n    noise = 4 0 4\n"
                     "    rotation = 0 0 0\n",
                     "    direction = 0 100 0\n    noise = 10 0 10\n    speed = 40\n    speedNoise = 20\n"
                     "    axel = 0 0 0\n",

@@ -161,10 +161,6 @@ bool AutoPlay::isTarget(const std::string& name) {
         auto n = zun::tools::NumberParser::tryParseInt(name.substr(4));
         return n && *n >= 0;
     }
-    if (name.compare(0, 6, "equip:") == 0) {
-        auto n = zun::tools::NumberParser::tryParseInt(name.substr(6));
-        return n && *n >= 0 && *n < static_cast<int32_t>(EngineFrame::ITEM_SLOTS.size());
-    }
     if (name.compare(0, 7, "object:") == 0)
         return zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX).has_value();
     return false;
@@ -324,11 +320,6 @@ std::optional<Point> locate(const std::string& name) {
         if (*n < Inventory::FIRST_SLOT) slot = EngineFrame::hotItems ? EngineFrame::hotItems->getSlot(*n) : nullptr;
         else slot = EngineFrame::inventory ? EngineFrame::inventory->getSlot(*n) : nullptr;
         return centre(slot.get());
-    }
-    if (name.compare(0, 6, "equip:") == 0) {
-        auto n = zun::tools::NumberParser::tryParseInt(name.substr(6));
-        if (!n || *n < 0 || *n >= static_cast<int32_t>(EngineFrame::ITEM_SLOTS.size())) return std::nullopt;
-        return centreShown(EngineFrame::ITEM_SLOTS[static_cast<size_t>(*n)].get());
     }
     if (name.compare(0, 7, "object:") == 0) {
         auto id = zun::tools::NumberParser::tryParse(name.substr(7), INT64_MIN, INT64_MAX);

@@ -34,10 +34,10 @@ TEST(AutoPlayTest, StepsAreReadOrTheWholeListIsRefused) {
 
 TEST(AutoPlayTest, TheTourTargetsAreNamedWindowPartsEntriesFromOneAndScreenPoints) {
     for (const char* good : {"info-trade", "info-shop", "info-talk", "info-use", "channels", "friends", "quest:1",
-                             "channel:2", "friend:12", "use-product:3", "at:0:0", "at:1023:767", "equip:0", "equip:12"})
+                             "channel:2", "friend:12", "use-product:3", "at:0:0", "at:1023:767"})
         EXPECT_TRUE(AutoPlay::isTarget(good)) << good;
     for (const char* bad : {"info-eat", "quest:0", "quest:", "channel:-1", "friend:x", "use-product:0", "at:5",
-                            "at:-1:5", "at:5:70000", "at:1:2:3", "quest1", "equip:13", "equip:-1", "equip:"})
+                            "at:-1:5", "at:5:70000", "at:1:2:3", "quest1"})
         EXPECT_FALSE(AutoPlay::isTarget(bad)) << bad;
     auto steps = AutoPlay::parse("rclick:friend:2,drag:bag:3>at:900:320");
     ASSERT_TRUE(steps);

@@ -59,8 +59,8 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"start", "item 104 place", "in 100 slot 3"},
         {"start", "item 105 place", "in 100 slot 10"},
         {"start", "item 107 place", "in 1 slot 5"},
-        // The torch in the right hand, unlit with ten minutes to burn, is lit.
-        {"start", "item 103 place", "in 1 slot 4"},
+        // The torch beside the player, unlit with ten minutes to burn, is lit.
+        {"start", "item 103 place", "at 0/43/37"},
         {"start", "item 103 burning time", "600"},
         {"start", "item 103 light", "none"},
         {"bag", "item 103 light", "16756800 radius"},
