@@ -142,10 +142,11 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
             }
 
     const std::string requests = server.requests();
-    for (const char* request : {"MAKE_LIGHT_LJ(103)", "DRINK_LJ(102)", "BUY_LJJJS(700,-50001,100,15)", "SELL_LJJ(700,106)",
-                                "SEND_TRADE_ITEM_LJS(105,-1)", "SEND_TRADE_STATUS_FINISH_L", "USE_LSJ(32,104)",
-                                "OPEN_CONTAINER_LJ(200)", "CHANNEL_LOGIN_LB(1)", "SEND_PRIVATE_MESSAGE_LJL(600,",
-                                "MARK_OPPONENT_LJ(800)", "ATTACK_LJ(800)", "GOTO_POS_LSSSI(0,45,38", "REQUEST_LOGOUT_L"})
+    for (const char* request : {"MAKE_LIGHT_LJ(103)", "DRINK_LJ(102)", "BUY_LJJJS(700,-50001,100,15)",
+                                "SELL_LJJ(700,106)", "SEND_TRADE_ITEM_LJS(105,-1)", "SEND_TRADE_STATUS_FINISH_L",
+                                "USE_LSJ(32,104)", "OPEN_CONTAINER_LJ(200)", "CHANNEL_LOGIN_LB(1)",
+                                "SEND_PRIVATE_MESSAGE_LJL(600,", "MARK_OPPONENT_LJ(800)", "ATTACK_LJ(800)",
+                                "GOTO_POS_LSSSI(0,45,38", "REQUEST_LOGOUT_L"})
         EXPECT_TRUE(has(requests, request)) << request << " not in\n" << requests;
 }
 
