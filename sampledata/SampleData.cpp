@@ -141,9 +141,10 @@ struct EffectSpec {
 
 const std::vector<EffectSpec>& effectSpecs() {
     static const std::vector<EffectSpec> specs{
+        // A torch's flames rise from the top of its pole, 40 units up (the torch model).
         {"fire/torch.ptl",
          effectFile("flame",
-                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 0 0\n    noise = 4 0 4\n"
+                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 40 0\n    noise = 4 0 4\n"
                     "    rotation = 0 0 0\n",
                     "    direction = 0 100 0\n    noise = 10 0 10\n    speed = 40\n    speedNoise = 20\n"
                     "    axel = 0 0 0\n",
@@ -374,9 +375,14 @@ bool SampleData::writeScenery() {
     roof.colour = [](const SurfacePoint& p) {
         return (static_cast<int>(std::floor(p.h / 7)) % 2) != 0 ? rgb(160, 55, 40) : rgb(140, 45, 35);
     };
+    // The chimney rises from the roof's right slope; the map's spark emitters
+    // stand on its top (DemoMap::CHIMNEY_U, CHIMNEY_V, CHIMNEY_TOP).
+    Solid chimney = Solid::box(DemoMap::CHIMNEY_U - 0.125, DemoMap::CHIMNEY_U + 0.125, DemoMap::CHIMNEY_V - 0.125,
+                               DemoMap::CHIMNEY_V + 0.125, 95, DemoMap::CHIMNEY_TOP, 0);
+    chimney.colour = bricks(120, 60, 50);
     return writeModels({SpriteSpec{"scenery", "tree", 1, 1, 2, 130, {"0,120,120"}, {trunk, crown}},
                         SpriteSpec{"scenery", "house", 2, 2, 3, 160,
-                                   {"0,150,150", "0,150,150", "0,150,150", "0,150,150"}, {walls, roof}}});
+                                   {"0,150,150", "0,150,150", "0,150,150", "0,150,150"}, {walls, roof, chimney}}});
 }
 
 bool SampleData::writeItems() {
@@ -504,7 +510,8 @@ bool SampleData::writeEditorModels() {
         // Effects start at the top of their marker's collision stack (its height), which
         // puts a torch's fire, 40 units up its pole, into the flame at 46.
         SpriteSpec{"editor", "particle", 1, 1, 0, 50,
-                   {"0,6,6"},
+                   {"0," + std::to_string(DemoMap::PARTICLE_MARKER_HEIGHT) + "," +
+                    std::to_string(DemoMap::PARTICLE_MARKER_HEIGHT)},
                    {quiet(Solid::cone(0.5, 0.5, 0.12, 15, 40, rgb(60, 200, 230))),
                     quiet(Solid::sphere(0.5, 0.5, 43, 0.06, rgb(200, 240, 255)))}},
         SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},

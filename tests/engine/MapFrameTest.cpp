@@ -547,7 +547,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
-    EXPECT_EQ(hash, 0x15a4bb49c9057c93u);
+    EXPECT_EQ(hash, 0x8cb70eb52d4945b6u);
 }
 
 // The clean light cells answered without reading the planes light every frame
@@ -715,7 +715,7 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, n);
     EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(printed, tga + " 07608dc4af52c1c5\n");
+    EXPECT_EQ(printed, tga + " d412e5c9ffc0b766\n");
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 
