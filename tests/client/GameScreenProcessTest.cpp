@@ -170,8 +170,9 @@ TEST(GameScreenProcessTest, TheTileMarkerStandsOverEachClickedTile) {
         }
         EXPECT_GE(best * 10, frame.size() * 9)
             << click.tile << ": " << best << " of " << frame.size() << " frame pixels on the face's edge, raised by " << lift;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(markerAround(shot, clean, faces[i - 1]).empty()) << click.tile << ": a frame left on the tile before";
+        }
     }
 }
 
