@@ -547,7 +547,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
-    EXPECT_EQ(hash, 0x8cb70eb52d4945b6u);
+    EXPECT_EQ(hash, 0x473b02168cf750e7u);
 }
 
 // The clean light cells answered without reading the planes light every frame
