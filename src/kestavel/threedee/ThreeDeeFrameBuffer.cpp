@@ -28,7 +28,7 @@ namespace {
 
 constexpr const char* CLASS_NAME = "zun::kestavel::threedee::ThreeDeeFrameBuffer";
 constexpr uint32_t DEPTH_MASK = zun::kestavel::Model::DEPTH_MASK;
-constexpr uint32_t PHONG_INDEX_MASK = 64 * 64 - 1;
+constexpr uint32_t PHONG_INDEX_MASK = ThreeDeeFrameBuffer::PHONG_MAP_WIDTH * ThreeDeeFrameBuffer::PHONG_MAP_HEIGHT - 1;
 constexpr uint32_t PHONG_ROW_BITS = static_cast<uint32_t>(ThreeDeeFrameBuffer::PHONG_V_MASK);
 
 struct PhongMap {
@@ -174,8 +174,8 @@ Texels texelsOf(const Bitmap& level) {
     t.data = w.data;
     t.width = level.width;
     t.height = level.height;
-    t.vMask = (static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height - 1)) << 13;
-    t.uMask = static_cast<uint64_t>(t.width - 1) << 13;
+    t.vMask = (static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height - 1)) << ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+    t.uMask = static_cast<uint64_t>(t.width - 1) << ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
     return t;
 }
 
@@ -265,6 +265,198 @@ int32_t mipLevelFor(int32_t s) {
 
 enum class Fill { FLAT, TEXTURED, TINTED };
 
+// What every pixel of a triangle steps by along x, the start corrections of a
+// span (1/32 of the gradient per 1/64 pixel), and what the pixels read: the
+// texture level chosen for the triangle and the phong map.
+struct SpanSteps {
+    uint32_t dzdx = 0, dnudx = 0, dnvdx = 0, dudx = 0, dvdx = 0;
+    uint32_t dnv6dx = 0, dvWdx = 0;
+    uint32_t dzdxPre = 0, dnudxPre = 0, dnvdxPre = 0, dudxPre = 0, dvdxPre = 0;
+    uint32_t texW = 0;
+    const uint32_t* texels = nullptr;
+    uint64_t vMask = 0, uMask = 0;
+    const uint16_t* phongTable = nullptr;
+};
+
+// What the edge walk carries from row to row: the left edge's x, depth,
+// normal and texture coordinates, the right edge's x, and their steps per row.
+struct Edges {
+    uint32_t lx = 0, lz = 0, lnu = 0, lnv = 0, lu = 0, lv = 0, rx = 0;
+    uint32_t lxStep = 0, lzStep = 0, lnuStep = 0, lnvStep = 0, luStep = 0, lvStep = 0, rxStep = 0;
+
+    // Moves both edges k rows down; every quantity wraps.
+    __attribute__((always_inline)) void advance(uint32_t k) {
+        lx += k * lxStep;
+        rx += k * rxStep;
+        lz += k * lzStep;
+        lnu += k * lnuStep;
+        lnv += k * lnvStep;
+        lu += k * luStep;
+        lv += k * lvStep;
+    }
+};
+
+// Row y from the left edge to the right one, held to the target's columns:
+// each pixel nearer than the depth plane takes the colour (flat, texel or
+// tinted texel) and the depth word of its depth and packed normal.
+template <Fill F, bool PHONG>
+__attribute__((always_inline)) inline void fillSpan(const Target& t, const SpanSteps& g, const Edges& e, int32_t y,
+                                                    uint32_t color, uint32_t mask) {
+    constexpr bool MAPPED = F != Fill::FLAT;
+    constexpr int32_t SHIFT = ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+    int32_t xs = static_cast<int32_t>(e.lx) >> SHIFT;
+    int32_t xe = static_cast<int32_t>(e.rx) >> SHIFT;
+    if (xs >= xe) return;
+    // From the left edge to the first pixel centre.
+    const uint32_t pre = u32(static_cast<int32_t>((e.lx & ~u32(ThreeDeeFrameBuffer::FIXEDMATH_MASK)) - e.lx) >>
+                             ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_PRE_BITS);
+    uint32_t z = e.lz + pre * g.dzdxPre;
+    uint32_t nu = e.lnu + pre * g.dnudxPre;
+    uint32_t nv6 = (e.lnv + pre * g.dnvdxPre) << 6;
+    uint32_t u = 0, vW = 0;
+    if constexpr (MAPPED) {
+        u = e.lu + pre * g.dudxPre;
+        vW = g.texW * (e.lv + pre * g.dvdxPre);
+    }
+    if (xs < t.left) {
+        const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(t.left) - xs);
+        z += k * g.dzdx;
+        nu += k * g.dnudx;
+        nv6 += k * g.dnv6dx;
+        if constexpr (MAPPED) {
+            u += k * g.dudx;
+            vW += k * g.dvWdx;
+        }
+        xs = t.left;
+    }
+    xe = std::min(xe, t.right);
+    uint32_t* colourRow = t.colour + static_cast<ptrdiff_t>(y) * t.colourStride;
+    uint32_t* depthRow = t.depth + static_cast<ptrdiff_t>(y) * t.depthStride;
+    for (int32_t x = xs; x < xe; ++x) {
+        const uint32_t newDepth = z & DEPTH_MASK;
+        if (static_cast<int32_t>(depthRow[x] & DEPTH_MASK) < static_cast<int32_t>(newDepth)) {
+            if constexpr (F == Fill::FLAT) {
+                colourRow[x] = color;
+            } else {
+                const uint32_t texel =
+                    g.texels[((static_cast<uint64_t>(vW) & g.vMask) + (static_cast<uint64_t>(u) & g.uMask)) >> SHIFT];
+                if constexpr (F == Fill::TINTED) {
+                    colourRow[x] = FrameBufferExt::blendRGBs(texel, mask);
+                } else {
+                    colourRow[x] = texel;
+                }
+            }
+            if constexpr (PHONG) {
+                // The row wraps through the mask; the column is kept inside the table.
+                const uint32_t entry = (((nv6 & PHONG_ROW_BITS) + nu) >> SHIFT) & PHONG_INDEX_MASK;
+                depthRow[x] = newDepth | g.phongTable[entry];
+            } else {
+                depthRow[x] = newDepth | static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
+            }
+        }
+        z += g.dzdx;
+        nu += g.dnudx;
+        nv6 += g.dnv6dx;
+        if constexpr (MAPPED) {
+            u += g.dudx;
+            vW += g.dvWdx;
+        }
+    }
+}
+
+// Fills rows y .. yEnd - 1 with the current edges; rows above the target are
+// stepped over in one go. False once a row at or past the target's bottom is
+// reached: nothing further can draw.
+template <Fill F, bool PHONG>
+__attribute__((always_inline)) inline bool walkRows(const Target& t, const SpanSteps& g, Edges& e, int32_t& y,
+                                                    int32_t yEnd, uint32_t color, uint32_t mask) {
+    while (y < yEnd) {
+        if (y < t.top) {
+            const int32_t target = std::min(yEnd, t.top);
+            e.advance(static_cast<uint32_t>(static_cast<int64_t>(target) - y));
+            y = target;
+            continue;
+        }
+        if (y >= t.bottom) return false;
+        fillSpan<F, PHONG>(t, g, e, y, color, mask);
+        e.advance(1);
+        ++y;
+    }
+    return true;
+}
+
+// The per-triangle texture set-up: one mip level chosen by the texel step
+// along the dominant axis, the texture coordinates' gradients along x, their
+// steps per row along the edges (v0, v1) and (v1, v2) as (ludy, lvdy, lrudy,
+// lrvdy), and their starts on the first rows of those edges. False when the
+// chosen level cannot be read.
+struct TextureSetup {
+    Texels tex{};
+    uint32_t dudx = 0, dvdx = 0;
+    alignas(16) int32_t steps[4] = {0, 0, 0, 0};
+    alignas(16) int32_t starts[4] = {0, 0, 0, 0};
+};
+
+template <class Gradient>
+bool setUpTexture(MipChain& texture, const Polygon::UVCoord& uv0, const Polygon::UVCoord& uv1,
+                  const Polygon::UVCoord& uv2, const Gradient& gradient, float inv01, float inv12, float castError0,
+                  float castError1, TextureSetup& out) {
+    alignas(16) float plain[4];
+    const __m128 plainGradient = gradient(_mm_setr_ps(uv0.u, uv0.v, 0.0f, 0.0f), _mm_setr_ps(uv1.u, uv1.v, 0.0f, 0.0f),
+                                          _mm_setr_ps(uv2.u, uv2.v, 0.0f, 0.0f));
+    _mm_store_ps(plain, plainGradient);
+    const float au = std::fabs(plain[0]);
+    const float av = std::fabs(plain[1]);
+    const float side = au > av ? texture.width : texture.height;
+    const float step = std::max(au, av) * side;
+    const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
+    const Texels* chosen = texture.level(std::min(mipLevelFor(s), texture.maxLevel));
+    if (chosen == nullptr) return false;
+    out.tex = *chosen;
+    const float fw = static_cast<float>(out.tex.width);
+    const float fh = static_cast<float>(out.tex.height);
+    // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
+    const __m128 size = _mm_setr_ps(fw, fh, fw, fh);
+    const __m128 fixed = _mm_set1_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
+    const __m128 first = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv0.u, uv0.v, uv1.u, uv1.v), size), fixed);
+    const __m128 second = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv1.u, uv1.v, uv2.u, uv2.v), size), fixed);
+    alignas(16) int32_t uvGrad[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(uvGrad), rnd4(_mm_mul_ps(_mm_mul_ps(plainGradient, size), fixed)));
+    out.dudx = u32(uvGrad[0]);
+    out.dvdx = u32(uvGrad[1]);
+    const __m128i steps = rnd4(_mm_mul_ps(_mm_sub_ps(second, first), _mm_setr_ps(inv01, inv01, inv12, inv12)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.steps), steps);
+    const __m128 errors = _mm_setr_ps(castError0, castError0, castError1, castError1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.starts),
+                    rnd4(_mm_add_ps(first, _mm_mul_ps(errors, _mm_cvtepi32_ps(steps)))));
+    return true;
+}
+
+// The gradients along x of the triangle's quantities, and the texture's, with
+// the span start corrections.
+SpanSteps spanSteps(uint32_t dzdx, uint32_t dnudx, uint32_t dnvdx, const TextureSetup& texture) {
+    constexpr int32_t GRD = ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS;
+    SpanSteps g;
+    g.dzdx = dzdx;
+    g.dnudx = dnudx;
+    g.dnvdx = dnvdx;
+    g.dudx = texture.dudx;
+    g.dvdx = texture.dvdx;
+    g.texW = static_cast<uint32_t>(texture.tex.width);
+    g.dzdxPre = u32(static_cast<int32_t>(dzdx) >> GRD);
+    g.dnudxPre = u32(static_cast<int32_t>(dnudx) >> GRD);
+    g.dnvdxPre = u32(static_cast<int32_t>(dnvdx) >> GRD);
+    g.dudxPre = u32(static_cast<int32_t>(g.dudx) >> GRD);
+    g.dvdxPre = u32(static_cast<int32_t>(g.dvdx) >> GRD);
+    g.dnv6dx = dnvdx << 6;
+    g.dvWdx = g.texW * g.dvdx;
+    g.phongTable = phong().table.data();
+    g.texels = texture.tex.data;
+    g.vMask = texture.tex.vMask;
+    g.uMask = texture.tex.uMask;
+    return g;
+}
+
 // The per-triangle set-up and the edge walk of every filler. Quantities are
 // 13-bit fixed point carried in unsigned words, so their wrap is defined.
 template <Fill F, bool PHONG>
@@ -272,7 +464,6 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
                const Polygon::VertexNormal& n0, const Polygon::VertexNormal& n1, const Polygon::VertexNormal& n2,
                const Polygon::UVCoord* uv0, const Polygon::UVCoord* uv1, const Polygon::UVCoord* uv2,
                MipChain* texture, uint32_t color, uint32_t mask, float pixelArea) {
-    constexpr bool MAPPED = F != Fill::FLAT;
     if (t.empty()) return;
 
     const float y0 = v0.sy;
@@ -323,9 +514,6 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     alignas(16) int32_t grad[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(grad),
                     rnd4(_mm_and_ps(gradient(a0, a1, a2), _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1)))));
-    const uint32_t dzdx = u32(grad[1]);
-    const uint32_t dnudx = u32(grad[2]);
-    const uint32_t dnvdx = u32(grad[3]);
 
     // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
     // An edge without a step multiplies by 0, which rounds to the step 0 it has.
@@ -348,187 +536,54 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     auto start = [](float q, float castError, uint32_t step) {
         return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
     };
-    uint32_t lx = u32(s0[0]);
-    uint32_t rx = start(x0, castError0, rxdy);
-    uint32_t lz = u32(s0[1]);
-    uint32_t lnu = u32(s0[2]);
-    uint32_t lnv = u32(s0[3]);
 
-    // Texture: one mip level per triangle, by the texel step along the dominant axis.
-    Texels tex{};
-    uint32_t dudx = 0, dvdx = 0, texW = 0;
-    // (ludy, lvdy, lrudy, lrvdy) and (lu, lv, and the restart's lu, lv on v1).
-    alignas(16) int32_t uvSteps[4] = {0, 0, 0, 0};
-    alignas(16) int32_t uvStarts[4] = {0, 0, 0, 0};
-    if constexpr (MAPPED) {
-        alignas(16) float plain[4];
-        const __m128 plainGradient =
-            gradient(_mm_setr_ps(uv0->u, uv0->v, 0.0f, 0.0f), _mm_setr_ps(uv1->u, uv1->v, 0.0f, 0.0f),
-                     _mm_setr_ps(uv2->u, uv2->v, 0.0f, 0.0f));
-        _mm_store_ps(plain, plainGradient);
-        const float au = std::fabs(plain[0]);
-        const float av = std::fabs(plain[1]);
-        const float side = au > av ? texture->width : texture->height;
-        const float step = std::max(au, av) * side;
-        const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
-        const Texels* chosen = texture->level(std::min(mipLevelFor(s), texture->maxLevel));
-        if (chosen == nullptr) return;
-        tex = *chosen;
-        const float fw = static_cast<float>(tex.width);
-        const float fh = static_cast<float>(tex.height);
-        // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
-        const __m128 size = _mm_setr_ps(fw, fh, fw, fh);
-        const __m128 fixed = _mm_set1_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
-        const __m128 first = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv0->u, uv0->v, uv1->u, uv1->v), size), fixed);
-        const __m128 second = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv1->u, uv1->v, uv2->u, uv2->v), size), fixed);
-        alignas(16) int32_t uvGrad[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvGrad), rnd4(_mm_mul_ps(_mm_mul_ps(plainGradient, size), fixed)));
-        dudx = u32(uvGrad[0]);
-        dvdx = u32(uvGrad[1]);
-        texW = static_cast<uint32_t>(tex.width);
-        const __m128i steps = rnd4(_mm_mul_ps(_mm_sub_ps(second, first), _mm_setr_ps(inv01, inv01, inv12, inv12)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvSteps), steps);
-        const __m128 errors = _mm_setr_ps(castError0, castError0, castError1, castError1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvStarts),
-                        rnd4(_mm_add_ps(first, _mm_mul_ps(errors, _mm_cvtepi32_ps(steps)))));
+    TextureSetup uv;
+    if constexpr (F != Fill::FLAT) {
+        if (!setUpTexture(*texture, *uv0, *uv1, *uv2, gradient, inv01, inv12, castError0, castError1, uv)) return;
     }
-    const uint32_t ludy = u32(uvSteps[0]), lvdy = u32(uvSteps[1]);
-    uint32_t lu = u32(uvStarts[0]), lv = u32(uvStarts[1]);
+    const SpanSteps g = spanSteps(u32(grad[1]), u32(grad[2]), u32(grad[3]), uv);
 
-    // Per-pixel corrections of the span start: 1/32 of the gradient per 1/64 pixel.
-    const uint32_t dzdxPre = u32(static_cast<int32_t>(dzdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnudxPre = u32(static_cast<int32_t>(dnudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnvdxPre = u32(static_cast<int32_t>(dnvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dudxPre = u32(static_cast<int32_t>(dudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dvdxPre = u32(static_cast<int32_t>(dvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnv6dx = dnvdx << 6;
-    const uint32_t dvWdx = texW * dvdx;
-    const uint16_t* phongTable = phong().table.data();
-    const uint32_t* texels = tex.data;
-    const uint64_t vMask = tex.vMask;
-    const uint64_t uMask = tex.uMask;
-
-    uint32_t lxStep = u32(e01[0]), lzStep = u32(e01[1]), lnuStep = u32(e01[2]), lnvStep = u32(e01[3]);
-    uint32_t luStep = ludy, lvStep = lvdy;
-    uint32_t rxStep = rxdy;
+    Edges e;
+    e.lx = u32(s0[0]);
+    e.rx = start(x0, castError0, rxdy);
+    e.lz = u32(s0[1]);
+    e.lnu = u32(s0[2]);
+    e.lnv = u32(s0[3]);
+    e.lu = u32(uv.starts[0]);
+    e.lv = u32(uv.starts[1]);
+    e.lxStep = u32(e01[0]);
+    e.lzStep = u32(e01[1]);
+    e.lnuStep = u32(e01[2]);
+    e.lnvStep = u32(e01[3]);
+    e.luStep = u32(uv.steps[0]);
+    e.lvStep = u32(uv.steps[1]);
+    e.rxStep = rxdy;
     int32_t y = yi0;
-    bool below = false;  // a row at or past the bottom was reached: nothing further can draw
 
-    // Rows y .. yEnd - 1 with the current edges; rows above the target are stepped over in one go.
-    // Inlined at both calls, so that the edge values stay in registers.
-    auto walk = [&](int32_t yEnd) __attribute__((always_inline)) {
-        while (y < yEnd && !below) {
-            if (y < t.top) {
-                const int32_t target = std::min(yEnd, t.top);
-                const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(target) - y);
-                lx += k * lxStep;
-                rx += k * rxStep;
-                lz += k * lzStep;
-                lnu += k * lnuStep;
-                lnv += k * lnvStep;
-                lu += k * luStep;
-                lv += k * lvStep;
-                y = target;
-                continue;
-            }
-            if (y >= t.bottom) {
-                below = true;
-                return;
-            }
-            int32_t xs = static_cast<int32_t>(lx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
-            int32_t xe = static_cast<int32_t>(rx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
-            if (xs < xe) {
-                const uint32_t pre = u32(static_cast<int32_t>((lx & ~8191u) - lx) >>
-                                         ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_PRE_BITS);
-                uint32_t z = lz + pre * dzdxPre;
-                uint32_t nu = lnu + pre * dnudxPre;
-                uint32_t nv6 = (lnv + pre * dnvdxPre) << 6;
-                uint32_t u = 0, vW = 0;
-                if constexpr (MAPPED) {
-                    u = lu + pre * dudxPre;
-                    vW = texW * (lv + pre * dvdxPre);
-                }
-                if (xs < t.left) {
-                    const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(t.left) - xs);
-                    z += k * dzdx;
-                    nu += k * dnudx;
-                    nv6 += k * dnv6dx;
-                    if constexpr (MAPPED) {
-                        u += k * dudx;
-                        vW += k * dvWdx;
-                    }
-                    xs = t.left;
-                }
-                xe = std::min(xe, t.right);
-                uint32_t* colourRow = t.colour + static_cast<ptrdiff_t>(y) * t.colourStride;
-                uint32_t* depthRow = t.depth + static_cast<ptrdiff_t>(y) * t.depthStride;
-                for (int32_t x = xs; x < xe; ++x) {
-                    const uint32_t newDepth = z & DEPTH_MASK;
-                    if (static_cast<int32_t>(depthRow[x] & DEPTH_MASK) < static_cast<int32_t>(newDepth)) {
-                        if constexpr (F == Fill::FLAT) {
-                            colourRow[x] = color;
-                        } else {
-                            const uint32_t texel =
-                                texels[((static_cast<uint64_t>(vW) & vMask) + (static_cast<uint64_t>(u) & uMask)) >>
-                                       13];
-                            if constexpr (F == Fill::TINTED) {
-                                colourRow[x] = FrameBufferExt::blendRGBs(texel, mask);
-                            } else {
-                                colourRow[x] = texel;
-                            }
-                        }
-                        if constexpr (PHONG) {
-                            // The row wraps through the mask; the column is kept inside the table.
-                            const uint32_t entry = (((nv6 & PHONG_ROW_BITS) + nu) >> 13) & PHONG_INDEX_MASK;
-                            depthRow[x] = newDepth | phongTable[entry];
-                        } else {
-                            depthRow[x] = newDepth | static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
-                        }
-                    }
-                    z += dzdx;
-                    nu += dnudx;
-                    nv6 += dnv6dx;
-                    if constexpr (MAPPED) {
-                        u += dudx;
-                        vW += dvWdx;
-                    }
-                }
-            }
-            lx += lxStep;
-            rx += rxStep;
-            lz += lzStep;
-            lnu += lnuStep;
-            lnv += lnvStep;
-            lu += luStep;
-            lv += lvStep;
-            ++y;
-        }
-    };
-
-    walk(std::min(yi1, yi2));
+    if (!walkRows<F, PHONG>(t, g, e, y, std::min(yi1, yi2), color, mask)) return;
     if (yi1 < yi2) {
         // v1 is the middle corner, on the left: the left edge restarts on v1 -> v2.
         alignas(16) int32_t s1[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(s1),
                         rnd4(_mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(castError1), _mm_cvtepi32_ps(step12)))));
-        lx = u32(s1[0]);
-        lz = u32(s1[1]);
-        lnu = u32(s1[2]);
-        lnv = u32(s1[3]);
-        lu = u32(uvStarts[2]);
-        lv = u32(uvStarts[3]);
-        lxStep = lrxdy;
-        lzStep = u32(e12[1]);
-        lnuStep = u32(e12[2]);
-        lnvStep = u32(e12[3]);
-        luStep = u32(uvSteps[2]);
-        lvStep = u32(uvSteps[3]);
-        walk(yi2);
+        e.lx = u32(s1[0]);
+        e.lz = u32(s1[1]);
+        e.lnu = u32(s1[2]);
+        e.lnv = u32(s1[3]);
+        e.lu = u32(uv.starts[2]);
+        e.lv = u32(uv.starts[3]);
+        e.lxStep = lrxdy;
+        e.lzStep = u32(e12[1]);
+        e.lnuStep = u32(e12[2]);
+        e.lnvStep = u32(e12[3]);
+        e.luStep = u32(uv.steps[2]);
+        e.lvStep = u32(uv.steps[3]);
+        walkRows<F, PHONG>(t, g, e, y, yi2, color, mask);
     } else if (yi1 > yi2) {
         // v2 is the middle corner, on the right.
-        rx = start(x2, castError2, lrxdy);
-        rxStep = lrxdy;
-        walk(yi1);
+        e.rx = start(x2, castError2, lrxdy);
+        e.rxStep = lrxdy;
+        walkRows<F, PHONG>(t, g, e, y, yi1, color, mask);
     }
 }
 
