@@ -284,6 +284,23 @@ struct Edges {
     uint32_t lx = 0, lz = 0, lnu = 0, lnv = 0, lu = 0, lv = 0, rx = 0;
     uint32_t lxStep = 0, lzStep = 0, lnuStep = 0, lnvStep = 0, luStep = 0, lvStep = 0, rxStep = 0;
 
+    // Starts the left edge on its first row: x, depth and normal from q and
+    // their steps per row from step, the texture coordinates from uv and uvStep.
+    void startLeft(const int32_t* q, const int32_t* step, const int32_t* uv, const int32_t* uvStep) {
+        lx = u32(q[0]);
+        lz = u32(q[1]);
+        lnu = u32(q[2]);
+        lnv = u32(q[3]);
+        lu = u32(uv[0]);
+        lv = u32(uv[1]);
+        lxStep = u32(step[0]);
+        lzStep = u32(step[1]);
+        lnuStep = u32(step[2]);
+        lnvStep = u32(step[3]);
+        luStep = u32(uvStep[0]);
+        lvStep = u32(uvStep[1]);
+    }
+
     // Moves both edges k rows down; every quantity wraps.
     __attribute__((always_inline)) void advance(uint32_t k) {
         lx += k * lxStep;
@@ -544,19 +561,8 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     const SpanSteps g = spanSteps(u32(grad[1]), u32(grad[2]), u32(grad[3]), uv);
 
     Edges e;
-    e.lx = u32(s0[0]);
+    e.startLeft(s0, e01, uv.starts, uv.steps);
     e.rx = start(x0, castError0, rxdy);
-    e.lz = u32(s0[1]);
-    e.lnu = u32(s0[2]);
-    e.lnv = u32(s0[3]);
-    e.lu = u32(uv.starts[0]);
-    e.lv = u32(uv.starts[1]);
-    e.lxStep = u32(e01[0]);
-    e.lzStep = u32(e01[1]);
-    e.lnuStep = u32(e01[2]);
-    e.lnvStep = u32(e01[3]);
-    e.luStep = u32(uv.steps[0]);
-    e.lvStep = u32(uv.steps[1]);
     e.rxStep = rxdy;
     int32_t y = yi0;
 
@@ -566,18 +572,7 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
         alignas(16) int32_t s1[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(s1),
                         rnd4(_mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(castError1), _mm_cvtepi32_ps(step12)))));
-        e.lx = u32(s1[0]);
-        e.lz = u32(s1[1]);
-        e.lnu = u32(s1[2]);
-        e.lnv = u32(s1[3]);
-        e.lu = u32(uv.starts[2]);
-        e.lv = u32(uv.starts[3]);
-        e.lxStep = lrxdy;
-        e.lzStep = u32(e12[1]);
-        e.lnuStep = u32(e12[2]);
-        e.lnvStep = u32(e12[3]);
-        e.luStep = u32(uv.steps[2]);
-        e.lvStep = u32(uv.steps[3]);
+        e.startLeft(s1, e12, uv.starts + 2, uv.steps + 2);
         walkRows<F, PHONG>(t, g, e, y, yi2, color, mask);
     } else if (yi1 > yi2) {
         // v2 is the middle corner, on the right.
