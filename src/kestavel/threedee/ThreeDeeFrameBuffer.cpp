@@ -1,7 +1,10 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
 #include <SDL.h>
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -229,22 +232,70 @@ inline int32_t rnd(float a) {
     return whole + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
 }
 
+// Four floats of the set-up, lane by lane: four SSE2 lanes, or four floats
+// where SSE2 is missing; the same operations in the same order either way.
+#if defined(__SSE2__)
+struct Quad {
+    __m128 v;
+    Quad(__m128 lanes) : v(lanes) {}
+    Quad(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+    static Quad all(float a) { return _mm_set1_ps(a); }
+    float first() const { return _mm_cvtss_f32(v); }
+    void store(float* out) const { _mm_storeu_ps(out, v); }
+    // Lane 0 set to 0.
+    Quad withoutFirst() const { return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1))); }
+};
+inline Quad operator+(Quad a, Quad b) { return _mm_add_ps(a.v, b.v); }
+inline Quad operator-(Quad a, Quad b) { return _mm_sub_ps(a.v, b.v); }
+inline Quad operator*(Quad a, Quad b) { return _mm_mul_ps(a.v, b.v); }
+
+// Four ints of the set-up.
+struct Ints {
+    __m128i v;
+    Quad toFloat() const { return _mm_cvtepi32_ps(v); }
+    void store(int32_t* out) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
+};
+
 // rnd of four lanes. Lanes outside the 32-bit range (or NaN) take rnd one by one.
-inline __m128i rnd4(__m128 a) {
+inline Ints rnd4(Quad q) {
+    const __m128 a = q.v;
     const __m128 inRange = _mm_and_ps(_mm_cmpgt_ps(a, _mm_set1_ps(-2147483648.0f)),
                                       _mm_cmplt_ps(a, _mm_set1_ps(2147483648.0f)));
     if (_mm_movemask_ps(inRange) != 0xF) [[unlikely]] {
         alignas(16) float lanes[4];
         _mm_store_ps(lanes, a);
-        return _mm_setr_epi32(rnd(lanes[0]), rnd(lanes[1]), rnd(lanes[2]), rnd(lanes[3]));
+        return {_mm_setr_epi32(rnd(lanes[0]), rnd(lanes[1]), rnd(lanes[2]), rnd(lanes[3]))};
     }
     const __m128i whole = _mm_cvttps_epi32(a);
     const __m128 fraction = _mm_sub_ps(a, _mm_cvtepi32_ps(whole));
     // The compares give -1 where they hold: whole + (fraction >= 0.5) - (fraction <= -0.5).
     const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
     const __m128i down = _mm_castps_si128(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)));
-    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    return {_mm_add_epi32(_mm_sub_epi32(whole, up), down)};
 }
+#else
+struct Quad {
+    float v[4];
+    Quad(float a, float b, float c, float d) : v{a, b, c, d} {}
+    static Quad all(float a) { return Quad(a, a, a, a); }
+    float first() const { return v[0]; }
+    void store(float* out) const { std::copy(v, v + 4, out); }
+    Quad withoutFirst() const { return Quad(0.0f, v[1], v[2], v[3]); }
+};
+inline Quad operator+(Quad a, Quad b) { return Quad(a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]); }
+inline Quad operator-(Quad a, Quad b) { return Quad(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]); }
+inline Quad operator*(Quad a, Quad b) { return Quad(a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]); }
+
+struct Ints {
+    int32_t v[4];
+    Quad toFloat() const {
+        return Quad(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]));
+    }
+    void store(int32_t* out) const { std::copy(v, v + 4, out); }
+};
+
+inline Ints rnd4(Quad q) { return {{rnd(q.v[0]), rnd(q.v[1]), rnd(q.v[2]), rnd(q.v[3])}}; }
+#endif
 
 // ceil(a) as an int; saturating, NaN gives 0.
 inline int32_t ceilInt(float a) {
@@ -418,10 +469,10 @@ template <class Gradient>
 bool setUpTexture(MipChain& texture, const Polygon::UVCoord& uv0, const Polygon::UVCoord& uv1,
                   const Polygon::UVCoord& uv2, const Gradient& gradient, float inv01, float inv12, float castError0,
                   float castError1, TextureSetup& out) {
-    alignas(16) float plain[4];
-    const __m128 plainGradient = gradient(_mm_setr_ps(uv0.u, uv0.v, 0.0f, 0.0f), _mm_setr_ps(uv1.u, uv1.v, 0.0f, 0.0f),
-                                          _mm_setr_ps(uv2.u, uv2.v, 0.0f, 0.0f));
-    _mm_store_ps(plain, plainGradient);
+    float plain[4];
+    const Quad plainGradient =
+        gradient(Quad(uv0.u, uv0.v, 0.0f, 0.0f), Quad(uv1.u, uv1.v, 0.0f, 0.0f), Quad(uv2.u, uv2.v, 0.0f, 0.0f));
+    plainGradient.store(plain);
     const float au = std::fabs(plain[0]);
     const float av = std::fabs(plain[1]);
     const float side = au > av ? texture.width : texture.height;
@@ -433,19 +484,18 @@ bool setUpTexture(MipChain& texture, const Polygon::UVCoord& uv0, const Polygon:
     const float fw = static_cast<float>(out.tex.width);
     const float fh = static_cast<float>(out.tex.height);
     // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
-    const __m128 size = _mm_setr_ps(fw, fh, fw, fh);
-    const __m128 fixed = _mm_set1_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
-    const __m128 first = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv0.u, uv0.v, uv1.u, uv1.v), size), fixed);
-    const __m128 second = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv1.u, uv1.v, uv2.u, uv2.v), size), fixed);
-    alignas(16) int32_t uvGrad[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(uvGrad), rnd4(_mm_mul_ps(_mm_mul_ps(plainGradient, size), fixed)));
+    const Quad size(fw, fh, fw, fh);
+    const Quad fixed = Quad::all(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
+    const Quad first = Quad(uv0.u, uv0.v, uv1.u, uv1.v) * size * fixed;
+    const Quad second = Quad(uv1.u, uv1.v, uv2.u, uv2.v) * size * fixed;
+    int32_t uvGrad[4];
+    rnd4(plainGradient * size * fixed).store(uvGrad);
     out.dudx = u32(uvGrad[0]);
     out.dvdx = u32(uvGrad[1]);
-    const __m128i steps = rnd4(_mm_mul_ps(_mm_sub_ps(second, first), _mm_setr_ps(inv01, inv01, inv12, inv12)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.steps), steps);
-    const __m128 errors = _mm_setr_ps(castError0, castError0, castError1, castError1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(out.starts),
-                    rnd4(_mm_add_ps(first, _mm_mul_ps(errors, _mm_cvtepi32_ps(steps)))));
+    const Ints steps = rnd4((second - first) * Quad(inv01, inv01, inv12, inv12));
+    steps.store(out.steps);
+    const Quad errors(castError0, castError0, castError1, castError1);
+    rnd4(first + errors * steps.toFloat()).store(out.starts);
     return true;
 }
 
@@ -501,13 +551,10 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     // scalar operations' order, so every rounding is the one a scalar set-up
     // would make: A = (x, z, nu, nv) per corner, and for textures
     // (u, w) of an edge pair in one vector.
-    const __m128 invArea = _mm_set1_ps(1.0f / pixelArea);
-    const __m128 dy12 = _mm_set1_ps(y1 - y2);
-    const __m128 dy02 = _mm_set1_ps(y0 - y2);
-    auto gradient = [&](__m128 q0, __m128 q1, __m128 q2) {
-        return _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dy12, _mm_sub_ps(q0, q2)), _mm_mul_ps(dy02, _mm_sub_ps(q1, q2))),
-                          invArea);
-    };
+    const Quad invArea = Quad::all(1.0f / pixelArea);
+    const Quad dy12 = Quad::all(y1 - y2);
+    const Quad dy02 = Quad::all(y0 - y2);
+    auto gradient = [&](Quad q0, Quad q1, Quad q2) { return (dy12 * (q0 - q2) - dy02 * (q1 - q2)) * invArea; };
 
     // x = sx * 8192, z = sz * DEPTH_FACTOR * FIXED_Z_FACTOR, nu and nv = n * 245760 + 262144;
     // the lanes without a second factor or a term take 1 and 0, which change no value.
@@ -515,41 +562,39 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     constexpr float Z_STEPS = static_cast<float>(zun::kestavel::Model::FIXED_Z_FACTOR);
     constexpr float PHONG_SCALE = 245760.0f;
     constexpr float PHONG_CENTRE = 262144.0f;
-    const __m128 factor = _mm_setr_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR, Z_FACTOR, PHONG_SCALE, PHONG_SCALE);
-    const __m128 factor2 = _mm_setr_ps(1.0f, Z_STEPS, 1.0f, 1.0f);
-    const __m128 term = _mm_setr_ps(0.0f, 0.0f, PHONG_CENTRE, PHONG_CENTRE);
+    const Quad factor(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR, Z_FACTOR, PHONG_SCALE, PHONG_SCALE);
+    const Quad factor2(1.0f, Z_STEPS, 1.0f, 1.0f);
+    const Quad term(0.0f, 0.0f, PHONG_CENTRE, PHONG_CENTRE);
     auto corner = [&](const Polygon::Vertex& v, const Polygon::VertexNormal& n) {
-        return _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(v.sx, v.sz, n.x, n.y), factor), factor2), term);
+        return Quad(v.sx, v.sz, n.x, n.y) * factor * factor2 + term;
     };
-    const __m128 a0 = corner(v0, n0);
-    const __m128 a1 = corner(v1, n1);
-    const __m128 a2 = corner(v2, n2);
-    const float x0 = _mm_cvtss_f32(a0);
-    const float x2 = _mm_cvtss_f32(a2);
+    const Quad a0 = corner(v0, n0);
+    const Quad a1 = corner(v1, n1);
+    const Quad a2 = corner(v2, n2);
+    const float x0 = a0.first();
+    const float x2 = a2.first();
 
     // Gradients along x of z, nu and nv (the x lane is dropped).
-    alignas(16) int32_t grad[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(grad),
-                    rnd4(_mm_and_ps(gradient(a0, a1, a2), _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1)))));
+    int32_t grad[4];
+    rnd4(gradient(a0, a1, a2).withoutFirst()).store(grad);
 
     // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
     // An edge without a step multiplies by 0, which rounds to the step 0 it has.
     const float inv01 = y0 != y1 ? 1.0f / (y1 - y0) : 0.0f;
     const float inv12x = y2 > y1 || y2 < y1 ? 1.0f / (y2 - y1) : 0.0f;
     const float inv12 = y2 > y1 ? inv12x : 0.0f;
-    alignas(16) int32_t e01[4];
-    alignas(16) int32_t e12[4];
-    const __m128i step01 = rnd4(_mm_mul_ps(_mm_sub_ps(a1, a0), _mm_set1_ps(inv01)));
-    const __m128i step12 = rnd4(_mm_mul_ps(_mm_sub_ps(a2, a1), _mm_setr_ps(inv12x, inv12, inv12, inv12)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(e01), step01);
-    _mm_store_si128(reinterpret_cast<__m128i*>(e12), step12);
+    int32_t e01[4];
+    int32_t e12[4];
+    const Ints step01 = rnd4((a1 - a0) * Quad::all(inv01));
+    const Ints step12 = rnd4((a2 - a1) * Quad(inv12x, inv12, inv12, inv12));
+    step01.store(e01);
+    step12.store(e12);
     const uint32_t rxdy = y0 != y2 ? u32(rnd((x2 - x0) * (1.0f / (y2 - y0)))) : 0;
     const uint32_t lrxdy = u32(e12[0]);
 
     // Edge starts on the first pixel-centre row: q + castError * step.
-    alignas(16) int32_t s0[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(s0),
-                    rnd4(_mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(castError0), _mm_cvtepi32_ps(step01)))));
+    int32_t s0[4];
+    rnd4(a0 + Quad::all(castError0) * step01.toFloat()).store(s0);
     auto start = [](float q, float castError, uint32_t step) {
         return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
     };
@@ -569,9 +614,8 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     if (!walkRows<F, PHONG>(t, g, e, y, std::min(yi1, yi2), color, mask)) return;
     if (yi1 < yi2) {
         // v1 is the middle corner, on the left: the left edge restarts on v1 -> v2.
-        alignas(16) int32_t s1[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(s1),
-                        rnd4(_mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(castError1), _mm_cvtepi32_ps(step12)))));
+        int32_t s1[4];
+        rnd4(a1 + Quad::all(castError1) * step12.toFloat()).store(s1);
         e.startLeft(s1, e12, uv.starts + 2, uv.steps + 2);
         walkRows<F, PHONG>(t, g, e, y, yi2, color, mask);
     } else if (yi1 > yi2) {
