@@ -176,12 +176,22 @@ void EngineFrame::requestExit() {
     if (sed->isConnectionBroken()) exit();
 }
 
+namespace {
+
+// A signal asked the program to end; its logout may still be awaited.
+bool endRequestedBySignal = false;
+
+}  // namespace
+
 void EngineFrame::terminationRequested() {
-    static bool logoutAsked = false;
     Logger::println("end of the program requested by a signal", Logger::INFO);
-    if (logoutAsked) exit();
-    logoutAsked = true;
+    if (endRequestedBySignal) exit();
+    endRequestedBySignal = true;
     requestExit();
+}
+
+void EngineFrame::connectionLost() {
+    if (endRequestedBySignal) exit();
 }
 
 void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }

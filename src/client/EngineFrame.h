@@ -182,6 +182,9 @@ public:
     static void requestExit();
     // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
     static void terminationRequested();
+    // The connection is gone: ends the program when a signal asked it to end,
+    // as nobody is left to answer that logout; otherwise it changes nothing.
+    static void connectionLost();
 
     // Reads the world, builds the first screen (login window, engine view,
     // hidden options window) and runs the game loop; never returns.

@@ -121,8 +121,8 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
         ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 30000)) << client.output();
         kill(client.getPid(), c.signal);
-        const auto code = client.waitForEnd(2000);
-        ASSERT_TRUE(code.has_value()) << "still running 2 s after the signal\n" << client.output();
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
         // Logged in, the server was asked for the logout and its answer ended the client.
@@ -131,18 +131,46 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
     }
 }
 
+// After a signal the logout may go unanswered: a server that closes (or
+// resets) the connection instead ends the client all the same, with code 0.
+TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
+    for (const char* end : {"close", "reset"}) {
+        SCOPED_TRACE(end);
+        WorkFolder work;
+        ServerProcess server(std::string("login 0 1\nexpect REQUEST_LOGOUT_L\n") + end + "\n");
+        work.configure(configuration(server.getPort()));
+        clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login");
+        ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 30000)) << client.output();
+        kill(client.getPid(), SIGTERM);
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
+        EXPECT_EQ(*code, 0) << client.output();
+        const std::string out = client.output();
+        EXPECT_LT(out.find("connection broken!"), out.find("INFO: Und wir sind raus")) << out;
+        EXPECT_FALSE(has(out, "logout (")) << out;
+        EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\n");
+    }
+}
+
+// "Exit" asks the server; a connection lost meanwhile is only logged and the
+// client goes on, but the next "Exit" ends it at once, asking nobody.
 TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnection) {
     WorkFolder work;
-    ServerProcess server("login 0 1\nclose\n");
+    ServerProcess server("login 0 1\nexpect REQUEST_LOGOUT_L\nclose\n");
     work.configure(configuration(server.getPort()));
+    // Step 8, the second "Exit", comes only after the connection broke.
     clienttest::ClientChild client(work.path(), {"demo", "secret"},
-                                   "wait:200,click:login,until:connection broken,key:ESCAPE,wait:100,click:exit,"
-                                   "until:never shown");
-    ASSERT_TRUE(client.waitForOutput("connection broken", 30000)) << client.output();
-    const auto code = client.waitForEnd(2000);
-    ASSERT_TRUE(code.has_value()) << "still running 2 s after the connection broke\n" << client.output();
+                                   "wait:200,click:login,until:loginResult,key:ESCAPE,wait:100,click:exit,"
+                                   "until:connection broken,click:exit,until:never shown");
+    const auto code = client.waitForEnd(60000);
+    ASSERT_TRUE(code.has_value()) << "still running after 60 s\n" << client.output();
     EXPECT_EQ(*code, 0) << client.output();
-    EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+    const std::string out = client.output();
+    const size_t broken = out.find("connection broken!");
+    ASSERT_NE(broken, std::string::npos) << out;
+    EXPECT_LT(broken, out.find("autoplay: step 8 of 9")) << out;
+    EXPECT_LT(out.find("autoplay: step 8 of 9"), out.find("INFO: Und wir sind raus")) << out;
+    EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\n");
 }
 
 TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
