@@ -181,6 +181,20 @@ TEST(NetworkClientTest, ResetBreaksTheConnectionOncePerListener) {
     EXPECT_TRUE(net.client->isConnectionBroken());
 }
 
+// The last message and the end of the connection, arrived together: the
+// message is delivered, then the end is heard.
+TEST(NetworkClientTest, AMessageRightBeforeTheEndIsDelivered) {
+    testsupport::LogCapture log;
+    Loopback net("send SET_MANA_I 3\nsend SET_LEVEL_S 2\nclose\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    net.server.join();  // the messages and the end are all there before the first poll
+    ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"setMana(3)", "setLevel(2)"}));
+    EXPECT_EQ(listener.brokenCount, 1);
+    EXPECT_TRUE(log.contains("Connection closed by the peer")) << log.lines();
+}
+
 TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
     testsupport::LogCapture log;
     Loopback net("close\n");
