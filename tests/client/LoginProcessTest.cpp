@@ -26,8 +26,8 @@ uint32_t rgbAt(SDL_Surface* s, int x, int y, uint8_t* alpha = nullptr) {
     return static_cast<uint32_t>(r) << 16 | g << 8 | b;
 }
 
-// Press "Login", let the answer arrive, then leave through the options window.
-const std::string LOGIN = "wait:200,click:login,wait:1000";
+// Press "Login", wait for the answer, then leave through the options window.
+const std::string LOGIN = "wait:200,click:login,until:loginResult";
 const std::string LEAVE = ",key:ESCAPE,wait:100,click:exit,wait:3000";
 
 }  // namespace
@@ -78,7 +78,7 @@ TEST(LoginProcessTest, ASecondAcceptanceIsIgnoredAndLogoutModeOneNamesTheWait) {
         "login 0 1\nsend LOGIN_RESULT_BJ 0 2\nexpect REQUEST_LOGOUT_L\nsend LOGOUT_BI 1 30\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         LOGIN + ",key:ESCAPE,wait:100,click:exit,wait:1200,click:ok,wait:200" + LEAVE);
+                         LOGIN + ",key:ESCAPE,wait:100,click:exit,until:logout (1),click:ok,wait:200" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "WARNING: loginResult: already logged in, the second acceptance is ignored"));
     EXPECT_TRUE(has(run.output,
@@ -103,7 +103,7 @@ TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
         port = gone.getPort();
     }
     work.configure(configuration(port));
-    auto run = runClient(work.path(), "demo secret", LOGIN + ",click:ok" + LEAVE);
+    auto run = runClient(work.path(), "demo secret", "wait:200,click:login,until:Maybe the server is offline,click:ok" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
 }
@@ -291,7 +291,7 @@ TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
     // The second RIGHT comes one iteration after the first, before the step time
     // has passed, and is ignored.
     auto run = runClient(work.path(), "demo secret",
-                         LOGIN + ",key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
+                         LOGIN + ",until:setPosition: 0/32/32/0,key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "#### server calls:  setPosition: 0/32/32/0"));
     const std::string requests = server.requests();
