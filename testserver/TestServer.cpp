@@ -168,7 +168,12 @@ void TestServer::readRequests(Session& session) {
         }
         pending.erase(0, pos);
     }
-    session.gone = true;
+    {
+        // Set under the lock that the waiters test it under: set between a
+        // waiter's test and its sleep, the wake-up would be lost.
+        std::lock_guard lock(mutex);
+        session.gone = true;
+    }
     changed.notify_all();
 }
 

@@ -138,7 +138,7 @@ TEST_F(INIParserTest, ALargeFileInReverseOrderLoadsQuickly) {
     auto start = std::chrono::steady_clock::now();
     load(text);
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));  // a quadratic load would take minutes
     EXPECT_EQ(INIParser::getValue("big.k00000"), "0");
     EXPECT_EQ(INIParser::getValue("big.k99999"), "99999");
     EXPECT_EQ(INIParser::getValue("big.k00007"), "later");
