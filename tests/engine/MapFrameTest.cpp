@@ -53,6 +53,32 @@ using zun::kestavel::Map;
 
 constexpr int32_t CELL = 16;
 
+// What a run of the headless renderer gave.
+struct RendererRun {
+    int status;           // as pclose gives it
+    std::string printed;  // the standard output
+    std::string errors;   // the error stream
+};
+
+// Runs the headless renderer on the sample data with the arguments after the
+// data root. Without a display and without a driver named, the program takes
+// SDL's dummy driver and prints its figures alone. It keeps its scene to the
+// end, so a sanitizer build's leak report is left out.
+RendererRun runRenderer(const std::string& args) {
+    testsupport::TempDir scratch;
+    const std::string errors = scratch.path() + "/errors";
+    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
+                                QUILMAR_RENDER + "' '" + testsupport::sampleRoot().path() + "' " + args + " 2>'" + errors + "'";
+    RendererRun run{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.printed.append(buffer, n);
+    run.status = pclose(pipe);
+    run.errors = testsupport::readFile(errors);
+    return run;
+}
+
 // Folds every pixel of a plane into an FNV-1a style sum.
 uint64_t mixPlane(uint64_t hash, const FrameBuffer& fb) {
     for (int32_t y = 0; y < fb.height; ++y)
@@ -661,31 +687,6 @@ TEST_F(MapFrameTest, TheDrawPassOverKeptRectanglesDrawsAsAPassOverTheWholeQueue)
     const std::vector<uint64_t> whole = run(false);
     ASSERT_EQ(kept.size(), whole.size());
     for (size_t i = 0; i < whole.size(); ++i) ASSERT_EQ(kept[i], whole[i]) << "frame " << i;
-}
-
-struct RendererRun {
-    int status;           // as pclose gives it
-    std::string printed;  // the standard output
-    std::string errors;   // the error stream
-};
-
-// Runs the headless renderer on the sample data with the arguments after the
-// data root. Without a display and without a driver named, the program takes
-// SDL's dummy driver and prints its figures alone. It keeps its scene to the
-// end, so a sanitizer build's leak report is left out.
-RendererRun runRenderer(const std::string& args) {
-    testsupport::TempDir scratch;
-    const std::string errors = scratch.path() + "/errors";
-    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
-                                QUILMAR_RENDER + "' '" + testsupport::sampleRoot().path() + "' " + args + " 2>'" + errors + "'";
-    RendererRun run{-1, "", ""};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[512];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.printed.append(buffer, n);
-    run.status = pclose(pipe);
-    run.errors = testsupport::readFile(errors);
-    return run;
 }
 
 // The headless renderer, run as its own process so that no state of other
