@@ -361,7 +361,9 @@ TEST(NetworkClientTest, TheScriptedServerAnswersALogoutWheneverItComes) {
 TEST(NetworkClientTest, TheServerProgramRefusesAPortThatIsNoNumber) {
     for (const char* port : {"abc", "12x", "-1", "65536", "", "99999999999"}) {
         SCOPED_TRACE(port);
-        const std::string command = std::string("'") + QUILMAR_TESTSERVER + "' --port '" + port + "' --once 2>&1";
+        // A server that took the text for a port would wait for a client: stopped after 30 s.
+        const std::string command =
+            std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' --port '" + port + "' --once 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         ASSERT_NE(pipe, nullptr);
         std::string printed;
