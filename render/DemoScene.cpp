@@ -153,6 +153,8 @@ uint64_t DemoScene::checksum() const {
     return hash;
 }
 
-void DemoScene::writeTGA(const std::string& path) const { quilmar::sdl::SDLWrapper::saveTGAImage(screen->sdlSurfacePtr, path); }
+bool DemoScene::writeTGA(const std::string& path) const {
+    return quilmar::sdl::SDLWrapper::saveTGAImage(screen->sdlSurfacePtr, path);
+}
 
 }  // namespace quilmar::render

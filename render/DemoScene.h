@@ -61,8 +61,9 @@ public:
     void forceFullRedraw();
     // FNV-1a over the view's pixels in the screen buffer.
     uint64_t checksum() const;
-    // Writes the screen as an uncompressed 24-bit TGA file.
-    void writeTGA(const std::string& path) const;
+    // Writes the screen as an uncompressed 24-bit TGA file; false (the reason
+    // logged) when it could not be written.
+    bool writeTGA(const std::string& path) const;
 
     // The engine clock source used while a scene exists.
     static int64_t clock();

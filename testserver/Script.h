@@ -29,8 +29,7 @@ public:
 //                        milliseconds apart (until the client leaves)
 //   reset                end the connection with a reset
 //   close                end the connection in order
-//   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
-//                        recording requests until the client leaves
+//   serve                keep recording requests until the client leaves
 //   on REQUEST send NAME value...
 //                        from here on, answer every request that matches with
 //                        this event (several lines for one request answer in
@@ -38,6 +37,9 @@ public:
 //                        recorded line with * for any text: REQUEST_PRICE_LJJI(*,3)
 //   once REQUEST send NAME value...
 //                        the same, for the first matching request only
+// A logout request (REQUEST_LOGOUT_L) is answered with LOGOUT_BI 0 0 whenever
+// it comes, as a game server does, unless the script takes it itself (an
+// expect, on or once step for it): then only once the script reaches serve.
 struct Step {
     enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;

@@ -176,12 +176,22 @@ void EngineFrame::requestExit() {
     if (sed->isConnectionBroken()) exit();
 }
 
+namespace {
+
+// A signal asked the program to end; its logout may still be awaited.
+bool endRequestedBySignal = false;
+
+}  // namespace
+
 void EngineFrame::terminationRequested() {
-    static bool logoutAsked = false;
     Logger::println("end of the program requested by a signal", Logger::INFO);
-    if (logoutAsked) exit();
-    logoutAsked = true;
+    if (endRequestedBySignal) exit();
+    endRequestedBySignal = true;
     requestExit();
+}
+
+void EngineFrame::connectionLost() {
+    if (endRequestedBySignal) exit();
 }
 
 void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }
@@ -476,14 +486,26 @@ std::string EngineFrame::freeScreenshotPath(const std::string& folder, int64_t e
 }
 
 void EngineFrame::saveScreenshot() {
-    const std::string& folder = quilmar::core::constants::IOConstants::SCREENSHOTS_PATH();
-    std::error_code error;
-    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
-    const std::string path = freeScreenshotPath(folder, Map::now);
     KWContainer* root = KWContainer::getRoot();
     if (root == nullptr || root->getScreenBuffer() == nullptr) return;
-    if (quilmar::sdl::SDLWrapper::saveTGAImage(root->getScreenBuffer()->sdlSurfacePtr, path))
-        Logger::println("     saving screenshot: " + path, Logger::INFO);
+    saveScreenshot(root->getScreenBuffer()->sdlSurfacePtr, quilmar::core::constants::IOConstants::SCREENSHOTS_PATH(),
+                   Map::now);
+}
+
+bool EngineFrame::saveScreenshot(SDL_Surface* surface, const std::string& folder, int64_t engineTime) {
+    std::error_code error;
+    // The reason of a folder that cannot be made is its own, not the missing
+    // folder's that opening the file would then give.
+    if (!std::filesystem::exists(folder, error) && !std::filesystem::create_directory(folder, error) && error) {
+        Logger::println("quilmar::client::EngineFrame::saveScreenshot() failed: could not create folder " + folder +
+                            ": " + error.message(),
+                        Logger::ERROR);
+        return false;
+    }
+    const std::string path = freeScreenshotPath(folder, engineTime);
+    if (!quilmar::sdl::SDLWrapper::saveTGAImage(surface, path)) return false;
+    Logger::println("     saving screenshot: " + path, Logger::INFO);
+    return true;
 }
 
 void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {

@@ -12,6 +12,8 @@
 #include "gui/event/KWKeyListener.h"
 #include "kestavel/SubLoopInterface.h"
 
+struct SDL_Surface;
+
 namespace zun::gui {
 class KWBar;
 class KWButton;
@@ -182,6 +184,9 @@ public:
     static void requestExit();
     // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
     static void terminationRequested();
+    // The connection is gone: ends the program when a signal asked it to end,
+    // as nobody is left to answer that logout; otherwise it changes nothing.
+    static void connectionLost();
 
     // Reads the world, builds the first screen (login window, engine view,
     // hidden options window) and runs the game loop; never returns.
@@ -218,6 +223,9 @@ public:
     // The folder and screenshotName, or, when that file exists (two pictures in
     // one second), the same with "_2", "_3" ... before ".tga": no earlier picture is overwritten.
     static std::string freeScreenshotPath(const std::string& folder, int64_t engineTime);
+    // Writes the surface into the folder, created when missing, under the free
+    // screenshot name; false, with an ERROR line giving the system's reason, when either fails.
+    static bool saveScreenshot(SDL_Surface* surface, const std::string& folder, int64_t engineTime);
     // now + step, held to the 64-bit range instead of overflowing.
     static int64_t saturatedAdd(int64_t now, int64_t step);
 

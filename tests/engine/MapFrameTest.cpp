@@ -2,6 +2,8 @@
 // rule, the draw-order sort, and one golden frame.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,32 @@ using zun::kestavel::Map;
 using zun::kestavel::TileIndex;
 
 constexpr int32_t CELL = 16;
+
+// What a run of the headless renderer gave.
+struct RendererRun {
+    int status;           // as pclose gives it
+    std::string printed;  // the standard output
+    std::string errors;   // the error stream
+};
+
+// Runs the headless renderer on the sample data with the arguments after the
+// data root. Without a display and without a driver named, the program takes
+// SDL's dummy driver and prints its figures alone. It keeps its scene to the
+// end, so a sanitizer build's leak report is left out.
+RendererRun runRenderer(const std::string& args) {
+    testsupport::TempDir scratch;
+    const std::string errors = scratch.path() + "/errors";
+    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
+                                QUILMAR_RENDER + "' '" + testsupport::sampleRoot().path() + "' " + args + " 2>'" + errors + "'";
+    RendererRun run{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.printed.append(buffer, n);
+    run.status = pclose(pipe);
+    run.errors = testsupport::readFile(errors);
+    return run;
+}
 
 // Folds every pixel of a plane into an FNV-1a style sum.
 uint64_t mixPlane(uint64_t hash, const FrameBuffer& fb) {
@@ -705,18 +733,33 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     const std::string tga = out.path() + "/frame.tga";
     // Without a display and without a driver named, the program takes SDL's
     // dummy driver and prints its figures alone.
-    // It keeps its scene to the end, so a sanitizer build's leak report is left out.
-    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") + QUILMAR_RENDER + "' '" +
-                                testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(printed, tga + " d412e5c9ffc0b766\n");
+    const RendererRun run = runRenderer("20 '" + tga + "' 6 1");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.printed, tga + " d412e5c9ffc0b766\n");
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
+}
+
+// A picture that cannot be written, or a count that is no number, is a
+// failure: no checksum and a non-zero exit.
+TEST(MapGoldenFrameTest, TheRendererFailsWhenItCannotDoItsWork) {
+    testsupport::TempDir out;
+    const std::string unwritable = out.path() + "/no/such/folder/frame.tga";
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"1 '" + unwritable + "'", "could not open file " + unwritable + ": No such file or directory"},
+        {"abc '" + out.path() + "/frame.tga'", "quilmar_render: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RendererRun run = runRenderer(c.args);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) << run.status;
+        EXPECT_EQ(run.printed, "");
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
 }  // namespace
