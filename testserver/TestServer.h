@@ -47,6 +47,8 @@ private:
     struct Session;
     void readRequests(Session& session);
     void sendAll(Session& session, const std::string& bytes);
+    // Sends the message over and over as the flood step says.
+    void floodWith(Session& session, const Step& flood, const std::string& message);
     bool play(Session& session);
 
     std::vector<Step> script;

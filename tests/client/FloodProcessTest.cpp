@@ -3,9 +3,14 @@
 // and the client goes on and leaves in order.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "client/ClientProcess.h"
 #include "client/chat/ChatButtons.h"
@@ -38,6 +43,21 @@ std::string value(const std::string& lines, const std::string& key) {
 }
 
 const std::string SERVER_LOGIN = "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n";
+
+// The number of the last autoplay step the log shows, 0 before the first.
+int lastStep(const std::string& log) {
+    const std::string mark = "autoplay: step ";
+    const size_t at = log.rfind(mark);
+    return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + mark.size());
+}
+
+// The process's peak resident memory in KiB (VmHWM), 0 when unknown.
+long peakKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
 const std::string FLAME = "1848972370";
 
 class FloodProcessTest : public testing::Test {
@@ -102,6 +122,57 @@ TEST_F(FloodProcessTest, PrivateMessagesFromManySendersOpenAtMostTheTabCap) {
     EXPECT_EQ(value(tabs, "chat tab s0"), "s0:> hi");
     EXPECT_EQ(value(tabs, "chat tab s62"), "s62:> hi");
     EXPECT_FALSE(has(tabs, "chat tab s63:"));
+}
+
+// A server that sent an unknown id (80 54) 1 MB at a time for 40 s once held the
+// loop for 201 s: no frame, a SIGTERM unheard until the server closed, and 3.4 GB
+// of log lines. Now each poll has its budget and a repeated line is counted.
+TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
+    ServerProcess server(SERVER_LOGIN + "on REQUEST_LOGOUT_L send LOGOUT_BI 0 0\nflood 1048576 0 20000\nraw 80 54\nserve\n");
+    work.configure(configuration(server.getPort()));
+    std::string steps = "wait:200,click:login,until:unknown event: -32684";
+    for (int i = 0; i < 100; ++i) steps += ",wait:250";
+    // The file-size limit keeps a log that would run away from filling the disk.
+    clienttest::ClientChild client(work.path(), {"demo", "secret"}, steps, 256L << 20);
+    ASSERT_TRUE(client.waitForOutput("unknown event: -32684", 30000)) << client.output().substr(0, 4000);
+
+    // Steps of 250 ms while the flood goes on: their pace is the frames' pace.
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastSeen = start;
+    int firstStep = lastStep(client.output()), step = firstStep;
+    double longestGap = 0;
+    while (Clock::now() - start < std::chrono::seconds(6)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const int now = lastStep(client.output());
+        if (now == step) continue;
+        longestGap = std::max(longestGap, std::chrono::duration<double>(Clock::now() - lastSeen).count());
+        lastSeen = Clock::now();
+        step = now;
+    }
+    longestGap = std::max(longestGap, std::chrono::duration<double>(Clock::now() - lastSeen).count());
+    const long peak = peakKiB(client.getPid());
+
+    const auto signalled = Clock::now();
+    ASSERT_EQ(kill(client.getPid(), SIGTERM), 0);
+    const auto code = client.waitForEnd(30000);
+    const double endSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+    const std::string log = client.output();
+    std::printf("during the flood: %d steps in 6 s, longest gap %.2f s; SIGTERM to end %.2f s; log %zu bytes, "
+                "%zu unknown-id lines; peak resident memory %ld KiB\n",
+                step - firstStep, longestGap, endSeconds, log.size(), count(log, "unknown event: -32684"), peak);
+    EXPECT_GE(step - firstStep, 6) << "about 24 at the steps' own pace";
+    EXPECT_LT(longestGap, 3.0);
+    ASSERT_TRUE(code.has_value()) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_EQ(*code, 0);
+    EXPECT_TRUE(has(log, "end of the program requested by a signal"));
+    EXPECT_TRUE(has(log, "Und wir sind raus"));
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(endSeconds, 2.0);
+#endif
+    // One line a second or so, each with the count of the repeats it stands for.
+    EXPECT_LT(log.size(), 2u << 20);
+    EXPECT_TRUE(has(log, "more times)")) << log.substr(0, 4000);
 }
 
 }  // namespace
