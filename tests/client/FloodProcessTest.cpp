@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -124,6 +125,35 @@ TEST_F(FloodProcessTest, PrivateMessagesFromManySendersOpenAtMostTheTabCap) {
     EXPECT_FALSE(has(tabs, "chat tab s63:"));
 }
 
+// 50,000 containers, each put into the one before, once held the loop for 55 s:
+// every move walked the whole chain of holders three times. Nesting stops at
+// its cap, so every walk is short.
+TEST_F(FloodProcessTest, ADeepChainOfContainersStopsAtTheNestingCap) {
+    using Clock = std::chrono::steady_clock;
+    auto started = Clock::now();
+    const auto plain = run(SERVER_LOGIN + "serve\n", "until:setPosition: 0/32/32/0,wait:300");
+    const double plainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    ASSERT_EQ(plain.exitCode, 0) << plain.output;
+
+    constexpr int COUNT = 50000;
+    std::string script = SERVER_LOGIN;
+    for (int i = 0; i < COUNT; ++i) {
+        script += "send NEW_ITEM_JS " + std::to_string(1000 + i) + " 40\n";
+        if (i > 0) script += "send SET_POSITION_JJS " + std::to_string(1000 + i) + " " + std::to_string(999 + i) + " 0\n";
+    }
+    const std::string last = "setPosition(" + std::to_string(999 + COUNT) + ", " + std::to_string(998 + COUNT) + ",0)";
+    started = Clock::now();
+    const auto chain = run(script + "serve\n", "until:setPosition(" + std::to_string(999 + COUNT) + ",wait:300");
+    const double chainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
+    std::printf("login and logout: %.2f s plain, %.2f s with the chain; peak resident memory %ld KiB against %ld KiB; "
+                "log %zu bytes\n",
+                plainSeconds, chainSeconds, chain.peakKiB, plain.peakKiB, chain.output.size());
+    EXPECT_EQ(chain.exitCode, 0) << chain.output.substr(chain.output.size() > 4000 ? chain.output.size() - 4000 : 0);
+    EXPECT_TRUE(has(chain.output, last));
+    EXPECT_EQ(count(chain.output, "holders nested around one object: more than 32 at once, the extra is dropped"), 1u);
+    EXPECT_LT(chainSeconds - plainSeconds, 30.0);
+}
+
 // A server that sent an unknown id (80 54) 1 MB at a time for 40 s once held the
 // loop for 201 s: no frame, a SIGTERM unheard until the server closed, and 3.4 GB
 // of log lines. Now each poll has its budget and a repeated line is counted.
@@ -153,23 +183,32 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
     longestGap = std::max(longestGap, std::chrono::duration<double>(Clock::now() - lastSeen).count());
     const long peak = peakKiB(client.getPid());
 
+    // The signal is taken at once: the logout request leaves in the next frame.
+    // The client ends when the answer, queued behind what the server has sent
+    // before it, is read: long before the flood would end.
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(client.getPid(), SIGTERM), 0);
-    const auto code = client.waitForEnd(30000);
+    double requestSeconds = -1;
+    std::optional<int> code;
+    while (!(code = client.waitForEnd(10)) && Clock::now() - signalled < std::chrono::seconds(30))
+        if (requestSeconds < 0 && has(server.requests(), "REQUEST_LOGOUT_L("))
+            requestSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
     const double endSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
+    if (requestSeconds < 0 && has(server.requests(), "REQUEST_LOGOUT_L(")) requestSeconds = endSeconds;
     const std::string log = client.output();
-    std::printf("during the flood: %d steps in 6 s, longest gap %.2f s; SIGTERM to end %.2f s; log %zu bytes, "
-                "%zu unknown-id lines; peak resident memory %ld KiB\n",
-                step - firstStep, longestGap, endSeconds, log.size(), count(log, "unknown event: -32684"), peak);
+    std::printf("during the flood: %d steps in 6 s, longest gap %.2f s; SIGTERM to the logout request %.2f s, "
+                "to the end %.2f s; log %zu bytes, %zu unknown-id lines; peak resident memory %ld KiB\n",
+                step - firstStep, longestGap, requestSeconds, endSeconds, log.size(),
+                count(log, "unknown event: -32684"), peak);
     EXPECT_GE(step - firstStep, 6) << "about 24 at the steps' own pace";
     EXPECT_LT(longestGap, 3.0);
+    EXPECT_GE(requestSeconds, 0.0);
+    EXPECT_LT(requestSeconds, 2.0);
     ASSERT_TRUE(code.has_value()) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    EXPECT_LT(endSeconds, 10.0) << "the flood goes on for 12 s more";
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(has(log, "end of the program requested by a signal"));
     EXPECT_TRUE(has(log, "Und wir sind raus"));
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(endSeconds, 2.0);
-#endif
     // One line a second or so, each with the count of the repeats it stands for.
     EXPECT_LT(log.size(), 2u << 20);
     EXPECT_TRUE(has(log, "more times)")) << log.substr(0, 4000);
