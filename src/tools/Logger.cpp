@@ -65,16 +65,6 @@ void appendHex(std::string& out, unsigned char b) {
     out.push_back(digits[b & 15]);
 }
 
-void printLine(State& s, std::string_view text, int32_t level, bool printed, bool toPrinter);
-
-// Writes the count of the repeats of the last line not yet told, before anything else is written.
-void flushRepeats(State& s) {
-    if (s.repeats == 0) return;
-    const std::string count = s.lastText + " (" + std::to_string(s.repeats) + " more times)";
-    s.repeats = 0;
-    printLine(s, count, s.lastLevel, s.lastLevel >= s.logLevel, s.lastLevel == Logger::ERROR && s.errorPrinter);
-}
-
 std::string header(int32_t level) {
     std::string text = "[";
     text += Logger::getThread();
@@ -84,6 +74,32 @@ std::string header(int32_t level) {
     text += Logger::getLevelName(level);
     text += ": ";
     return text;
+}
+
+// One message line to the log stream and, for ERROR, to the error printer.
+void printLine(State& s, std::string_view text, int32_t level, bool printed, bool toPrinter) {
+    if (printed) {
+        bool colour = colouredOutput(s);
+        std::string line;
+        line.reserve(text.size() + 64);
+        if (colour) line += colourOf(level);
+        line += header(level);
+        line += text;
+        line += '\n';
+        if (colour) line += ANSICodes::NORMAL;
+        s.out->print(line);
+    }
+    if (toPrinter) s.errorPrinter->println(text);
+}
+
+// Writes the count of the repeats of the last line not yet told, before anything else is written.
+void flushRepeats(State& s) {
+    if (s.repeats == 0) return;
+    const std::string count =
+        s.lastText + " (" + std::to_string(s.repeats) + (s.repeats == 1 ? " more time)" : " more times)");
+    s.repeats = 0;
+    printLine(s, count, s.lastLevel, s.lastLevel >= s.logLevel,
+              s.lastLevel == Logger::ERROR && s.errorPrinter != nullptr);
 }
 
 }  // namespace
@@ -105,25 +121,6 @@ std::string Logger::escapeControls(std::string_view text) {
     }
     return out;
 }
-
-namespace {
-
-void printLine(State& s, std::string_view text, int32_t level, bool printed, bool toPrinter) {
-    if (printed) {
-        bool colour = colouredOutput(s);
-        std::string line;
-        line.reserve(text.size() + 64);
-        if (colour) line += colourOf(level);
-        line += header(level);
-        line += text;
-        line += '\n';
-        if (colour) line += ANSICodes::NORMAL;
-        s.out->print(line);
-    }
-    if (toPrinter) s.errorPrinter->println(text);
-}
-
-}  // namespace
 
 void Logger::println(std::string_view message, int32_t level) {
     State& s = state();

@@ -120,7 +120,7 @@ TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
     for (int64_t i = 0; i < shown + 5; ++i) Logger::println("unknown event: -32684");
     Logger::println("unknown event: -32684", Logger::WARNING);
     Logger::println("other");
-    for (int64_t i = 0; i < shown + 2; ++i) Logger::println("boom", Logger::ERROR);
+    for (int64_t i = 0; i <= shown; ++i) Logger::println("boom", Logger::ERROR);
     Logger::println(7);
     for (int64_t i = 0; i <= shown; ++i) Logger::println("tick");
     testsupport::fakeNow += Logger::REPEAT_WINDOW_MS - 1;
@@ -133,14 +133,14 @@ TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
                                "INFO: unknown event: -32684 (5 more times)\n"
                                "WARNING: unknown event: -32684\n"
                                "INFO: other\n" +
-                               times(shown, "ERROR: boom\n") + "ERROR: boom (2 more times)\n7\n" +
+                               times(shown, "ERROR: boom\n") + "ERROR: boom (1 more time)\n7\n" +
                                times(shown, "INFO: tick\n") +
                                "INFO: tick (2 more times)\n"
                                "INFO: tick\n"
                                "ERROR: \n" +
                                zun::tools::Exception::stackTraceOf(std::runtime_error("trace")));
-    EXPECT_EQ(printer.text, times(shown, "boom\n") + "boom (2 more times)\nstd::runtime_error: trace\n");
-    EXPECT_EQ(watchedHere, 3 * shown + 12) << "the watcher sees every message";
+    EXPECT_EQ(printer.text, times(shown, "boom\n") + "boom (1 more time)\nstd::runtime_error: trace\n");
+    EXPECT_EQ(watchedHere, 3 * shown + 11) << "the watcher sees every message";
 }
 
 std::vector<std::string> watched;
