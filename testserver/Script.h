@@ -27,6 +27,10 @@ public:
 //                        pause of MS milliseconds, then the rest
 //   trickle MS           send the next send or raw one byte at a time, MS
 //                        milliseconds apart (until the client leaves)
+//   flood BYTES PAUSE MS send the next send or raw over and over for MS
+//                        milliseconds (or until the client leaves): blocks of
+//                        as many whole copies as fit BYTES (at least one), a
+//                        pause of PAUSE milliseconds after each
 //   reset                end the connection with a reset
 //   close                end the connection in order
 //   serve                keep recording requests until the client leaves
@@ -41,13 +45,14 @@ public:
 // it comes, as a game server does, unless the script takes it itself (an
 // expect, on or once step for it): then only once the script reaches serve.
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, RESET, CLOSE, SERVE, DIGEST, REPLY };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, FLOOD, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
     std::string bytes;  // SEND, REPLY: the message bytes
     bool once = false;  // REPLY: only the first matching request is answered
     std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
-    int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
-    int64_t pause = 0;  // SPLIT: milliseconds between the parts; TRICKLE: between the bytes
+    int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part; FLOOD: bytes of a block
+    int64_t pause = 0;  // SPLIT: milliseconds between the parts; TRICKLE: between the bytes; FLOOD: between blocks
+    int64_t duration = 0; // FLOOD: milliseconds the flood lasts
     int line = 0;
 };
 

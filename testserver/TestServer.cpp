@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -177,8 +178,21 @@ void TestServer::readRequests(Session& session) {
     changed.notify_all();
 }
 
+void TestServer::floodWith(Session& session, const Step& flood, const std::string& message) {
+    if (message.empty()) return;
+    std::string block;
+    do block += message;
+    while (block.size() + message.size() <= static_cast<size_t>(std::max<int64_t>(flood.number, 0)));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(flood.duration);
+    while (!session.gone && std::chrono::steady_clock::now() < end) {
+        sendAll(session, block);
+        if (flood.pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(flood.pause));
+    }
+}
+
 bool TestServer::play(Session& session) {
     int64_t splitAt = -1, splitPause = 0, tricklePause = -1;
+    const Step* flood = nullptr;
     // Reply steps before the first step that waits are in force before the
     // first request is read (serveOne): a client that asks at once is answered.
     bool waited = false;
@@ -188,7 +202,9 @@ bool TestServer::play(Session& session) {
             case Step::SEND:
                 // A message sent in parts holds the send lock throughout, so that
                 // no answer to a request lands inside it.
-                if (tricklePause >= 0) {
+                if (flood != nullptr) {
+                    floodWith(session, *flood, step.bytes);
+                } else if (tricklePause >= 0) {
                     std::lock_guard whole(session.sendMutex);
                     for (size_t i = 0; i < step.bytes.size() && !session.gone; ++i) {
                         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(tricklePause));
@@ -203,6 +219,10 @@ bool TestServer::play(Session& session) {
                     sendAll(session, step.bytes);
                 }
                 splitAt = tricklePause = -1;
+                flood = nullptr;
+                break;
+            case Step::FLOOD:
+                flood = &step;
                 break;
             case Step::SPLIT:
                 splitAt = step.number;

@@ -49,6 +49,8 @@ private:
     void sendAll(Session& session, const std::string& bytes);
     // The same with the session's send lock held by the caller.
     void sendLocked(Session& session, const std::string& bytes);
+    // Sends the message over and over as the flood step says.
+    void floodWith(Session& session, const Step& flood, const std::string& message);
     bool play(Session& session);
 
     std::vector<Step> script;

@@ -21,6 +21,7 @@
 
 #include "Script.h"
 #include "TestServer.h"
+#include "network/client/MemoryChannel.h"
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/RecordingEventListener.h"
@@ -297,6 +298,35 @@ TEST(NetworkClientTest, OnceStepsAnswerTheFirstMatchingRequestOnly) {
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"addQuest(1,false)", "updateQuest(1,true)",
                                                         "updateQuest(1,true)"}));
     EXPECT_EQ(net.server.getError(), "");
+}
+
+// A server that keeps sending cannot hold the frame: a poll delivers for its
+// budget and leaves the rest, and the polls after it deliver the rest in order.
+TEST(NetworkClientTest, APollDeliversForItsBudgetAndLeavesTheRestForTheNext) {
+    testsupport::LogCapture log;
+    constexpr int MESSAGES = 200;
+    std::string bytes;
+    for (int i = 0; i < MESSAGES; ++i) bytes += {'\x80', '\x33', 0, 0, static_cast<char>(i >> 8), static_cast<char>(i)};
+    NetworkClient client(std::make_unique<zun::network::client::MemoryChannel>(bytes));
+    // Each event costs a millisecond: all of them, 200 ms, would hold a frame far past the budget.
+    struct Slow : RecordingEventListener {
+        void setMana(int32_t value) override {
+            RecordingEventListener::setMana(value);
+            std::this_thread::sleep_for(1ms);
+        }
+    } listener;
+    client.addEventListener(&listener);
+    client.processEvent();
+    EXPECT_GE(listener.calls.size(), 1u);
+    EXPECT_LT(listener.calls.size(), static_cast<size_t>(MESSAGES / 2));
+    for (int poll = 0; poll < MESSAGES && listener.calls.size() < MESSAGES; ++poll) {
+        const size_t before = listener.calls.size();
+        client.processEvent();
+        ASSERT_GT(listener.calls.size(), before) << "every poll delivers one message at least";
+    }
+    ASSERT_EQ(listener.calls.size(), static_cast<size_t>(MESSAGES));
+    for (int i = 0; i < MESSAGES; ++i) EXPECT_EQ(listener.calls[i], "setMana(" + std::to_string(i) + ")");
+    EXPECT_FALSE(client.isConnectionBroken());
 }
 
 // The reader-thread mode: messages reach the listeners from the thread, and
