@@ -13,6 +13,7 @@
 #include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
 #include "kestavel/EntryCells.h"
+#include "kestavel/Occluders.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/Convert.h"
 #include "tools/parser/BlockListener.h"
@@ -489,6 +490,8 @@ public:
     // places it visits this frame.
     EntryCells entryCells;
     std::vector<int32_t> drawPlaces;
+    // The queue's entries that can hide a character, gathered for the frame's 3D items.
+    Occluders occluders;
     // Records the place's rectangle in entryCells (after the marking of the frame).
     void recordDrawPlace(int32_t place);
     // The marking pass visited the whole queue, and the count of screen state

@@ -606,6 +606,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
             drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
         }
     }
+    if (characters3DQueueSize > 0) occluders.gather(modelQueue.data(), modelQueueSize, trigger);
     for (int32_t i = characters3DQueueSize; i-- > 0;)
         drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth, trigger);
     for (int32_t i = 0; i < shadowQueueSize; ++i)
