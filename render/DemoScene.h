@@ -44,6 +44,7 @@ public:
     zun::kestavel::ScreenBuffer& getScreen() const { return *screen; }
     zun::kestavel::Kestavel& getEngine() const { return *engine; }
     const std::vector<std::shared_ptr<zun::kestavel::Character>>& getFigures() const { return figures; }
+    const std::vector<std::shared_ptr<zun::kestavel::Item>>& getStanding() const { return standing; }
     int64_t getTime() const { return time; }
 
     // Advances the clock one step and paints the engine view into the screen buffer.
