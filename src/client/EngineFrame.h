@@ -21,6 +21,7 @@ class KWTimer;
 }  // namespace zun::gui
 namespace zun::kestavel {
 class GameLoop;
+class Kestavel;
 class Item;
 }  // namespace zun::kestavel
 namespace zun::network::client {
@@ -239,6 +240,20 @@ private:
     static void keepForLife(std::initializer_list<std::shared_ptr<void>> objects);
     // Places the engine view and the local player for the game.
     void initEngine(const std::string& user, int64_t playerId);
+    // The steps of startGame after initEngine, in this order; the order of the
+    // adds is the order in which the children are painted.
+    void setToolTipLabel();
+    // Bags, chat, radar and the inventory button.
+    void addBagsChatAndRadar(zun::kestavel::Kestavel& engine, zun::gui::KWContainer& root);
+    // The windows over the map: spells, quests, stats, equipment, hit points,
+    // containers, information, trade, shop, dialogue, use and status.
+    void addWindows(zun::kestavel::Kestavel& engine);
+    // The root's key listener (this) and the listener that ends a stray drag.
+    void listenOnRoot(zun::gui::KWContainer& root);
+    // The chat list and window buttons at their places, with their keys and tips.
+    void addWindowButtons(zun::kestavel::Kestavel& engine);
+    // The ammo and spell reload bars and the karma bar.
+    void addBars(zun::kestavel::Kestavel& engine);
 
     std::optional<std::string> ip;
     std::optional<std::string> username;

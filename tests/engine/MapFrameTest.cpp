@@ -145,6 +145,30 @@ protected:
     std::unique_ptr<DemoScene> scene;
 };
 
+// A crowd standing around the player, redrawn whole: each character shines
+// through exactly when the scenery of the frame's queue hides it, as the
+// occlusion test run on its own answers, and some of them do.
+TEST_F(MapFrameTest, CharactersOfACrowdShineThroughWhereTheSceneryHidesThem) {
+    start(0);
+    scene->addStandingCharacters(169);
+    scene->setStep(1000);
+    for (int i = 0; i < 3; ++i) scene->frame();
+    scene->setStep(0);
+    scene->forceFullRedraw();
+    scene->frame();
+    ASSERT_FALSE(Map::isPlayerOccluded) << "the x-ray view would draw the crowd another way";
+    int32_t shining = 0;
+    for (const auto& item : scene->getStanding()) {
+        auto* character = dynamic_cast<zun::kestavel::Character*>(item.get());
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(character->isOccluded(), scene->getMap().isOccluded(*character, nullptr))
+            << item->getXIndex() << "/" << item->getZIndex();
+        shining += character->isOccluded();
+    }
+    EXPECT_GT(shining, 0);
+    EXPECT_LT(shining, 169);
+}
+
 TEST_F(MapFrameTest, AStillFrameRedrawsNoCellYetShowsTheLitImage) {
     start(4);
     const uint64_t before = scene->checksum();
