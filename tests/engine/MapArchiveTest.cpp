@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <bit>
 #include <cstdint>
 #include <sstream>
@@ -355,16 +353,6 @@ TEST_F(MapArchiveTest, TheCacheEvictsByDistanceAroundAMovingPlayer) {
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
 }
 
-// Bytes this process has read through system calls so far (rchar of /proc/self/io).
-int64_t bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
-
 // The table holds what the file gives up to the last cell with a record; the
 // file is read no further than the map's cells; a short file is logged by name.
 TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCells) {
@@ -377,10 +365,10 @@ TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCell
     Bytes toc;
     for (int cell = 0; cell < 8; ++cell) toc.i32(cell == 5 ? 40 : -1).i32(cell == 5 ? 7 : 0);
     const std::string tocPath = dir.write("long.toc", toc.data + std::string(4 << 20, '\x7F'));
-    const int64_t before = bytesReadSoFar();
+    const int64_t before = testsupport::bytesReadSoFar();
     testsupport::LogCapture quiet;
     MapArchive archive(dir.path() + "/none.map", tocPath, 100, 50, 7);
-    const int64_t read = bytesReadSoFar() - before;
+    const int64_t read = testsupport::bytesReadSoFar() - before;
     EXPECT_FALSE(quiet.contains("ERROR")) << quiet.lines();
     ASSERT_GE(before, 0);
     EXPECT_LT(read, 1 << 20);

@@ -13,6 +13,7 @@
 #include "image/Bitmap.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/SDLSupport.h"
 
 using quilmar::sdl::SDLWrapper;
@@ -372,6 +373,59 @@ TEST_F(RLEImageTest, ImagesLargerThanTheCapAreRefused) {
                       std::string::npos)
                 << c.what << "\n" << log.lines();
         }
+        Bitmap::nativeUnloadRLEImage(image);
+    }
+}
+
+// Rows follow each other and take at most two words a pixel (one byte a pixel
+// of a shadow row), so the header bounds the file: a longer one is refused
+// before it is read.
+TEST_F(RLEImageTest, FilesLongerThanTheirPictureCanFillAreRefusedUnread) {
+    // 3 x 2, every pixel a run of one: the most data a row can hold.
+    std::vector<uint32_t> runs;
+    for (int i = 0; i < 6; ++i) runs.insert(runs.end(), {0, 1});
+    const std::string fullest = rleFile(3, 2, 0, {0, 6}, runs);
+    const std::string fullestShadow = shadowFile(3, 2, {0, 3}, {1, -1, 1, -1, 1, -1});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool shadow;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"two words a pixel and three spare bytes", fullest + "abc", false, true},
+        {"a byte more", fullest + "abcd", false, false},
+        {"shadow, one byte a pixel", fullestShadow, true, true},
+        {"shadow, a byte more", fullestShadow + "a", true, false},
+        {"no pixels, no data", rleFile(0, 2, 0, {0, 0}, {}) + "abc", false, true},
+        {"no pixels, a word", rleFile(0, 2, 0, {0, 0}, {7}), false, false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        std::string path = dir.write("long", c.bytes);
+        RLEImage* image = c.shadow ? Bitmap::nativeLoadShadowRLE(path) : Bitmap::nativeLoadRLE(path);
+        EXPECT_EQ(image != nullptr, c.loads) << c.what << "\n" << log.lines();
+        if (!c.loads) {
+            EXPECT_NE(log.lines().find("ERROR: zun::kestavel::Model::nativeLoadRLE() failed: File too large '" + path +
+                                       "'"),
+                      std::string::npos)
+                << c.what << "\n" << log.lines();
+        }
+        Bitmap::nativeUnloadRLEImage(image);
+    }
+
+    // A 1 x 1 picture followed by 256 MiB (a sparse file): refused after its header.
+    for (bool shadow : {false, true}) {
+        const std::string path = dir.write("padded", shadow ? shadowFile(1, 1, {0}, {1}) : rleFile(1, 1, 0, {0}, {0xFF112233}));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) + (256u << 20));
+        LogCapture log;
+        const int64_t before = testsupport::bytesReadSoFar();
+        RLEImage* image = shadow ? Bitmap::nativeLoadShadowRLE(path) : Bitmap::nativeLoadRLE(path);
+        const int64_t read = testsupport::bytesReadSoFar() - before;
+        EXPECT_EQ(image, nullptr) << shadow;
+        ASSERT_GE(before, 0);
+        EXPECT_LT(read, 1 << 20) << shadow;
+        EXPECT_NE(log.lines().find("File too large '" + path + "'"), std::string::npos) << log.lines();
         Bitmap::nativeUnloadRLEImage(image);
     }
 }
