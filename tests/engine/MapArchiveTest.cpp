@@ -20,6 +20,7 @@
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/ProcessUsage.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
 #include "tools/io/BigEndianCursor.h"

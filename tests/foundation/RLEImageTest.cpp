@@ -13,7 +13,7 @@
 #include "image/Bitmap.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
-#include "support/Files.h"
+#include "support/ProcessUsage.h"
 #include "support/SDLSupport.h"
 
 using quilmar::sdl::SDLWrapper;

@@ -13,15 +13,6 @@ std::string readFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-int64_t bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
-
 void limitFileSize(unsigned long bytes) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{bytes, bytes};

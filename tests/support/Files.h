@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -13,10 +12,6 @@ void limitFileSize(unsigned long bytes);
 
 // The bytes of a file; empty when it cannot be read.
 std::string readFile(const std::filesystem::path& path);
-
-// Bytes this process has read through system calls so far (rchar of
-// /proc/self/io); -1 when it cannot be told.
-int64_t bytesReadSoFar();
 
 // Makes path the working folder for the life of the object, then returns to
 // the one before.
