@@ -69,8 +69,15 @@ uint32_t walkWords(const std::vector<uint32_t>& stream, size_t start, int32_t x,
     return word != 0 ? word : value;
 }
 
-// Largest run-length file read; real frames are far smaller.
-constexpr uintmax_t MAX_RLE_FILE = 1u << 30;
+// The largest file a w x h picture can fill: its header and row table, then
+// rows that follow each other, each at most two words a pixel (every pixel a
+// run of one) and the spare bytes of an unfinished last word; a shadow row at
+// most one byte a pixel (runs of at least one). Nothing past that belongs to
+// a row.
+uint64_t largestRLEFile(uint32_t w, uint32_t h, bool isShadow) {
+    const uint64_t pixels = uint64_t{w} * h;
+    return isShadow ? 4 + 4 * uint64_t{h} + pixels : 5 + 4 * uint64_t{h} + 8 * pixels + 3;
+}
 
 RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
     std::error_code error;
@@ -85,23 +92,29 @@ RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
                                path.c_str());
         return nullptr;
     }
-    if (size > MAX_RLE_FILE) {
+    // The sides come first: rows may share an offset, so a small file can
+    // claim a picture of gigabytes once unpacked, and they are capped as for
+    // picture files. Then the file is read no further than its picture can fill.
+    uint8_t head[4] = {};
+    const size_t headRead = std::fread(head, 1, sizeof head, file);
+    const uint32_t w = uint32_t{head[0]} << 8 | head[1];
+    const uint32_t h = uint32_t{head[2]} << 8 | head[3];
+    const char* refusal = nullptr;
+    if (headRead == sizeof head && (w > quilmar::sdl::ImageHeader::MAX_SIDE || h > quilmar::sdl::ImageHeader::MAX_SIDE))
+        refusal = "Image too large";
+    else if (headRead == sizeof head && size > largestRLEFile(w, h, isShadow))
+        refusal = "File too large";
+    if (refusal != nullptr) {
         std::fclose(file);
-        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: File too large '%s'",
+        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: %s '%s'", refusal,
                                path.c_str());
         return nullptr;
     }
     std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    size_t read = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
+    size_t read = std::min(headRead, bytes.size());
+    if (read > 0) std::memcpy(bytes.data(), head, read);
+    if (read < bytes.size()) read += std::fread(bytes.data() + read, 1, bytes.size() - read, file);
     std::fclose(file);
-    // Rows may share an offset, so a small file can claim a picture of
-    // gigabytes once unpacked: sides are capped as for picture files.
-    if (read >= 4 && ((uint32_t{bytes[0]} << 8 | bytes[1]) > quilmar::sdl::ImageHeader::MAX_SIDE ||
-                      (uint32_t{bytes[2]} << 8 | bytes[3]) > quilmar::sdl::ImageHeader::MAX_SIDE)) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Image too large '%s'",
-                               path.c_str());
-        return nullptr;
-    }
     std::unique_ptr<RLEImage> image = RLEImage::fromFileBytes(bytes.data(), read, isShadow);
     if (!image) {
         SDLWrapperExt::println(Logger::ERROR, "zun::kestavel::Model::nativeLoadRLE() failed: Corrupt file '%s'",

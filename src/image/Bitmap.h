@@ -172,8 +172,9 @@ public:
     // The editor's tile outline: an indexed bitmap named "grid".
     static std::shared_ptr<Bitmap> getGrid(int32_t ux, int32_t uy, int32_t vx, int32_t vy);
     // Reads an RLE image file (UTF-8 path); null after an ERROR line when the
-    // file cannot be read, is corrupt, or is wider or higher than
-    // ImageHeader::MAX_SIDE.
+    // file cannot be read, is corrupt, is wider or higher than
+    // ImageHeader::MAX_SIDE, or is longer than its picture can fill (two
+    // words a pixel), which is refused before it is read.
     static RLEImage* nativeLoadRLE(const std::string& s);
     // Reads a shadow RLE file likewise.
     static RLEImage* nativeLoadShadowRLE(const std::string& s);

@@ -217,9 +217,15 @@ std::shared_ptr<MapArchiveEntry> MapArchive::loadEntry(int16_t x, int16_t z, int
                 ::close(fd);
                 throw IOException("cannot read '" + name + "': " + std::strerror(code));
             }
-            const int64_t end = recordEnd(offset, info.st_size);
-            if (offset < end) {
-                bytes.resize(static_cast<size_t>(end - offset));
+            const int64_t recordBytes = recordEnd(offset, info.st_size) - offset;
+            if (recordBytes > MAX_CELL_RECORD)
+                Logger::println("MapArchive '" + name + "': the record of cell " + std::to_string(index) +
+                                    " at offset " + std::to_string(offset) + " runs " + std::to_string(recordBytes) +
+                                    " bytes, more than the " + std::to_string(MAX_CELL_RECORD) +
+                                    " a cell can hold; it is read no further",
+                                Logger::ERROR);
+            if (recordBytes > 0) {
+                bytes.resize(static_cast<size_t>(std::min(recordBytes, MAX_CELL_RECORD)));
                 size_t done = 0;
                 while (done < bytes.size()) {
                     ssize_t n = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));

@@ -63,6 +63,13 @@ public:
         bool clamped() const { return asked > MAX_CELL_PARTICLES; }
     };
 
+    // The most bytes read for one cell record, 16 MiB: room for the 32,767
+    // model entries its count allows at 512 bytes each (a cell of the sample
+    // world takes 53 KB). A record has no length of its own and runs to the
+    // next record or the file's end, so whatever follows the last record
+    // would otherwise be read with it.
+    static constexpr int64_t MAX_CELL_RECORD = int64_t{16} << 20;
+
     // The decoded content of one cell record.
     struct CellRecord {
         std::vector<ModelEntryList::Entry> models;
@@ -86,7 +93,9 @@ public:
     // The column of tile (x, z); null for a tile off the map.
     std::shared_ptr<quilmar::core::TileStack> getFloors(int16_t x, int16_t z);
     // Loads the cell (see the class comment); a record that cannot be decoded
-    // is logged and gives an empty cell, a file that cannot be read ends the process with -1.
+    // is logged and gives an empty cell, a file that cannot be read ends the
+    // process with -1. A record is read no further than MAX_CELL_RECORD bytes;
+    // one that runs further is logged with the file's name.
     std::shared_ptr<MapArchiveEntry> loadEntry(int16_t x, int16_t z, int32_t index);
 
     // Decodes one cell record of the given bytes: version, model entries,

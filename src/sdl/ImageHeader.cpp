@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace quilmar::sdl {
 
@@ -19,10 +21,137 @@ uint32_t be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]
 uint32_t be32(const uint8_t* p) { return be16(p) << 16 | be16(p + 2); }
 uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]; }
 
-bool readByte(SDL_RWops* src, uint8_t& out) { return SDL_RWread(src, &out, 1, 1) == 1; }
-
 // SOF0 to SOF15 without DHT (C4), JPG (C8) and DAC (CC).
 bool isFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+bool isRestartMarker(uint8_t m) { return m >= 0xD0 && m <= 0xD7; }
+constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOS = 0xDA;
+
+// The bytes of a stream one at a time, read through a buffer of its own.
+class StreamBytes {
+public:
+    explicit StreamBytes(SDL_RWops* src) : src(src) {}
+    bool next(uint8_t& c) {
+        if (at == filled) {
+            const int n = SDL_RWread(src, buffer, 1, sizeof buffer);
+            if (n <= 0) return false;
+            filled = static_cast<size_t>(n);
+            at = 0;
+        }
+        c = buffer[at++];
+        return true;
+    }
+    bool read(uint8_t* out, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            if (!next(out[i])) return false;
+        return true;
+    }
+
+private:
+    SDL_RWops* src;
+    uint8_t buffer[4096];
+    size_t at = 0;
+    size_t filled = 0;
+};
+
+// The next marker of a JPEG stream as a decoder finds it: bytes before a 0xFF
+// and fill bytes are skipped. False at the stream's end.
+bool nextMarker(StreamBytes& in, uint8_t& marker) {
+    uint8_t c = 0;
+    do {
+        if (!in.next(c)) return false;
+    } while (c != 0xFF);
+    do {
+        if (!in.next(c)) return false;
+    } while (c == 0xFF);
+    marker = c;
+    return true;
+}
+
+// A JPEG frame header: its kind and size and the sampling of its components.
+struct JpegFrame {
+    struct Component {
+        uint8_t id, h, v;
+    };
+    uint8_t marker = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<Component> components;
+};
+
+// Walks a JPEG stream from just past its SOI up to its frame header and reads
+// it: every marker but the fill bytes, 0xFF 0x00, RSTn and TEM carries a
+// length that covers its segment. withComponents: the component table is
+// read as well. Empty, or why no frame was found.
+std::string findJpegFrame(StreamBytes& in, JpegFrame& frame, bool withComponents) {
+    for (int count = 0; count < MAX_JPEG_MARKERS; ++count) {
+        uint8_t c = 0;
+        if (!nextMarker(in, c)) break;
+        if (c == 0x00 || c == 0x01 || isRestartMarker(c)) continue;
+        if (c == SOI || c == EOI || c == SOS) break;  // scan data before any frame
+        uint8_t segment[8];
+        if (isFrameMarker(c)) {
+            // Length, precision, height, width, then the component count and table.
+            if (!in.read(segment, withComponents ? 8 : 7)) break;
+            frame.marker = c;
+            frame.height = be16(segment + 3);
+            frame.width = be16(segment + 5);
+            if (!withComponents) return "";
+            for (uint32_t i = 0; i < segment[7]; ++i) {
+                uint8_t component[3];
+                if (!in.read(component, 3)) return "JPEG file cut short";
+                frame.components.push_back({component[0], static_cast<uint8_t>(component[1] >> 4),
+                                            static_cast<uint8_t>(component[1] & 15)});
+            }
+            const uint32_t length = be16(segment);
+            for (uint32_t rest = 8 + 3 * uint32_t{segment[7]}; rest < length; ++rest)
+                if (!in.next(c)) return "JPEG file cut short";
+            return "";
+        }
+        if (!in.read(segment, 2)) break;
+        const uint32_t length = be16(segment);
+        if (length < 2) break;
+        for (uint32_t rest = 2; rest < length; ++rest)
+            if (!in.next(c)) return "JPEG file without frame header";
+    }
+    return "JPEG file without frame header";
+}
+
+// The least number of bytes the coded data of a scan can take: each block a
+// Huffman code of at least one bit for the DC difference of a sequential
+// scan and one for the end of its AC coefficients, one bit for a DC scan of a
+// progressive frame. AC scans of a progressive frame can cover a band of
+// blocks with one code, and arithmetic coding has no least length: 0 for them.
+// scan: the scan header's segment after its length.
+uint64_t leastScanBytes(const JpegFrame& frame, const uint8_t* scan, size_t size) {
+    const bool sequential = frame.marker == 0xC0 || frame.marker == 0xC1;
+    const bool progressive = frame.marker == 0xC2;
+    if ((!sequential && !progressive) || size < 1 || size < 1 + 2 * size_t{scan[0]} + 3) return 0;
+    const size_t count = scan[0];
+    const uint8_t spectralStart = scan[1 + 2 * count];
+    const uint64_t bitsPerBlock = sequential ? 2 : spectralStart == 0 ? 1 : 0;
+    uint32_t hMax = 1, vMax = 1;
+    for (const JpegFrame::Component& c : frame.components) {
+        if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) return 0;
+        hMax = std::max<uint32_t>(hMax, c.h);
+        vMax = std::max<uint32_t>(vMax, c.v);
+    }
+    auto blocksAlong = [](uint64_t samples) { return (samples + 7) / 8; };
+    uint64_t blocks = 0;
+    for (size_t i = 0; i < count; ++i) {
+        auto c = std::find_if(frame.components.begin(), frame.components.end(),
+                              [id = scan[1 + 2 * i]](const JpegFrame::Component& k) { return k.id == id; });
+        if (c == frame.components.end()) return 0;
+        if (count == 1) {
+            // One component alone: its own blocks, not whole MCUs.
+            blocks = blocksAlong((uint64_t{frame.width} * c->h + hMax - 1) / hMax) *
+                     blocksAlong((uint64_t{frame.height} * c->v + vMax - 1) / vMax);
+        } else {
+            blocks += uint64_t{c->h} * c->v;
+        }
+    }
+    if (count > 1) blocks *= blocksAlong((frame.width + hMax - 1) / hMax) * blocksAlong((frame.height + vMax - 1) / vMax);
+    return blocks * bitsPerBlock / 8;
+}
 
 }  // namespace
 
@@ -75,6 +204,10 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
         header.checkTgaLength(src, start, b);
         SDL_RWseek(src, start, RW_SEEK_SET);
     }
+    if (header.error.empty() && header.format == Format::JPEG) {
+        header.checkJpegScans(src, start);
+        SDL_RWseek(src, start, RW_SEEK_SET);
+    }
     return header;
 }
 
@@ -112,38 +245,60 @@ void ImageHeader::checkPngChunks(SDL_RWops* src, int start) {
 }
 
 void ImageHeader::readJpegFrame(SDL_RWops* src) {
-    // The marker walk of a JPEG decoder up to the frame header: bytes before
-    // a 0xFF and fill bytes are skipped, 0xFF 0x00 is no marker, and every
-    // marker but RSTn and TEM carries a length that covers its segment.
+    StreamBytes in(src);
+    JpegFrame frame;
+    error = findJpegFrame(in, frame, false);
+    width = frame.width;
+    height = frame.height;
+}
+
+void ImageHeader::checkJpegScans(SDL_RWops* src, int start) {
+    if (SDL_RWseek(src, start + 2, RW_SEEK_SET) < 0) {
+        error = "unreadable JPEG file";
+        return;
+    }
+    StreamBytes in(src);
+    JpegFrame frame;
+    error = findJpegFrame(in, frame, true);
+    if (!error.empty()) return;
+    std::vector<uint8_t> segment;
+    uint8_t marker = 0;
+    bool pending = false;  // the marker that ended a scan's data is already read
     for (int count = 0; count < MAX_JPEG_MARKERS; ++count) {
+        if (!pending && !nextMarker(in, marker)) break;
+        pending = false;
+        if (marker == EOI) return;
+        if (marker == 0x00 || marker == 0x01 || marker == SOI || isRestartMarker(marker)) continue;
+        uint8_t length[2];
+        if (!in.read(length, 2)) break;
+        if (be16(length) < 2) return;  // not a segment: the decoder refuses it
+        segment.resize(be16(length) - 2);
+        if (!in.read(segment.data(), segment.size())) break;
+        if (marker != SOS) continue;
+        // The coded data runs to the next marker but a restart marker; 0xFF 0x00 is one byte of it.
+        uint64_t bytes = 0;
         uint8_t c = 0;
-        do {
-            if (!readByte(src, c)) {
-                error = "JPEG file without frame header";
-                return;
+        while (!pending && in.next(c)) {
+            if (c != 0xFF) {
+                ++bytes;
+                continue;
             }
-        } while (c != 0xFF);
-        do {
-            if (!readByte(src, c)) {
-                error = "JPEG file without frame header";
-                return;
+            while (c == 0xFF && in.next(c)) {
             }
-        } while (c == 0xFF);
-        if (c == 0x00 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue;
-        if (c == 0xD8 || c == 0xD9 || c == 0xDA) break;  // SOI, EOI or scan data before any frame
-        uint8_t segment[7];
-        if (isFrameMarker(c)) {
-            // Length, precision, height, width.
-            if (SDL_RWread(src, segment, 1, 7) != 7) break;
-            height = be16(segment + 3);
-            width = be16(segment + 5);
+            if (c == 0x00) {
+                ++bytes;
+            } else if (c != 0xFF && !isRestartMarker(c)) {
+                marker = c;
+                pending = true;
+            }
+        }
+        if (!pending) break;
+        if (bytes < leastScanBytes(frame, segment.data(), segment.size())) {
+            error = "JPEG scan data ends before its blocks do";
             return;
         }
-        if (SDL_RWread(src, segment, 1, 2) != 2) break;
-        uint32_t length = be16(segment);
-        if (length < 2 || SDL_RWseek(src, static_cast<int>(length) - 2, RW_SEEK_CUR) < 0) break;
     }
-    error = "JPEG file without frame header";
+    error = "JPEG file cut short";
 }
 
 }  // namespace quilmar::sdl

@@ -14,7 +14,9 @@ namespace quilmar::sdl {
 // login background) and TGA; every other format is refused. PNG and JPEG are
 // known by their signatures; TGA has none and is taken by the file name's
 // ".tga" ending, as SDL_image does. A PNG file must also hold every chunk
-// up to IEND whole.
+// up to IEND whole, and a JPEG file must reach its EOI with every scan's data
+// at least as long as its blocks take (the decoder would fill the rest with
+// zeros, so a few hundred bytes could claim a picture at the size cap).
 class ImageHeader {
 public:
     enum class Format { NONE, PNG, JPEG, TGA };
@@ -52,6 +54,10 @@ private:
     void checkTgaLength(SDL_RWops* src, int start, const uint8_t* b);
     // The frame size from the markers of a JPEG stream, src just past its SOI.
     void readJpegFrame(SDL_RWops* src);
+    // Refuses a JPEG stream starting at start that ends before its EOI or
+    // whose scan has less coded data than the least its blocks take: at least
+    // a bit a block for a DC scan, two for a sequential one.
+    void checkJpegScans(SDL_RWops* src, int start);
 };
 
 }  // namespace quilmar::sdl

@@ -100,6 +100,19 @@ TEST(TileViewTest, ParallelStepsGiveAnInfiniteDeterminant) {
     EXPECT_TRUE(std::isinf(flat.getScreenDet()));
 }
 
+// A map file's view may give steps that saturate at the 32-bit limits; the
+// lengths and the determinant are still those of the saturated steps.
+TEST(TileViewTest, SaturatedStepsGiveFiniteLengths) {
+    TileView tv(Matrix(5.5f, -0.25f, 0.5f, 0, -1, 0, 0.5f, 0.25f, 0.5f, 0, 0, 0), -1.1e22f, 1.0f);
+    EXPECT_EQ(tv.getUx(), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(tv.getUy(), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(tv.getVx(), std::numeric_limits<int32_t>::min());
+    const double side = 2147483648.0 * std::sqrt(2.0);
+    EXPECT_FLOAT_EQ(tv.getNormU(), static_cast<float>(side));
+    EXPECT_TRUE(std::isfinite(tv.getNormV()) && tv.getNormV() > 0) << tv.getNormV();
+    EXPECT_TRUE(std::isfinite(tv.getScreenDet())) << tv.getScreenDet();
+}
+
 TEST(TileViewTest, MapCoordsKeepTheirArgumentOrders) {
     using quilmar::core::util::MapCoords4D;
     MapCoords4D c(3, 10, 250, 20);

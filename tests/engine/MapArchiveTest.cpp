@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <bit>
+#include <filesystem>
+#include <fstream>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -20,6 +20,7 @@
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "support/ProcessUsage.h"
 #include "support/SDLSupport.h"
 #include "tools/INIParser.h"
 #include "tools/io/BigEndianCursor.h"
@@ -355,16 +356,6 @@ TEST_F(MapArchiveTest, TheCacheEvictsByDistanceAroundAMovingPlayer) {
     EXPECT_EQ(archive.getEntry(0, 0)->getModels().size(), 1024);
 }
 
-// Bytes this process has read through system calls so far (rchar of /proc/self/io).
-int64_t bytesReadSoFar() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:") return value;
-    return -1;
-}
-
 // The table holds what the file gives up to the last cell with a record; the
 // file is read no further than the map's cells; a short file is logged by name.
 TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCells) {
@@ -377,10 +368,10 @@ TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCell
     Bytes toc;
     for (int cell = 0; cell < 8; ++cell) toc.i32(cell == 5 ? 40 : -1).i32(cell == 5 ? 7 : 0);
     const std::string tocPath = dir.write("long.toc", toc.data + std::string(4 << 20, '\x7F'));
-    const int64_t before = bytesReadSoFar();
+    const int64_t before = testsupport::bytesReadSoFar();
     testsupport::LogCapture quiet;
     MapArchive archive(dir.path() + "/none.map", tocPath, 100, 50, 7);
-    const int64_t read = bytesReadSoFar() - before;
+    const int64_t read = testsupport::bytesReadSoFar() - before;
     EXPECT_FALSE(quiet.contains("ERROR")) << quiet.lines();
     ASSERT_GE(before, 0);
     EXPECT_LT(read, 1 << 20);
@@ -396,6 +387,54 @@ TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCell
     EXPECT_TRUE(log.contains("'" + dir.path() + "/short.toc' ends after 3 of 8 cells")) << log.lines();
     EXPECT_EQ(cut.getOffset(2), 200);
     EXPECT_EQ(cut.getOffset(3), MapArchive::EMPTY_ENTRY);
+}
+
+// A record runs to the next record or the file's end: what follows the last
+// record, or a gap before the next one (64 MiB of a sparse file here), is read
+// no further than a cell can hold and logged with the file's name; the record
+// itself still loads.
+TEST_F(MapArchiveTest, ARecordIsReadNoFurtherThanACellCanHold) {
+    const int32_t gap = 64 << 20;
+    // A record of one model entry at tile (x, z).
+    auto record = [](int16_t x, int16_t z) {
+        Bytes b;
+        b.i32(7).i16(1);
+        entry(b, 7, x, z, 4, 0, "m/small.mdl");
+        b.i16(0).i16(0);
+        return b.data;
+    };
+    struct Case {
+        const char* what;
+        int32_t cell;  // of 16, four a row; its record is at offset 0
+        int16_t x, z;
+        bool nextRecord;  // cell 15's record follows the gap
+    };
+    const Case cases[] = {{"after the last record", 15, 109, 105, false}, {"before the next record", 14, 77, 105, true}};
+    for (const Case& c : cases) {
+        Bytes toc;
+        for (int32_t cell = 0; cell < 16; ++cell)
+            toc.i32(cell == c.cell ? 0 : cell == 15 && c.nextRecord ? gap : -1).i32(0);
+        const std::string path = dir.write("far.map", record(c.x, c.z));
+        std::filesystem::resize_file(path, static_cast<uintmax_t>(gap));
+        if (c.nextRecord) std::ofstream(path, std::ios::binary | std::ios::app) << record(109, 105);
+        MapArchive archive(path, dir.write("far.toc", toc.data), 128, 128, 7);
+
+        testsupport::LogCapture log;
+        const int64_t before = testsupport::bytesReadSoFar();
+        auto cell = archive.getEntry(c.x, c.z);
+        const int64_t read = testsupport::bytesReadSoFar() - before;
+        ASSERT_GE(before, 0);
+        EXPECT_LT(read, MapArchive::MAX_CELL_RECORD + (1 << 20)) << c.what;
+        ASSERT_NE(cell, nullptr) << c.what;
+        EXPECT_EQ(cell->getIndex(), c.cell) << c.what;
+        EXPECT_EQ(cell->getModels().size(), 1) << c.what;
+        EXPECT_TRUE(log.contains("ERROR: MapArchive '" + path + "': the record of cell " + std::to_string(c.cell) +
+                                 " at offset 0 runs " + std::to_string(gap) + " bytes, more than the 16777216"))
+            << c.what << "\n" << log.lines();
+        if (c.nextRecord) {
+            EXPECT_EQ(archive.getEntry(109, 105)->getModels().size(), 1);
+        }
+    }
 }
 
 // A cell exactly 32 tiles from the player on either axis and side stays; 33 tiles away it goes.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/Bytes.h"
 #include "support/PngWriter.h"
@@ -20,6 +22,22 @@ std::string frame(int m, int h, int w) {
 }
 
 const std::string SOI = bytes({0xFF, 0xD8});
+const std::string EOI = bytes({0xFF, 0xD9});
+
+// SOF marker m with height h and width w and components of the given ids and sampling (0xHV).
+std::string frameOf(int m, int h, int w, const std::vector<std::pair<int, int>>& components) {
+    std::string out = bytes({0xFF, m, 0x00, 8 + 3 * static_cast<int>(components.size()), 0x08, h >> 8, h & 0xFF,
+                             w >> 8, w & 0xFF, static_cast<int>(components.size())});
+    for (const auto& [id, sampling] : components) out += bytes({id, sampling, 0x00});
+    return out;
+}
+
+// A scan header for the component ids and spectral band, then its coded data.
+std::string scan(const std::vector<int>& ids, int spectralStart, int spectralEnd, const std::string& data) {
+    std::string out = bytes({0xFF, 0xDA, 0x00, 6 + 2 * static_cast<int>(ids.size()), static_cast<int>(ids.size())});
+    for (int id : ids) out += bytes({id, 0x00});
+    return out + bytes({spectralStart, spectralEnd, 0x00}) + data;
+}
 
 ImageHeader readHeader(const std::string& data, bool tgaName, int start = 0) {
     SDL_RWops* src = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
@@ -59,8 +77,18 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
          "TGA file cut short"},
         {"jpeg of more pixels than the cap", SOI + frame(0xC0, 4096, 4097), false, Format::JPEG, 4097, 4096,
          "picture of 4097 x 4096 pixels holds more than 16777216 pixels"},
-        {"jpeg of as many pixels as the cap", SOI + frame(0xC0, 4096, 4096), false, Format::JPEG, 4096, 4096, ""},
-        {"jpeg after an app segment", SOI + app0 + frame(0xC0, 480, 640), false, Format::JPEG, 640, 480, ""},
+        // A sequential scan takes two bits a block: 512 x 512 blocks, 65536 bytes.
+        {"jpeg of as many pixels as the cap",
+         SOI + frame(0xC0, 4096, 4096) + scan({1}, 0, 63, std::string(65536, 'x')) + EOI, false, Format::JPEG, 4096,
+         4096, ""},
+        {"jpeg scan a byte short", SOI + frame(0xC0, 4096, 4096) + scan({1}, 0, 63, std::string(65535, 'x')) + EOI,
+         false, Format::JPEG, 4096, 4096, "JPEG scan data ends before its blocks do"},
+        {"jpeg without its end", SOI + frame(0xC0, 4096, 4096) + scan({1}, 0, 63, std::string(65536, 'x')), false,
+         Format::JPEG, 4096, 4096, "JPEG file cut short"},
+        {"jpeg cut in the component table", SOI + frame(0xC0, 2, 3).substr(0, 12), false, Format::JPEG, 3, 2,
+         "JPEG file cut short"},
+        {"jpeg after an app segment", SOI + app0 + frame(0xC0, 480, 640) + scan({1}, 0, 63, std::string(1200, 'x')) + EOI,
+         false, Format::JPEG, 640, 480, ""},
         // Garbage, fill bytes, a stuffed zero and a restart marker are skipped;
         // DHT (C4) is no frame header; the progressive frame (C2) is.
         {"jpeg marker noise", SOI + bytes({0xFF, 0xC4, 0x00, 0x04, 0xC0, 0xC0, 0x12, 0xFF, 0xFF, 0xFF, 0x00, 0xFF,
@@ -86,6 +114,46 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
             EXPECT_EQ(header.width, c.width) << c.what;
             EXPECT_EQ(header.height, c.height) << c.what;
         }
+    }
+}
+
+// A scan's coded data must be at least as long as its blocks take: two bits a
+// block of a sequential scan, one of a progressive DC scan, nothing for a
+// progressive AC scan or an arithmetic-coded frame. A stuffed 0xFF 0x00 is one
+// byte of data, restart markers and fill bytes are none.
+TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
+    const std::string x26(26, 'x'), x25(25, 'x');
+    const std::string stuffed = bytes({0xFF, 0x00}), restart = bytes({0xFF, 0xD3}), fill = bytes({0xFF, 0xFF});
+    // 33 x 70 pixels in 4:2:2: 3 x 9 MCUs of four blocks, so 108 blocks, 216
+    // bits (27 bytes); the second component alone is 17 x 70 samples, 3 x 9
+    // blocks (54 bits, 6 bytes).
+    const std::string sampled = frameOf(0xC0, 70, 33, {{1, 0x21}, {2, 0x11}, {3, 0x11}});
+    // One component of 33 x 35 pixels: 5 x 5 blocks; a DC scan takes 25 bits (3 bytes).
+    const std::string progressive = frameOf(0xC2, 35, 33, {{1, 0x11}});
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* error;
+    };
+    const char* SHORT = "JPEG scan data ends before its blocks do";
+    const Case cases[] = {
+        {"interleaved, 27 bytes", sampled + scan({1, 2, 3}, 0, 63, x26 + restart + stuffed) + EOI, ""},
+        {"interleaved, 26 bytes", sampled + scan({1, 2, 3}, 0, 63, x25 + restart + stuffed) + EOI, SHORT},
+        {"interleaved, fill bytes before the end", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + fill + EOI, ""},
+        {"one component of three", sampled + scan({2}, 0, 63, "xxxxxx") + EOI, ""},
+        {"one component of three, a byte short", sampled + scan({2}, 0, 63, "xxxxx") + EOI, SHORT},
+        {"progressive DC then AC without data", progressive + scan({1}, 0, 0, "xyz") + scan({1}, 1, 63, "") + EOI, ""},
+        {"progressive DC a byte short", progressive + scan({1}, 0, 0, "xy") + scan({1}, 1, 63, "") + EOI, SHORT},
+        {"arithmetic coding", frameOf(0xC9, 35, 33, {{1, 0x11}}) + scan({1}, 0, 63, "") + EOI, ""},
+        {"a later scan short", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + scan({3}, 0, 63, "x") + EOI, SHORT},
+        {"cut inside the coded data", sampled + scan({1, 2, 3}, 0, 63, x26 + "x"), "JPEG file cut short"},
+        {"cut inside a segment", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + bytes({0xFF, 0xC4, 0x01, 0x00}),
+         "JPEG file cut short"},
+    };
+    for (const Case& c : cases) {
+        ImageHeader header = readHeader(SOI + c.data, false);
+        EXPECT_EQ(header.error, c.error) << c.what;
+        EXPECT_EQ(header.width, 33u) << c.what;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "image/Bitmap.h"
 #include "sdl/SDLWrapper.h"
 #include "support/Capture.h"
+#include "support/ProcessUsage.h"
 #include "support/SDLSupport.h"
 
 using quilmar::sdl::SDLWrapper;
@@ -345,33 +346,66 @@ TEST_F(RLEImageTest, CorruptFilesAreRejected) {
 }
 
 // Rows may share one offset, so a few bytes can claim a picture of gigabytes
-// once unpacked; sides above 8192 are refused as for picture files.
-TEST_F(RLEImageTest, ImagesLargerThanTheCapAreRefused) {
+// once unpacked; sides above 8192 are refused as for picture files. Rows
+// follow each other and take at most two words a pixel (one byte a pixel of a
+// shadow row), so the header also bounds the file: a longer one is refused.
+TEST_F(RLEImageTest, ImagesLargerThanTheCapAndFilesLongerThanTheirPictureAreRefused) {
+    // 3 x 2, every pixel a run of one: the most data a row can hold.
+    std::vector<uint32_t> runs;
+    for (int i = 0; i < 6; ++i) runs.insert(runs.end(), {0, 1});
+    const std::string fullest = rleFile(3, 2, 0, {0, 6}, runs);
+    const std::string fullestShadow = shadowFile(3, 2, {0, 3}, {1, -1, 1, -1, 1, -1});
+    const char* SIDE = "Image too large";
+    const char* LENGTH = "File too large";
     struct Case {
         const char* what;
         std::string bytes;
         bool shadow;
-        bool loads;
+        const char* refusal;  // null: loads
     };
     const Case cases[] = {
-        {"8192 wide", rleFile(8192, 1, 0, {0}, {0, 8192}), false, true},
-        {"8193 wide", rleFile(8193, 1, 0, {0}, {0, 8193}), false, false},
+        {"8192 wide", rleFile(8192, 1, 0, {0}, {0, 8192}), false, nullptr},
+        {"8193 wide", rleFile(8193, 1, 0, {0}, {0, 8193}), false, SIDE},
         {"65535 x 65535, one shared row", rleFile(65535, 65535, 0, std::vector<uint32_t>(65535, 0), {0, 65535}),
-         false, false},
-        {"shadow 8192 high", shadowFile(1, 8192, std::vector<uint32_t>(8192, 0), {1}), true, true},
-        {"shadow 8193 high", shadowFile(1, 8193, std::vector<uint32_t>(8193, 0), {1}), true, false},
+         false, SIDE},
+        {"shadow 8192 high", shadowFile(1, 8192, std::vector<uint32_t>(8192, 0), {1}), true, nullptr},
+        {"shadow 8193 high", shadowFile(1, 8193, std::vector<uint32_t>(8193, 0), {1}), true, SIDE},
+        {"two words a pixel and three spare bytes", fullest + "abc", false, nullptr},
+        {"a byte more", fullest + "abcd", false, LENGTH},
+        {"shadow, one byte a pixel", fullestShadow, true, nullptr},
+        {"shadow, a byte more", fullestShadow + "a", true, LENGTH},
+        {"no pixels, no data", rleFile(0, 2, 0, {0, 0}, {}) + "abc", false, nullptr},
+        {"no pixels, a word", rleFile(0, 2, 0, {0, 0}, {7}), false, LENGTH},
     };
     for (const Case& c : cases) {
         LogCapture log;
         std::string path = dir.write("big", c.bytes);
         RLEImage* image = c.shadow ? Bitmap::nativeLoadShadowRLE(path) : Bitmap::nativeLoadRLE(path);
-        EXPECT_EQ(image != nullptr, c.loads) << c.what;
-        if (!c.loads) {
-            EXPECT_NE(log.lines().find("ERROR: zun::kestavel::Model::nativeLoadRLE() failed: Image too large '" +
-                                       path + "'"),
+        EXPECT_EQ(image != nullptr, c.refusal == nullptr) << c.what << "\n" << log.lines();
+        if (c.refusal != nullptr) {
+            EXPECT_NE(log.lines().find(std::string("ERROR: zun::kestavel::Model::nativeLoadRLE() failed: ") +
+                                       c.refusal + " '" + path + "'"),
                       std::string::npos)
                 << c.what << "\n" << log.lines();
         }
+        Bitmap::nativeUnloadRLEImage(image);
+    }
+}
+
+// A 1 x 1 picture followed by 256 MiB (a sparse file) is refused after its header, unread.
+TEST_F(RLEImageTest, AFileLongerThanItsPictureIsNotRead) {
+    for (bool shadow : {false, true}) {
+        const std::string path =
+            dir.write("padded", shadow ? shadowFile(1, 1, {0}, {1}) : rleFile(1, 1, 0, {0}, {0xFF112233}));
+        std::filesystem::resize_file(path, std::filesystem::file_size(path) + (256u << 20));
+        LogCapture log;
+        const int64_t before = testsupport::bytesReadSoFar();
+        RLEImage* image = shadow ? Bitmap::nativeLoadShadowRLE(path) : Bitmap::nativeLoadRLE(path);
+        const int64_t read = testsupport::bytesReadSoFar() - before;
+        EXPECT_EQ(image, nullptr) << shadow;
+        ASSERT_GE(before, 0);
+        EXPECT_LT(read, 1 << 20) << shadow;
+        EXPECT_NE(log.lines().find("File too large '" + path + "'"), std::string::npos) << log.lines();
         Bitmap::nativeUnloadRLEImage(image);
     }
 }

@@ -20,6 +20,7 @@
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/JpegWriter.h"
+#include "support/ProcessUsage.h"
 #include "support/Pixels.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
@@ -360,8 +361,8 @@ TEST_F(SDLWrapperTest, PicturesWhoseDataEndsEarlyAreRefused) {
         {"whole.png", png, nullptr},
         {"whole.tga", raw, nullptr},
         {"whole-runs.tga", runs, nullptr},
-        {"cut.jpg", baseline.substr(0, baseline.size() / 2), ENDS},
-        {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2), ENDS},
+        {"cut.jpg", baseline.substr(0, baseline.size() / 2), "JPEG file cut short"},
+        {"cut-progressive.jpg", progressive.substr(0, progressive.size() / 2), "JPEG file cut short"},
         {"cut-raw.tga", raw.substr(0, raw.size() - 1), "TGA file cut short"},
         // Long enough for one packet per 128 pixels, but its packets cover only 3 pixels.
         {"cut-runs.tga", tgaHeader(10, 4, 4, 24) + std::string("\x82\x11\x22\x33", 4), ENDS},
@@ -384,6 +385,34 @@ TEST_F(SDLWrapperTest, PicturesWhoseDataEndsEarlyAreRefused) {
         }
         SDLWrapper::freeImage(image);
     }
+}
+
+// A small progressive JPEG whose frame header claims 4096 x 4096 pixels (the
+// pixel cap) but whose scans hold the data of 64 x 48, ending with EOI: the
+// decoder would fill the rest with zeros after allocating the whole picture
+// (over 100 MB). It is refused before decoding.
+TEST_F(SDLWrapperTest, AJpegWhoseScansEndBeforeTheirBlocksIsRefusedBeforeDecoding) {
+    TempDir dir;
+    std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
+    std::string claims = testsupport::JpegWriter::rgb(64, 48, pixels, true);
+    const size_t frame = claims.find("\xFF\xC2");
+    ASSERT_NE(frame, std::string::npos);
+    claims.replace(frame + 5, 4, std::string("\x10\x00\x10\x00", 4));  // height, width
+    ASSERT_LT(claims.size(), 4096u);
+    const std::string path = dir.write("claims.jpg", claims);
+    LogCapture log;
+    testsupport::resetPeakMemory();
+    const int64_t before = testsupport::peakMemoryKiB();
+    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+    const int64_t grown = testsupport::peakMemoryKiB() - before;
+    EXPECT_EQ(image, nullptr);
+    SDLWrapper::freeImage(image);
+    EXPECT_NE(log.lines().find("quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path +
+                               "\": JPEG scan data ends before its blocks do"),
+              std::string::npos)
+        << log.lines();
+    ASSERT_GE(before, 0);
+    EXPECT_LT(grown, 16 * 1024) << "KiB";
 }
 
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {

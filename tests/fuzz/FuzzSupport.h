@@ -91,6 +91,19 @@ private:
     std::filesystem::path previous;
 };
 
+// Pictures above 2^18 pixels take the paths of small ones, only hundreds of
+// times slower: a target works such a picture through for one input in 256,
+// chosen by a hash of the input's bytes, so that its executions per second go
+// to the paths rather than to the pixels.
+constexpr uint64_t LARGE_PICTURE_PIXELS = uint64_t{1} << 18;
+
+inline bool worksThrough(uint64_t pixels, const uint8_t* data, size_t size) {
+    if (pixels <= LARGE_PICTURE_PIXELS) return true;
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    return (hash & 255) == 0;
+}
+
 // Starts the SDL layer on the dummy video driver (unless the environment names
 // another); true when a display surface is there to draw on.
 inline bool startDummyDisplay() {

@@ -57,17 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = fuzzsupport::startDummyDisplay();
     if (!started) std::abort();
     zun::tools::Logger::setLogLevel(zun::tools::Logger::OFF);
-    // Pictures above 2^18 pixels take the paths of small ones, only hundreds of
-    // times slower: one such input in 256, by a hash of its bytes, is loaded.
+    // Large pictures are loaded for one input in 256.
     SDL_RWops* bytes = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (bytes == nullptr) std::abort();
     const quilmar::sdl::ImageHeader header = quilmar::sdl::ImageHeader::read(bytes, true);
     SDL_RWclose(bytes);
-    if (header.accepted() && static_cast<uint64_t>(header.width) * header.height > (1u << 18)) {
-        uint32_t hash = 2166136261u;
-        for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-        if ((hash & 255) != 0) return 0;
-    }
+    if (header.accepted() && !fuzzsupport::worksThrough(uint64_t{header.width} * header.height, data, size)) return 0;
     const std::string& path = scratch.write(data, size);
     FrameBuffer plane(48, 40, 32);
 

@@ -23,10 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (i >= image->nPixels) __builtin_trap();
         return fuzzsupport::Run{image->pixels[i++], fuzzsupport::BACKGROUND};
     });
-    // The decoder: the loader's size cap keeps every accepted picture small
-    // enough to hold unpacked.
-    auto unpacked = bitmap.unpack();
-    if (unpacked->pixels->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
+    // The decoder. Rows may share their words, so a small input can be a
+    // picture of 8192 x 8192 (256 MiB unpacked): large ones are unpacked for
+    // one input in 256.
+    const uint64_t pixels = uint64_t{image->w} * image->h;
+    if (fuzzsupport::worksThrough(pixels, data, size)) {
+        auto unpacked = bitmap.unpack();
+        if (unpacked->pixels->size() != pixels) __builtin_trap();
+    }
     bitmap.unload();
     return 0;
 }

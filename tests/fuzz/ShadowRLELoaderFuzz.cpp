@@ -22,9 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         uint32_t pixel = run > 0 ? zun::image::RLEImage::SHADOW_PIXEL : fuzzsupport::BACKGROUND;
         return fuzzsupport::Run{static_cast<uint64_t>(run < 0 ? -run : run), pixel};
     });
-    // The decoder, on every accepted picture (the loader caps the size).
-    auto unpacked = bitmap.unpack();
-    if (unpacked->indices->size() != static_cast<size_t>(image->w) * image->h) __builtin_trap();
+    // The decoder; rows may share their bytes, so large pictures are unpacked
+    // for one input in 256.
+    const uint64_t pixels = uint64_t{image->w} * image->h;
+    if (fuzzsupport::worksThrough(pixels, data, size)) {
+        auto unpacked = bitmap.unpack();
+        if (unpacked->indices->size() != pixels) __builtin_trap();
+    }
     bitmap.unload();
     return 0;
 }

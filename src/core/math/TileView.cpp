@@ -9,9 +9,12 @@ namespace quilmar::core::math {
 
 TileView::TileView(const Matrix& view, float gridSize, float zoomFactor)
     : view(view), gridSize(gridSize), zoomFactor(zoomFactor) {
-    int64_t ux = getUx(), uy = getUy(), vx = getVx(), vy = getVy();
-    normU = static_cast<float>(std::sqrt(static_cast<double>(ux * ux + uy * uy)));
-    normV = static_cast<float>(std::sqrt(static_cast<double>(vx * vx + vy * vy)));
+    // In double: the steps of a map file's view saturate at the 32-bit limits,
+    // where the squares and products would overflow 64-bit integers; below 2^26
+    // (every real view) double holds them exactly.
+    const double ux = getUx(), uy = getUy(), vx = getVx(), vy = getVy();
+    normU = static_cast<float>(std::sqrt(ux * ux + uy * uy));
+    normV = static_cast<float>(std::sqrt(vx * vx + vy * vy));
     normVInv = 1.0f / normV;
     detScreen = 1.0f / static_cast<float>(ux * vy - uy * vx);
 }
