@@ -46,8 +46,6 @@ using zun::tools::Logger;
 
 namespace {
 
-std::string str(int64_t value) { return std::to_string(value); }
-
 std::shared_ptr<Player> localPlayer() { return Kestavel::getEngine()->getPlayer(); }
 
 bool sameId(const std::shared_ptr<Item>& a, const Item& b) { return a && a->getID() == b.getID(); }
@@ -89,16 +87,17 @@ std::shared_ptr<ItemSlot> containerView(const Container& container, int32_t inde
 // slot index the character slots do not have.
 std::shared_ptr<ItemSlot> playerView(int16_t index, const char* operation) {
     if (index < 0 || index >= CharacterSlots::SIZE) {
-        Logger::println(std::string(operation) + ": the player has no slot " + str(index) + ", no view changed",
-                        Logger::WARNING);
+        Logger::println(
+            std::string(operation) + ": the player has no slot " + std::to_string(index) + ", no view changed",
+            Logger::WARNING);
         return nullptr;
     }
     return EngineFrame::ITEM_SLOTS[static_cast<size_t>(index)];
 }
 
 void noViewFor(const Item& item, const Item& container, const char* operation) {
-    Logger::println(std::string(operation) + ": no window shows container " + str(container.getID()) +
-                        " that holds object " + str(item.getID()),
+    Logger::println(std::string(operation) + ": no window shows container " + std::to_string(container.getID()) +
+                        " that holds object " + std::to_string(item.getID()),
                     Logger::WARNING);
 }
 
@@ -175,9 +174,9 @@ void EngineFrame::clearAtCurrentPosition(const std::shared_ptr<Item>& item) {
     std::shared_ptr<Item> owner = item->getOwnerItem();
     const int16_t slot = item->getSlotIndex();
     if (!owner) {
-        Logger::println("clearAtCurrentPosition: Coords of item: " + str(item->getID()) + ", " +
-                            str(item->getWIndex()) + "/" + str(item->getXIndex()) + "/" + str(item->getY()) + "/" +
-                            str(item->getZIndex()),
+        Logger::println("clearAtCurrentPosition: Coords of item: " + std::to_string(item->getID()) + ", " +
+                            std::to_string(item->getWIndex()) + "/" + std::to_string(item->getXIndex()) + "/" +
+                            std::to_string(item->getY()) + "/" + std::to_string(item->getZIndex()),
                         Logger::INFO);
         Map::preserveParticles(*item);
         item->removeFromMap();

@@ -17,6 +17,7 @@
 namespace zun::gui {
 
 using quilmar::core::constants::IOConstants;
+using zun::tools::Convert;
 
 namespace {
 
@@ -57,15 +58,6 @@ const KWComponent::BitmapPtr& image(Image which) {
 
 int32_t widthOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->width : 0; }
 int32_t heightOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->height : 0; }
-
-// Brings a wide intermediate back into 32 bits.
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-// Nearest integer, halves up.
-int64_t roundHalfUp(double value) { return zun::tools::Convert::toLong(std::floor(value + 0.5)); }
 
 }  // namespace
 
@@ -153,9 +145,9 @@ void KWScrollBar::setSize(int32_t length) {
     int64_t moreLength = isVertical() ? heightOf(moreImage) : widthOf(moreImage);
     int64_t scrollerLength = isVertical() ? scrollerH : scrollerW;
     int32_t thickness = isVertical() ? scrollerW : scrollerH;
-    int32_t trackStart = saturate(lessLength);
-    int32_t trackLength = saturate(length - lessLength - moreLength);
-    int32_t moreStart = saturate(length - moreLength);
+    int32_t trackStart = Convert::clampToInt(lessLength);
+    int32_t trackLength = Convert::clampToInt(length - lessLength - moreLength);
+    int32_t moreStart = Convert::clampToInt(length - moreLength);
     if (isVertical()) {
         KWContainer::setSize(thickness, length);
         less->setBounds(0, 0, widthOf(lessImage), heightOf(lessImage));
@@ -169,7 +161,7 @@ void KWScrollBar::setSize(int32_t length) {
         scrollBarPanel->setBounds(trackStart, 0, trackLength, thickness);
         more->setBounds(moreStart, 0, widthOf(moreImage), heightOf(moreImage));
     }
-    size = saturate(length - lessLength - scrollerLength - moreLength);
+    size = Convert::clampToInt(length - lessLength - scrollerLength - moreLength);
 }
 
 // ---- Range and value -------------------------------------------------------
@@ -199,9 +191,9 @@ void KWScrollBar::setValue(int32_t v, bool notify) {
     if (size <= 0)
         v = minValue;  // no travel: the scroller cannot show any other value
     else if (range > 0)
-        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) *
+        p = Convert::roundHalfUpToLong(static_cast<double>(size) / static_cast<double>(range) *
                         static_cast<double>(int64_t{v} - minValue));
-    updatePanel(v, saturate(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
+    updatePanel(v, Convert::clampToInt(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
 }
 
 int32_t KWScrollBar::getUnitIncrement() const { return unitIncrement; }
@@ -228,9 +220,9 @@ void KWScrollBar::updatePanel(int32_t v, int32_t p, bool notify) {
 void KWScrollBar::actionPerformed(event::KWActionEvent& event) {
     const void* source = event.getSource();
     if (source == less.get())
-        setValue(saturate(int64_t{value} - unitIncrement), true);
+        setValue(Convert::clampToInt(int64_t{value} - unitIncrement), true);
     else if (source == more.get())
-        setValue(saturate(int64_t{value} + unitIncrement), true);
+        setValue(Convert::clampToInt(int64_t{value} + unitIncrement), true);
     else
         return;
     repaint();
@@ -243,9 +235,9 @@ void KWScrollBar::mousePressed(KWComponent* /*source*/, int32_t x, int32_t y, in
     int64_t t = isVertical() ? y : x;
     int64_t scrollerLength = isVertical() ? getScrollerHeight() : getScrollerWidth();
     if (t < pos)
-        setValue(saturate(int64_t{value} - blockIncrement));
+        setValue(Convert::clampToInt(int64_t{value} - blockIncrement));
     else if (t > pos + scrollerLength)
-        setValue(saturate(int64_t{value} + blockIncrement));
+        setValue(Convert::clampToInt(int64_t{value} + blockIncrement));
 }
 
 void KWScrollBar::mouseReleased(KWComponent* /*source*/, int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
@@ -261,8 +253,10 @@ void KWScrollBar::mouseDragged(KWComponent* /*source*/, int32_t x, int32_t y, in
     int64_t moved = isVertical() ? int64_t{y} - startY : int64_t{x} - startX;
     int64_t p = std::clamp<int64_t>(startPos + moved, 0, size);
     int64_t range = int64_t{maxValue} - minValue;
-    int64_t v = roundHalfUp(static_cast<double>(range) / static_cast<double>(size) * static_cast<double>(p)) + minValue;
-    updatePanel(saturate(std::clamp<int64_t>(v, minValue, maxValue)), static_cast<int32_t>(p), true);
+    int64_t v =
+        Convert::roundHalfUpToLong(static_cast<double>(range) / static_cast<double>(size) * static_cast<double>(p)) +
+        minValue;
+    updatePanel(Convert::clampToInt(std::clamp<int64_t>(v, minValue, maxValue)), static_cast<int32_t>(p), true);
 }
 
 }  // namespace zun::gui

@@ -28,6 +28,8 @@ using zun::tools::Logger;
 
 namespace zun::image {
 
+using zun::tools::Convert;
+
 namespace {
 
 int32_t nonNegative(int32_t v) { return v < 0 ? 0 : v; }
@@ -730,8 +732,6 @@ namespace zun::image {
 
 namespace {
 
-int32_t roundHalfUp(float v) { return tools::Convert::toInt(std::floor(static_cast<double>(v) + 0.5)); }
-
 // The average of two pixels: alpha exactly, red and green with their lowest
 // bit cleared first, blue exactly.
 inline uint32_t halfPair(uint32_t p1, uint32_t p2) {
@@ -1128,15 +1128,15 @@ std::shared_ptr<Bitmap> Bitmap::rotate(double angle) {
     float c = static_cast<float>(std::cos(angle));
     float w = static_cast<float>(width);
     float h = static_cast<float>(height);
-    int32_t nw = std::abs(roundHalfUp(std::fabs(c) * w + std::fabs(s) * h));
-    int32_t nh = std::abs(roundHalfUp(std::fabs(s) * w + std::fabs(c) * h));
+    int32_t nw = std::abs(Convert::roundHalfUpToInt(std::fabs(c) * w + std::fabs(s) * h));
+    int32_t nh = std::abs(Convert::roundHalfUpToInt(std::fabs(s) * w + std::fabs(c) * h));
     int32_t halfW = width / 2, halfH = height / 2, newHalfW = nw / 2, newHalfH = nh / 2;
     // Source index of target (j, i), clamped into the image.
     auto sourceIndex = [&](int32_t j, int32_t i) {
         float di = static_cast<float>(i - newHalfH);
         float dj = static_cast<float>(j - newHalfW);
-        int32_t sx = std::clamp(roundHalfUp(static_cast<float>(halfW) + s * di + c * dj), 0, width - 1);
-        int32_t sy = std::clamp(roundHalfUp(static_cast<float>(halfH) + c * di - s * dj), 0, height - 1);
+        int32_t sx = std::clamp(Convert::roundHalfUpToInt(static_cast<float>(halfW) + s * di + c * dj), 0, width - 1);
+        int32_t sy = std::clamp(Convert::roundHalfUpToInt(static_cast<float>(halfH) + c * di - s * dj), 0, height - 1);
         return static_cast<size_t>(sx) + static_cast<size_t>(sy) * static_cast<size_t>(width);
     };
     bool empty = width <= 0 || height <= 0;

@@ -23,6 +23,7 @@
 #include "sdl/SDLWrapper.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
+#include "tools/Convert.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
@@ -31,6 +32,7 @@ namespace zun::kestavel {
 using quilmar::sdl::SDLWrapper;
 using quilmar::sdl::SDLWrapperExt;
 using quilmar::sdl::SurfaceLock;
+using zun::tools::Convert;
 using zun::tools::Logger;
 
 namespace {
@@ -65,16 +67,12 @@ Area intersect(const Area& area, int64_t x, int64_t y, int64_t w, int64_t h) {
     return r;
 }
 
-// A 64-bit coordinate saturated to 32 bits, so that far-off values stay far off.
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// Whether the routines may read and write the surface's pixels as 32-bit words.
-bool isWordSurface(const SDL_Surface* s) { return s != nullptr && s->format->BytesPerPixel == 4; }
+// Whether the surface's pixels are 32-bit words (its memory may still be absent
+// until it is locked).
+bool hasWordPixels(const SDL_Surface* s) { return s != nullptr && s->format->BytesPerPixel == 4; }
 
 // Whether the surface's words can be moved with memmove instead of SDL's blitter.
-bool isRawSurface(const SDL_Surface* s) { return isWordSurface(s) && !SDL_MUSTLOCK(s) && s->pixels != nullptr; }
+bool isRawSurface(const SDL_Surface* s) { return hasWordPixels(s) && !SDL_MUSTLOCK(s) && s->pixels != nullptr; }
 
 // Whether a blit from src to dst copies words unchanged.
 bool sameWords(const SDL_Surface* src, const SDL_Surface* dst) {
@@ -236,7 +234,7 @@ inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t 
 // deltaY), each raised by deltaZ << 21.
 template <bool Pairs>
 void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
-    if (!isWordSurface(src)) return;
+    if (!hasWordPixels(src)) return;
     const Area clip = clipArea(src);
     if (clip.empty()) return;
     const int64_t adx = deltaX < 0 ? -static_cast<int64_t>(deltaX) : deltaX;
@@ -441,7 +439,7 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
                int32_t& mw, int32_t& mh) {
     mw = 0;
     mh = 0;
-    if (!isWordSurface(dst) || !isWordSurface(xRay)) return {};
+    if (!hasWordPixels(dst) || !hasWordPixels(xRay)) return {};
     mw = xRay->w - 2 * FrameBuffer::BORDER_SIZE;
     mh = xRay->h - 2 * FrameBuffer::BORDER_SIZE;
     if (mw <= 0 || mh <= 0) return {};
@@ -680,12 +678,12 @@ void FrameBuffer::maskRect(int32_t x, int32_t y, int32_t width, int32_t height, 
 }
 
 void FrameBuffer::drawRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
-    const int32_t right = saturate(static_cast<int64_t>(x) + width - 1);
-    const int32_t bottom = saturate(static_cast<int64_t>(y) + height - 1);
+    const int32_t right = Convert::clampToInt(static_cast<int64_t>(x) + width - 1);
+    const int32_t bottom = Convert::clampToInt(static_cast<int64_t>(y) + height - 1);
     drawVerticalLine(x, y, height, color);
     drawVerticalLine(right, y, height, color);
-    const int32_t inner = saturate(static_cast<int64_t>(width) - 2);
-    const int32_t innerX = saturate(static_cast<int64_t>(x) + 1);
+    const int32_t inner = Convert::clampToInt(static_cast<int64_t>(width) - 2);
+    const int32_t innerX = Convert::clampToInt(static_cast<int64_t>(x) + 1);
     drawHorizontalLine(innerX, y, inner, color);
     drawHorizontalLine(innerX, bottom, inner, color);
 }
@@ -792,7 +790,7 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     const CopyRect r = copyRect(src, x0, y0, width, height, dst, x1, y1);
     if (r.empty()) return;
     const int64_t sx = r.sx, sy = r.sy, dx = r.dx, dy = r.dy, w = r.w, h = r.h;
-    if (isWordSurface(src) && isWordSurface(dst) && sameWords(src, dst)) {
+    if (hasWordPixels(src) && hasWordPixels(dst) && sameWords(src, dst)) {
         // Row copies for every surface of one layout, locked or not; SDL only converts.
         if (isRawSurface(src) && isRawSurface(dst)) {
             moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
@@ -821,7 +819,7 @@ void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
         moveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h());
         return;
     }
-    if (isWordSurface(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
+    if (hasWordPixels(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(d.w()),
                static_cast<Uint16>(d.h())};
     SDL_Rect t{static_cast<Sint16>(d.x0), static_cast<Sint16>(d.y0), 0, 0};
@@ -856,7 +854,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
 
 void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                             uint32_t color, int32_t alpha) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     const uint32_t al = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
@@ -869,7 +867,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t
 
 void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int32_t y, int32_t width,
                                                 int32_t height, uint32_t color, int32_t alpha) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     // Two pixels per step as four 16-bit lanes (blue and red, then green with
@@ -906,7 +904,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int
 
 void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                  uint32_t mask) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeMaskRect lock screen surface failed: %s\n");
@@ -917,7 +915,7 @@ void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
 }
 
 void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, uint32_t color) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, 1);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
@@ -925,7 +923,7 @@ void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t 
 }
 
 void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, 1, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawVerticalLine lock screen surface failed: %s\n");
@@ -933,7 +931,7 @@ void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y,
 }
 
 void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uint32_t color) {
-    if (!isWordSurface(surface)) return;
+    if (!hasWordPixels(surface)) return;
     const Area a = intersect(clipArea(surface), x, y, 1, 1);
     if (a.empty()) return;
     SurfaceLock lock(surface, "zun::kestavel::FrameBuffer::nativeSetPixel lock sdlSurface surface failed: %s\n");

@@ -71,8 +71,9 @@ constexpr const char* XRAY_PLANE_MESSAGE =
 constexpr const char* XRAY_DEPTH_MESSAGE =
     "zun::kestavel::FrameBuffer::blitBitmapDepthBuffered(xRay) lock xRayDepth surface failed: %s\n";
 
-// A surface the blits can draw into or read words from: 32 bits per pixel.
-bool isWordSurface(const SDL_Surface* s) {
+// A surface the blits can draw into or read words from: 32 bits per pixel and
+// at least one pixel.
+bool isNonEmptyWordSurface(const SDL_Surface* s) {
     return s != nullptr && s->format != nullptr && s->format->BytesPerPixel == 4 && s->w > 0 && s->h > 0;
 }
 
@@ -134,7 +135,7 @@ public:
 
 private:
     void fromSurface(SDL_Surface* surface, const char* lockMessage) {
-        if (!isWordSurface(surface)) return;
+        if (!isNonEmptyWordSurface(surface)) return;
         lock.emplace(surface, lockMessage);
         if (surface->pixels == nullptr) return;
         words = wordsOf(surface);
@@ -146,7 +147,7 @@ private:
 
 // Whether a bitmap holds plain 32-bit words the plain members can read.
 bool isPlainWords(const Bitmap& bitmap) {
-    if (bitmap.sdlImagePtr != nullptr) return isWordSurface(bitmap.sdlImagePtr);
+    if (bitmap.sdlImagePtr != nullptr) return isNonEmptyWordSurface(bitmap.sdlImagePtr);
     return bitmap.rleImagePtr == nullptr && !bitmap.isRLE && bitmap.pixels != nullptr;
 }
 
@@ -206,7 +207,7 @@ QUILMAR_INLINE bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, 
 template <class Rule>
 void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const RLESource& src, const Rule& rule,
              const LockMessages& messages) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
     if (!clipSprite(dstC, dstD, x, y, src.width, src.height, sx, sy)) return;
     SurfaceLock lockC(dstC, messages.diffuse);
@@ -248,7 +249,7 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
 template <class Rule, class Source>
 void drawPlain(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, Source& colourSrc, Source& depthSrc,
                int32_t bmWidth, int32_t bmHeight, const Rule& rule, const LockMessages& messages) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
     if (!clipSprite(dstC, dstD, x, y, std::max(bmWidth, 0), std::max(bmHeight, 0), sx, sy)) return;
     SurfaceLock lockC(dstC, messages.diffuse);
@@ -360,7 +361,9 @@ void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameB
     SDL_Surface* dstD = fbDepth.sdlSurfacePtr;
     SDL_Surface* xC = xRay.sdlSurfacePtr;
     SDL_Surface* xD = xRayDepth.sdlSurfacePtr;
-    if (!isWordSurface(dstC) || !isWordSurface(dstD) || !isWordSurface(xC) || !isWordSurface(xD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD) || !isNonEmptyWordSurface(xC) ||
+        !isNonEmptyWordSurface(xD))
+        return;
     RLESource rle;
     bool isRLE = bitmap.isRLE;
     if (isRLE ? !rleSourceOf(bitmap, depthMap, rle) : !(isPlainWords(bitmap) && isPlainWords(depthMap))) return;
@@ -468,7 +471,7 @@ void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx
 template <class Draw>
 void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y, int32_t scaledWidth,
                 int32_t scaledHeight, int32_t alpha, int32_t xBorder, int32_t yBorder, const Draw& draw) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     if (alpha < 1 || scaledWidth <= 0 || scaledHeight <= 0) return;
     Box box = intersect(clipBox(dstC), surfaceBox(dstC));
     box =
@@ -559,7 +562,7 @@ void shadowRect(const int8_t* stream, size_t length, const uint32_t* offsets, co
 
 void drawShadow(SDL_Surface* dstD, int32_t x0, int32_t y0, int32_t z0, int32_t w, int32_t h, const int8_t* stream,
                 size_t length, const uint32_t* offsets) {
-    if (!isWordSurface(dstD) || length == 0) return;
+    if (!isNonEmptyWordSurface(dstD) || length == 0) return;
     Span sx, sy;
     Box box = intersect(clipBox(dstD), surfaceBox(dstD));
     if (!clipSpan(x0, w, box.left, box.right, sx) || !clipSpan(y0, h, box.top, box.bottom, sy)) return;
@@ -587,7 +590,7 @@ struct DepthMapRule {
 template <class Source>
 void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& source, int32_t bmWidth,
                   int32_t bmHeight) {
-    if (!isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
     Box box = intersect(clipBox(dstD), surfaceBox(dstD));
     if (!clipSpan(x, std::max(bmWidth, 0), box.left, box.right, sx) ||

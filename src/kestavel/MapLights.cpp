@@ -110,10 +110,6 @@ void scaleColour(Light& light, const std::shared_ptr<lighting::Sun>& sun) {
     light.b = static_cast<int16_t>(light.db * f >> 8);
 }
 
-int32_t clampToInt(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void Map::addLight(MapEntryCore* owner, const std::shared_ptr<Light>& light) {
@@ -123,7 +119,7 @@ void Map::addLight(MapEntryCore* owner, const std::shared_ptr<Light>& light) {
     } else {
         const OwnerPosition pos = ownerPosition(*owner);
         const int32_t height = pos.interpolated ? Convert::toInt(static_cast<double>(pos.height + light->y))
-                                                : clampToInt(int64_t{pos.intHeight()} +
+                                                : Convert::clampToInt(int64_t{pos.intHeight()} +
                                                              Convert::toInt(static_cast<double>(light->y)));
         light->setOrigin(pos.u + light->x, pos.v + light->z, height);
     }
@@ -136,7 +132,7 @@ void Map::addLight(Item& holder, const threedee::Bone& bone, const std::shared_p
     const OwnerPosition pos = ownerPosition(holder);
     const float u = pos.u + bone.loc.x * MODEL_TO_TILE;
     const float v = pos.v + bone.loc.z * MODEL_TO_TILE;
-    const int32_t height = clampToInt(int64_t{pos.intHeight()} -
+    const int32_t height = Convert::clampToInt(int64_t{pos.intHeight()} -
                                       Convert::toInt(static_cast<double>(bone.loc.y * boneHeightScale())));
     light->setOrigin(u, v, height);
     scaleColour(*light, sun);
@@ -197,7 +193,7 @@ void Map::addParticle(Item& holder, const threedee::Bone& bone, const std::share
     const OwnerPosition pos = ownerPosition(holder);
     const float u = pos.u + p.x * MODEL_TO_TILE;
     const float v = pos.v + p.z * MODEL_TO_TILE;
-    const int32_t y = clampToInt(int64_t{pos.intHeight()} -
+    const int32_t y = Convert::clampToInt(int64_t{pos.intHeight()} -
                                  Convert::toInt(static_cast<double>(p.y * boneHeightScale())));
     effect->setOrigin(u, static_cast<float>(y), v);
     particles[static_cast<size_t>(numParticles++)] = effect;
@@ -315,7 +311,7 @@ void Map::copyParticlesToMap(Item& item) {
         std::shared_ptr<ParticleEffect> copy = effect->deepCopy();
         if (bone != nullptr) {
             copy->x = at.u + bone->loc.x * MODEL_TO_TILE;
-            copy->y = clampToInt(int64_t{at.intHeight()} - Convert::toInt(static_cast<double>(d)));
+            copy->y = Convert::clampToInt(int64_t{at.intHeight()} - Convert::toInt(static_cast<double>(d)));
             copy->z = at.v + bone->loc.z * MODEL_TO_TILE;
         } else {
             copy->x = static_cast<float>(tileX) + static_cast<float>(place->getWidth()) * 0.5f;
@@ -333,7 +329,7 @@ void Map::drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy) {
     if (!pointer) return;
     const int64_t x = int64_t{cx} - (pointer->width >> 1);
     const int64_t y = int64_t{cy} - pointer->height - TileIndex::bob(now);
-    fb.blitBitmap(clampToInt(x), clampToInt(y), *pointer, 255);
+    fb.blitBitmap(Convert::clampToInt(x), Convert::clampToInt(y), *pointer, 255);
 }
 
 void Map::fillLightCells(lighting::LightCells& cells) { cells.fillQueues(lights.data(), numLights); }

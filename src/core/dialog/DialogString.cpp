@@ -20,15 +20,6 @@ using zun::tools::parser::BlockEntry;
 
 constexpr size_t TEXT_LIMIT = 70;
 
-const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("dialog block '" + block.getName() + "' has no entry '" +
-                                                   std::string(name) + "'");
-    }
-    return *entry;
-}
-
 }  // namespace
 
 DialogString::DialogString() = default;
@@ -45,11 +36,11 @@ std::vector<int32_t> DialogString::parseIds(std::string_view text) {
 
 void DialogString::parseDialogString(const Block& block) {
     // Everything is read and parsed first, so that a failing block changes nothing.
-    const int32_t newX = required(block, "x").getIntValue();
-    const int32_t newY = required(block, "y").getIntValue();
-    const int32_t newId = required(block, "id").getIntValue();
-    const bool newPlayerText = required(block, "isplayertext").getBooleanValue();
-    std::string newText = required(block, "text").getString();
+    const int32_t newX = block.getRequiredEntry("x").getIntValue();
+    const int32_t newY = block.getRequiredEntry("y").getIntValue();
+    const int32_t newId = block.getRequiredEntry("id").getIntValue();
+    const bool newPlayerText = block.getRequiredEntry("isplayertext").getBooleanValue();
+    std::string newText = block.getRequiredEntry("text").getString();
 
     auto optionalIds = [&block](std::string_view name) {
         const BlockEntry* entry = block.getEntry(name);

@@ -50,17 +50,7 @@ int64_t modificationTime(const std::string& file) {
     return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
-const BlockEntry& required(const Block& block, const char* key) {
-    const BlockEntry* entry = block.getEntry(key);
-    if (entry == nullptr)
-        throw zun::tools::IllegalArgumentException(std::string("key '") + key + "' missing in block '" +
-                                                   block.getName() + "'");
-    return *entry;
-}
-
-int32_t intOf(const Block& block, const char* key) { return required(block, key).getIntValue(); }
-
-int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t intOf(const Block& block, const char* key) { return block.getRequiredEntry(key).getIntValue(); }
 
 }  // namespace
 
@@ -139,7 +129,7 @@ ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emit
 ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emitter> emitter,
                                const std::string& bitmapName, bool forceOneOrigin, bool isPermanent)
     : x(x + EDITOR_X_OFFSET),
-      y(saturate(static_cast<int64_t>(y) + EDITOR_Y_OFFSET())),
+      y(Convert::clampToInt(static_cast<int64_t>(y) + EDITOR_Y_OFFSET())),
       z(z + EDITOR_Z_OFFSET),
       emitter(emitter ? std::move(emitter) : Emitter::DEFAULT().copy()),
       permanent(isPermanent),
@@ -148,7 +138,7 @@ ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emit
     start();
 }
 
-int32_t ParticleEffect::getY() const { return saturate(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
+int32_t ParticleEffect::getY() const { return Convert::clampToInt(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
 
 int32_t ParticleEffect::getDepth() const {
     auto model = PARTICLE_MODEL();
@@ -274,8 +264,8 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
     activeParticles = 0;
     const int64_t cx = (fbDepth.width >> 1) - 32;
     const int64_t cy = (fbDepth.height >> 1) - 32;
-    const int32_t depthX = saturate(static_cast<int64_t>(zun::kestavel::Map::restPlayerX) + 32);
-    const int32_t depthY = saturate(static_cast<int64_t>(zun::kestavel::Map::restPlayerY) + 32);
+    const int32_t depthX = Convert::clampToInt(static_cast<int64_t>(zun::kestavel::Map::restPlayerX) + 32);
+    const int32_t depthY = Convert::clampToInt(static_cast<int64_t>(zun::kestavel::Map::restPlayerY) + 32);
     const float playerU = zun::kestavel::Map::playerU;
     const float playerV = zun::kestavel::Map::playerV;
     const float playerW = static_cast<float>(zun::kestavel::Map::playerW);
@@ -380,13 +370,13 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
     // Draws a placed live particle unless its sprite lies wholly beside the screen.
     auto draw = [&](const Particle& p, float t, const GroupPlaces& at, size_t k) {
         const int32_t w = at.w[k], h = at.h[k];
-        const int32_t left = saturate(cx + at.x[k] - (w >> 1));
-        const int32_t top = saturate(cy + at.y[k] - (h >> 1));
+        const int32_t left = Convert::clampToInt(cx + at.x[k] - (w >> 1));
+        const int32_t top = Convert::clampToInt(cy + at.y[k] - (h >> 1));
         if (surface != nullptr &&
             (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 || int64_t{top} + h <= 0))
             return;
         const float t2 = t * t;
-        const int32_t depth = saturate(static_cast<int64_t>(at.z[k]) + zun::kestavel::Map::restPlayerZ);
+        const int32_t depth = Convert::clampToInt(static_cast<int64_t>(at.z[k]) + zun::kestavel::Map::restPlayerZ);
         const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
         fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, h, alpha, depthX, depthY);
     };
@@ -459,7 +449,7 @@ void ParticleEffect::updateVector3D(const std::string& input, Vector3D& vector, 
                    static_cast<float>(values[2]) * scale);
 }
 
-void ParticleEffect::parseGraphics(const Block& block) { bitmapName = required(block, "bitmap").getString(); }
+void ParticleEffect::parseGraphics(const Block& block) { bitmapName = block.getRequiredEntry("bitmap").getString(); }
 
 void ParticleEffect::parseEmission(const Block& block) {
     emitter->setRate(static_cast<float>(intOf(block, "rate")) / SEC);
@@ -470,26 +460,26 @@ void ParticleEffect::parseEmission(const Block& block) {
                         Logger::WARNING);
     emitter->setMaxParticles(std::clamp(pool, 0, Emitter::MAX_POOL_SIZE));
     emitter->setLoops(intOf(block, "loops"));
-    updateVector3D(required(block, "origin").getString(), emitter->getOrigin(), 1.0f);
-    updateVector3D(required(block, "noise").getString(), emitter->getNoise(), 1.0f);
-    updateVector3D(required(block, "rotation").getString(), emitter->getRotation(), DEG_PER_SEC);
+    updateVector3D(block.getRequiredEntry("origin").getString(), emitter->getOrigin(), 1.0f);
+    updateVector3D(block.getRequiredEntry("noise").getString(), emitter->getNoise(), 1.0f);
+    updateVector3D(block.getRequiredEntry("rotation").getString(), emitter->getRotation(), DEG_PER_SEC);
 }
 
 void ParticleEffect::parsePosition(const Block& block) {
-    updateVector3D(required(block, "direction").getString(), emitter->getParticlePositionVelocity(), 1.0f);
-    updateVector3D(required(block, "noise").getString(), emitter->getParticlePositionVelNoise(), 1.0f);
+    updateVector3D(block.getRequiredEntry("direction").getString(), emitter->getParticlePositionVelocity(), 1.0f);
+    updateVector3D(block.getRequiredEntry("noise").getString(), emitter->getParticlePositionVelNoise(), 1.0f);
     emitter->setParticlePositionVelAmount(static_cast<float>(intOf(block, "speed")) / SEC);
     const BlockEntry* speedNoise = block.getEntry("speedNoise");
     emitter->setParticlePositionVelAmountNoise(
         speedNoise ? static_cast<float>(speedNoise->getIntValue()) * 0.01f : 0.0f);
-    updateVector3D(required(block, "axel").getString(), emitter->getParticlePositionAxel(), 0.000001f);
+    updateVector3D(block.getRequiredEntry("axel").getString(), emitter->getParticlePositionAxel(), 0.000001f);
     const BlockEntry* oneOrigin = block.getEntry("forceOneOrigin");
     forceOneOrigin = oneOrigin ? oneOrigin->getBooleanValue() : true;
 }
 
 void ParticleEffect::parseRotation(const Block& block) {
-    updateVector3D(required(block, "velocity").getString(), emitter->getParticleRotationVelocity(), DEG_PER_SEC);
-    updateVector3D(required(block, "axel").getString(), emitter->getParticleRotationAxel(), DEG_PER_SEC_SQUARED);
+    updateVector3D(block.getRequiredEntry("velocity").getString(), emitter->getParticleRotationVelocity(), DEG_PER_SEC);
+    updateVector3D(block.getRequiredEntry("axel").getString(), emitter->getParticleRotationAxel(), DEG_PER_SEC_SQUARED);
 }
 
 void ParticleEffect::parseAlpha(const Block& block) {
