@@ -15,6 +15,7 @@
 #include "client/ItemSlot.h"
 #include "client/OpponentHitpointsPanel.h"
 #include "client/SlotMouseListener.h"
+#include "client/StatusPanel.h"
 #include "client/magic/MagicPanel.h"
 #include "client/shop/ShopPanel.h"
 #include "client/trade/TradePanel.h"
@@ -46,17 +47,10 @@ using zun::tools::Logger;
 
 namespace {
 
-std::shared_ptr<Player> localPlayer() { return Kestavel::getEngine()->getPlayer(); }
-
 bool sameId(const std::shared_ptr<Item>& a, const Item& b) { return a && a->getID() == b.getID(); }
 
-bool isLocalPlayer(const Item* item) {
-    std::shared_ptr<Player> player = localPlayer();
-    return item && player && item == player.get();
-}
-
 bool rootIsLocalPlayer(const Item& item) {
-    std::shared_ptr<Player> player = localPlayer();
+    std::shared_ptr<Player> player = EngineFrame::localPlayer();
     return player && item.getRootOwner() == static_cast<const quilmar::core::interfaces::ItemInterface*>(player.get());
 }
 
@@ -141,6 +135,20 @@ void closeNested(Container& container) {
 
 }  // namespace
 
+std::shared_ptr<Player> EngineFrame::localPlayer() {
+    std::shared_ptr<Kestavel> engine = Kestavel::getEngine();
+    return engine ? engine->getPlayer() : nullptr;
+}
+
+bool EngineFrame::isLocalPlayer(const Item* item) {
+    std::shared_ptr<Player> player = localPlayer();
+    return item && player && item == player.get();
+}
+
+void EngineFrame::showStatus(const std::optional<std::string>& text, int32_t colour) {
+    if (statusPanel) statusPanel->update(text, colour);
+}
+
 void EngineFrame::removeItem(const std::shared_ptr<Item>& item) {
     if (!item) return;
     if (infoShows(*item)) {
@@ -193,7 +201,7 @@ void EngineFrame::clearAtCurrentPosition(const std::shared_ptr<Item>& item) {
             noViewFor(*item, *container, "clearAtCurrentPosition");
         }
     } else if (auto* character = dynamic_cast<Character*>(owner.get())) {
-        if (isLocalPlayer(character)) clearPlayerSlot(slot);
+        if (EngineFrame::isLocalPlayer(character)) clearPlayerSlot(slot);
         if (!character->isNPC()) character->setSlot(nullptr, slot);
         if (item->getTexture(slot)) character->recalcTexture();
     }
@@ -209,7 +217,7 @@ void EngineFrame::updateMenge(const std::shared_ptr<Item>& item) {
     if (const auto* container = dynamic_cast<const Container*>(owner.get())) {
         view = containerView(*container, item->getSlotIndex());
         if (!view) noViewFor(*item, *container, "updateMenge");
-    } else if (isLocalPlayer(owner.get())) {
+    } else if (EngineFrame::isLocalPlayer(owner.get())) {
         view = playerView(item->getSlotIndex(), "updateMenge");
     }
     if (view) {
@@ -226,7 +234,7 @@ void EngineFrame::closeContainer(const std::shared_ptr<Item>& container) {
 void EngineFrame::updateStructurePoints(const std::shared_ptr<Item>& item, int16_t points) {
     if (!item) return;
     item->setStructurePoints(points);
-    if (equipment && isLocalPlayer(item->getOwnerItem().get()))
+    if (equipment && EngineFrame::isLocalPlayer(item->getOwnerItem().get()))
         equipment->updateStructurePoints(item->getSlotIndex(), points);
     if (infoShows(*item)) infoPanel->refresh();
 }
@@ -243,7 +251,7 @@ void EngineFrame::updateMoney(int32_t amount, const std::string& name) {
 
 void EngineFrame::stopAttack() {
     if (sed) sed->stopAttack();
-    std::shared_ptr<Player> player = localPlayer();
+    std::shared_ptr<Player> player = EngineFrame::localPlayer();
     if (!player) return;
     if (const std::shared_ptr<Item>& opponent = player->getOpponent()) {
         opponent->setSelected(false);

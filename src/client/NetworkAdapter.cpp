@@ -128,10 +128,6 @@ void floatHit(Character& character, int32_t value) {
     character.addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, value, Palette::getRGBColor(2)));
 }
 
-void showStatus(const std::optional<std::string>& text, int32_t colour) {
-    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text, colour);
-}
-
 }  // namespace
 
 NetworkAdapter& NetworkAdapter::getInstance() {
@@ -192,7 +188,7 @@ void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t
         }
     }
     std::optional<std::string> text = Messages::getMessage(messageId, text1, text2, p3);
-    if (text) showStatus(text, colour);
+    if (text) EngineFrame::showStatus(text, colour);
 }
 
 void NetworkAdapter::serverMessage(const std::string& values, int32_t messageId, int32_t p1, int32_t p2,
@@ -296,7 +292,7 @@ void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experien
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setSkill(skillType, level, experience, nextLevelExperience, energy);
     if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(skillType, level, experience, nextLevelExperience, energy);
-    if (text) showStatus(text, 7);
+    if (text) EngineFrame::showStatus(text, 7);
 }
 
 void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int32_t nextLevelExperience) {
@@ -315,7 +311,7 @@ void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setStat(stat, level, experience, nextLevelExperience);
     if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(stat, level, experience, nextLevelExperience);
-    if (text) showStatus(text, 7);
+    if (text) EngineFrame::showStatus(text, 7);
 }
 
 // ---- Chat and friends --------------------------------------------------------------------
@@ -588,13 +584,14 @@ void NetworkAdapter::askForTrade(int64_t playerId) {
     std::shared_ptr<Character> asker = requiredCharacter(playerId, "askForTrade");
     if (!asker) return;
     if (auto own = player()) own->setTradepartner(playerId);
-    showStatus(Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
+    EngineFrame::showStatus(
+        Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
     ButtonPanel::setTradeButtonStatus(true);
 }
 
 void NetworkAdapter::cancelAskForTrade(int64_t playerId) {
     logEvent("#### server calls: cancelAskForTrade(" + std::to_string(playerId) + ")");
-    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
+    EngineFrame::showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
     if (auto own = player()) {
         own->setTradepartner(std::numeric_limits<int64_t>::min());
         own->setAskForTrade(false);
@@ -611,7 +608,7 @@ void NetworkAdapter::cancelTrade() {
     logEvent("#### server calls: cancelTrade()");
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->cancelByPartner();
     ButtonPanel::setTradeButtonStatus(false);
-    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
+    EngineFrame::showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
 }
 
 void NetworkAdapter::sendTradeStatus(int8_t status) {

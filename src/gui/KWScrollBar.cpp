@@ -17,6 +17,7 @@
 namespace zun::gui {
 
 using quilmar::core::constants::IOConstants;
+using zun::image::Bitmap;
 using zun::tools::Convert;
 
 namespace {
@@ -24,23 +25,23 @@ namespace {
 enum Image { VER_SCROLLER_IMAGE, UP_IMAGE, DOWN_IMAGE, HOR_SCROLLER_IMAGE, LEFT_IMAGE, RIGHT_IMAGE, VER_BACK_IMAGE,
              HOR_BACK_IMAGE, IMAGES };
 
-constexpr std::array<const char*, IMAGES> FILES{"ver_scroller.png", "up.png",    "down.png",
-                                                "hor_scroller.png", "left.png",  "right.png",
-                                                "ver_background.png", "hor_background.png"};
+constexpr std::array<const char*, IMAGES> SCROLL_BAR_FILES{
+    "ver_scroller.png", "up.png",    "down.png",           "hor_scroller.png",
+    "left.png",         "right.png", "ver_background.png", "hor_background.png"};
 
-struct State {
+struct ScrollBarState {
     bool loaded = false;
     std::array<KWComponent::BitmapPtr, IMAGES> images;
 };
 
-State& state() {
-    static State s;
+ScrollBarState& scrollBarState() {
+    static ScrollBarState s;
     return s;
 }
 
 // Frees every image loaded so far.
 void freeImages() {
-    State& s = state();
+    ScrollBarState& s = scrollBarState();
     for (auto& bitmap : s.images)
         if (bitmap) bitmap->unload();
     s.images = {};
@@ -48,16 +49,14 @@ void freeImages() {
 }
 
 const KWComponent::BitmapPtr& image(Image which) {
-    State& s = state();
+    ScrollBarState& s = scrollBarState();
     if (!s.loaded) {
         s.loaded = true;
-        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
+        for (size_t i = 0; i < SCROLL_BAR_FILES.size(); ++i)
+            s.images[i] = KWScrollBar::readScrollBarImage(SCROLL_BAR_FILES[i]);
     }
     return s.images[which];
 }
-
-int32_t widthOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->width : 0; }
-int32_t heightOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->height : 0; }
 
 }  // namespace
 
@@ -126,8 +125,8 @@ void KWScrollBar::setScrollerBitmap(BitmapPtr bitmap) {
     setSize(size);
 }
 
-int32_t KWScrollBar::getScrollerWidth() const { return widthOf(scroller->getFgBitmap()); }
-int32_t KWScrollBar::getScrollerHeight() const { return heightOf(scroller->getFgBitmap()); }
+int32_t KWScrollBar::getScrollerWidth() const { return Bitmap::widthOf(scroller->getFgBitmap()); }
+int32_t KWScrollBar::getScrollerHeight() const { return Bitmap::heightOf(scroller->getFgBitmap()); }
 
 void KWScrollBar::addActionListener(event::KWActionListener* listener) { actionListeners.push_back(listener); }
 
@@ -141,8 +140,8 @@ void KWScrollBar::setSize(int32_t length) {
     const BitmapPtr& moreImage = isVertical() ? DOWN() : RIGHT();
     int32_t scrollerW = getScrollerWidth();
     int32_t scrollerH = getScrollerHeight();
-    int64_t lessLength = isVertical() ? heightOf(lessImage) : widthOf(lessImage);
-    int64_t moreLength = isVertical() ? heightOf(moreImage) : widthOf(moreImage);
+    int64_t lessLength = isVertical() ? Bitmap::heightOf(lessImage) : Bitmap::widthOf(lessImage);
+    int64_t moreLength = isVertical() ? Bitmap::heightOf(moreImage) : Bitmap::widthOf(moreImage);
     int64_t scrollerLength = isVertical() ? scrollerH : scrollerW;
     int32_t thickness = isVertical() ? scrollerW : scrollerH;
     int32_t trackStart = Convert::clampToInt(lessLength);
@@ -150,16 +149,16 @@ void KWScrollBar::setSize(int32_t length) {
     int32_t moreStart = Convert::clampToInt(length - moreLength);
     if (isVertical()) {
         KWContainer::setSize(thickness, length);
-        less->setBounds(0, 0, widthOf(lessImage), heightOf(lessImage));
+        less->setBounds(0, 0, Bitmap::widthOf(lessImage), Bitmap::heightOf(lessImage));
         scroller->setBounds(0, pos, scrollerW, scrollerH);
         scrollBarPanel->setBounds(0, trackStart, thickness, trackLength);
-        more->setBounds(0, moreStart, widthOf(moreImage), heightOf(moreImage));
+        more->setBounds(0, moreStart, Bitmap::widthOf(moreImage), Bitmap::heightOf(moreImage));
     } else {
         KWContainer::setSize(length, thickness);
-        less->setBounds(0, 0, widthOf(lessImage), heightOf(lessImage));
+        less->setBounds(0, 0, Bitmap::widthOf(lessImage), Bitmap::heightOf(lessImage));
         scroller->setBounds(pos, 0, scrollerW, scrollerH);
         scrollBarPanel->setBounds(trackStart, 0, trackLength, thickness);
-        more->setBounds(moreStart, 0, widthOf(moreImage), heightOf(moreImage));
+        more->setBounds(moreStart, 0, Bitmap::widthOf(moreImage), Bitmap::heightOf(moreImage));
     }
     size = Convert::clampToInt(length - lessLength - scrollerLength - moreLength);
 }

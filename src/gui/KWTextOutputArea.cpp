@@ -16,13 +16,13 @@ using zun::tools::Convert;
 
 namespace {
 
-struct State {
+struct OutputAreaState {
     bool loaded = false;
     KWComponent::BitmapPtr scroller;
 };
 
-State& state() {
-    static State s;
+OutputAreaState& outputAreaState() {
+    static OutputAreaState s;
     return s;
 }
 
@@ -31,7 +31,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 const KWComponent::BitmapPtr& KWTextOutputArea::VER_SCROLLER() {
-    State& s = state();
+    OutputAreaState& s = outputAreaState();
     if (!s.loaded) {
         s.scroller = KWScrollBar::readScrollBarImage("ver_scroller_small.png");
         s.loaded = true;
@@ -40,7 +40,7 @@ const KWComponent::BitmapPtr& KWTextOutputArea::VER_SCROLLER() {
 }
 
 void KWTextOutputArea::resetForTests() {
-    State& s = state();
+    OutputAreaState& s = outputAreaState();
     if (s.scroller) s.scroller->unload();
     s.scroller.reset();
     s.loaded = false;

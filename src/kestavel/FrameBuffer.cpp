@@ -37,7 +37,7 @@ using zun::tools::Logger;
 
 namespace {
 
-constexpr const char* CLASS_NAME = "zun::kestavel::FrameBuffer";
+constexpr const char* FRAME_BUFFER_CLASS = "zun::kestavel::FrameBuffer";
 
 // A pixel rectangle, right and bottom exclusive.
 struct Area {
@@ -82,21 +82,20 @@ bool sameWords(const SDL_Surface* src, const SDL_Surface* dst) {
            (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0;
 }
 
-inline uint32_t* rowOf(SDL_Surface* s, int32_t y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-}
-
 // Copies rows of words inside or between surfaces; overlapping areas move
 // correctly (rows from the far side, memmove within a row).
 void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_t dx, int32_t dy, int32_t w,
               int32_t h) {
     const size_t bytes = static_cast<size_t>(w) * 4;
     if (src == dst && dy > sy) {
-        for (int32_t r = h - 1; r >= 0; --r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = h - 1; r >= 0; --r)
+            std::memmove(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     } else if (src == dst) {
-        for (int32_t r = 0; r < h; ++r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = 0; r < h; ++r)
+            std::memmove(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     } else {
-        for (int32_t r = 0; r < h; ++r) std::memcpy(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = 0; r < h; ++r)
+            std::memcpy(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     }
 }
 
@@ -251,8 +250,8 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
 
     SurfaceLock lock(src, "zun::kestavel::FrameBuffer::nativeScroll lock surface surface failed: %s\n");
     auto moveRow = [&](int32_t r) {
-        uint32_t* d = rowOf(src, dstY + r) + dstX;
-        const uint32_t* s = rowOf(src, srcY + r) + srcX;
+        uint32_t* d = FrameBufferExt::rowOf(src, dstY + r) + dstX;
+        const uint32_t* s = FrameBufferExt::rowOf(src, srcY + r) + srcX;
         if constexpr (Pairs)
             addRowPairs(d, s, n, add, fromRight);
         else
@@ -456,10 +455,11 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
 
 // ---- Construction ---------------------------------------------------------
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth) : FrameBuffer(CLASS_NAME, width, height, depth) {}
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth)
+    : FrameBuffer(FRAME_BUFFER_CLASS, width, height, depth) {}
 
 FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr)
-    : FrameBuffer(CLASS_NAME, width, height, depth, sdlSurfacePtr) {}
+    : FrameBuffer(FRAME_BUFFER_CLASS, width, height, depth, sdlSurfacePtr) {}
 
 FrameBuffer::FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth)
     : FrameBuffer(className, width, height, depth,
@@ -842,7 +842,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     if (isRawSurface(dst)) {
-        for (int32_t r = a.y0; r < a.y1; ++r) fillWords(rowOf(dst, r) + a.x0, a.w(), color);
+        for (int32_t r = a.y0; r < a.y1; ++r) fillWords(FrameBufferExt::rowOf(dst, r) + a.x0, a.w(), color);
         return;
     }
     SDL_Rect rect{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.w()),
@@ -862,7 +862,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t
     const uint32_t crb = (color & 0xFF00FFu) * al;
     const uint32_t cg = (color & 0xFF00u) * al;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
-    for (int32_t r = a.y0; r < a.y1; ++r) blendRow(rowOf(dst, r) + a.x0, a.w(), crb, cg, ia);
+    for (int32_t r = a.y0; r < a.y1; ++r) blendRow(FrameBufferExt::rowOf(dst, r) + a.x0, a.w(), crb, cg, ia);
 }
 
 void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int32_t y, int32_t width,
@@ -887,7 +887,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
     const int32_t n = a.w();
     for (int32_t r = a.y0; r < a.y1; ++r) {
-        uint32_t* p = rowOf(dst, r) + a.x0;
+        uint32_t* p = FrameBufferExt::rowOf(dst, r) + a.x0;
         int32_t i = 0;
         if (n & 1) {
             p[0] = static_cast<uint32_t>(mix2(p[0]));
@@ -909,7 +909,7 @@ void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeMaskRect lock screen surface failed: %s\n");
     for (int32_t r = a.y0; r < a.y1; ++r) {
-        uint32_t* p = rowOf(dst, r) + a.x0;
+        uint32_t* p = FrameBufferExt::rowOf(dst, r) + a.x0;
         for (int32_t i = 0; i < a.w(); ++i) p[i] &= mask;
     }
 }
@@ -919,7 +919,7 @@ void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t 
     const Area a = intersect(clipArea(dst), x, y, width, 1);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
-    fillWords(rowOf(dst, a.y0) + a.x0, a.w(), color);
+    fillWords(FrameBufferExt::rowOf(dst, a.y0) + a.x0, a.w(), color);
 }
 
 void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
@@ -927,7 +927,7 @@ void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y,
     const Area a = intersect(clipArea(dst), x, y, 1, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawVerticalLine lock screen surface failed: %s\n");
-    for (int32_t r = a.y0; r < a.y1; ++r) rowOf(dst, r)[a.x0] = color;
+    for (int32_t r = a.y0; r < a.y1; ++r) FrameBufferExt::rowOf(dst, r)[a.x0] = color;
 }
 
 void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uint32_t color) {
@@ -935,7 +935,7 @@ void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uin
     const Area a = intersect(clipArea(surface), x, y, 1, 1);
     if (a.empty()) return;
     SurfaceLock lock(surface, "zun::kestavel::FrameBuffer::nativeSetPixel lock sdlSurface surface failed: %s\n");
-    rowOf(surface, y)[x] = color;
+    FrameBufferExt::rowOf(surface, y)[x] = color;
 }
 
 void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint8_t> mask, int32_t xSrc,
@@ -955,8 +955,8 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     [[maybe_unused]] const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint8_t* m = mask.data() + static_cast<size_t>(r) * mw;
-        const uint32_t* x = rowOf(xRay, sy + r) + sx;
-        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + r) + sx;
+        uint32_t* d = FrameBufferExt::rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
 #if defined(QUILMAR_PLANE_AVX2)
         if (avx2)
@@ -1018,8 +1018,8 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
-        const uint32_t* x = rowOf(xRay, sy + r) + sx;
-        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + r) + sx;
+        uint32_t* d = FrameBufferExt::rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
         int32_t end = a.x1;
         // A zero word mixes to the screen word itself: the row's zero ends are left as they are.
@@ -1066,8 +1066,8 @@ void FrameBuffer::nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, 
         const bool copied = y >= cy0 && y < cy1;
         const bool blended = y >= by0 && y < by1;
         if (!copied && !blended) continue;
-        uint32_t* dRow = rowOf(dst, y);
-        const uint32_t* sRow = copied ? rowOf(src, static_cast<int32_t>(cr.sy) + (y - cy0)) : nullptr;
+        uint32_t* dRow = FrameBufferExt::rowOf(dst, y);
+        const uint32_t* sRow = copied ? FrameBufferExt::rowOf(src, static_cast<int32_t>(cr.sy) + (y - cy0)) : nullptr;
         int32_t c = 0, end = 0;
         if (blended) {
             const int32_t r = y - yDst;
@@ -1084,7 +1084,7 @@ void FrameBuffer::nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, 
             continue;
         }
         const uint32_t* m = mask.data() + static_cast<size_t>(y - yDst) * words;
-        const uint32_t* x = rowOf(xRay, sy + (y - yDst)) + sx;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + (y - yDst)) + sx;
         uint32_t* d = dRow + xDst;
         if (!copied) {
             blendPairSpan(d, d, x, m, c, end, avx2);

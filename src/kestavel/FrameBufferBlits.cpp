@@ -13,6 +13,7 @@
 #include "kestavel/FrameBuffer.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
+#include "kestavel/FrameBufferExt.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 
@@ -68,10 +69,6 @@ struct TranslucentAlpha {
 };
 
 uint32_t globalAlpha(int32_t alpha) { return static_cast<uint32_t>(std::clamp(alpha, 0, 255)); }
-
-inline uint32_t* rowOf(SDL_Surface* s, int32_t y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-}
 
 // The visible part of a w x h image placed at (x, y): image columns
 // [u0, u1) and rows [v0, v1) land inside the plane's clip rectangle and surface.
@@ -172,8 +169,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(rle->lineOffsets, r, length);
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length, static_cast<size_t>(start), v.u0, n,
-                         argb, op);
+            drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length,
+                         static_cast<size_t>(start), v.u0, n, argb, op);
         }
         return;
     }
@@ -184,8 +181,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
             for (int32_t r = v.v0; r < v.v1; ++r) {
                 const int64_t start = rowStart(*bitmap.lineOffsets, r, pixels.size());
                 if (start < 0) continue;
-                drawCodedRow(rowOf(dst, y + r) + x + v.u0, pixels.data(), pixels.size(), static_cast<size_t>(start),
-                             v.u0, n, argb, op);
+                drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, pixels.data(), pixels.size(),
+                             static_cast<size_t>(start), v.u0, n, argb, op);
             }
             return;
         }
@@ -196,7 +193,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
             return;
         }
         for (int32_t r = v.v0; r < v.v1; ++r) {
-            drawPlainRow(rowOf(dst, y + r) + x + v.u0, pixels.data() + static_cast<size_t>(r) * w + v.u0, n, op);
+            drawPlainRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0,
+                         pixels.data() + static_cast<size_t>(r) * w + v.u0, n, op);
         }
         return;
     }
@@ -209,8 +207,8 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(*bitmap.lineOffsets, r, indices.size());
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(), static_cast<size_t>(start), v.u0,
-                         n, colour, op);
+            drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(),
+                         static_cast<size_t>(start), v.u0, n, colour, op);
         }
         return;
     }
@@ -221,7 +219,7 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         return;
     }
     for (int32_t r = v.v0; r < v.v1; ++r) {
-        uint32_t* d = rowOf(dst, y + r) + x + v.u0;
+        uint32_t* d = FrameBufferExt::rowOf(dst, y + r) + x + v.u0;
         const uint8_t* s = indices.data() + static_cast<size_t>(r) * w + v.u0;
         for (int64_t i = 0; i < n; ++i) d[i] = op(d[i], palette[s[i]]);
     }
@@ -265,7 +263,7 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
     const uint32_t a = color >> 24;
     const uint32_t shade = (a * 255u) >> 8;
     for (int64_t v = v0; v < v1; ++v) {
-        uint32_t* d = rowOf(dst, static_cast<int32_t>(yDst + v)) + xDst;
+        uint32_t* d = FrameBufferExt::rowOf(dst, static_cast<int32_t>(yDst + v)) + xDst;
         const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + (ySrc + v) * src->pitch + xSrc;
         const uint8_t* m =
             WithOutline ? static_cast<const uint8_t*>(mod->pixels) + (ySrc + v) * mod->pitch + xSrc : nullptr;

@@ -38,8 +38,6 @@ namespace {
 
 // One tile per 17 model units.
 constexpr float MODEL_TO_TILE = 0.05882353f;
-constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0;
-constexpr int32_t XRAY_Y0 = Kestavel::XRAY_Y0;
 
 std::shared_ptr<Map> mapOf(int32_t mapIndex) {
     return std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(mapIndex));
@@ -356,8 +354,8 @@ void Map::renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered) {
         for (int32_t i = 0; i < numLights; ++i) {
             Light* light = lights[static_cast<size_t>(i)].get();
             if (light == nullptr) continue;
-            light->sx -= XRAY_X0;
-            light->sy -= XRAY_Y0;
+            light->sx -= Kestavel::XRAY_X0;
+            light->sy -= Kestavel::XRAY_Y0;
         }
         fillLightCells(*planes.xRayLightCells);
         planes.xRayLightCells->render(*sun, ux, uy, vx, vy, pattern);
@@ -370,8 +368,9 @@ void Map::copyDirtyRegions(FrameBuffer& fbDiffuse) {
     if (xRay == nullptr) return;
     // A word of 32 x-ray cells at a time: the x-ray planes start on a cell edge
     // of the plane, so each word is the plane's row bits from the matching cell on.
-    static_assert(XRAY_X0 % FrameBuffer::GRID_SIZE == 0 && XRAY_Y0 % FrameBuffer::GRID_SIZE == 0);
-    constexpr int32_t COL0 = XRAY_X0 >> FrameBuffer::GRID_BASE, ROW0 = XRAY_Y0 >> FrameBuffer::GRID_BASE;
+    static_assert(Kestavel::XRAY_X0 % FrameBuffer::GRID_SIZE == 0 && Kestavel::XRAY_Y0 % FrameBuffer::GRID_SIZE == 0);
+    constexpr int32_t COL0 = Kestavel::XRAY_X0 >> FrameBuffer::GRID_BASE,
+                      ROW0 = Kestavel::XRAY_Y0 >> FrameBuffer::GRID_BASE;
     const int32_t cols = (xRay->width + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE;
     const int32_t rows = std::min((xRay->height + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE,
                                   xRay->dirtyRegionsHeight);

@@ -54,7 +54,7 @@ bool inside(const MapEntryCore& e, int32_t x, int32_t y) {
 
 Item* asItem(MapEntryCore& e) { return e.isItem() ? dynamic_cast<Item*>(&e) : nullptr; }
 
-int32_t heightOf(const std::shared_ptr<Model>& model) { return model ? model->getHeight() : 0; }
+int32_t modelHeightOf(const std::shared_ptr<Model>& model) { return model ? model->getHeight() : 0; }
 
 // The x-ray mask's weight at (column, row) of the window, in the form the blend reads.
 int32_t maskWeight(int32_t column, int32_t row) {
@@ -146,7 +146,7 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     const ViewPlanes planes = getViewPlanes();
     if (planes.diffuse == nullptr) return false;
     std::shared_ptr<Player> player = Kestavel::getEngine()->getPlayer();
-    const int32_t half = heightOf(player->getModel()) >> 1;
+    const int32_t half = modelHeightOf(player->getModel()) >> 1;
     const int32_t mid = Convert::clampToInt(int64_t{player->getY()} + half);
     const int32_t top = Convert::clampToInt(int64_t{mid} + half);
     const int32_t cx = (planes.diffuse->width >> 1) + PLAYER_BOX_X;
@@ -195,7 +195,7 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
 }
 
 bool Map::isOccluded(Character& character, const IndoorTrigger* trigger) {
-    const int64_t mid = int64_t{character.getY()} + (heightOf(character.getModel()) >> 1);
+    const int64_t mid = int64_t{character.getY()} + (modelHeightOf(character.getModel()) >> 1);
     const int64_t csw = character.getSw(), csh = character.getSh();
     for (int32_t q = 0; q < modelQueueSize; ++q) {
         MapEntryCore* e = modelQueue[static_cast<size_t>(q)];

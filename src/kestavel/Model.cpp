@@ -1,7 +1,6 @@
 #include "kestavel/Model.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,14 +48,7 @@ using zun::tools::parser::BlockEntry;
 
 namespace {
 
-constexpr const char* CLASS_NAME = "zun.kestavel.Model";
-
-// Milliseconds since the Unix epoch of the file's last change; 0 when it cannot be read.
-int64_t modificationTime(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return 0;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
+constexpr const char* MODEL_CLASS = "zun.kestavel.Model";
 
 bool isFile(const std::string& file) {
     std::error_code ec;
@@ -160,14 +152,14 @@ void Model::resetForTests() {
 std::shared_ptr<Model> Model::loadModel(const std::string& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
-        Logger::println(std::string(CLASS_NAME) + ".loadModel(" + file + ") : file not found", Logger::ERROR);
+        Logger::println(std::string(MODEL_CLASS) + ".loadModel(" + file + ") : file not found", Logger::ERROR);
         return nullptr;
     }
     auto& cache = MODEL_CACHE();
     auto cached = cache.find(file);
-    if (cached != cache.end() && cached->second->lastModified == modificationTime(file)) return cached->second;
+    if (cached != cache.end() && cached->second->lastModified == IOTools::modificationTime(file)) return cached->second;
     if (sizeRLE > MAX_CACHE_SIZE()) updateCache();
-    Logger::println(std::string(CLASS_NAME) + ".loadModel(" + file + ")");
+    Logger::println(std::string(MODEL_CLASS) + ".loadModel(" + file + ")");
     auto model = std::make_shared<Model>(file);
     zun::tools::parser::BlockParser parser(file);
     parser.addBlockListener(model.get());
@@ -216,7 +208,7 @@ void Model::updateCache() {
 // ---- Construction -------------------------------------------------------------
 
 Model::Model(const std::string& file)
-    : name(file), parentName(getRootParent(file)), lastModified(modificationTime(file)) {
+    : name(file), parentName(getRootParent(file)), lastModified(IOTools::modificationTime(file)) {
     size_t slash = file.find_last_of(IOTools::SEPARATOR);
     if (slash != std::string::npos) path = file.substr(0, slash + 1);
 }

@@ -27,22 +27,22 @@ namespace quilmar::sdl {
 
 namespace {
 
-struct State {
+struct WrapperState {
     SDL_Surface* display = nullptr;
     bool fullscreen = false;
     bool useSDL = false;
     bool hasMMX = false;
 };
 
-State& rawState() {
-    static State s;
+WrapperState& rawWrapperState() {
+    static WrapperState s;
     return s;
 }
 
-// The class start runs once, on the first use of the state.
-State& state() {
+// The class start runs once, on the first use of the wrapperState.
+WrapperState& wrapperState() {
     static const bool started = [] {
-        State& s = rawState();
+        WrapperState& s = rawWrapperState();
         s.display = nullptr;
         s.fullscreen = zun::tools::INIParser::getBoolean("sdl.fullscreen", false);
         s.useSDL = SDLWrapper::startSDL(zun::tools::SystemProperties::getBoolean("SDL"));
@@ -50,7 +50,7 @@ State& state() {
         return true;
     }();
     (void)started;
-    return rawState();
+    return rawWrapperState();
 }
 
 struct Masks {
@@ -214,20 +214,20 @@ bool endedEarly(SDL_RWops* context, ImageHeader::Format format) {
 
 }  // namespace
 
-void SDLWrapper::start() { (void)state(); }
+void SDLWrapper::start() { (void)wrapperState(); }
 
-SDL_Surface* SDLWrapper::display() { return state().display; }
+SDL_Surface* SDLWrapper::display() { return wrapperState().display; }
 
-bool SDLWrapper::FULLSCREEN() { return state().fullscreen; }
-bool SDLWrapper::USE_SDL() { return state().useSDL; }
+bool SDLWrapper::FULLSCREEN() { return wrapperState().fullscreen; }
+bool SDLWrapper::USE_SDL() { return wrapperState().useSDL; }
 
-bool SDLWrapper::HAS_MMX() { return state().hasMMX; }
-void SDLWrapper::setHasMMX(bool value) { state().hasMMX = value; }
+bool SDLWrapper::HAS_MMX() { return wrapperState().hasMMX; }
+void SDLWrapper::setHasMMX(bool value) { wrapperState().hasMMX = value; }
 
 bool SDLWrapper::startSDL(bool flag) {
     if (!flag) return false;
     init();
-    rawState().display = openDisplay(WIDTH, HEIGHT, DEPTH, rawState().fullscreen, false);
+    rawWrapperState().display = openDisplay(WIDTH, HEIGHT, DEPTH, rawWrapperState().fullscreen, false);
     return true;
 }
 

@@ -18,7 +18,7 @@ namespace {
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
 
-constexpr size_t TEXT_LIMIT = 70;
+constexpr size_t DIALOG_TEXT_LIMIT = 70;
 
 }  // namespace
 
@@ -115,7 +115,8 @@ bool DialogString::display(const interfaces::PlayerInterface& player) const {
 
 std::string DialogString::toString() const {
     std::string result = (playerText ? "Player - " : "NPC - ") + text;
-    if (zun::tools::Utf8::length(result) > TEXT_LIMIT) result = zun::tools::Utf8::substr(result, 0, TEXT_LIMIT) + "...";
+    if (zun::tools::Utf8::length(result) > DIALOG_TEXT_LIMIT)
+        result = zun::tools::Utf8::substr(result, 0, DIALOG_TEXT_LIMIT) + "...";
     return result;
 }
 

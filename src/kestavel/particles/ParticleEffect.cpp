@@ -2,7 +2,6 @@
 #include "kestavel/Map.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <emmintrin.h>
 #include <xmmintrin.h>
@@ -25,6 +24,7 @@
 #include "kestavel/particles/ParticleMap.h"
 #include "tools/Convert.h"
 #include "tools/Exception.h"
+#include "tools/IOTools.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 #include "tools/parser/Block.h"
@@ -35,6 +35,7 @@ namespace zun::kestavel::particles {
 using quilmar::core::constants::IOConstants;
 using quilmar::core::math::Vector3D;
 using zun::tools::Convert;
+using zun::tools::IOTools;
 using zun::tools::Logger;
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
@@ -43,12 +44,6 @@ namespace {
 
 constexpr float DEG_PER_SEC = 0.000017453292f;       // pi / 180000
 constexpr float DEG_PER_SEC_SQUARED = 0.000000017453292f;  // pi / (180 * 10^6)
-
-int64_t modificationTime(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return 0;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
 
 int32_t intOf(const Block& block, const char* key) { return block.getRequiredEntry(key).getIntValue(); }
 
@@ -106,7 +101,7 @@ void ParticleEffect::resetForTests() {
 
 std::shared_ptr<ParticleEffect> ParticleEffect::loadParticle(const std::string& file) {
     if (file.empty()) return nullptr;
-    const int64_t modified = modificationTime(file);
+    const int64_t modified = IOTools::modificationTime(file);
     auto& cache = CACHE();
     auto cached = cache.find(file);
     if (cached != cache.end() && cached->second->lastModified == modified) return cached->second->copy();
