@@ -10,6 +10,7 @@
 #include "kestavel/IO.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 
@@ -18,6 +19,7 @@ namespace zun::gui {
 using quilmar::sdl::SurfaceLock;
 using zun::image::Bitmap;
 using zun::kestavel::IO;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
@@ -138,8 +140,8 @@ void KWFont::buildOutlineMap() {
     SDL_Surface* sheet = bitmap->sdlImagePtr;
     SDL_Surface* mod = map->sdlImagePtr;
     const std::array<uint32_t, 256> palette = paletteOf(sheet);
-    SurfaceLock sheetLock(sheet, "zun::gui::KWFont lock chars surface failed: %s\n");
-    SurfaceLock modLock(mod, "zun::gui::KWFont lock mods surface failed: %s\n");
+    SurfaceLock sheetLock(sheet, (FunctionName::of() + " lock chars surface failed: %s\n").c_str());
+    SurfaceLock modLock(mod, (FunctionName::of() + " lock mods surface failed: %s\n").c_str());
     for (int32_t y = 0; y < h; ++y) std::memset(static_cast<uint8_t*>(mod->pixels) + y * mod->pitch, 0, w);
     for (int32_t y = 1; y < h - 1; ++y) {
         const uint8_t* src = byteRowOf(sheet, y);
@@ -166,7 +168,7 @@ void KWFont::measureGlyphs() {
         ink[i] = palette[i] != TRANS_COLOR && static_cast<int32_t>(palette[i] & 0xFF) > ALPHA_THRESHOLD;
     }
     std::vector<bool> inkColumn(static_cast<size_t>(cellWidth));
-    SurfaceLock lock(sheet, "zun::gui::KWFont lock chars surface failed: %s\n");
+    SurfaceLock lock(sheet, (FunctionName::of() + " lock chars surface failed: %s\n").c_str());
     for (int32_t c = 0; c < 256; ++c) {
         if (c == 32) continue;
         const int32_t x0 = cellWidth * (c % 16);

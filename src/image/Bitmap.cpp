@@ -19,6 +19,7 @@
 #include "sdl/SurfaceLock.h"
 #include "tools/Convert.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
@@ -29,6 +30,7 @@ using zun::tools::Logger;
 namespace zun::image {
 
 using zun::tools::Convert;
+using zun::tools::FunctionName;
 
 namespace {
 
@@ -125,18 +127,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
 }
 
-bool writeFile(const char* routine, const std::string& path, const std::vector<uint8_t>& bytes) {
+bool writeFile(const std::string& routine, const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not open file '%s'", routine,
-                               path.c_str());
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: Could not open file '%s'", routine.c_str(), path.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0) ok = false;
     if (!ok)
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not write file '%s'", routine,
-                               path.c_str());
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: Could not write file '%s'", routine.c_str(), path.c_str());
     return ok;
 }
 
@@ -417,8 +417,8 @@ bool Bitmap::decodeRow(const uint32_t* stream, const uint32_t* streamEnd, uint32
 
 std::shared_ptr<Bitmap> Bitmap::encodeShadow(const std::vector<bool>& shadow, int32_t w, int32_t h) {
     if (w < 0 || h < 0 || shadow.size() < area(w, h)) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::encodeShadow(%d,%d) failed: mask of %zu flags", w,
-                               h, shadow.size());
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: mask of %zu flags", FunctionName::of().c_str(), w, h,
+                               shadow.size());
         return nullptr;
     }
     std::vector<uint8_t> out;
@@ -456,7 +456,7 @@ bool Bitmap::writeRLE(const std::string& path) const {
                  RLEImage::checkStream(pixels->data(), pixels->size(), lineOffsets->data(),
                                        static_cast<size_t>(height), static_cast<uint32_t>(width));
     if (!coded) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::writeRLE() failed: '%s' is no coded ARGB bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: '%s' is no coded ARGB bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return false;
     }
@@ -467,7 +467,7 @@ bool Bitmap::writeRLE(const std::string& path) const {
     bytes.push_back(static_cast<uint8_t>(transparency));
     for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
     for (uint32_t word : *pixels) put32(bytes, word);
-    return writeFile("writeRLE", path, bytes);
+    return writeFile(FunctionName::of(), path, bytes);
 }
 
 bool Bitmap::writeShadowRLE(const std::string& path) const {
@@ -477,8 +477,7 @@ bool Bitmap::writeShadowRLE(const std::string& path) const {
                                              lineOffsets->data(), static_cast<size_t>(height),
                                              static_cast<uint32_t>(width));
     if (!coded) {
-        SDLWrapperExt::println(Logger::ERROR,
-                               "zun::image::Bitmap::writeShadowRLE() failed: '%s' is no coded shadow bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: '%s' is no coded shadow bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return false;
     }
@@ -488,7 +487,7 @@ bool Bitmap::writeShadowRLE(const std::string& path) const {
     put16(bytes, static_cast<uint32_t>(height));
     for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
     bytes.insert(bytes.end(), indices->begin(), indices->end());
-    return writeFile("writeShadowRLE", path, bytes);
+    return writeFile(FunctionName::of(), path, bytes);
 }
 
 bool Bitmap::isIndexed() const {
@@ -605,7 +604,7 @@ void Bitmap::unload() {
 
 void Bitmap::resizeCanvas(int32_t width, int32_t height) {
     if (width < 0 || height < 0) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::resizeCanvas(%d,%d) failed: negative size", width,
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: negative size", FunctionName::of().c_str(), width,
                                height);
         return;
     }
@@ -623,8 +622,8 @@ void Bitmap::resizeCanvas(int32_t width, int32_t height) {
         SDLWrapper::freeImage(sdlImagePtr);
         sdlImagePtr = SDLWrapper::createSurface32(maxWidth, maxHeight, false);
         if (sdlImagePtr == nullptr)
-            tools::Fatal::error("zun::image::Bitmap::resizeCanvas failed: no surface of " + std::to_string(maxWidth) +
-                                    " x " + std::to_string(maxHeight),
+            tools::Fatal::error(FunctionName::of() + " failed: no surface of " + std::to_string(maxWidth) + " x " +
+                                    std::to_string(maxHeight),
                                 -1);
     } else {
         // A new plain ARGB buffer replaces whatever the bitmap held.
@@ -908,7 +907,7 @@ std::shared_ptr<Bitmap> Bitmap::scale(int32_t newWidth, int32_t newHeight) {
         return std::make_shared<Bitmap>(name, scaled, newWidth, newHeight);
     }
     if (newWidth < 0 || newHeight < 0) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::scale(%d,%d) failed: negative size", newWidth,
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: negative size", FunctionName::of().c_str(), newWidth,
                                newHeight);
         return nullptr;
     }
@@ -1085,7 +1084,7 @@ void Bitmap::blend(const Bitmap& src) {
     bool plain = sdlImagePtr == nullptr && rleImagePtr == nullptr && pixels && !isRLE &&
                  pixels->size() >= area(width, height);
     if (!plain || src.width != width || src.height != height) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::blend failed: %dx%d onto %dx%d\n", src.width,
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %dx%d onto %dx%d\n", FunctionName::of().c_str(), src.width,
                                src.height, width, height);
         return;
     }
@@ -1221,7 +1220,7 @@ void Bitmap::add(const Bitmap& src, int32_t xPos, int32_t yPos) {
     bool plain = sdlImagePtr == nullptr && rleImagePtr == nullptr && pixels && !isRLE &&
                  pixels->size() >= area(width, height);
     if (!plain) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::add failed: %s is no plain ARGB bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %s is no plain ARGB bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return;
     }
@@ -1351,7 +1350,8 @@ std::shared_ptr<DesktopImage> Bitmap::toImage(int32_t type) {
                                               std::vector<uint8_t>(plain->begin(), plain->end()));
     }
     if (!DesktopImage::isSupportedType(type)) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::toImage(%d) failed: unsupported image type", type);
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d) failed: unsupported image type", FunctionName::of().c_str(),
+                               type);
         return nullptr;
     }
     auto image = std::make_shared<DesktopImage>(width, height, type);

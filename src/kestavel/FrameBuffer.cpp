@@ -24,6 +24,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Convert.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
@@ -33,6 +34,7 @@ using quilmar::sdl::SDLWrapper;
 using quilmar::sdl::SDLWrapperExt;
 using quilmar::sdl::SurfaceLock;
 using zun::tools::Convert;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
@@ -944,8 +946,7 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     const Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
     if (a.empty()) return;
     if (mask.size() < static_cast<size_t>(mw) * mh) {
-        Logger::println("zun::kestavel::FrameBuffer::nativeBlend: the mask does not cover the x-ray area",
-                        Logger::ERROR);
+        Logger::println(FunctionName::of() + ": the mask does not cover the x-ray area", Logger::ERROR);
         return;
     }
     const int32_t sx = xSrc + BORDER_SIZE;
@@ -1007,8 +1008,7 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     a.x1 = std::min(a.x1, words * 2);
     if (a.empty()) return;
     if (mask.size() < static_cast<size_t>(words) * mh) {
-        Logger::println("zun::kestavel::FrameBuffer::nativeBlend_MMX: the mask does not cover the x-ray area",
-                        Logger::ERROR);
+        Logger::println(FunctionName::of() + ": the mask does not cover the x-ray area", Logger::ERROR);
         return;
     }
     const int32_t sx = xSrc + BORDER_SIZE;

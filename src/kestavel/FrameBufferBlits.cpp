@@ -6,14 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <source_location>
+#include <string>
 
 #include "gui/KWFont.h"
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
-#include "kestavel/FrameBufferExt.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 
@@ -22,11 +25,10 @@ namespace zun::kestavel {
 using quilmar::sdl::SDLWrapperExt;
 using quilmar::sdl::SurfaceLock;
 using zun::image::Bitmap;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
-
-constexpr const char* LOCK_PLANE = "zun::kestavel::FrameBuffer::blitBitmap lock screen surface failed: %s\n";
 
 // Red, green and blue as (s * k + d * (255 - k)) >> 8 for k in 0..255, red and
 // blue side by side in one product (no channel exceeds 16 bits); top byte 0.
@@ -143,8 +145,10 @@ inline void drawCodedRow(uint32_t* d, const Word* stream, size_t length, size_t 
 // Draws an image held in memory with the pixel rule op, clipped to the plane:
 // a native run-length image, an ARGB array (plain or coded) or, with indexed
 // set or without pixels, an index array over its palette (plain or coded).
+// A failed lock and a short pixel array are logged under the calling routine's name.
 template <typename Op>
-void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op op, bool indexed) {
+void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op op, bool indexed,
+                const std::source_location& caller = std::source_location::current()) {
     SDL_Surface* dst = fb.sdlSurfacePtr;
     if (dst == nullptr || dst->format->BytesPerPixel != 4) return;
     const zun::image::RLEImage* rle = indexed ? nullptr : bitmap.rleImagePtr;
@@ -163,7 +167,10 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
     };
     auto argb = [](uint32_t word) { return word; };
 
-    SurfaceLock lock(dst, LOCK_PLANE);
+    // The line is made only for a surface that needs locking (the planes never do).
+    const std::string lockFailure =
+        SDL_MUSTLOCK(dst) ? FunctionName::of(caller) + " lock screen surface failed: %s\n" : std::string();
+    SurfaceLock lock(dst, lockFailure.c_str());
     if (rle != nullptr) {
         const size_t length = rle->pixels.size();
         for (int32_t r = v.v0; r < v.v1; ++r) {
@@ -187,7 +194,7 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
             return;
         }
         if (pixels.size() < area) {
-            Logger::println("zun::kestavel::FrameBuffer::blitBitmap: " + bitmap.name + " holds fewer pixels than " +
+            Logger::println(FunctionName::of(caller) + ": " + bitmap.name + " holds fewer pixels than " +
                                 std::to_string(w) + " x " + std::to_string(h),
                             Logger::ERROR);
             return;
@@ -213,7 +220,7 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         return;
     }
     if (indices.size() < area) {
-        Logger::println("zun::kestavel::FrameBuffer::blitBitmap: " + bitmap.name + " holds fewer indices than " +
+        Logger::println(FunctionName::of(caller) + ": " + bitmap.name + " holds fewer indices than " +
                             std::to_string(w) + " x " + std::to_string(h),
                         Logger::ERROR);
         return;

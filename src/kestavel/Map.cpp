@@ -18,6 +18,7 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "tools/Convert.h"
 #include "tools/Exception.h"
+#include "tools/FunctionName.h"
 #include "tools/IOTools.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
@@ -53,7 +54,7 @@ bool endsWith(const std::string& text, std::string_view end) {
 }  // namespace
 
 std::shared_ptr<Map> Map::readMap(int16_t index, const std::string& path) {
-    zun::tools::Logger::println("zun.kestavel.Map.readMap(" + path + ")", zun::tools::Logger::INFO);
+    zun::tools::Logger::println(zun::tools::FunctionName::of() + "(" + path + ")", zun::tools::Logger::INFO);
     auto map = std::make_shared<Map>(index, path);
     quilmar::core::World::getWorld().add(map);
     zun::tools::parser::BlockParser parser(path);

@@ -15,6 +15,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 #include "tools/ReplacingFile.h"
@@ -24,6 +25,8 @@ using zun::tools::Fatal;
 using zun::tools::Logger;
 
 namespace quilmar::sdl {
+
+using zun::tools::FunctionName;
 
 namespace {
 
@@ -280,7 +283,7 @@ SDL_Surface* SDLWrapper::createScreenSurface(int32_t width, int32_t height, bool
 }
 
 SDL_Surface* SDLWrapper::createScreenSurface(int32_t width, int32_t height, bool useVRAM, SDL_Surface* screen) {
-    return createSurface("quilmar::sdl::SDLWrapper::createScreenSurface failed: %s\n", width, height, 32, useVRAM,
+    return createSurface((FunctionName::of() + " failed: %s\n").c_str(), width, height, 32, useVRAM,
                          screenMasks(screen));
 }
 
@@ -367,12 +370,12 @@ SDL_Surface* SDLWrapper::getImageCopy(SDL_Surface* image, bool useVRAM) {
     SDL_Surface* copy = SDL_CreateRGBSurface(surfaceFlags(useVRAM), image->w, image->h, f->BitsPerPixel, f->Rmask,
                                              f->Gmask, f->Bmask, f->Amask);
     if (copy == nullptr) {
-        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::getImageCopy failed: %s\n", SDL_GetError());
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %s\n", FunctionName::of().c_str(), SDL_GetError());
         return nullptr;
     }
     {
-        SurfaceLock sourceLock(image, "quilmar::sdl::SDLWrapper::getImageCopy lock imagePtr surface failed: %s\n");
-        SurfaceLock copyLock(copy, "quilmar::sdl::SDLWrapper::getImageCopy lock copy surface failed: %s\n");
+        SurfaceLock sourceLock(image, (FunctionName::of() + " lock imagePtr surface failed: %s\n").c_str());
+        SurfaceLock copyLock(copy, (FunctionName::of() + " lock copy surface failed: %s\n").c_str());
         size_t rowBytes = static_cast<size_t>(std::min(image->pitch, copy->pitch));
         // A picture without pixels has no pixel memory at all: nothing to copy.
         bool empty = rowBytes == 0 || image->pixels == nullptr || copy->pixels == nullptr;
