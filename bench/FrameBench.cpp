@@ -43,7 +43,7 @@ void prepare() {
     (void)done;
 }
 
-enum class Kind { IDLE, WALKING, FULL, FIGURES, LIGHTS };
+enum class Kind { IDLE, WALKING, FULL, FIGURES, LIGHTS, CROWD };
 
 void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases, const std::string& prefix = "") {
     static const char* const NAMES[] = {"fill", "sort", "transform", "render", "light", "present", "total"};
@@ -58,7 +58,8 @@ void report(benchmark::State& state, std::vector<std::vector<int64_t>>& phases, 
 
 // fresh: every frame places the scenery afresh, as if an entry had moved
 // (the same-binary baseline of the kept placements and cell lists).
-void runFrames(benchmark::State& state, Kind kind, bool fresh = false) {
+// crowd: the characters standing on the 13 x 13 tiles around the player (Kind::CROWD).
+void runFrames(benchmark::State& state, Kind kind, bool fresh = false, int32_t crowd = 0) {
     prepare();
     quilmar::core::World::getWorld().clear();
     zun::kestavel::MapArchiveEntry::resetForTests();
@@ -70,6 +71,13 @@ void runFrames(benchmark::State& state, Kind kind, bool fresh = false) {
     if (kind == Kind::LIGHTS) {
         scene.addLights(256);
         scene.addEffects(256);
+    }
+    if (kind == Kind::CROWD) {
+        // Ten seconds on: the crowd has arrived and its characters play their idle animations.
+        scene.addStandingCharacters(crowd);
+        scene.setStep(1000);
+        for (int i = 0; i < 10; ++i) scene.frame();
+        scene.setStep(DemoScene::FRAME_STEP);
     }
     for (int i = 0; i < 3; ++i) scene.frame();
     std::vector<std::vector<int64_t>> phases(7);
@@ -121,6 +129,12 @@ void BM_Frame50MovingFigures(benchmark::State& state) { runFrames(state, Kind::F
 BENCHMARK(BM_Frame50MovingFigures)->Iterations(400)->Unit(benchmark::kMicrosecond);
 void BM_Frame256LightsAndEffects(benchmark::State& state) { runFrames(state, Kind::LIGHTS); }
 BENCHMARK(BM_Frame256LightsAndEffects)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Characters standing packed around the player, by their number: the cost per frame grows with it linearly.
+void BM_FrameStandingCrowd(benchmark::State& state) {
+    runFrames(state, Kind::CROWD, false, static_cast<int32_t>(state.range(0)));
+}
+BENCHMARK(BM_FrameStandingCrowd)->Arg(750)->Arg(1500)->Arg(3000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // Baselines for fill and transform: the scenery placed and its cells' lists made afresh each frame.
 void BM_FrameIdleFreshPlacement(benchmark::State& state) { runFrames(state, Kind::IDLE, true); }

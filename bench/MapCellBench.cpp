@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "kestavel/MapArchive.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
@@ -30,8 +30,7 @@ class CellFiles {
 public:
     CellFiles() {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        folder = std::filesystem::temp_directory_path() / ("quilmar-mapcellbench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        folder = benchsupport::scratchFolder("mapcellbench");
         const std::string stack = " stack0x0 = 0,2,2\n";
         model("floor", 1, "0,2,2");
         model("wall", 1, "0,100,100");
@@ -72,8 +71,10 @@ public:
             out.f32(8), out.f32(60), out.f32(8), out.i16(200), out.i16(200), out.i16(200), out.i16(150);
         }
         out.i16(2);
+        // The emitters' sprite is the generator's spark.
+        const std::string spark = benchsupport::sampleRoot() + "/data/particles/sprites/spark.png";
         for (int i = 0; i < 2; ++i) {
-            out.i16(1), out.i16(1), out.f32(7), out.i32(160), out.f32(7), out.text("spark.png"), out.f32(0.05f);
+            out.i16(1), out.i16(1), out.f32(7), out.i32(160), out.f32(7), out.text(spark), out.f32(0.05f);
             out.i16(0), out.i16(64);
             for (int k = 0; k < 15; ++k) out.f32(0.5f);
             out.f32(0.05f), out.f32(0.01f);
@@ -87,8 +88,6 @@ public:
         toc.i32(0), toc.i32(static_cast<int32_t>(record.size()));
         write("cell.toc", toc.bytes);
     }
-    ~CellFiles() { std::filesystem::remove_all(folder); }
-
     std::string file(const std::string& name) const { return (folder / name).string(); }
     std::string path(const std::string& m) const { return file(m + ".mdl"); }
     std::string record;
@@ -141,15 +140,12 @@ void BM_MapCellReadBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_MapCellReadBytes)->Unit(benchmark::kMicrosecond);
 
-// The sample data in a scratch folder, which is the working folder while a
-// demo benchmark runs (the archive names its models relative to it).
+// The sample data, which is the working folder while a demo benchmark runs
+// (the archive names its models relative to it).
 class DemoFiles {
 public:
-    DemoFiles() {
+    DemoFiles() : root(benchsupport::sampleRoot()) {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        root = std::filesystem::temp_directory_path() / ("quilmar-demomapbench-" + std::to_string(::getpid()));
-        const std::string command = std::string("'") + QUILMAR_SAMPLEDATA + "' '" + root.string() + "' > /dev/null";
-        if (std::system(command.c_str()) != 0) std::abort();
         std::ifstream toc(root / "data/maps/demo.toc", std::ios::binary);
         char word[8];
         toc.read(word, 8);
@@ -159,7 +155,6 @@ public:
         };
         recordSize = static_cast<size_t>(be(4));  // the generator's second word: the record's length
     }
-    ~DemoFiles() { std::filesystem::remove_all(root); }
 
     std::filesystem::path root;
     size_t recordSize = 0;

@@ -1,8 +1,11 @@
 // Particle effects: particles updated and painted per second (a 16 x 16
 // sprite at about its own size over an engine-sized screen and depth plane),
-// against memcpy of the same sprite bytes per particle.
+// against memcpy of the same sprite bytes per particle; and the scaled
+// depth-tested blit of one sprite, against copies of the same size.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -157,5 +160,77 @@ void BM_ParticleBaseline_ReadAges(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pool.size()));
 }
 BENCHMARK(BM_ParticleBaseline_ReadAges);
+
+// ---- The scaled blit -----------------------------------------------------------
+
+// An 8 x 8 spark (alpha falling from the centre, 0 in the corners) over an
+// engine-sized screen, and a depth plane nearer than the sprite over its top
+// quarter rows.
+struct BlitScene {
+    FrameBuffer screen{1024, 650, 32};
+    FrameBuffer depth{1088, 720, 32};
+    SDL_Surface* sprite = nullptr;
+    static constexpr int32_t X = 300, Y = 200, Z = 10, BORDER = 32;
+
+    explicit BlitScene(int32_t n) {
+        SDL_Surface* argb = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const double r = std::hypot(x - 3.5, y - 3.5) / 4.0;
+                const uint32_t a = r >= 1.0 ? 0u : static_cast<uint32_t>(255.0 * (1.0 - r * r));
+                static_cast<uint32_t*>(argb->pixels)[y * 8 + x] = a << 24 | 0xFFD040u;
+            }
+        sprite = SDL_ConvertSurface(argb, screen.sdlSurfacePtr->format, SDL_SWSURFACE);
+        SDL_FreeSurface(argb);
+        screen.clear(0xFF203040u);
+        depth.clear(0x84000000u);
+        depth.clear(X + BORDER, Y + BORDER, n, n / 4, static_cast<uint32_t>(Z + 1) << 21);
+    }
+    ~BlitScene() { SDL_FreeSurface(sprite); }
+};
+
+// One blit of the sprite scaled to n x n (the form the player sees), at 80 % opacity.
+void BM_ParticleBlit_Scaled(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    BlitScene scene(n);
+    for (auto _ : state) {
+        FrameBuffer::nativeBlitScaledBitmapDepthBuffered_MMX(scene.screen.sdlSurfacePtr, scene.depth.sdlSurfacePtr,
+                                                             BlitScene::X, BlitScene::Y, BlitScene::Z, scene.sprite, n,
+                                                             n, 204, BlitScene::BORDER, BlitScene::BORDER);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_ParticleBlit_Scaled)->Arg(8)->Arg(16)->Arg(48)->Arg(96);
+
+// Baseline: SDL's own nearest-neighbour stretch of the same sprite to the same size, a plain copy.
+void BM_ParticleBlitBaseline_Stretch(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    BlitScene scene(n);
+    for (auto _ : state) {
+        SDL_Rect to{static_cast<Sint16>(BlitScene::X), static_cast<Sint16>(BlitScene::Y), static_cast<Uint16>(n),
+                    static_cast<Uint16>(n)};
+        SDL_SoftStretch(scene.sprite, nullptr, scene.screen.sdlSurfacePtr, &to);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_ParticleBlitBaseline_Stretch)->Arg(8)->Arg(16)->Arg(48)->Arg(96);
+
+// Baseline: memcpy of the same n rows of n words into the screen.
+void BM_ParticleBlitBaseline_CopyRows(benchmark::State& state) {
+    const int32_t n = static_cast<int32_t>(state.range(0));
+    BlitScene scene(n);
+    std::vector<uint32_t> rows(static_cast<size_t>(n) * n, 0x80FFD040u);
+    SDL_Surface* s = scene.screen.sdlSurfacePtr;
+    for (auto _ : state) {
+        for (int32_t r = 0; r < n; ++r)
+            std::memcpy(static_cast<uint8_t*>(s->pixels) + (BlitScene::Y + r) * s->pitch + BlitScene::X * 4,
+                        rows.data() + static_cast<size_t>(r) * n, static_cast<size_t>(n) * 4);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+BENCHMARK(BM_ParticleBlitBaseline_CopyRows)->Arg(8)->Arg(16)->Arg(48)->Arg(96);
 
 }  // namespace

@@ -1,6 +1,6 @@
-// One radar frame: the panel's background, the dots of the characters around
-// the player out of a registry of hundreds of objects, and the cross; against
-// memcpy of the panel's rows.
+// One radar frame: the panel's background, the map's overview square, the dots
+// of the characters around the player out of a registry of hundreds of
+// objects, and the cross; against memcpy of the panel's rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -20,31 +20,23 @@
 #include "kestavel/Player.h"
 #include "kestavel/ScreenBuffer.h"
 #include "tools/Logger.h"
-#include "tools/parser/Block.h"
-#include "tools/parser/BlockEntry.h"
 
 namespace {
 
-// A 1024 × 1024 map 3 without overview images (their blits are the toolkit's),
-// the player at (200, 100) and `count` objects around it: every fourth a player.
+// The generator's 128 × 128 demo map with its overview image, as map 3, the
+// player at (60, 70) and `count` objects around it: every fourth a player.
 struct RadarWorld {
     explicit RadarWorld(int count) {
         zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
-        // The sample data gives the theme and the item types (1 a player, 33 grain).
+        // The sample data gives the map, its overview, the theme and the item types (1 a player, 33 grain).
         const std::string& folder = benchsupport::sampleRoot();
         std::filesystem::current_path(folder);
-        map = std::make_shared<zun::kestavel::Map>(3, folder + "/maps/land.map");
-        std::vector<zun::tools::parser::BlockEntry> entries;
-        entries.emplace_back("version", "V01");
-        entries.emplace_back("width", "1024");
-        entries.emplace_back("depth", "1024");
-        map->parseHeader(zun::tools::parser::Block("Header", std::move(entries)));
-        quilmar::core::World::getWorld().add(map);
+        map = zun::kestavel::Map::readMap(3, folder + "/data/maps/demo.map");
         player = zun::kestavel::Kestavel::getEngine()->getPlayer();
-        player->forcePos(3, 200, 100, 0);
+        player->forcePos(3, 60, 70, 0);
         for (int i = 0; i < count; ++i) {
             auto item = zun::kestavel::ItemType::getInstance(1000 + i, i % 4 == 0 ? 1 : 33);
-            if (item) item->forcePos(3, static_cast<int16_t>(170 + i % 61), static_cast<int16_t>(70 + (i / 61) % 61), 0);
+            if (item) item->forcePos(3, static_cast<int16_t>(30 + i % 61), static_cast<int16_t>(40 + (i / 61) % 61), 0);
         }
         radar = std::make_unique<quilmar::client::RadarPanel>();
         screen = std::make_unique<zun::kestavel::ScreenBuffer>(1024, 768, 32);

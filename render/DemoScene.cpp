@@ -80,6 +80,7 @@ DemoScene::DemoScene(int32_t figureCount, uint32_t seed) {
 DemoScene::~DemoScene() {
     auto& items = zun::kestavel::ItemType::getItems();
     for (const auto& figure : figures) items.remove(*figure);
+    for (const auto& item : standing) items.remove(*item);
     if (root && engine) {
         // The engine view outlives this scene: it must not keep the scene's root as parent.
         root->remove(engine.get());
@@ -108,6 +109,18 @@ void DemoScene::stepFigures() {
         figure->setPos(true, figure->getWIndex(), static_cast<int16_t>(figure->getXIndex() + walkDirection),
                        figure->getZIndex(), figure->getY());
     walkDirection = -walkDirection;
+}
+
+void DemoScene::addStandingCharacters(int32_t n) {
+    constexpr int16_t SIDE = 13;
+    for (int32_t i = 0; i < n; ++i) {
+        auto character = zun::kestavel::ItemType::getInstance(100000 + i, 1);
+        if (!character) return;
+        const auto x = static_cast<int16_t>(PLAYER_X - SIDE / 2 + i % SIDE);
+        const auto z = static_cast<int16_t>(PLAYER_Z - SIDE / 2 + i / SIDE % SIDE);
+        character->setPos(true, 0, x, z, 0);
+        standing.push_back(character);
+    }
 }
 
 void DemoScene::addLights(int32_t n) {
@@ -153,6 +166,8 @@ uint64_t DemoScene::checksum() const {
     return hash;
 }
 
-void DemoScene::writeTGA(const std::string& path) const { quilmar::sdl::SDLWrapper::saveTGAImage(screen->sdlSurfacePtr, path); }
+bool DemoScene::writeTGA(const std::string& path) const {
+    return quilmar::sdl::SDLWrapper::saveTGAImage(screen->sdlSurfacePtr, path);
+}
 
 }  // namespace quilmar::render

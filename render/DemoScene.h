@@ -11,6 +11,7 @@ class KWContainer;
 
 namespace zun::kestavel {
 class Character;
+class Item;
 class Kestavel;
 class Map;
 class ScreenBuffer;
@@ -43,6 +44,7 @@ public:
     zun::kestavel::ScreenBuffer& getScreen() const { return *screen; }
     zun::kestavel::Kestavel& getEngine() const { return *engine; }
     const std::vector<std::shared_ptr<zun::kestavel::Character>>& getFigures() const { return figures; }
+    const std::vector<std::shared_ptr<zun::kestavel::Item>>& getStanding() const { return standing; }
     int64_t getTime() const { return time; }
 
     // Advances the clock one step and paints the engine view into the screen buffer.
@@ -53,6 +55,9 @@ public:
     void stepPlayer(int16_t dx);
     // Starts a one-tile step of every figure, alternating direction.
     void stepFigures();
+    // Adds n characters of the player's item type standing still on the 13 x 13
+    // tiles around the player, several to a tile.
+    void addStandingCharacters(int32_t n);
     // Adds n lights to the cells around the player, spread over the view.
     void addLights(int32_t n);
     // Adds n copies of the demo cells' particle effects around the player.
@@ -61,8 +66,9 @@ public:
     void forceFullRedraw();
     // FNV-1a over the view's pixels in the screen buffer.
     uint64_t checksum() const;
-    // Writes the screen as an uncompressed 24-bit TGA file.
-    void writeTGA(const std::string& path) const;
+    // Writes the screen as an uncompressed 24-bit TGA file; false (the reason
+    // logged) when it could not be written.
+    bool writeTGA(const std::string& path) const;
 
     // The engine clock source used while a scene exists.
     static int64_t clock();
@@ -75,6 +81,7 @@ private:
     std::shared_ptr<zun::kestavel::Kestavel> engine;
     std::shared_ptr<zun::kestavel::Map> map;
     std::vector<std::shared_ptr<zun::kestavel::Character>> figures;
+    std::vector<std::shared_ptr<zun::kestavel::Item>> standing;
     int64_t clockStep = FRAME_STEP;
     int32_t walkDirection = 1;
 };

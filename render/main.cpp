@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
             if (i % 8 == 4) scene.stepFigures();
             scene.frame();
         }
-        scene.writeTGA(output);
+        // The log's ERROR line above gives the reason.
+        if (!scene.writeTGA(output)) {
+            std::fprintf(stderr, "quilmar_render: %s was not written\n", output.c_str());
+            return 1;
+        }
         std::printf("%s %016llx\n", output.c_str(), static_cast<unsigned long long>(scene.checksum()));
         return 0;
     } catch (const std::exception& e) {

@@ -14,6 +14,8 @@ constexpr int32_t SHAPE_SHIFTER = 1, WATER = 2, INDOOR_TRIGGER = 4, HAS_GROUPS =
 constexpr int32_t RECORD_VERSION = 7;
 // Floor tiles are 2 units high; everything else stands on them.
 constexpr int32_t ON_FLOOR = 2;
+// The two houses of a cell: the first's corner tile in the cell, the second's x step.
+constexpr int HOUSE_X = 6, HOUSE_Z = 6, HOUSE_STEP = 12;
 
 std::string model(const char* folder, const char* base) { return std::string("data/models/") + folder + "/" + base + ".mdl"; }
 
@@ -50,7 +52,7 @@ std::vector<Placed> cellContent(int cx, int cz, int16_t& nextGroup) {
     }
     placed.push_back({float(x0 + 2), float(z0 + 2), ON_FLOOR + 100, 0, model("walls", "wall_corner"), "", 0, {}});
     for (int house = 0; house < 2; ++house) {
-        const int hx = x0 + 6 + house * 12, hz = z0 + 6;
+        const int hx = x0 + HOUSE_X + house * HOUSE_STEP, hz = z0 + HOUSE_Z;
         const int16_t group = nextGroup++;
         placed.push_back({float(hx), float(hz), ON_FLOOR, HAS_GROUPS, model("scenery", "house"), "", 0, {group}});
         placed.push_back({float(hx), float(hz + 2), ON_FLOOR, INDOOR_TRIGGER, model("items", "chest"), "", group, {}});
@@ -104,14 +106,16 @@ std::string cellRecord(int cx, int cz, int16_t& nextGroup) {
         out.i16(i % 2 ? 120 : 255);
         out.i16(180);
     }
-    // Emitters: two chimneys of sparks per cell.
+    // Emitters: sparks from the top of each house's chimney. The client puts an
+    // emitter half a tile further along x and z and the particle marker's
+    // height higher than its record says: the record takes both off.
     out.i16(2);
     for (int i = 0; i < 2; ++i) {
         out.i16(1);
         out.i16(static_cast<int32_t>(nextGroup - 1));
-        out.f32(float(cx * 32 + 7 + i * 12));
-        out.i32(160);
-        out.f32(float(cz * 32 + 7));
+        out.f32(float(cx * 32 + HOUSE_X + i * HOUSE_STEP + DemoMap::CHIMNEY_U - 0.5));
+        out.i32(ON_FLOOR + DemoMap::CHIMNEY_TOP - DemoMap::PARTICLE_MARKER_HEIGHT);
+        out.f32(float(cz * 32 + HOUSE_Z + DemoMap::CHIMNEY_V - 0.5));
         out.text("data/particles/sprites/spark.png");
         out.f32(0.05f);
         out.i16(0);

@@ -17,6 +17,14 @@ public:
     static constexpr const char* MAP_FILE = "demo.map";
     // The overview image of the square at tile (0, 0), named after the map file.
     static constexpr const char* OVERVIEW_FILE = "demo_overview_0x0.png";
+    // The house model's chimney: the middle of its top in tiles from the
+    // house's corner, and the height of its top above the house's base.
+    static constexpr double CHIMNEY_U = 1.575, CHIMNEY_V = 1.075;
+    static constexpr int CHIMNEY_TOP = 160;
+    // The height of the editor's particle marker (its collision stack's top):
+    // the client adds it to the height of an effect the map places, and half
+    // a tile to its x and z.
+    static constexpr int PARTICLE_MARKER_HEIGHT = 6;
     // One pixel per tile: the colour of what is seen from above (ground, paths,
     // walls, house roofs, trees, water).
     static RgbaImage overview();

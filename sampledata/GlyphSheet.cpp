@@ -36,18 +36,43 @@ GlyphSheet::~GlyphSheet() {
     if (library != nullptr) FT_Done_FreeType(static_cast<FT_Library>(library));
 }
 
-IndexedImage GlyphSheet::render(int size, int cell) {
+IndexedImage GlyphSheet::render(int size, int cell, GlyphStyle style) {
     IndexedImage sheet;
     if (!ok()) return sheet;
     auto* ftFace = static_cast<FT_Face>(face);
-    if (FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(size)) != 0) {
-        lastError = "cannot set the pixel size " + std::to_string(size);
-        return sheet;
-    }
+    const int outlineSize = style.outlineSize > 0 ? style.outlineSize : size;
+    const int numeralSize = style.numeralSize > 0 ? style.numeralSize : outlineSize;
+    const FT_Int32 loadFlags = FT_LOAD_DEFAULT | (style.monochrome ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    const FT_Render_Mode renderMode = style.monochrome ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL;
+    int setSize = 0;
+    auto useSize = [&](int pixels) {
+        if (pixels == setSize) return true;
+        if (FT_Set_Pixel_Sizes(ftFace, 0, static_cast<FT_UInt>(pixels)) != 0) {
+            lastError = "cannot set the pixel size " + std::to_string(pixels);
+            return false;
+        }
+        setSize = pixels;
+        return true;
+    };
+    // Renders the glyph of the code into the face's slot: 1, or 0 when the font
+    // has none, or -1 when FreeType fails.
+    auto draw = [&](int code) {
+        if (!useSize(code >= '0' && code <= '9' ? numeralSize : outlineSize)) return -1;
+        FT_UInt glyph = FT_Get_Char_Index(ftFace, static_cast<FT_ULong>(code));  // Latin-1 = first Unicode block
+        if (glyph == 0) return 0;
+        if (FT_Load_Glyph(ftFace, glyph, loadFlags) != 0 || FT_Render_Glyph(ftFace->glyph, renderMode) != 0) {
+            lastError = "cannot render character " + std::to_string(code);
+            return -1;
+        }
+        return 1;
+    };
     const int lineYStart = (cell - size) >> 1;
     const int lineHeight = size * 13 / 10;
+    if (draw('0') < 0) return sheet;
+    const int numeralHeight = std::min(lineHeight, static_cast<int>(ftFace->glyph->bitmap_top));
+    if (!useSize(outlineSize)) return sheet;
     const int descent = static_cast<int>((-ftFace->size->metrics.descender + 63) >> 6);
-    const int baseline = lineYStart + lineHeight - descent;
+    const int baseline = lineYStart + lineHeight - std::min(descent, lineHeight - numeralHeight);
 
     sheet.width = sheet.height = cell * GRID;
     sheet.palette.resize(256);
@@ -57,36 +82,39 @@ IndexedImage GlyphSheet::render(int size, int cell) {
 
     for (int code = 0; code < 256; ++code) {
         if (isControl(code)) continue;
-        FT_UInt glyph = FT_Get_Char_Index(ftFace, static_cast<FT_ULong>(code));  // Latin-1 = first Unicode block
-        if (glyph == 0) continue;
-        if (FT_Load_Glyph(ftFace, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0 ||
-            FT_Render_Glyph(ftFace->glyph, FT_RENDER_MODE_NORMAL) != 0) {
-            lastError = "cannot render character " + std::to_string(code);
-            return IndexedImage{};
-        }
+        const int drawn = draw(code);
+        if (drawn < 0) return IndexedImage{};
+        if (drawn == 0) continue;
         const FT_Bitmap& bitmap = ftFace->glyph->bitmap;
+        // Coverage 0..255 of a pixel of the glyph's bitmap, one bit a pixel when monochrome.
+        auto coverage = [&](int col, int row) -> int {
+            const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) return (line[col >> 3] >> (7 - (col & 7)) & 1) != 0 ? 255 : 0;
+            return line[col];
+        };
         const int cellX = (code % GRID) * cell;
         const int cellY = (code / GRID) * cell;
-        const int top = baseline - ftFace->glyph->bitmap_top;
+        // A glyph all below the drawn rows (the underscore of a short line) is
+        // raised onto the last of them rather than lost.
+        const int lineEnd = lineYStart + lineHeight;
+        int top = baseline - ftFace->glyph->bitmap_top;
+        if (top >= lineEnd) top = lineEnd - static_cast<int>(bitmap.rows);
         // Only the pixels that land inside the drawn rows and inside the cell,
         // one column kept free on either side for the outline.
         auto kept = [&](int col, int row) {
             int y = top + row;
-            return col + 1 < cell - 1 && y >= 0 && y >= lineYStart && y < lineYStart + lineHeight && y < cell;
+            return col + 1 < cell - 1 && y >= 0 && y >= lineYStart && y < lineEnd && y < cell;
         };
         int strongest = 0;
-        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-            const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
-            for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
-                if (kept(col, row)) strongest = std::max(strongest, static_cast<int>(line[col]));
-            }
-        }
+        for (int row = 0; row < static_cast<int>(bitmap.rows); ++row)
+            for (int col = 0; col < static_cast<int>(bitmap.width); ++col)
+                if (kept(col, row)) strongest = std::max(strongest, coverage(col, row));
         if (strongest == 0) continue;
         for (int row = 0; row < static_cast<int>(bitmap.rows); ++row) {
-            const unsigned char* line = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
             for (int col = 0; col < static_cast<int>(bitmap.width); ++col) {
-                if (!kept(col, row) || line[col] == 0) continue;
-                int grey = std::max(1, (line[col] * 255 + strongest / 2) / strongest);
+                const int value = kept(col, row) ? coverage(col, row) : 0;
+                if (value == 0) continue;
+                int grey = std::max(1, (value * 255 + strongest / 2) / strongest);
                 size_t at = static_cast<size_t>(cellY + top + row) * sheet.width + (cellX + 1 + col);
                 sheet.indices[at] = static_cast<uint8_t>(grey);
             }

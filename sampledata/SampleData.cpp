@@ -50,13 +50,20 @@ std::string findFont() {
 }
 
 // The glyph sheets of the theme: the font name the client asks for, the
-// nominal pixel size and the cell side of the 16 x 16 grid.
+// nominal pixel size, the cell side of the 16 x 16 grid and how the outlines
+// are drawn. The client's text is hinted to whole pixels, so that thin strokes
+// keep their full colour on any panel. The smallest size carries the hit point
+// and experience bars' numbers: its 7-pixel line holds letters drawn from
+// 7-pixel outlines and numerals from 8-pixel ones, 6 pixels tall.
 struct SheetSpec {
     const char* name;
     int size;
     int cell;
+    GlyphStyle style;
 };
-constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16}, {"Arial", 8, 16}, {"Arial", 10, 16}}};
+constexpr std::array<SheetSpec, 3> SHEETS{{{"Arial", 6, 16, {7, 8, true}},
+                                           {"Arial", 8, 16, {0, 0, true}},
+                                           {"Arial", 10, 16, {0, 0, true}}}};
 
 // The configuration keys the client reads, each at the default of its reader;
 // the server address has none and is the loopback address of the demo server.
@@ -134,9 +141,10 @@ struct EffectSpec {
 
 const std::vector<EffectSpec>& effectSpecs() {
     static const std::vector<EffectSpec> specs{
+        // A torch's flames rise from the top of its pole, 40 units up (the torch model).
         {"fire/torch.ptl",
          effectFile("flame",
-                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 0 0\n    noise = 4 0 4\n"
+                    "    rate = 40\n    maxParticles = 60\n    loops = 0\n    origin = 0 40 0\n    noise = 4 0 4\n"
                     "    rotation = 0 0 0\n",
                     "    direction = 0 100 0\n    noise = 10 0 10\n    speed = 40\n    speedNoise = 20\n"
                     "    axel = 0 0 0\n",
@@ -222,7 +230,7 @@ bool SampleData::writeFonts() {
     if (!glyphs.ok()) return fail(glyphs.error());
     for (const SheetSpec& spec : SHEETS) {
         std::filesystem::path file = folder / (std::string(spec.name) + "_" + std::to_string(spec.size) + ".png");
-        IndexedImage sheet = glyphs.render(spec.size, spec.cell);
+        IndexedImage sheet = glyphs.render(spec.size, spec.cell, spec.style);
         if (sheet.indices.empty()) return fail(file.string() + ": " + glyphs.error());
         std::string error;
         if (!PngFile::writeIndexed(file, sheet, error)) return fail(file.string() + ": " + error);
@@ -367,9 +375,14 @@ bool SampleData::writeScenery() {
     roof.colour = [](const SurfacePoint& p) {
         return (static_cast<int>(std::floor(p.h / 7)) % 2) != 0 ? rgb(160, 55, 40) : rgb(140, 45, 35);
     };
+    // The chimney rises from the roof's right slope; the map's spark emitters
+    // stand on its top (DemoMap::CHIMNEY_U, CHIMNEY_V, CHIMNEY_TOP).
+    Solid chimney = Solid::box(DemoMap::CHIMNEY_U - 0.125, DemoMap::CHIMNEY_U + 0.125, DemoMap::CHIMNEY_V - 0.125,
+                               DemoMap::CHIMNEY_V + 0.125, 95, DemoMap::CHIMNEY_TOP, 0);
+    chimney.colour = bricks(120, 60, 50);
     return writeModels({SpriteSpec{"scenery", "tree", 1, 1, 2, 130, {"0,120,120"}, {trunk, crown}},
                         SpriteSpec{"scenery", "house", 2, 2, 3, 160,
-                                   {"0,150,150", "0,150,150", "0,150,150", "0,150,150"}, {walls, roof}}});
+                                   {"0,150,150", "0,150,150", "0,150,150", "0,150,150"}, {walls, roof, chimney}}});
 }
 
 bool SampleData::writeItems() {
@@ -497,7 +510,8 @@ bool SampleData::writeEditorModels() {
         // Effects start at the top of their marker's collision stack (its height), which
         // puts a torch's fire, 40 units up its pole, into the flame at 46.
         SpriteSpec{"editor", "particle", 1, 1, 0, 50,
-                   {"0,6,6"},
+                   {"0," + std::to_string(DemoMap::PARTICLE_MARKER_HEIGHT) + "," +
+                    std::to_string(DemoMap::PARTICLE_MARKER_HEIGHT)},
                    {quiet(Solid::cone(0.5, 0.5, 0.12, 15, 40, rgb(60, 200, 230))),
                     quiet(Solid::sphere(0.5, 0.5, 43, 0.06, rgb(200, 240, 255)))}},
         SpriteSpec{"crosshairs", "mark", 1, 1, 0, 1, {}, frame},

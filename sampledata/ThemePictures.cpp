@@ -427,10 +427,13 @@ double body(double x, double y, double w) {
 constexpr int HP_BARS[7][4] = {{30, 4, 39, 13}, {10, 20, 79, 13}, {52, 36, 39, 13}, {8, 36, 39, 13},
                                {52, 52, 39, 13}, {8, 52, 39, 13}, {10, 68, 79, 13}};
 constexpr int KARMA_BAR[4] = {10, 87, 79, 13};
+constexpr uint32_t HP_PLATE = 0xFF0E0B08;
 
 // The panels draw the overlay over their bars, so it keeps off the bars'
-// numbers: the body is drawn faintly in the background, under the bars, and
-// the overlay only frames the panel and outlines each bar. The player's
+// numbers: the body's shadow is drawn in the background, under the bars, and
+// the overlay only frames the panel and outlines each bar. Each bar stands on
+// an opaque plate darker than any bar colour, so its white numbers, and the
+// shadow the bar draws them with, read the same over any map. The player's
 // picture names the karma bar, which carries no text of its own.
 RgbaImage hitpoints(bool overlay, bool karma, const ThemeGlyphs* glyphs) {
     // The sizes of the panels that show them: 100 x 104 with karma, 100 x 85 without.
@@ -446,7 +449,8 @@ RgbaImage hitpoints(bool overlay, bool karma, const ThemeGlyphs* glyphs) {
     if (!overlay) {
         c.shape(box(0, 0, w, h, 6), argb(150, 20, 14, 8));
         c.shape([&](double x, double y) { return body(x, y, w); }, argb(200, 0, 0, 0));
-        c.shape([&](double x, double y) { return std::abs(body(x, y, w)) - 0.6; }, argb(120, 224, 192, 128));
+        for (const auto& bar : HP_BARS) c.set(bar[0], bar[1], bar[2], bar[3], HP_PLATE);
+        if (karma) c.set(KARMA_BAR[0], KARMA_BAR[1], KARMA_BAR[2], KARMA_BAR[3], HP_PLATE);
     } else {
         c.shape([&](double x, double y) { return std::abs(box(0.5, 0.5, w - 0.5, h - 0.5, 6)(x, y)) - 0.8; }, BRONZE);
         for (const auto& bar : HP_BARS) outline(bar);

@@ -151,6 +151,14 @@ Step step(const std::vector<std::string>& w) {
         s.pause = integer(w[1]);
         return s;
     }
+    if (verb == "flood") {
+        need(4);
+        Step s = make(Step::FLOOD);
+        s.number = integer(w[1]);
+        s.pause = integer(w[2]);
+        s.duration = integer(w[3]);
+        return s;
+    }
     if (verb == "digest") {
         need(2);
         Step s = make(Step::DIGEST);

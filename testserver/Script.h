@@ -27,10 +27,13 @@ public:
 //                        pause of MS milliseconds, then the rest
 //   trickle MS           send the next send or raw one byte at a time, MS
 //                        milliseconds apart (until the client leaves)
+//   flood BYTES PAUSE MS send the next send or raw over and over for MS
+//                        milliseconds (or until the client leaves): blocks of
+//                        as many whole copies as fit BYTES (at least one), a
+//                        pause of PAUSE milliseconds after each
 //   reset                end the connection with a reset
 //   close                end the connection in order
-//   serve                answer REQUEST_LOGOUT_L with LOGOUT_BI 0 0 and keep
-//                        recording requests until the client leaves
+//   serve                keep recording requests until the client leaves
 //   on REQUEST send NAME value...
 //                        from here on, answer every request that matches with
 //                        this event (several lines for one request answer in
@@ -38,14 +41,18 @@ public:
 //                        recorded line with * for any text: REQUEST_PRICE_LJJI(*,3)
 //   once REQUEST send NAME value...
 //                        the same, for the first matching request only
+// A logout request (REQUEST_LOGOUT_L) is answered with LOGOUT_BI 0 0 whenever
+// it comes, as a game server does, unless the script takes it itself (an
+// expect, on or once step for it): then only once the script reaches serve.
 struct Step {
-    enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, RESET, CLOSE, SERVE, DIGEST, REPLY };
+    enum Kind { SEND, EXPECT, SLEEP, SPLIT, TRICKLE, FLOOD, RESET, CLOSE, SERVE, DIGEST, REPLY };
     Kind kind = SEND;
     std::string bytes;  // SEND, REPLY: the message bytes
     bool once = false;  // REPLY: only the first matching request is answered
     std::string name;   // EXPECT: the request name; DIGEST: the digest; REPLY: the request pattern
-    int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part
-    int64_t pause = 0;  // SPLIT: milliseconds between the parts; TRICKLE: between the bytes
+    int64_t number = 0; // SLEEP: milliseconds; SPLIT: bytes of the first part; FLOOD: bytes of a block
+    int64_t pause = 0;  // SPLIT: milliseconds between the parts; TRICKLE: between the bytes; FLOOD: between blocks
+    int64_t duration = 0; // FLOOD: milliseconds the flood lasts
     int line = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -41,10 +42,17 @@ bool matches(const std::string& pattern, const std::string& line) {
     return line.compare(0, pattern.size() + 1, pattern + "(") == 0;
 }
 
+const std::string LOGOUT_REQUEST = "REQUEST_LOGOUT_L";
+
 }  // namespace
 
 TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
-    : script(std::move(script)), record(std::move(record)) {}
+    : script(std::move(script)), record(std::move(record)) {
+    for (const Step& step : this->script)
+        if ((step.kind == Step::EXPECT && step.name == LOGOUT_REQUEST) ||
+            (step.kind == Step::REPLY && matches(step.name, LOGOUT_REQUEST + "()")))
+            scriptTakesLogout = true;
+}
 
 TestServer::~TestServer() {
     join();
@@ -90,6 +98,10 @@ std::string TestServer::getError() const {
 
 void TestServer::sendAll(Session& session, const std::string& bytes) {
     std::lock_guard lock(session.sendMutex);
+    sendLocked(session, bytes);
+}
+
+void TestServer::sendLocked(Session& session, const std::string& bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::send(session.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
@@ -127,7 +139,8 @@ void TestServer::readRequests(Session& session) {
                 std::string line = message->toText();
                 // Decided before the request is published: a script step that
                 // answers it and then starts serving must not see it answered twice.
-                const bool answerLogout = session.serving && message->name == "REQUEST_LOGOUT_L";
+                const bool answerLogout =
+                    message->name == LOGOUT_REQUEST && (session.serving || !scriptTakesLogout);
                 if (record) record(line);
                 std::vector<std::string> answers;
                 {
@@ -156,12 +169,30 @@ void TestServer::readRequests(Session& session) {
         }
         pending.erase(0, pos);
     }
-    session.gone = true;
+    {
+        // Set under the lock that the waiters test it under: set between a
+        // waiter's test and its sleep, the wake-up would be lost.
+        std::lock_guard lock(mutex);
+        session.gone = true;
+    }
     changed.notify_all();
+}
+
+void TestServer::floodWith(Session& session, const Step& flood, const std::string& message) {
+    if (message.empty()) return;
+    std::string block;
+    do block += message;
+    while (block.size() + message.size() <= static_cast<size_t>(std::max<int64_t>(flood.number, 0)));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(flood.duration);
+    while (!session.gone && std::chrono::steady_clock::now() < end) {
+        sendAll(session, block);
+        if (flood.pause > 0) std::this_thread::sleep_for(std::chrono::milliseconds(flood.pause));
+    }
 }
 
 bool TestServer::play(Session& session) {
     int64_t splitAt = -1, splitPause = 0, tricklePause = -1;
+    const Step* flood = nullptr;
     // Reply steps before the first step that waits are in force before the
     // first request is read (serveOne): a client that asks at once is answered.
     bool waited = false;
@@ -169,19 +200,29 @@ bool TestServer::play(Session& session) {
         if (step.kind == Step::EXPECT || step.kind == Step::SLEEP) waited = true;
         switch (step.kind) {
             case Step::SEND:
-                if (tricklePause >= 0) {
+                // A message sent in parts holds the send lock throughout, so that
+                // no answer to a request lands inside it.
+                if (flood != nullptr) {
+                    floodWith(session, *flood, step.bytes);
+                } else if (tricklePause >= 0) {
+                    std::lock_guard whole(session.sendMutex);
                     for (size_t i = 0; i < step.bytes.size() && !session.gone; ++i) {
                         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(tricklePause));
-                        sendAll(session, step.bytes.substr(i, 1));
+                        sendLocked(session, step.bytes.substr(i, 1));
                     }
                 } else if (splitAt >= 0 && static_cast<size_t>(splitAt) < step.bytes.size()) {
-                    sendAll(session, step.bytes.substr(0, static_cast<size_t>(splitAt)));
+                    std::lock_guard whole(session.sendMutex);
+                    sendLocked(session, step.bytes.substr(0, static_cast<size_t>(splitAt)));
                     std::this_thread::sleep_for(std::chrono::milliseconds(splitPause));
-                    sendAll(session, step.bytes.substr(static_cast<size_t>(splitAt)));
+                    sendLocked(session, step.bytes.substr(static_cast<size_t>(splitAt)));
                 } else {
                     sendAll(session, step.bytes);
                 }
                 splitAt = tricklePause = -1;
+                flood = nullptr;
+                break;
+            case Step::FLOOD:
+                flood = &step;
                 break;
             case Step::SPLIT:
                 splitAt = step.number;

@@ -47,9 +47,15 @@ private:
     struct Session;
     void readRequests(Session& session);
     void sendAll(Session& session, const std::string& bytes);
+    // The same with the session's send lock held by the caller.
+    void sendLocked(Session& session, const std::string& bytes);
+    // Sends the message over and over as the flood step says.
+    void floodWith(Session& session, const Step& flood, const std::string& message);
     bool play(Session& session);
 
     std::vector<Step> script;
+    // The script answers logout requests itself until it reaches serve.
+    bool scriptTakesLogout = false;
     std::function<void(const std::string&)> record;
     int listener = -1;
     int port = 0;

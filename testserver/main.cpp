@@ -4,10 +4,10 @@
 // script (the demo script unless given) to each client in turn and writes
 // every request it receives as a line to the record file or standard output.
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "Script.h"
@@ -20,6 +20,14 @@ int usage() {
     return 2;
 }
 
+// The port of the text: decimal digits only, 0 to 65535.
+std::optional<int> portNumber(const std::string& text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    const int port = std::stoi(text);
+    if (port > 65535) return {};
+    return port;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -30,7 +38,14 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         bool hasValue = i + 1 < argc;
         if (arg == "--once") once = true;
-        else if (arg == "--port" && hasValue) port = std::atoi(argv[++i]);
+        else if (arg == "--port" && hasValue) {
+            const std::optional<int> number = portNumber(argv[++i]);
+            if (!number) {
+                std::cerr << "quilmar_testserver: --port takes a number from 0 to 65535, not \"" << argv[i] << "\"\n";
+                return usage();
+            }
+            port = *number;
+        }
         else if (arg == "--script" && hasValue) scriptPath = argv[++i];
         else if (arg == "--record" && hasValue) recordPath = argv[++i];
         else if (arg == "--port-file" && hasValue) portFile = argv[++i];

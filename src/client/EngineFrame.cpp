@@ -176,12 +176,22 @@ void EngineFrame::requestExit() {
     if (sed->isConnectionBroken()) exit();
 }
 
+namespace {
+
+// A signal asked the program to end; its logout may still be awaited.
+bool endRequestedBySignal = false;
+
+}  // namespace
+
 void EngineFrame::terminationRequested() {
-    static bool logoutAsked = false;
     Logger::println("end of the program requested by a signal", Logger::INFO);
-    if (logoutAsked) exit();
-    logoutAsked = true;
+    if (endRequestedBySignal) exit();
+    endRequestedBySignal = true;
     requestExit();
+}
+
+void EngineFrame::connectionLost() {
+    if (endRequestedBySignal) exit();
 }
 
 void EngineFrame::setIP(std::optional<std::string> value) { ip = std::move(value); }
@@ -266,71 +276,92 @@ void EngineFrame::startGame(int64_t playerId) {
     initEngine(loginName, playerId);
     auto engine = Kestavel::getEngine();
     KWContainer* root = KWContainer::getRoot();
+    setToolTipLabel();
+    addBagsChatAndRadar(*engine, *root);
+    addWindows(*engine);
+    listenOnRoot(*root);
+    addWindowButtons(*engine);
+    addBars(*engine);
+    // Torches burn down only once the game runs.
+    MAGIC_RELOAD_TIMER->addActionListener(this);
+    TORCH_TIMER->addActionListener(TORCH_QUEUE.get());
+    if (gameLoop != nullptr) gameLoop->addSubLoop(this);
+    root->repaint();
+}
 
+void EngineFrame::setToolTipLabel() {
     auto tooltip = std::make_shared<zun::gui::KWLabel>();
     tooltip->setBgColor(GUIConstants::TOOLTIP_BG_COLOR);
     tooltip->setFont(GUIConstants::arial_8());
     tooltip->setFgColor(GUIConstants::TOOLTIP_FG_COLOR);
     tooltip->setBorder(GUIConstants::TOOLTIP_BORDER());
     zun::gui::KWPointer::getInstance()->setToolTipLabel(tooltip);
+}
 
+void EngineFrame::addBagsChatAndRadar(Kestavel& engine, KWContainer& root) {
     inventory = std::make_shared<Inventory>();
     hotItems = std::make_shared<HotItemBar>();
     keepForLife({inventory, hotItems});
     CHAT_SELECTOR->setBorder(GUIConstants::PANEL_BORDER());
     CHAT_SELECTOR->setBgColor(0xFF66666Bu);
     CHAT_SELECTOR->setBounds(0, 650, 124, 118);
-    root->add(CHAT_SELECTOR);
+    root.add(CHAT_SELECTOR);
     CHAT_SELECTOR->add(VIPS);
     CHAT_SELECTOR->add(CHANNELS);
 
-    root->add(CHAT);
-    engine->add(CHAT_BUTTONS);
+    root.add(CHAT);
+    engine.add(CHAT_BUTTONS);
     auto radar = std::make_shared<RadarPanel>();
     keepForLife({radar});
-    root->add(radar);
-    engine->add(inventory);
-    engine->add(hotItems);
+    root.add(radar);
+    engine.add(inventory);
+    engine.add(hotItems);
 
     INVENTORY_BUTTON->setBounds(500, 50, 120, 24);
     INVENTORY_BUTTON->setBgColor(0);
     INVENTORY_BUTTON->setAccelerator(KWKeyEvent::KW_F10, "F10");
     INVENTORY_BUTTON->setToolTip("Inventory");
     INVENTORY_BUTTON->addActionListener(this);
-    engine->add(INVENTORY_BUTTON);
+    engine.add(INVENTORY_BUTTON);
+}
 
-    engine->add(HOT_MAGIC);
-    engine->add(MAGIC_PANEL);
-    engine->add(QUEST_PANEL);
-    engine->add(QUEST_CONDITION_PANEL);
-    engine->add(STAT_PANEL);
+void EngineFrame::addWindows(Kestavel& engine) {
+    engine.add(HOT_MAGIC);
+    engine.add(MAGIC_PANEL);
+    engine.add(QUEST_PANEL);
+    engine.add(QUEST_CONDITION_PANEL);
+    engine.add(STAT_PANEL);
     equipment = std::make_shared<Equipment>();
     keepForLife({equipment});
-    engine->add(equipment);
-    engine->add(HITPOINTS_PANEL);
-    engine->add(PRIM_PANEL);
-    engine->add(SEC_PANEL);
+    engine.add(equipment);
+    engine.add(HITPOINTS_PANEL);
+    engine.add(PRIM_PANEL);
+    engine.add(SEC_PANEL);
 
     infoPanel = std::make_shared<InfoPanel>();
     infoPanel->setPos(0, 0);
-    engine->add(infoPanel);
+    engine.add(infoPanel);
     tradePanel = std::make_shared<trade::TradePanel>();
-    engine->add(tradePanel);
+    engine.add(tradePanel);
     shopPanel = std::make_shared<shop::ShopPanel>();
-    engine->add(shopPanel);
+    engine.add(shopPanel);
     dialogPanel = std::make_shared<shop::DialogPanel>();
-    engine->add(dialogPanel);
+    engine.add(dialogPanel);
     usePanel = std::make_shared<use::UsePanel>();
-    engine->add(usePanel);
+    engine.add(usePanel);
     statusPanel = std::make_shared<StatusPanel>();
-    engine->add(statusPanel);
+    engine.add(statusPanel);
     keepForLife({infoPanel, tradePanel, shopPanel, dialogPanel, usePanel, statusPanel});
+}
 
-    root->addKeyListener(this);
+void EngineFrame::listenOnRoot(KWContainer& root) {
+    root.addKeyListener(this);
     auto abortListener = std::make_shared<AbortListener>();
     keepForLife({abortListener});
-    root->addMouseListener(abortListener.get());
+    root.addMouseListener(abortListener.get());
+}
 
+void EngineFrame::addWindowButtons(Kestavel& engine) {
     struct Place {
         const std::shared_ptr<KWButton>& button;
         int32_t x, y, size, key;
@@ -348,9 +379,11 @@ void EngineFrame::startGame(int64_t playerId) {
         p.button->setToolTip(std::string(p.tip));
         p.button->setBgColor(0x00FFFFFFu);
         p.button->addActionListener(this);
-        engine->add(p.button);
+        engine.add(p.button);
     }
+}
 
+void EngineFrame::addBars(Kestavel& engine) {
     const int32_t barW = GUIConstants::RELOAD_BAR_BORDER_WIDTH(), barH = GUIConstants::RELOAD_BAR_BORDER_HEIGHT();
     AMMO_RELOAD_BAR->setToolTip(std::string("Ammo reload"));
     AMMO_RELOAD_BAR->setBgColor(0);
@@ -368,15 +401,9 @@ void EngineFrame::startGame(int64_t playerId) {
     KARMA_BAR->setFgColor(0x404BE3FFu);
     KARMA_BAR->setBorder(nullptr);
     KARMA_BAR->setBounds(220, 85, 79, 18);
-    engine->add(AMMO_RELOAD_BAR);
-    engine->add(MAGIC_RELOAD_BAR);
-    engine->add(KARMA_BAR);
-
-    // Torches burn down only once the game runs.
-    MAGIC_RELOAD_TIMER->addActionListener(this);
-    TORCH_TIMER->addActionListener(TORCH_QUEUE.get());
-    if (gameLoop != nullptr) gameLoop->addSubLoop(this);
-    root->repaint();
+    engine.add(AMMO_RELOAD_BAR);
+    engine.add(MAGIC_RELOAD_BAR);
+    engine.add(KARMA_BAR);
 }
 
 void EngineFrame::initEngine(const std::string& user, int64_t playerId) {
@@ -476,14 +503,26 @@ std::string EngineFrame::freeScreenshotPath(const std::string& folder, int64_t e
 }
 
 void EngineFrame::saveScreenshot() {
-    const std::string& folder = quilmar::core::constants::IOConstants::SCREENSHOTS_PATH();
-    std::error_code error;
-    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
-    const std::string path = freeScreenshotPath(folder, Map::now);
     KWContainer* root = KWContainer::getRoot();
     if (root == nullptr || root->getScreenBuffer() == nullptr) return;
-    if (quilmar::sdl::SDLWrapper::saveTGAImage(root->getScreenBuffer()->sdlSurfacePtr, path))
-        Logger::println("     saving screenshot: " + path, Logger::INFO);
+    saveScreenshot(root->getScreenBuffer()->sdlSurfacePtr, quilmar::core::constants::IOConstants::SCREENSHOTS_PATH(),
+                   Map::now);
+}
+
+bool EngineFrame::saveScreenshot(SDL_Surface* surface, const std::string& folder, int64_t engineTime) {
+    std::error_code error;
+    // The reason of a folder that cannot be made is its own, not the missing
+    // folder's that opening the file would then give.
+    if (!std::filesystem::exists(folder, error) && !std::filesystem::create_directory(folder, error) && error) {
+        Logger::println("quilmar::client::EngineFrame::saveScreenshot() failed: could not create folder " + folder +
+                            ": " + error.message(),
+                        Logger::ERROR);
+        return false;
+    }
+    const std::string path = freeScreenshotPath(folder, engineTime);
+    if (!quilmar::sdl::SDLWrapper::saveTGAImage(surface, path)) return false;
+    Logger::println("     saving screenshot: " + path, Logger::INFO);
+    return true;
 }
 
 void EngineFrame::actionPerformed(zun::gui::event::KWActionEvent& event) {

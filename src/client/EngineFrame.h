@@ -12,6 +12,8 @@
 #include "gui/event/KWKeyListener.h"
 #include "kestavel/SubLoopInterface.h"
 
+struct SDL_Surface;
+
 namespace zun::gui {
 class KWBar;
 class KWButton;
@@ -19,6 +21,7 @@ class KWTimer;
 }  // namespace zun::gui
 namespace zun::kestavel {
 class GameLoop;
+class Kestavel;
 class Item;
 class Player;
 }  // namespace zun::kestavel
@@ -191,6 +194,9 @@ public:
     static void requestExit();
     // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
     static void terminationRequested();
+    // The connection is gone: ends the program when a signal asked it to end,
+    // as nobody is left to answer that logout; otherwise it changes nothing.
+    static void connectionLost();
 
     // Reads the world, builds the first screen (login window, engine view,
     // hidden options window) and runs the game loop; never returns.
@@ -227,6 +233,9 @@ public:
     // The folder and screenshotName, or, when that file exists (two pictures in
     // one second), the same with "_2", "_3" ... before ".tga": no earlier picture is overwritten.
     static std::string freeScreenshotPath(const std::string& folder, int64_t engineTime);
+    // Writes the surface into the folder, created when missing, under the free
+    // screenshot name; false, with an ERROR line giving the system's reason, when either fails.
+    static bool saveScreenshot(SDL_Surface* surface, const std::string& folder, int64_t engineTime);
     // now + step, held to the 64-bit range instead of overflowing.
     static int64_t saturatedAdd(int64_t now, int64_t step);
 
@@ -240,6 +249,20 @@ private:
     static void keepForLife(std::initializer_list<std::shared_ptr<void>> objects);
     // Places the engine view and the local player for the game.
     void initEngine(const std::string& user, int64_t playerId);
+    // The steps of startGame after initEngine, in this order; the order of the
+    // adds is the order in which the children are painted.
+    void setToolTipLabel();
+    // Bags, chat, radar and the inventory button.
+    void addBagsChatAndRadar(zun::kestavel::Kestavel& engine, zun::gui::KWContainer& root);
+    // The windows over the map: spells, quests, stats, equipment, hit points,
+    // containers, information, trade, shop, dialogue, use and status.
+    void addWindows(zun::kestavel::Kestavel& engine);
+    // The root's key listener (this) and the listener that ends a stray drag.
+    void listenOnRoot(zun::gui::KWContainer& root);
+    // The chat list and window buttons at their places, with their keys and tips.
+    void addWindowButtons(zun::kestavel::Kestavel& engine);
+    // The ammo and spell reload bars and the karma bar.
+    void addBars(zun::kestavel::Kestavel& engine);
 
     std::optional<std::string> ip;
     std::optional<std::string> username;

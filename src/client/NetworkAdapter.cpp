@@ -163,7 +163,10 @@ void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
                                        std::to_string(seconds) + " seconds");
 }
 
-void NetworkAdapter::connectionBroken() { logEvent("#### network layer says:  connection broken!"); }
+void NetworkAdapter::connectionBroken() {
+    logEvent("#### network layer says:  connection broken!");
+    EngineFrame::connectionLost();
+}
 
 // ---- Server messages ------------------------------------------------------------
 

@@ -53,8 +53,6 @@ void note(const std::string& line) { Logger::println(line, Logger::INFO); }
 constexpr int8_t LAST_ANIMATION = 10;
 // The height at which a light carried by the player shines.
 constexpr float CARRIED_LIGHT_Y = 120.0f;
-// Holder chains are acyclic; the walk is bounded all the same.
-constexpr int32_t MAX_HOLDER_DEPTH = 1 << 16;
 // An angle arrives in hundredths of the unit of Item::setAngle.
 constexpr float ANGLE_UNIT = 0.01f;
 
@@ -66,23 +64,28 @@ std::shared_ptr<Torch> torchOf(const std::shared_ptr<Item>& item, const char* ev
     return torch;
 }
 
-// Whether the holder is the item or is held inside it (logged): the holder chain
-// would turn into a ring.
-bool holdsItself(const Item& item, std::shared_ptr<Item> holder) {
-    for (; holder; holder = holder->getOwnerItem()) {
-        if (holder.get() != &item) continue;
-        Logger::println("setPosition: object " + std::to_string(item.getID()) + " cannot be held by itself, dropped",
-                        Logger::WARNING);
-        return true;
+// Whether the holder cannot take the item (logged): it is the item or held
+// inside it, so the holder chain would turn into a ring, or the item would be
+// nested too deep.
+bool refusedHolder(const Item& item, const Item& holder) {
+    switch (item.checkHolder(holder)) {
+        case Item::HolderCheck::ALLOWED:
+            return false;
+        case Item::HolderCheck::HOLDS_ITSELF:
+            Logger::println("setPosition: object " + std::to_string(item.getID()) + " cannot be held by itself, dropped",
+                            Logger::WARNING);
+            return true;
+        case Item::HolderCheck::TOO_DEEP:
+            return true;
     }
-    return false;
+    return true;
 }
 
-// Whether the holder is the local player or is held, at any depth, by it.
+// Whether the holder is the local player or is held by it, at a depth objects can be nested.
 bool carriedByPlayer(std::shared_ptr<Item> holder) {
     std::shared_ptr<Player> own = Kestavel::getEngine()->getPlayer();
     if (!own) return false;
-    for (int32_t depth = 0; holder && depth < MAX_HOLDER_DEPTH; holder = holder->getOwnerItem(), ++depth)
+    for (int32_t depth = 0; holder && depth <= Item::MAX_NESTING; holder = holder->getOwnerItem(), ++depth)
         if (holder == own) return true;
     return false;
 }
@@ -215,7 +218,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
             Logger::WARNING);
         return;
     }
-    if (holdsItself(*item, holder)) return;
+    if (refusedHolder(*item, *holder)) return;
     const bool carriedBefore = carriedByPlayer(item->getOwnerItem());
     EngineFrame::clearAtCurrentPosition(item);
     item->setPos(holder, slot);
@@ -228,7 +231,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
     note("#### server calls:  setPosition(" + std::to_string(itemId) + ", " + std::to_string(npcId) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     std::shared_ptr<Item> npc = ItemType::getItem(npcId);
-    if (item && npc && !holdsItself(*item, npc)) item->setOwner(npc);
+    if (item && npc && !refusedHolder(*item, *npc)) item->setOwner(npc);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {

@@ -30,6 +30,7 @@
 #include "client/chat/VIP.h"
 #include "client/chat/VIPChannelPanel.h"
 #include "client/magic/HotMagicBar.h"
+#include "client/magic/MagicPanel.h"
 #include "client/magic/MagicSlot.h"
 #include "client/quest/QuestConditionPanel.h"
 #include "client/quest/QuestConstants.h"
@@ -69,6 +70,7 @@
 #include "kestavel/Torch.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/lighting/Light.h"
+#include "kestavel/magic/MagicType.h"
 #include "kestavel/particles/ParticleEffect.h"
 #include "tools/Logger.h"
 
@@ -297,11 +299,19 @@ void panels(std::ostream& out) {
         {"quests", EngineFrame::QUEST_PANEL.get()},      {"conditions", EngineFrame::QUEST_CONDITION_PANEL.get()},
         {"dialogue", EngineFrame::dialogPanel.get()},    {"shop", EngineFrame::shopPanel.get()},
         {"trade", EngineFrame::tradePanel.get()},        {"use", EngineFrame::usePanel.get()},
-        {"container1", EngineFrame::PRIM_PANEL.get()},   {"container2", EngineFrame::SEC_PANEL.get()}};
+        {"container1", EngineFrame::PRIM_PANEL.get()},   {"container2", EngineFrame::SEC_PANEL.get()},
+        {"spells", EngineFrame::MAGIC_PANEL.get()}};
     out << "windows shown:";
     for (const auto& [name, window] : windows)
         if (window != nullptr && window->isVisible()) out << ' ' << name;
     out << '\n';
+    if (const auto& spells = EngineFrame::MAGIC_PANEL; spells && spells->isVisible()) {
+        out << "spells shown:";
+        for (const auto& element : spells->getElements())
+            if (element && element->isVisible() && element->getMagicType())
+                out << ' ' << element->getMagicType()->getName() << ',';
+        out << '\n';
+    }
     if (const auto& info = EngineFrame::infoPanel) {
         out << "info window: ";
         if (!info->isVisible()) out << "hidden\n";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
@@ -436,9 +437,10 @@ void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameB
 struct DirectFetch {
     const uint8_t* base;
     size_t pitch;
-    uint32_t operator()(int64_t x, int64_t y) const {
+    const uint32_t& at(int64_t x, int64_t y) const {
         return reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * pitch)[x];
     }
+    uint32_t operator()(int64_t x, int64_t y) const { return at(x, y); }
 };
 
 struct IndexedFetch {
@@ -448,22 +450,92 @@ struct IndexedFetch {
     uint32_t operator()(int64_t x, int64_t y) const { return colours[base[static_cast<size_t>(y) * pitch + x]]; }
 };
 
+// One particle pixel: source word s over colour word *dc, hidden where the
+// depth plane's word dd is not below limit.
+template <bool MMX>
+QUILMAR_INLINE void scaledPixel(uint32_t s, uint32_t dd, int32_t limit, uint32_t alpha, uint32_t* dc) {
+    uint32_t level = ((s >> 24) * alpha) >> 8;
+    if (level == 0 || static_cast<int32_t>(dd & DEPTH_FIELD) >= limit) return;
+    *dc = MMX ? mixBytesMMX(s, *dc, level) : mixRGB(s, *dc, level);
+}
+
+#if defined(__SSE2__)
+// Four particle pixels at once, each as scaledPixel: the level and the depth
+// test in 32-bit lanes, the mix on 16-bit channels, whose sums
+// s * L + d * (256 - L) (or 255 - L) stay below 2^16.
+template <bool MMX>
+QUILMAR_INLINE void scaledPixels4(__m128i s, const uint32_t* dd, __m128i limit, __m128i alpha, uint32_t* dc) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i old = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dd)),
+                                      _mm_set1_epi32(static_cast<int32_t>(DEPTH_FIELD)));
+    // (s >> 24) * alpha fits the low 16 bits of each lane, whose high half stays 0.
+    const __m128i level = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(s, 24), alpha), 8);
+    const __m128i draw = _mm_andnot_si128(_mm_cmpeq_epi32(level, zero), _mm_cmpgt_epi32(limit, old));
+    if (_mm_movemask_epi8(draw) == 0) return;
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dc));
+    // Each pixel's level in its four 16-bit channels, and the destination's weight.
+    const __m128i pair = _mm_or_si128(level, _mm_slli_epi32(level, 16));
+    const __m128i levelLo = _mm_unpacklo_epi32(pair, pair);
+    const __m128i levelHi = _mm_unpackhi_epi32(pair, pair);
+    const __m128i whole = _mm_set1_epi16(MMX ? 256 : 255);
+    const __m128i restLo = _mm_sub_epi16(whole, levelLo);
+    const __m128i restHi = _mm_sub_epi16(whole, levelHi);
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), levelLo),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), restLo)),
+                                      8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), levelHi),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), restHi)),
+                                      8);
+    __m128i mixed = _mm_packus_epi16(lo, hi);
+    if constexpr (!MMX) mixed = _mm_and_si128(mixed, _mm_set1_epi32(0x00FFFFFF));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dc), _mm_or_si128(_mm_and_si128(draw, mixed), _mm_andnot_si128(draw, d)));
+}
+#endif
+
+// Columns of the visible rectangle handled at a time: one source row's samples
+// for them are gathered once and serve every destination row that repeats it.
+constexpr int32_t SCALED_CHUNK = 256;
+
 // The particle kernel: nearest-neighbour steps in 8.8 fixed point over the
 // visible rectangle; depth positions outside the depth plane were clipped away.
+// The samples of a source row are gathered once per chunk of columns, so the
+// pixels themselves only test and mix.
 template <bool MMX, class Fetch>
 void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx, const Span& sy, const WordRows& c,
                 const WordRows& d, int64_t xBorder, int64_t yBorder, int32_t z0, uint32_t alpha) {
-    int32_t limit = static_cast<int32_t>(zOffset(z0));
-    for (int32_t r = 0; r < sy.count; ++r) {
-        int64_t srcY = ((sy.skip + int64_t{r}) * stepY) >> 8;
-        uint32_t* dc = c.at(sx.first, sy.first + r);
-        const uint32_t* dd = d.at(sx.first + xBorder, sy.first + r + yBorder);
-        int64_t pos = sx.skip * stepX;
-        for (int32_t k = 0; k < sx.count; ++k, pos += stepX) {
-            uint32_t s = fetch(pos >> 8, srcY);
-            uint32_t level = ((s >> 24) * alpha) >> 8;
-            if (level == 0 || static_cast<int32_t>(dd[k] & DEPTH_FIELD) >= limit) continue;
-            dc[k] = MMX ? mixBytesMMX(s, dc[k], level) : mixRGB(s, dc[k], level);
+    const int32_t limit = static_cast<int32_t>(zOffset(z0));
+    alignas(16) uint32_t samples[SCALED_CHUNK];
+#if defined(__SSE2__)
+    const __m128i limitLanes = _mm_set1_epi32(limit);
+    const __m128i alphaLanes = _mm_set1_epi32(static_cast<int32_t>(alpha));
+#endif
+    for (int32_t done = 0; done < sx.count; done += SCALED_CHUNK) {
+        const int32_t n = std::min(SCALED_CHUNK, sx.count - done);
+        const int64_t firstPos = (int64_t{sx.skip} + done) * stepX;
+        // Source words at their own width are read in place.
+        constexpr bool DIRECT = std::is_same_v<Fetch, DirectFetch>;
+        const bool inPlace = DIRECT && stepX == 256;
+        int64_t gathered = -1;  // the source row whose samples are held
+        for (int32_t r = 0; r < sy.count; ++r) {
+            const int64_t srcY = ((sy.skip + int64_t{r}) * stepY) >> 8;
+            const uint32_t* row = samples;
+            if constexpr (DIRECT) {
+                if (inPlace) row = &fetch.at(firstPos >> 8, srcY);
+            }
+            if (!inPlace && srcY != gathered) {
+                int64_t pos = firstPos;
+                for (int32_t k = 0; k < n; ++k, pos += stepX) samples[k] = fetch(pos >> 8, srcY);
+                gathered = srcY;
+            }
+            uint32_t* dc = c.at(sx.first + int64_t{done}, sy.first + r);
+            const uint32_t* dd = d.at(sx.first + xBorder + done, sy.first + r + yBorder);
+            int32_t k = 0;
+#if defined(__SSE2__)
+            for (; k + 4 <= n; k += 4)
+                scaledPixels4<MMX>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k)), dd + k, limitLanes,
+                                   alphaLanes, dc + k);
+#endif
+            for (; k < n; ++k) scaledPixel<MMX>(row[k], dd[k], limit, alpha, dc + k);
         }
     }
 }

@@ -246,15 +246,40 @@ quilmar::core::interfaces::ItemInterface* Item::getRootOwner() const {
 
 void Item::holdInSlot(const ItemPtr&, int16_t) {}
 
+Item::HolderCheck Item::checkHolder(const Item& holder) const {
+    // Counts the holders this object would sit in; past the cap the rest of the chain is not walked.
+    int32_t depth = 0;
+    ItemPtr kept;
+    for (const Item* above = &holder; above != nullptr; kept = above->getOwnerItem(), above = kept.get()) {
+        if (above == this) return HolderCheck::HOLDS_ITSELF;
+        if (++depth > MAX_NESTING) break;
+    }
+    if (depth + nestedLevels <= MAX_NESTING) return HolderCheck::ALLOWED;
+    static zun::tools::CapWarning cap("holders nested around one object", MAX_NESTING);
+    cap.dropped();
+    return HolderCheck::TOO_DEEP;
+}
+
+void Item::noteNesting(Item& holder) {
+    // Each holder up the chain now has this object, and what it has held, that many levels below.
+    int32_t levels = nestedLevels;
+    ItemPtr kept;
+    for (Item* above = &holder; above != nullptr && levels <= MAX_NESTING; kept = above->getOwnerItem(), above = kept.get())
+        above->nestedLevels = std::max(above->nestedLevels, ++levels);
+}
+
 bool Item::setPos(const ItemPtr& newOwner, int16_t slot) {
     if (!newOwner) return false;
-    for (ItemPtr holder = newOwner; holder; holder = holder->getOwnerItem()) {
-        if (holder.get() == this) {
+    switch (checkHolder(*newOwner)) {
+        case HolderCheck::ALLOWED:
+            break;
+        case HolderCheck::HOLDS_ITSELF:
             Logger::println("setPos: object " + std::to_string(id) + " cannot be held by " +
                                 std::to_string(newOwner->getID()) + ", it would hold itself",
                             Logger::WARNING);
             return false;
-        }
+        case HolderCheck::TOO_DEEP:
+            return false;
     }
     ItemPtr self = shared_from_this();
     ItemPtr current = getOwnerItem();
@@ -300,9 +325,13 @@ void Item::setOwner(const ItemPtr& newOwner, int16_t slot) {
     }
     owner = newOwner;
     slotIndex = slot;
+    if (newOwner) noteNesting(*newOwner);
 }
 
-void Item::setOwner(const ItemPtr& newOwner) { owner = newOwner; }
+void Item::setOwner(const ItemPtr& newOwner) {
+    owner = newOwner;
+    if (newOwner) noteNesting(*newOwner);
+}
 
 void Item::setStartPos(int16_t w, int16_t x, int16_t z, int32_t newY) {
     wIndex = w;

@@ -65,6 +65,12 @@ public:
     // Squared tile distance within which another object counts as visible.
     static constexpr int32_t MAX_DISTANCE_SQUARED = 400;
     static constexpr int16_t NOT_IN_SLOT = -1;
+    // How many holders deep objects may be held inside one another, far above
+    // what a game nests; a place deeper is refused, so every walk along the
+    // holders stays short.
+    static constexpr int32_t MAX_NESTING = 32;
+    // Whether an object may be held by a holder (checkHolder).
+    enum class HolderCheck { ALLOWED, HOLDS_ITSELF, TOO_DEEP };
     // The map index and tile of an object that is not on a map.
     static constexpr int16_t OFF_MAP = -32768;
     // Animation codes used by placement.
@@ -268,8 +274,13 @@ public:
     ItemPtr getOwnerItem() const { return owner.lock(); }
     // The outermost holder, or null when not held.
     ItemInterface* getRootOwner() const override;
+    // Whether the holder may take this object: HOLDS_ITSELF when the holder is
+    // this object or held by it; TOO_DEEP (one WARNING for all) when this
+    // object, or what it has held, would sit more than MAX_NESTING holders
+    // deep. Walks at most MAX_NESTING holders.
+    HolderCheck checkHolder(const Item& holder) const;
     // Moves the object into a holder's slot; true when owner or slot changed.
-    // A move that would make the object hold itself is refused (false, logged).
+    // A move that checkHolder refuses is refused (false, logged).
     virtual bool setPos(const ItemPtr& newOwner, int16_t slot);
     virtual void setOwner(const ItemPtr& newOwner, int16_t slot);
     virtual void setOwner(const ItemPtr& newOwner);
@@ -321,6 +332,9 @@ protected:
     int16_t zIndex = OFF_MAP;
     int32_t y = 0;
     std::weak_ptr<Item> owner;
+    // The most levels of objects held inside this one so far (0: none); never
+    // lowered, so it bounds what it holds now from above.
+    int32_t nestedLevels = 0;
     int16_t slotIndex = 0;
     int16_t startX = 0;
     int16_t startZ = 0;
@@ -364,6 +378,8 @@ protected:
     std::unique_ptr<ScratchArea> scratchArea;
 
 private:
+    // Raises the nested levels of the holder and of those above it for this object held in it.
+    void noteNesting(Item& holder);
     void readParticles(const std::string& text);
     void readLight(const std::string& text);
     // Every column of the footprint from (x, z) on map w, skipping tiles off the map.

@@ -13,6 +13,7 @@
 #include "core/math/Vector3D.h"
 #include "kestavel/AlphaEntry.h"
 #include "kestavel/EntryCells.h"
+#include "kestavel/Occluders.h"
 #include "kestavel/lighting/Sun.h"
 #include "tools/Convert.h"
 #include "tools/parser/BlockListener.h"
@@ -41,6 +42,7 @@ class Item;
 class MapArchive;
 class MapArchiveEntry;
 class Model;
+class Player;
 class TileIndex;
 namespace lighting {
 class Light;
@@ -51,6 +53,7 @@ class ParticleEffect;
 }
 namespace modelentries {
 class IndoorTriggerModelEntry;
+class ModelEntry;
 class ShapeShifterModelEntry;
 }  // namespace modelentries
 namespace threedee {
@@ -320,7 +323,58 @@ public:
     IndoorTrigger* getIndoorTriggerModelEntry();
     void updateShapeShifterModelEntry(ShapeShifter* shifter);
     void fillQueues(ItemList& items, const IndoorTrigger* trigger);
+    // The steps of fillQueues. What the fill took from the nine cells: whether
+    // the queue's cell part is the last fill's, how many entries it holds, and
+    // the entries' place count it was made at.
+    struct CellPart {
+        bool same;
+        int32_t entries;
+        uint64_t placeChanges;
+    };
+    void appendToModelQueue(const std::vector<quilmar::core::MapEntryCore*>& entries);
+    // Queues the home entries, lights and particle effects of the nine cells around the player.
+    CellPart fillFromCells(Player& player, const IndoorTrigger* trigger);
+    // Queues the cell's live lights and playing effects, and drops the others from it.
+    void queueCellLightsAndEffects(MapArchiveEntry& cell, const IndoorTrigger* trigger);
+    // Lists the visible items, the bullets in flight, the player and the tile
+    // marker for the queue, and queues their lights and effects.
+    void gatherMovables(ItemList& items, const IndoorTrigger* trigger, const std::shared_ptr<Player>& player);
+    // Puts the listed entries after the cell part and the queue into draw order,
+    // keeping the last order where nothing it depends on changed.
+    void orderQueue(const CellPart& cells, bool sortedHeld);
     void transformQueues();
+    // The projection of one frame: the tile vectors, the player's place and
+    // its screen depth, and the planes' centre.
+    struct FrameProjection {
+        float ux, uy, vx, vy;
+        int32_t vxInt, vyInt;
+        float u, v;
+        int32_t y;
+        int32_t playerN;
+        int32_t hw, hh;
+    };
+    // Models listed by a placement pass, by address bits (see placePlain).
+    using ListedModels = std::array<const Model*, 256>;
+    // The steps of transformQueues. Places the player, scrolls the planes and
+    // answers the frame's projection.
+    FrameProjection placePlayer();
+    // Places a sprite entry by its colour map; a missing map is logged and the entry skipped (null).
+    const zun::image::Bitmap* placeSprite(quilmar::core::MapEntryCore& e, Model& model, int32_t m, int32_t top,
+                                          int32_t sz, int32_t depth, int32_t shadow, const FrameProjection& f);
+    // Items, the marker and the other kinds of entry, placed every frame.
+    void placeOther(quilmar::core::MapEntryCore& e, const FrameProjection& f);
+    // Places a plain scenery entry; with listed, also lists its model and source.
+    void placePlain(modelentries::ModelEntry& me, const FrameProjection& f, ListedModels* listed);
+    // Places the queue from the listed sources; true when the queue is the one the placement last saw.
+    bool placeFromSources(const FrameProjection& f, bool placesHold);
+    // Places every entry of the queue afresh, listing the plain ones when listing.
+    void placeEveryEntry(const FrameProjection& f, bool listing);
+    // Sorts out the listed models and lists the sources for the next frames.
+    void listPlacedModels(int32_t hw, int32_t hh);
+    // Remembers what this placement depended on.
+    void keepPlacement(const FrameProjection& f, bool queueSame);
+    // The sun's direction at length 255 and the queued lights in plane coordinates.
+    void placeSunAndLights(const FrameProjection& f);
     void scroll();
     void renderQueues(const IndoorTrigger* trigger);
     void markEquipmentEntries(Character& character, FrameBuffer& fb);
@@ -489,6 +543,8 @@ public:
     // places it visits this frame.
     EntryCells entryCells;
     std::vector<int32_t> drawPlaces;
+    // The queue's entries that can hide a character, gathered for the frame's 3D items.
+    Occluders occluders;
     // Records the place's rectangle in entryCells (after the marking of the frame).
     void recordDrawPlace(int32_t place);
     // The marking pass visited the whole queue, and the count of screen state

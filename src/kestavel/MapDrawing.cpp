@@ -386,8 +386,9 @@ bool needsClipping(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32
 
 }  // namespace
 
+// The trigger's indoor group was left out when the frame's occluders were gathered.
 void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
-                                      const IndoorTrigger* trigger) {
+                                      const IndoorTrigger* /*trigger*/) {
     const std::vector<int32_t>* box = screenBox(item);
     if (box == nullptr || !tileView) return;
     const int32_t x = item.getSx() + restPlayerX;
@@ -490,7 +491,7 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
     }
     const bool localPlayer = &item == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
     if (character != nullptr && !localPlayer) {
-        if (isOccluded(*character, trigger)) {
+        if (occluders.hides(*character)) {
             character->setOccluded(true);
             std::shared_ptr<Bitmap> bmp, dep;
             if (!drawToBuffers(bmp, dep)) return;

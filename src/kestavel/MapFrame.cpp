@@ -219,25 +219,30 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
     numLights = 0;
     numParticles = 0;
     if (modelQueue.empty()) modelQueue.resize(INITIAL_MODEL_QUEUE_SIZE);
-
     auto player = Kestavel::getEngine()->getPlayer();
-    float u = player->getU();
-    float v = player->getV();
-    if (softScroll) {
-        float p = player->getSpeed() * static_cast<float>(now - player->getMoveTime());
-        p = std::clamp(p, 0.0f, 1.0f);
-        u = player->getStartX() + (player->getU() - player->getStartX()) * p;
-        v = player->getStartZ() + (player->getV() - player->getStartZ()) * p;
-    }
+    const CellPart cells = fillFromCells(*player, trigger);
+    gatherMovables(items, trigger, player);
+    orderQueue(cells, sortedHeld);
+}
 
-    // A cell's home entries join the queue at once; it grows as it would one entry at a time.
-    auto addModelsToQueue = [this](const std::vector<MapEntryCore*>& entries) {
-        const size_t n = entries.size();
-        while (static_cast<size_t>(modelQueueSize) + n > modelQueue.size())
-            modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
-        std::copy(entries.begin(), entries.end(), modelQueue.begin() + modelQueueSize);
-        modelQueueSize += static_cast<int32_t>(n);
-    };
+// A cell's home entries join the queue at once; it grows as it would one entry at a time.
+void Map::appendToModelQueue(const std::vector<MapEntryCore*>& entries) {
+    const size_t n = entries.size();
+    while (static_cast<size_t>(modelQueueSize) + n > modelQueue.size())
+        modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
+    std::copy(entries.begin(), entries.end(), modelQueue.begin() + modelQueueSize);
+    modelQueueSize += static_cast<int32_t>(n);
+}
+
+Map::CellPart Map::fillFromCells(Player& player, const IndoorTrigger* trigger) {
+    float u = player.getU();
+    float v = player.getV();
+    if (softScroll) {
+        float p = player.getSpeed() * static_cast<float>(now - player.getMoveTime());
+        p = std::clamp(p, 0.0f, 1.0f);
+        u = player.getStartX() + (player.getU() - player.getStartX()) * p;
+        v = player.getStartZ() + (player.getV() - player.getStartZ()) * p;
+    }
     previousCells = std::move(heldCells);
     heldCells = {};
     // A cell's home entries change only with the entries' place count (see
@@ -258,39 +263,46 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         heldCells[n] = cell;
         // The cell's own entries, worked out when its entries last changed place.
         if (helpers)
-            addModelsToQueue(cell->getHomeEntries(*archive));
+            appendToModelQueue(cell->getHomeEntries(*archive));
         else
             homes[n] = &cell->getHomeEntries(*archive);
-        auto& cellLights = cell->getLights();
-        for (size_t i = cellLights.size(); i-- > 0;) {
-            if (!cellLights[i] || !cellLights[i]->isAlive()) {
-                cellLights.erase(cellLights.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            addLight(nullptr, cellLights[i]);
-            if (drawLightHelpers()) addModelToQueue(cellLights[i].get());
-        }
-        auto& cellEffects = cell->getParticles();
-        for (size_t i = cellEffects.size(); i-- > 0;) {
-            if (!cellEffects[i] || (!cellEffects[i]->isPermanent() && !cellEffects[i]->isActive())) {
-                cellEffects.erase(cellEffects.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            addParticle(nullptr, cellEffects[i], trigger);
-            if (drawParticleHelpers()) addModelToQueue(cellEffects[i].get());
-        }
+        queueCellLightsAndEffects(*cell, trigger);
     }
 
     // The cells' entries are written only when they may differ from the last
     // queue's; the entries after them are gathered apart.
     if (!helpers && !cellsSame) {
         for (const auto* home : homes)
-            if (home != nullptr) addModelsToQueue(*home);
+            if (home != nullptr) appendToModelQueue(*home);
         cellPartSize = modelQueueSize;
     }
     cellPartKnown = !helpers;
     filledPlaceChanges = placeChanges;
-    const int32_t cellEntries = cellsSame ? cellPartSize : modelQueueSize;
+    return {cellsSame, cellsSame ? cellPartSize : modelQueueSize, placeChanges};
+}
+
+void Map::queueCellLightsAndEffects(MapArchiveEntry& cell, const IndoorTrigger* trigger) {
+    auto& cellLights = cell.getLights();
+    for (size_t i = cellLights.size(); i-- > 0;) {
+        if (!cellLights[i] || !cellLights[i]->isAlive()) {
+            cellLights.erase(cellLights.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        addLight(nullptr, cellLights[i]);
+        if (drawLightHelpers()) addModelToQueue(cellLights[i].get());
+    }
+    auto& cellEffects = cell.getParticles();
+    for (size_t i = cellEffects.size(); i-- > 0;) {
+        if (!cellEffects[i] || (!cellEffects[i]->isPermanent() && !cellEffects[i]->isActive())) {
+            cellEffects.erase(cellEffects.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        addParticle(nullptr, cellEffects[i], trigger);
+        if (drawParticleHelpers()) addModelToQueue(cellEffects[i].get());
+    }
+}
+
+void Map::gatherMovables(ItemList& items, const IndoorTrigger* trigger, const std::shared_ptr<Player>& player) {
     movableQueue.clear();
     World& world = World::getWorld();
     const int32_t count = items.size();
@@ -341,7 +353,11 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         const Item* markedItem = marked->isItem() ? dynamic_cast<const Item*>(marked) : nullptr;
         if (markedItem == nullptr || markedItem->getOwner() == nullptr) movableQueue.push_back(&marker);
     }
+}
+
+void Map::orderQueue(const CellPart& cells, bool sortedHeld) {
     const int64_t sortStart = nanoTime();
+    const int32_t cellEntries = cells.entries;
     movableKeys.clear();
     for (const MapEntryCore* e : movableQueue)
         movableKeys.insert(movableKeys.end(),
@@ -352,7 +368,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
     const size_t n = static_cast<size_t>(cellEntries) + movableQueue.size();
     // The same cells and the same entries after them with the same keys: the
     // queue still holds the order the last sort gave it.
-    if (cellsSame && sortedHeld && keysSame && n == lastUnsorted.size() &&
+    if (cells.same && sortedHeld && keysSame && n == lastUnsorted.size() &&
         std::equal(movableQueue.begin(), movableQueue.end(), lastUnsorted.begin() + cellEntries)) {
         modelQueueSize = static_cast<int32_t>(n);
         queueKeptThisFrame = true;
@@ -360,16 +376,16 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         return;
     }
     queueKeptThisFrame = false;
-    if (cellsSame) {
+    if (cells.same) {
         // The cell part as the last fill wrote it, then the rest.
         while (static_cast<size_t>(cellEntries) > modelQueue.size())
             modelQueue.resize(std::max<size_t>(INITIAL_MODEL_QUEUE_SIZE, modelQueue.size() * 2));
         std::copy(lastUnsorted.begin(), lastUnsorted.begin() + cellEntries, modelQueue.begin());
         modelQueueSize = cellEntries;
     }
-    addModelsToQueue(movableQueue);
+    appendToModelQueue(movableQueue);
     // A cell entry that changed place may sort elsewhere: the last order holds only at the same place count.
-    if (n == lastUnsorted.size() && keysSame && sortedPlaceChanges == placeChanges &&
+    if (n == lastUnsorted.size() && keysSame && sortedPlaceChanges == cells.placeChanges &&
         std::equal(modelQueue.begin(), modelQueue.begin() + modelQueueSize, lastUnsorted.begin())) {
         std::copy(lastSorted.begin(), lastSorted.end(), modelQueue.begin());
     } else {
@@ -377,7 +393,7 @@ void Map::fillQueues(ItemList& items, const IndoorTrigger* trigger) {
         sortDrawOrder(modelQueue.data(), modelQueueSize, sortScratch);
         lastSorted.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
         lastMovableKeys.swap(movableKeys);
-        sortedPlaceChanges = placeChanges;
+        sortedPlaceChanges = cells.placeChanges;
     }
     sortedQueueData = modelQueue.data();
     frameTimes.sort = nanoTime() - sortStart;
@@ -606,6 +622,7 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
             drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
         }
     }
+    if (characters3DQueueSize > 0) occluders.gather(modelQueue.data(), modelQueueSize, trigger);
     for (int32_t i = characters3DQueueSize; i-- > 0;)
         drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth, trigger);
     for (int32_t i = 0; i < shadowQueueSize; ++i)

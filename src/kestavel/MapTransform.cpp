@@ -100,6 +100,8 @@ inline Offsets4 offsets4(const float* u, const float* v, __m128 u0, __m128 v0, _
 constexpr int32_t OFFSET_BOUND = Map::PlacedScenery::OFFSET_BOUND;
 constexpr int64_t HEIGHT_BOUND = int64_t{1} << 25;
 constexpr int64_t WINDOW_BOUND = int64_t{1} << 28;
+// Queue entries lie scattered in memory: the one so many places ahead is fetched meanwhile.
+constexpr int32_t AHEAD = 8;
 
 }  // namespace
 
@@ -289,64 +291,16 @@ bool Map::PlacedScenery::passSourcesSse2(const SourcesFrame& f) {
 }
 
 void Map::transformQueues() {
-    const auto ux = static_cast<float>(getUx());
-    const auto uy = static_cast<float>(getUy());
-    const auto vx = static_cast<float>(getVx());
-    const int32_t vyInt = getVy();
-    const auto vy = static_cast<float>(vyInt);
-    auto engine = Kestavel::getEngine();
-    auto player = engine->getPlayer();
-    FrameBuffer* fbDiffuse = engine->getDiffuseBuffer();
-
-    float u = player->getU();
-    float v = player->getV();
-    int32_t y = player->getY();
-    if (softScroll) {
-        const Placement at = interpolate(*player, now);
-        u = at.u;
-        v = at.v;
-        y = round(at.y);
-    }
-    playerU = u;
-    playerV = v;
-    playerW = y;
-    playerSX = round(u * ux + v * vx);
-    const int32_t playerN = round(u * uy + v * vy);
-    playerSY = playerSZ = screenCoord(int64_t{playerN} - y);
-    // Entries keep absolute places: x and y from the player's screen place, z from
-    // the depth of the player's tile place, so that a still entry's stays put.
-    MapEntryCore::screenOrigin = {playerSX, playerSY, playerN};
-    scroll();
-
-    const int32_t hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
-    const int32_t hh = fbDiffuse != nullptr ? fbDiffuse->height >> 1 : 0;
-    const int32_t vxInt = getVx();
-    // Places a sprite entry by its colour map; a missing map is logged and the entry skipped (null).
-    auto placeSprite = [&](MapEntryCore& e, Model& model, int32_t m, int32_t top, int32_t sz, int32_t depth,
-                           int32_t shadow) -> const zun::image::Bitmap* {
-        const std::shared_ptr<zun::image::Bitmap>& colour = model.diffuseMapRef(0);
-        if (!colour) {
-            Logger::println("diffuse map not found: " + model.getDiffuseRLEName(0) + " for model: " + model.getName(),
-                            Logger::ERROR);
-            if (!model.alphaMapRef(0))
-                Logger::println("alpha map not found: " + model.getAlphaRLEName(0) + " for model: " + model.getName(),
-                                Logger::ERROR);
-            return nullptr;
-        }
-        const int32_t x = hw + m + (depth - shadow) * vxInt;
-        const int32_t sy = screenCoord(int64_t{hh} + top + int64_t{vyInt} * depth - colour->height);
-        e.setState(x, sy, sz, colour->width, colour->height);
-        return colour.get();
-    };
+    const FrameProjection f = placePlayer();
     // The plain scenery keeps last frame's placement while nothing it depends on changed.
     PlacedScenery& placed = placedScenery;
     const auto queueBegin = modelQueue.begin();
     const auto queueEnd = queueBegin + modelQueueSize;
     // The entries' places, the projection and the view size: what the listed sources hold.
     const bool layoutSame = placed.valid && placed.placeChanges == modelentries::ModelEntry::placeChanges &&
-                            placed.ux == getUx() && placed.uy == getUy() && placed.vx == vxInt &&
-                            placed.vy == vyInt && placed.hw == hw && placed.hh == hh;
-    const bool playerSame = placed.u == u && placed.v == v && placed.y == y && placed.playerSX == playerSX &&
+                            placed.ux == getUx() && placed.uy == getUy() && placed.vx == f.vxInt &&
+                            placed.vy == f.vyInt && placed.hw == f.hw && placed.hh == f.hh;
+    const bool playerSame = placed.u == f.u && placed.v == f.v && placed.y == f.y && placed.playerSX == playerSX &&
                             placed.playerSY == playerSY;
     bool modelsHold = layoutSame && placed.modelsListed;
     // Asking each model for its colour map marks it used this frame (the model
@@ -362,7 +316,6 @@ void Map::transformQueues() {
     const bool fromSources = modelsHold && !keepScenery;
     // The first pass after the entries and the projection held still lists the models and sources.
     const bool listing = layoutSame && !modelsHold;
-    std::array<const Model*, 256> listed{};
     placed.keptThisFrame = keepScenery;
     placed.fromSourcesThisFrame = fromSources;
     // The last placement's states still stand when the marking ran after it and
@@ -378,270 +331,346 @@ void Map::transformQueues() {
         placed.models.clear();
         placed.sources.clear();
     }
-    // Items, marker and the other kinds of entry, placed every frame.
-    auto placeOther = [&](MapEntryCore& e) {
-        float du;
-        float dv;
-        int32_t height;
-        bool moving = false;
-        Item* item = e.isItem() ? dynamic_cast<Item*>(&e) : nullptr;
-        if (softScroll && item != nullptr) {
-            const Placement at = interpolate(*item, now);
-            du = at.u - u;
-            dv = at.v - v;
-            height = round(at.y);
-            moving = true;
-        } else {
-            du = e.getU() - u;
-            dv = e.getV() - v;
-            height = e.getY();
-        }
-        const int64_t dy = int64_t{height} - y;
-        const int32_t depth = e.getDepth();
-        const int32_t shadow = e.getShadowDepth();
-        const int32_t m = round(du * ux + dv * vx);
-        const int32_t n = round(du * uy + dv * vy);
-        const int32_t top = screenCoord(n - dy);
-        const int32_t sz = n - vyInt * (shadow - depth);
-        std::shared_ptr<Model> model = e.getModel();
-        if (!model) return;
-        if (model->is3D() && model->getMesh()) {
-            if (tileView) e.advanceFrame(now, moving, *tileView);
-            auto* character = item != nullptr && item->isPlayer() ? dynamic_cast<Character*>(item) : nullptr;
-            if (character != nullptr && tileView) {
-                character->heritateAnimState(*tileView);
-                for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
-                    std::shared_ptr<Item> worn = character->getSlot(slot);
-                    if (!worn || !worn->getRealTimeModel(slot)) continue;
-                    const std::vector<int32_t>* wornBox = worn->getBoundingBox();
-                    if (wornBox == nullptr || wornBox->size() < 4) continue;
-                    const int32_t wx = hw + m + (*wornBox)[0];
-                    const int32_t wy = screenCoord(int64_t{hh} + top + (*wornBox)[1]);
-                    worn->setState(wx, wy, sz, (*wornBox)[2], (*wornBox)[3]);
-                }
-            }
-            const std::vector<int32_t>* box = e.getBoundingBox();
-            if (box == nullptr || box->size() < 4) return;
-            const int32_t x = hw + m + (*box)[0];
-            const int32_t sy = screenCoord(int64_t{hh} + top + (*box)[1]);
-            e.setState(x, sy, sz, (*box)[2], (*box)[3]);
-            return;
-        }
-        placeSprite(e, *model, m, top, sz, depth, shadow);
-    };
-    // Plain scenery, nearly all of the queue, read without virtual calls or pointer copies.
-    auto placePlain = [&](modelentries::ModelEntry& me) {
-        Model* model = me.modelRef().get();
-        if (model == nullptr) {
-            if (listing) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
-            return;
-        }
-        const float du = me.getU() - u;
-        const float dv = me.getV() - v;
-        const int64_t dy = int64_t{me.getY()} - y;
-        const int32_t depth = model->getDepth();
-        const int32_t shadow = model->getShadowDepth();
-        const int32_t m = round(du * ux + dv * vx);
-        const int32_t n = round(du * uy + dv * vy);
-        // A 3D model on a scenery entry has no box to place.
-        if (model->is3D() && model->getMesh()) {
-            if (listing) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
-            return;
-        }
-        const zun::image::Bitmap* colour =
-            placeSprite(me, *model, m, screenCoord(n - dy), n - vyInt * (shadow - depth), depth, shadow);
-        if (!listing) return;
-        // Most repeats are caught by a small table by address; the rest go when the list is sorted.
-        const Model*& slot = listed[(reinterpret_cast<uintptr_t>(model) >> 6) & 255];
-        if (slot != model) {
-            slot = model;
-            // A missing map is logged every frame, so such a placement is never kept.
-            if (colour == nullptr) placed.valid = false;
-            placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
-        }
-        if (colour == nullptr) {
-            placed.valid = false;
-            return;
-        }
-        placed.sources.push_back({&me, me.getU(), me.getV(), me.getY(), (depth - shadow) * vxInt,
-                                  vyInt * (shadow - depth), int64_t{vyInt} * depth - colour->height, colour->width,
-                                  colour->height, true});
-    };
-    constexpr int32_t AHEAD = 8;
-    // The queue is the one the placement last saw.
+
     bool queueSame = false;
     if (keepScenery) {
-        for (const int32_t i : placed.others) placeOther(*modelQueue[static_cast<size_t>(i)]);
+        for (const int32_t i : placed.others) placeOther(*modelQueue[static_cast<size_t>(i)], f);
     } else if (fromSources) {
-        placed.xRayCandidates.clear();
-        placed.toMark.clear();
-        placed.ownStateChanges = 0;
-        // A plain entry outside the x-ray window gets its code, 0, with its placement.
-        const bool codeOutside = getViewPlanes().diffuse != nullptr;
-        const size_t count = placed.sources.size();
-        // Every listed source in one pass over the sources alone: only an entry
-        // whose absolute place changed, or that left the x-ray window, is written;
-        // one that stayed put inside the window is only listed for the x-ray test.
-        const bool frameFits = placed.windowsFit && std::abs(int64_t{y}) <= HEIGHT_BOUND &&
-                               std::abs(int64_t{playerN}) <= OFFSET_BOUND;
-        const bool inRange = placed.passSources(
-            {u, v, ux, vx, uy, vy, playerSX, playerN, y, codeOutside, placesHold && frameFits});
-        const PlacedScenery::Source* const sources = placed.sources.data();
-        auto bit = [](const std::vector<uint64_t>& bits, size_t k) { return ((bits[k / 64] >> (k % 64)) & 1) != 0; };
-        // A listed source's treatment at queue place i.
-        auto treat = [&](size_t k, int32_t i) {
-            if (bit(placed.unplacedBits, k)) {
-                placed.xRayCandidates.push_back(i);
-                placed.toMark.push_back(i);
-                return;
+        queueSame = placeFromSources(f, placesHold);
+    } else {
+        placeEveryEntry(f, listing);
+    }
+    if (listing && placed.valid) listPlacedModels(f.hw, f.hh);
+    if (!keepScenery) keepPlacement(f, queueSame);
+    placeSunAndLights(f);
+}
+
+Map::FrameProjection Map::placePlayer() {
+    FrameProjection f;
+    f.ux = static_cast<float>(getUx());
+    f.uy = static_cast<float>(getUy());
+    f.vx = static_cast<float>(getVx());
+    f.vyInt = getVy();
+    f.vy = static_cast<float>(f.vyInt);
+    f.vxInt = getVx();
+    auto engine = Kestavel::getEngine();
+    auto player = engine->getPlayer();
+    FrameBuffer* fbDiffuse = engine->getDiffuseBuffer();
+
+    f.u = player->getU();
+    f.v = player->getV();
+    f.y = player->getY();
+    if (softScroll) {
+        const Placement at = interpolate(*player, now);
+        f.u = at.u;
+        f.v = at.v;
+        f.y = round(at.y);
+    }
+    playerU = f.u;
+    playerV = f.v;
+    playerW = f.y;
+    playerSX = round(f.u * f.ux + f.v * f.vx);
+    f.playerN = round(f.u * f.uy + f.v * f.vy);
+    playerSY = playerSZ = screenCoord(int64_t{f.playerN} - f.y);
+    // Entries keep absolute places: x and y from the player's screen place, z from
+    // the depth of the player's tile place, so that a still entry's stays put.
+    MapEntryCore::screenOrigin = {playerSX, playerSY, f.playerN};
+    scroll();
+
+    f.hw = fbDiffuse != nullptr ? fbDiffuse->width >> 1 : 0;
+    f.hh = fbDiffuse != nullptr ? fbDiffuse->height >> 1 : 0;
+    return f;
+}
+
+const zun::image::Bitmap* Map::placeSprite(MapEntryCore& e, Model& model, int32_t m, int32_t top, int32_t sz,
+                                           int32_t depth, int32_t shadow, const FrameProjection& f) {
+    const std::shared_ptr<zun::image::Bitmap>& colour = model.diffuseMapRef(0);
+    if (!colour) {
+        Logger::println("diffuse map not found: " + model.getDiffuseRLEName(0) + " for model: " + model.getName(),
+                        Logger::ERROR);
+        if (!model.alphaMapRef(0))
+            Logger::println("alpha map not found: " + model.getAlphaRLEName(0) + " for model: " + model.getName(),
+                            Logger::ERROR);
+        return nullptr;
+    }
+    const int32_t x = f.hw + m + (depth - shadow) * f.vxInt;
+    const int32_t sy = screenCoord(int64_t{f.hh} + top + int64_t{f.vyInt} * depth - colour->height);
+    e.setState(x, sy, sz, colour->width, colour->height);
+    return colour.get();
+}
+
+void Map::placeOther(MapEntryCore& e, const FrameProjection& f) {
+    float du;
+    float dv;
+    int32_t height;
+    bool moving = false;
+    Item* item = e.isItem() ? dynamic_cast<Item*>(&e) : nullptr;
+    if (softScroll && item != nullptr) {
+        const Placement at = interpolate(*item, now);
+        du = at.u - f.u;
+        dv = at.v - f.v;
+        height = round(at.y);
+        moving = true;
+    } else {
+        du = e.getU() - f.u;
+        dv = e.getV() - f.v;
+        height = e.getY();
+    }
+    const int64_t dy = int64_t{height} - f.y;
+    const int32_t depth = e.getDepth();
+    const int32_t shadow = e.getShadowDepth();
+    const int32_t m = round(du * f.ux + dv * f.vx);
+    const int32_t n = round(du * f.uy + dv * f.vy);
+    const int32_t top = screenCoord(n - dy);
+    const int32_t sz = n - f.vyInt * (shadow - depth);
+    std::shared_ptr<Model> model = e.getModel();
+    if (!model) return;
+    if (model->is3D() && model->getMesh()) {
+        if (tileView) e.advanceFrame(now, moving, *tileView);
+        auto* character = item != nullptr && item->isPlayer() ? dynamic_cast<Character*>(item) : nullptr;
+        if (character != nullptr && tileView) {
+            character->heritateAnimState(*tileView);
+            for (int32_t slot = 0; slot < Character::SLOTS; ++slot) {
+                std::shared_ptr<Item> worn = character->getSlot(slot);
+                if (!worn || !worn->getRealTimeModel(slot)) continue;
+                const std::vector<int32_t>* wornBox = worn->getBoundingBox();
+                if (wornBox == nullptr || wornBox->size() < 4) continue;
+                const int32_t wx = f.hw + m + (*wornBox)[0];
+                const int32_t wy = screenCoord(int64_t{f.hh} + top + (*wornBox)[1]);
+                worn->setState(wx, wy, sz, (*wornBox)[2], (*wornBox)[3]);
             }
-            if (!bit(placed.placeBits, k)) {
-                if (bit(placed.candidateBits, k)) placed.xRayCandidates.push_back(i);
-                return;
-            }
-            const PlacedScenery::Source& s = sources[k];
-            MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
-            const int32_t m = placed.roundedM[k];
-            const int32_t n = placed.roundedN[k];
-            const int32_t top = screenCoord(int64_t{n} - (int64_t{s.y} - y));
-            const int32_t x = MapEntryCore::wrapAdd(MapEntryCore::wrapAdd(hw, m), s.xOffset);
-            const int32_t sy = screenCoord(int64_t{hh} + top + s.yOffset);
-            e->setState(x, sy, MapEntryCore::wrapSub(n, s.zOffset), s.width, s.height);
-            uint64_t& outside = placed.outsideBits[k / 64];
-            if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
-                outside |= uint64_t{1} << (k % 64);
-                placed.ownStateChanges += e->getOcclusion() != 0;
-                e->setOcclusion(0);
-            } else {
-                outside &= ~(uint64_t{1} << (k % 64));
-                placed.xRayCandidates.push_back(i);
-            }
-            // Only a plain entry, so the check is ModelEntry's own.
-            if (static_cast<const modelentries::ModelEntry*>(e)->needsRedraw()) placed.toMark.push_back(i);
-        };
-        auto treatOther = [&](int32_t i) {
+        }
+        const std::vector<int32_t>* box = e.getBoundingBox();
+        if (box == nullptr || box->size() < 4) return;
+        const int32_t x = f.hw + m + (*box)[0];
+        const int32_t sy = screenCoord(int64_t{f.hh} + top + (*box)[1]);
+        e.setState(x, sy, sz, (*box)[2], (*box)[3]);
+        return;
+    }
+    placeSprite(e, *model, m, top, sz, depth, shadow, f);
+}
+
+// Plain scenery, nearly all of the queue, read without virtual calls or pointer copies.
+void Map::placePlain(modelentries::ModelEntry& me, const FrameProjection& f, ListedModels* listed) {
+    PlacedScenery& placed = placedScenery;
+    Model* model = me.modelRef().get();
+    if (model == nullptr) {
+        if (listed != nullptr) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
+        return;
+    }
+    const float du = me.getU() - f.u;
+    const float dv = me.getV() - f.v;
+    const int64_t dy = int64_t{me.getY()} - f.y;
+    const int32_t depth = model->getDepth();
+    const int32_t shadow = model->getShadowDepth();
+    const int32_t m = round(du * f.ux + dv * f.vx);
+    const int32_t n = round(du * f.uy + dv * f.vy);
+    // A 3D model on a scenery entry has no box to place.
+    if (model->is3D() && model->getMesh()) {
+        if (listed != nullptr) placed.sources.push_back({&me, 0.0f, 0.0f, 0, 0, 0, 0, 0, 0, false});
+        return;
+    }
+    const zun::image::Bitmap* colour =
+        placeSprite(me, *model, m, screenCoord(n - dy), n - f.vyInt * (shadow - depth), depth, shadow, f);
+    if (listed == nullptr) return;
+    // Most repeats are caught by a small table by address; the rest go when the list is sorted.
+    const Model*& slot = (*listed)[(reinterpret_cast<uintptr_t>(model) >> 6) & 255];
+    if (slot != model) {
+        slot = model;
+        // A missing map is logged every frame, so such a placement is never kept.
+        if (colour == nullptr) placed.valid = false;
+        placed.models.push_back({model, colour ? colour->width : -1, colour ? colour->height : -1});
+    }
+    if (colour == nullptr) {
+        placed.valid = false;
+        return;
+    }
+    placed.sources.push_back({&me, me.getU(), me.getV(), me.getY(), (depth - shadow) * f.vxInt,
+                              f.vyInt * (shadow - depth), int64_t{f.vyInt} * depth - colour->height, colour->width,
+                              colour->height, true});
+}
+
+bool Map::placeFromSources(const FrameProjection& f, bool placesHold) {
+    PlacedScenery& placed = placedScenery;
+    placed.xRayCandidates.clear();
+    placed.toMark.clear();
+    placed.ownStateChanges = 0;
+    // A plain entry outside the x-ray window gets its code, 0, with its placement.
+    const bool codeOutside = getViewPlanes().diffuse != nullptr;
+    const size_t count = placed.sources.size();
+    // Every listed source in one pass over the sources alone: only an entry
+    // whose absolute place changed, or that left the x-ray window, is written;
+    // one that stayed put inside the window is only listed for the x-ray test.
+    const bool frameFits = placed.windowsFit && std::abs(int64_t{f.y}) <= HEIGHT_BOUND &&
+                           std::abs(int64_t{f.playerN}) <= OFFSET_BOUND;
+    const bool inRange = placed.passSources(
+        {f.u, f.v, f.ux, f.vx, f.uy, f.vy, playerSX, f.playerN, f.y, codeOutside, placesHold && frameFits});
+    const PlacedScenery::Source* const sources = placed.sources.data();
+    auto bit = [](const std::vector<uint64_t>& bits, size_t k) { return ((bits[k / 64] >> (k % 64)) & 1) != 0; };
+    // A listed source's treatment at queue place i.
+    auto treat = [&](size_t k, int32_t i) {
+        if (bit(placed.unplacedBits, k)) {
             placed.xRayCandidates.push_back(i);
             placed.toMark.push_back(i);
-            placeOther(*modelQueue[static_cast<size_t>(i)]);
-        };
-        const int32_t* const listedSources = placed.listed.data();
-        const size_t listedCount = placed.listedCount;
-        queueSame = std::equal(queueBegin, queueEnd, placed.queue.begin(), placed.queue.end());
-        bool matched = true;
-        if (queueSame && placed.queuePlacesHold) {
-            // The same queue as last frame: the sources stand where they stood, the
-            // other entries too; both are visited in queue order.
-            const std::vector<int32_t>& others = placed.others;
-            size_t o = 0;
-            for (size_t j = 0; j < listedCount; ++j) {
-                if (j + static_cast<size_t>(AHEAD) < listedCount) {
-                    const size_t ahead = static_cast<size_t>(listedSources[j + AHEAD]);
-                    __builtin_prefetch(modelQueue[static_cast<size_t>(placed.queuePlaces[ahead])], 1);
-                }
-                const auto k = static_cast<size_t>(listedSources[j]);
-                const int32_t i = placed.queuePlaces[k];
-                for (; o < others.size() && others[o] < i; ++o) treatOther(others[o]);
-                treat(k, i);
-            }
-            for (; o < others.size(); ++o) treatOther(others[o]);
-        } else {
-            // The queue and the sources side by side: an entry that is its source's
-            // is treated as the pass found, any other plain entry placed afresh
-            // (and the sources are listed again on the next frame).
-            placed.others.clear();
-            MapEntryCore* const* const entries = placed.sourceEntries.data();
-            size_t k = 0;
-            for (int32_t i = 0; i < modelQueueSize; ++i) {
-                if (!placesHold && i + AHEAD < modelQueueSize) {
-                    const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
-                    __builtin_prefetch(ahead, 1);
-                    __builtin_prefetch(ahead + 63, 1);
-                }
-                MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
-                if (k != count && entries[k] == e) {
-                    placed.queuePlaces[k] = i;
-                    treat(k++, i);
-                    continue;
-                }
-                if (typeid(*e) == typeid(modelentries::ModelEntry)) {
-                    placed.xRayCandidates.push_back(i);
-                    placed.toMark.push_back(i);
-                    matched = false;
-                    placePlain(static_cast<modelentries::ModelEntry&>(*e));
-                    continue;
-                }
-                placed.others.push_back(i);
-                treatOther(i);
-            }
-            matched = matched && k == count;
-            placed.queuePlacesHold = matched;
+            return;
         }
-        if (!matched) placed.modelsListed = false;
-        placed.placesHold = matched && inRange && frameFits;
-    } else {
-        placed.others.clear();
-        for (int32_t i = 0; i < modelQueueSize; ++i) {
-            // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
-            if (i + AHEAD < modelQueueSize) {
-                const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(ahead + 64);
+        if (!bit(placed.placeBits, k)) {
+            if (bit(placed.candidateBits, k)) placed.xRayCandidates.push_back(i);
+            return;
+        }
+        const PlacedScenery::Source& s = sources[k];
+        MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+        const int32_t m = placed.roundedM[k];
+        const int32_t n = placed.roundedN[k];
+        const int32_t top = screenCoord(int64_t{n} - (int64_t{s.y} - f.y));
+        const int32_t x = MapEntryCore::wrapAdd(MapEntryCore::wrapAdd(f.hw, m), s.xOffset);
+        const int32_t sy = screenCoord(int64_t{f.hh} + top + s.yOffset);
+        e->setState(x, sy, MapEntryCore::wrapSub(n, s.zOffset), s.width, s.height);
+        uint64_t& outside = placed.outsideBits[k / 64];
+        if (codeOutside && outsideXRayWindow(x, sy, s.width, s.height)) {
+            outside |= uint64_t{1} << (k % 64);
+            placed.ownStateChanges += e->getOcclusion() != 0;
+            e->setOcclusion(0);
+        } else {
+            outside &= ~(uint64_t{1} << (k % 64));
+            placed.xRayCandidates.push_back(i);
+        }
+        // Only a plain entry, so the check is ModelEntry's own.
+        if (static_cast<const modelentries::ModelEntry*>(e)->needsRedraw()) placed.toMark.push_back(i);
+    };
+    auto treatOther = [&](int32_t i) {
+        placed.xRayCandidates.push_back(i);
+        placed.toMark.push_back(i);
+        placeOther(*modelQueue[static_cast<size_t>(i)], f);
+    };
+    const int32_t* const listedSources = placed.listed.data();
+    const size_t listedCount = placed.listedCount;
+    const auto queueBegin = modelQueue.begin();
+    const bool queueSame =
+        std::equal(queueBegin, queueBegin + modelQueueSize, placed.queue.begin(), placed.queue.end());
+    bool matched = true;
+    if (queueSame && placed.queuePlacesHold) {
+        // The same queue as last frame: the sources stand where they stood, the
+        // other entries too; both are visited in queue order.
+        const std::vector<int32_t>& others = placed.others;
+        size_t o = 0;
+        for (size_t j = 0; j < listedCount; ++j) {
+            if (j + static_cast<size_t>(AHEAD) < listedCount) {
+                const size_t ahead = static_cast<size_t>(listedSources[j + AHEAD]);
+                __builtin_prefetch(modelQueue[static_cast<size_t>(placed.queuePlaces[ahead])], 1);
             }
-            MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
-            if (typeid(e) == typeid(modelentries::ModelEntry)) {
-                placePlain(static_cast<modelentries::ModelEntry&>(e));
+            const auto k = static_cast<size_t>(listedSources[j]);
+            const int32_t i = placed.queuePlaces[k];
+            for (; o < others.size() && others[o] < i; ++o) treatOther(others[o]);
+            treat(k, i);
+        }
+        for (; o < others.size(); ++o) treatOther(others[o]);
+    } else {
+        // The queue and the sources side by side: an entry that is its source's
+        // is treated as the pass found, any other plain entry placed afresh
+        // (and the sources are listed again on the next frame).
+        placed.others.clear();
+        MapEntryCore* const* const entries = placed.sourceEntries.data();
+        size_t k = 0;
+        for (int32_t i = 0; i < modelQueueSize; ++i) {
+            if (!placesHold && i + AHEAD < modelQueueSize) {
+                const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+                __builtin_prefetch(ahead, 1);
+                __builtin_prefetch(ahead + 63, 1);
+            }
+            MapEntryCore* e = modelQueue[static_cast<size_t>(i)];
+            if (k != count && entries[k] == e) {
+                placed.queuePlaces[k] = i;
+                treat(k++, i);
+                continue;
+            }
+            if (typeid(*e) == typeid(modelentries::ModelEntry)) {
+                placed.xRayCandidates.push_back(i);
+                placed.toMark.push_back(i);
+                matched = false;
+                placePlain(static_cast<modelentries::ModelEntry&>(*e), f, nullptr);
                 continue;
             }
             placed.others.push_back(i);
-            placeOther(e);
+            treatOther(i);
         }
+        matched = matched && k == count;
+        placed.queuePlacesHold = matched;
     }
+    if (!matched) placed.modelsListed = false;
+    placed.placesHold = matched && inRange && frameFits;
+    return queueSame;
+}
 
-    if (listing && placed.valid) {
-        auto byAddress = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
-            return a.model < b.model;
-        };
-        auto sameModel = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
-            return a.model == b.model;
-        };
-        std::sort(placed.models.begin(), placed.models.end(), byAddress);
-        placed.models.erase(std::unique(placed.models.begin(), placed.models.end(), sameModel), placed.models.end());
-        placed.listSources(hw, hh);
-
-        placed.modelsListed = true;
+void Map::placeEveryEntry(const FrameProjection& f, bool listing) {
+    PlacedScenery& placed = placedScenery;
+    ListedModels listed{};
+    placed.others.clear();
+    for (int32_t i = 0; i < modelQueueSize; ++i) {
+        // Entries lie scattered in memory: the one a few places ahead is fetched meanwhile.
+        if (i + AHEAD < modelQueueSize) {
+            const char* ahead = reinterpret_cast<const char*>(modelQueue[static_cast<size_t>(i + AHEAD)]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
+        MapEntryCore& e = *modelQueue[static_cast<size_t>(i)];
+        if (typeid(e) == typeid(modelentries::ModelEntry)) {
+            placePlain(static_cast<modelentries::ModelEntry&>(e), f, listing ? &listed : nullptr);
+            continue;
+        }
+        placed.others.push_back(i);
+        placeOther(e, f);
     }
-    if (!keepScenery) {
-        placed.placeChanges = modelentries::ModelEntry::placeChanges;
-        placed.u = u;
-        placed.v = v;
-        placed.y = y;
-        placed.ux = getUx();
-        placed.uy = getUy();
-        placed.vx = vxInt;
-        placed.vy = vyInt;
-        placed.hw = hw;
-        placed.hh = hh;
-        placed.playerSX = playerSX;
-        placed.playerSY = playerSY;
-        if (!queueSame) placed.queue.assign(queueBegin, queueEnd);
-    }
+}
 
+void Map::listPlacedModels(int32_t hw, int32_t hh) {
+    PlacedScenery& placed = placedScenery;
+    auto byAddress = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
+        return a.model < b.model;
+    };
+    auto sameModel = [](const PlacedScenery::ModelSize& a, const PlacedScenery::ModelSize& b) {
+        return a.model == b.model;
+    };
+    std::sort(placed.models.begin(), placed.models.end(), byAddress);
+    placed.models.erase(std::unique(placed.models.begin(), placed.models.end(), sameModel), placed.models.end());
+    placed.listSources(hw, hh);
+    placed.modelsListed = true;
+}
+
+void Map::keepPlacement(const FrameProjection& f, bool queueSame) {
+    PlacedScenery& placed = placedScenery;
+    placed.placeChanges = modelentries::ModelEntry::placeChanges;
+    placed.u = f.u;
+    placed.v = f.v;
+    placed.y = f.y;
+    placed.ux = getUx();
+    placed.uy = getUy();
+    placed.vx = f.vxInt;
+    placed.vy = f.vyInt;
+    placed.hw = f.hw;
+    placed.hh = f.hh;
+    placed.playerSX = playerSX;
+    placed.playerSY = playerSY;
+    if (!queueSame) placed.queue.assign(modelQueue.begin(), modelQueue.begin() + modelQueueSize);
+}
+
+void Map::placeSunAndLights(const FrameProjection& f) {
     if (sun) {
         const float length = std::sqrt(sun->x * sun->x + sun->y * sun->y + sun->z * sun->z);
-        const float f = 255.0f / length;
-        sun->sx = static_cast<int32_t>(std::floor(sun->x * f + 0.5f));
-        sun->sy = static_cast<int32_t>(std::floor(sun->y * f + 0.5f));
-        sun->sz = static_cast<int32_t>(std::floor(sun->z * f + 0.5f));
+        const float scale = 255.0f / length;
+        sun->sx = static_cast<int32_t>(std::floor(sun->x * scale + 0.5f));
+        sun->sy = static_cast<int32_t>(std::floor(sun->y * scale + 0.5f));
+        sun->sz = static_cast<int32_t>(std::floor(sun->z * scale + 0.5f));
     }
     for (int32_t i = 0; i < numLights; ++i) {
         lighting::Light* light = lights[static_cast<size_t>(i)].get();
         if (light == nullptr) continue;
-        const float du = light->ou - u;
-        const float dv = light->ov - v;
-        light->sx = round(ux * du + vx * dv) + hw + restPlayerX;
-        const int32_t n = round(uy * du + vy * dv);
+        const float du = light->ou - f.u;
+        const float dv = light->ov - f.v;
+        light->sx = round(f.ux * du + f.vx * dv) + f.hw + restPlayerX;
+        const int32_t n = round(f.uy * du + f.vy * dv);
         light->sz = n + restPlayerZ;
-        light->sy = screenCoord(int64_t{n} - (int64_t{light->oy} - y) + hh + restPlayerY);
+        light->sy = screenCoord(int64_t{n} - (int64_t{light->oy} - f.y) + f.hh + restPlayerY);
     }
 }
 

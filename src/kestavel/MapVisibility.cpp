@@ -195,37 +195,8 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
 }
 
 bool Map::isOccluded(Character& character, const IndoorTrigger* trigger) {
-    const int64_t mid = int64_t{character.getY()} + (modelHeightOf(character.getModel()) >> 1);
-    const int64_t csw = character.getSw(), csh = character.getSh();
-    for (int32_t q = 0; q < modelQueueSize; ++q) {
-        MapEntryCore* e = modelQueue[static_cast<size_t>(q)];
-        if (e == nullptr || e->isItem()) continue;
-        if (trigger != nullptr && e->isPartOfGroup(trigger->getGroupID())) continue;
-        std::shared_ptr<Model> m = e->getModel();
-        if (!m) continue;
-        if (mid >= int64_t{e->getY()} + m->getHeight()) continue;
-        if (e->getU() > character.getU()) continue;
-        if (character.getV() >= e->getV() + static_cast<float>(m->getDepth()) - 1.0f) continue;
-        const int64_t dx = int64_t{character.getSx()} - e->getSx(), dy = int64_t{character.getSy()} - e->getSy();
-        const int64_t esw = e->getSw(), esh = e->getSh();
-        if (m->is3D()) {
-            if (dx + csw > 0 && dy + csh > 0 && dx <= esw && dy <= esh) return true;
-            continue;
-        }
-        // Sample the character's rectangle every 16 pixels where it overlaps e.
-        for (int64_t j = std::max<int64_t>(0, (-dy + 15) / 16); 16 * j < csh; ++j) {
-            const int64_t py = dy + 16 * j;
-            if (py >= esh) break;
-            if (py < 0) continue;
-            for (int64_t i = std::max<int64_t>(0, (-dx + 15) / 16); 16 * i < csw; ++i) {
-                const int64_t px = dx + 16 * i;
-                if (px >= esw) break;
-                if (px < 0) continue;
-                if (!m->isBlockTransparent(0, static_cast<int32_t>(px), static_cast<int32_t>(py))) return true;
-            }
-        }
-    }
-    return false;
+    occluders.gather(modelQueue.data(), modelQueueSize, trigger);
+    return occluders.hides(character);
 }
 
 int32_t Map::calcZDst(int32_t x, int32_t y) {

@@ -4,7 +4,9 @@
 #include <fstream>
 #include <utility>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
@@ -23,6 +25,15 @@ using zun::tools::Logger;
 
 namespace {
 
+// Merges block lines [from, to) into the cell's lines from cellLine on, all
+// sixteen at once: each block line (every column when lines is null) moves by
+// shift columns (> 0 left, < 0 right as unsigned 16 bits) and is or-ed into
+// its cell line. A cell line that becomes full sets its bit in the cell's
+// block mask and keeps its stored value; any other takes the merged value.
+// The checks pair either lines [from, 16) with cell lines from 0, or lines
+// [0, to) with cell lines from 16 - to: cell line t always takes block line
+// (t + from - cellLine) mod 16.
+#if defined(__SSE2__)
 // Lane t of the sixteen (lo, hi) takes lane (t + K) mod 16, for K in 1..7.
 template <int K>
 inline void rotateLanes(__m128i& lo, __m128i& hi) {
@@ -49,14 +60,6 @@ inline void rotateLanes(__m128i& lo, __m128i& hi, int32_t k) {
     }
 }
 
-// Merges block lines [from, to) into the cell's lines from cellLine on, all
-// sixteen at once: each block line (every column when lines is null) moves by
-// shift columns (> 0 left, < 0 right as unsigned 16 bits) and is or-ed into
-// its cell line. A cell line that becomes full sets its bit in the cell's
-// block mask and keeps its stored value; any other takes the merged value.
-// The checks pair either lines [from, 16) with cell lines from 0, or lines
-// [0, to) with cell lines from 16 - to: cell line t always takes block line
-// (t + from - cellLine) mod 16.
 void mergeLines(int16_t* cell, const int16_t* lines, int32_t from, int32_t to, int32_t cellLine, int32_t shift) {
     const __m128i full = _mm_set1_epi16(-1);
     __m128i lo = full;
@@ -97,6 +100,23 @@ void mergeLines(int16_t* cell, const int16_t* lines, int32_t from, int32_t to, i
     const auto fullBits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(fullLo, fullHi)));
     cell[2] = static_cast<int16_t>(static_cast<uint16_t>(cell[2]) | fullBits);
 }
+#else
+void mergeLines(int16_t* cell, const int16_t* lines, int32_t from, int32_t to, int32_t cellLine, int32_t shift) {
+    int16_t* cellLines = cell + 3;
+    uint32_t fullBits = 0;
+    for (int32_t t = std::max(cellLine, 0); t < std::min(cellLine + to - from, 16); ++t) {
+        uint32_t line = lines != nullptr ? static_cast<uint16_t>(lines[(t + from - cellLine) & 15]) : 0xFFFFu;
+        const int32_t count = shift >= 0 ? shift : -shift;
+        line = count > 15 ? 0 : shift >= 0 ? (line << count) & 0xFFFFu : line >> count;
+        const uint32_t merged = static_cast<uint16_t>(cellLines[t]) | line;
+        if (merged == 0xFFFFu)
+            fullBits |= 1u << t;
+        else
+            cellLines[t] = static_cast<int16_t>(merged);
+    }
+    cell[2] = static_cast<int16_t>(static_cast<uint16_t>(cell[2]) | fullBits);
+}
+#endif
 
 int32_t blocks(int32_t n) {
     if (n <= 0) return 0;

@@ -55,9 +55,10 @@ void replaceAll(Store& s, std::vector<std::pair<std::string, std::string>>& pair
     }
 }
 
-void writeText(ReplacingFile& file, std::string_view text) {
+// Appends the text to the file written for path; the error names the file.
+void writeText(ReplacingFile& file, const std::string& path, std::string_view text) {
     std::string bytes = Utf8::toLatin1(text);
-    if (!file.write(bytes.data(), bytes.size())) throw IOException("write error: " + file.errorText());
+    if (!file.write(bytes.data(), bytes.size())) throw IOException(path + " (write error: " + file.errorText() + ")");
 }
 
 }  // namespace
@@ -182,19 +183,19 @@ void INIParser::saveFile(const std::string& path) {
         // as bare names; then the sections in sorted order.
         for (size_t i = 0; i < s.varNames.size(); ++i) {
             if (getRoot(s.varNames[i])) continue;
-            writeText(file, s.varNames[i] + "\t= " + s.varValues[i] + "\n");
+            writeText(file, path, s.varNames[i] + "\t= " + s.varValues[i] + "\n");
         }
         std::optional<std::string> previous;
         for (size_t i = 0; i < s.varNames.size(); ++i) {
             auto root = getRoot(s.varNames[i]);
             if (!root) continue;
             if (!previous) {
-                writeText(file, "[" + *root + "]\n");
+                writeText(file, path, "[" + *root + "]\n");
             } else if (*root != *previous) {
-                writeText(file, "\n[" + *root + "]\n");
+                writeText(file, path, "\n[" + *root + "]\n");
             }
             previous = root;
-            writeText(file, getName(s.varNames[i]) + "\t= " + s.varValues[i] + "\n");
+            writeText(file, path, getName(s.varNames[i]) + "\t= " + s.varValues[i] + "\n");
         }
         if (!file.commit()) throw IOException(path + " (write failed: " + file.errorText() + ")");
     } catch (const std::exception& e) {

@@ -24,6 +24,13 @@ struct State {
     DesktopFrame* fOwner = nullptr;
     DesktopDialog* dOwner = nullptr;
     std::unique_ptr<PrintStream> logFile;
+    // The run of one message line: its text and level, when it began, its lines
+    // so far, and those of them only counted, not yet told.
+    std::string lastText;
+    int32_t lastLevel = -1;
+    int64_t runStart = 0;
+    int64_t runLength = 0;
+    int64_t repeats = 0;
 };
 
 State& state() {
@@ -69,6 +76,32 @@ std::string header(int32_t level) {
     return text;
 }
 
+// One message line to the log stream and, for ERROR, to the error printer.
+void printLine(State& s, std::string_view text, int32_t level, bool printed, bool toPrinter) {
+    if (printed) {
+        bool colour = colouredOutput(s);
+        std::string line;
+        line.reserve(text.size() + 64);
+        if (colour) line += colourOf(level);
+        line += header(level);
+        line += text;
+        line += '\n';
+        if (colour) line += ANSICodes::NORMAL;
+        s.out->print(line);
+    }
+    if (toPrinter) s.errorPrinter->println(text);
+}
+
+// Writes the count of the repeats of the last line not yet told, before anything else is written.
+void flushRepeats(State& s) {
+    if (s.repeats == 0) return;
+    const std::string count =
+        s.lastText + " (" + std::to_string(s.repeats) + (s.repeats == 1 ? " more time)" : " more times)");
+    s.repeats = 0;
+    printLine(s, count, s.lastLevel, s.lastLevel >= s.logLevel,
+              s.lastLevel == Logger::ERROR && s.errorPrinter != nullptr);
+}
+
 }  // namespace
 
 std::string Logger::escapeControls(std::string_view text) {
@@ -97,24 +130,33 @@ void Logger::println(std::string_view message, int32_t level) {
     if (!printed && !toPrinter && watcher == nullptr) return;
     std::string text = escapeControls(message);
     if (watcher != nullptr) watcher(text);
-    if (printed) {
-        bool colour = colouredOutput(s);
-        std::string line;
-        line.reserve(text.size() + 64);
-        if (colour) line += colourOf(level);
-        line += header(level);
-        line += text;
-        line += '\n';
-        if (colour) line += ANSICodes::NORMAL;
-        s.out->print(line);
+    if (!printed && !toPrinter) return;
+    // Past the first lines of a run within the window, a repeat is only counted:
+    // a flood of one message cannot fill the log. The count is told before the
+    // next line written.
+    const int64_t now = Clock::currentTimeMillis();
+    if (level == s.lastLevel && text == s.lastText && now >= s.runStart && now - s.runStart < REPEAT_WINDOW_MS) {
+        if (++s.runLength > REPEATS_PRINTED) {
+            ++s.repeats;
+            return;
+        }
+        printLine(s, text, level, printed, toPrinter);
+        return;
     }
-    if (toPrinter) s.errorPrinter->println(text);
+    flushRepeats(s);
+    printLine(s, text, level, printed, toPrinter);
+    s.lastText = std::move(text);
+    s.lastLevel = level;
+    s.runStart = now;
+    s.runLength = 1;
 }
 
 void Logger::println(const std::exception& exception) {
     State& s = state();
     // Naming the frames is costly: only done when someone reads the trace.
     if (s.logLevel > ERROR && s.errorPrinter == nullptr) return;
+    flushRepeats(s);
+    s.lastLevel = -1;
     std::string trace = Exception::stackTraceOf(exception, &Logger::escapeControls);
     if (s.logLevel <= ERROR) {
         bool colour = colouredOutput(s);
@@ -134,11 +176,19 @@ void Logger::println(const std::exception& exception) {
     if (s.errorPrinter) s.errorPrinter->print(trace);
 }
 
-void Logger::println() { state().out->println(); }
+void Logger::println() {
+    State& s = state();
+    flushRepeats(s);
+    s.lastLevel = -1;
+    s.out->println();
+}
 
 void Logger::println(int32_t value, int32_t level) {
     State& s = state();
-    if (level >= s.logLevel) s.out->println(std::to_string(value));
+    if (level < s.logLevel) return;
+    flushRepeats(s);
+    s.lastLevel = -1;
+    s.out->println(std::to_string(value));
 }
 
 void Logger::setWatcher(Watcher watcher) { state().watcher = watcher; }
@@ -214,6 +264,11 @@ void Logger::resetForTests() {
     s.dOwner = nullptr;
     s.logFile.reset();
     s.watcher = nullptr;
+    s.lastText.clear();
+    s.lastLevel = -1;
+    s.runStart = 0;
+    s.runLength = 0;
+    s.repeats = 0;
 }
 
 }  // namespace zun::tools

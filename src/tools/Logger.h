@@ -14,7 +14,10 @@ namespace zun::tools {
 // A line reads "[thread / date] LEVEL: message"; while the log goes to the
 // standard output, DEBUG, WARNING and ERROR lines are coloured. The error
 // printer receives every ERROR message and every logged stack trace whatever
-// the minimum level.
+// the minimum level. A message line that repeats the one before, at the same
+// level, more than REPEATS_PRINTED times within REPEAT_WINDOW_MS of the first
+// is not printed but counted; before the next line is written, the count is
+// printed as "<message> (<n> more times)".
 class Logger {
 public:
     static constexpr int32_t DEBUG = 0;
@@ -22,6 +25,8 @@ public:
     static constexpr int32_t WARNING = 2;
     static constexpr int32_t ERROR = 3;
     static constexpr int32_t OFF = 0x7FFFFFFF;
+    static constexpr int64_t REPEAT_WINDOW_MS = 1000;
+    static constexpr int64_t REPEATS_PRINTED = 10;
 
     Logger() = delete;
 

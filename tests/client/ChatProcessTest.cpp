@@ -24,9 +24,9 @@ TEST(ChatProcessTest, SayWhisperChannelAndFriendsReachTheServer) {
     // The channel list's first button lies at about (60, 664); with the friends
     // list shown (its button at 35, 618) bob's entry lies at about (60, 686).
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,type:hello world,key:ENTER,wait:800,"
+                         "wait:200,click:login,until:loginResult,type:hello world,key:ENTER,until:sendPrivateMessage,"
                          "type:hush,key:ENTER,wait:300,click:60:664,wait:300,type:buy,key:ENTER,wait:300,"
-                         "click:51:634,wait:300,click:60:686,wait:300,type:nobody,key:ENTER,wait:800,"
+                         "click:51:634,wait:300,click:60:686,wait:300,type:nobody,key:ENTER,until:updateVIP: 77,"
                          "click:60:686,wait:300,type:hi bob,key:ENTER,wait:500,"
                          "key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;

@@ -59,6 +59,12 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"start", "item 104 place", "in 100 slot 3"},
         {"start", "item 105 place", "in 100 slot 10"},
         {"start", "item 107 place", "in 1 slot 5"},
+        // The torch beside the player, unlit with ten minutes to burn, is lit.
+        {"start", "item 103 place", "at 0/43/37"},
+        {"start", "item 103 burning time", "600"},
+        {"start", "item 103 light", "none"},
+        {"bag", "item 103 light", "16756800 radius"},
+        {"bag", "item 103 particles", "1848972370"},
         {"start", "item 200 place", "at 0/45/39"},
         {"start", "item 201 place", "in 200 slot 0"},
         {"start", "item 203 menge", "40"},
@@ -74,6 +80,14 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"bag", "windows shown", "inventory equipment"},
         {"bag", "structure bar 5", "80/100"},
         {"stats", "windows shown", "stats"},
+        // A potion drunk heals the wounded left arm to its maximum.
+        {"start", "hitpoint bar 2", "250/390"},
+        {"stats", "item 102 menge", "2"},
+        {"stats", "hitpoint bar 2", "390/390"},
+        // Fire magic at 2 shows the fire spells; Brew potion also needs coins in the bag.
+        {"spells", "windows shown", "spells"},
+        {"spells", "spells shown", "Fireball,"},
+        {"spells", "spells shown", "Frost shard,"},
         {"quest", "windows shown", "quests conditions"},
         {"quest", "quest conditions shown", "2"},
         {"dialogue", "windows shown", "dialogue"},
@@ -90,6 +104,11 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         {"trade", "trade partner name", "Bert"},
         {"trade", "trade partner money", "25"},
         {"trade", "trade partner slot 0", "601"},
+        // The finished trade: Bert's loaf into the bag, his 25 gold to the 507.
+        {"traded", "trade visible", "no"},
+        {"traded", "item 601 place", "in 100 slot 5"},
+        {"traded", "player money", "532"},
+        {"traded", "equipment money", "Money 532"},
         {"use", "windows shown", "use"},
         {"container", "windows shown", "container1"},
         {"channel", "chat tab Trade", "Bert:> Deal. Meet me by the chest."},
@@ -110,12 +129,24 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
         EXPECT_TRUE(has(value->second, fact.part)) << fact.section << ": " << fact.key << ": " << value->second;
     }
     EXPECT_EQ(state.at("sold").count("item 106 place"), 0u) << "the book is sold";
+    EXPECT_EQ(state.at("spells").at("spells shown").find("Brew potion"), std::string::npos);
+    EXPECT_EQ(state.at("traded").count("item 105 place"), 0u) << "the sword went to Bert";
+    // The server never reports more hit points than a zone holds.
+    for (const auto& [section, facts] : state)
+        for (int zone = 0; zone < 6; ++zone)
+            if (const auto bar = facts.find("hitpoint bar " + std::to_string(zone)); bar != facts.end()) {
+                const size_t slash = bar->second.find('/');
+                ASSERT_NE(slash, std::string::npos) << bar->second;
+                EXPECT_LE(std::stoi(bar->second.substr(0, slash)), std::stoi(bar->second.substr(slash + 1)))
+                    << section << ": zone " << zone;
+            }
 
     const std::string requests = server.requests();
-    for (const char* request : {"BUY_LJJJS(700,-50001,100,15)", "SELL_LJJ(700,106)",
-                                "SEND_TRADE_ITEM_LJS(105,-1)", "SEND_TRADE_STATUS_FINISH_L", "USE_LSJ(32,104)",
-                                "OPEN_CONTAINER_LJ(200)", "CHANNEL_LOGIN_LB(1)", "SEND_PRIVATE_MESSAGE_LJL(600,",
-                                "MARK_OPPONENT_LJ(800)", "ATTACK_LJ(800)", "GOTO_POS_LSSSI(0,45,38", "REQUEST_LOGOUT_L"})
+    for (const char* request : {"MAKE_LIGHT_LJ(103)", "DRINK_LJ(102)", "BUY_LJJJS(700,-50001,100,15)",
+                                "SELL_LJJ(700,106)", "SEND_TRADE_ITEM_LJS(105,-1)", "SEND_TRADE_STATUS_FINISH_L",
+                                "USE_LSJ(32,104)", "OPEN_CONTAINER_LJ(200)", "CHANNEL_LOGIN_LB(1)",
+                                "SEND_PRIVATE_MESSAGE_LJL(600,", "MARK_OPPONENT_LJ(800)", "ATTACK_LJ(800)",
+                                "GOTO_POS_LSSSI(0,45,38", "REQUEST_LOGOUT_L"})
         EXPECT_TRUE(has(requests, request)) << request << " not in\n" << requests;
 }
 

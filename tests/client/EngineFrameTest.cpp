@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
 #include <string>
 
@@ -43,6 +48,65 @@ TEST(EngineFrameTest, AScreenshotInTheSameSecondGetsTheNextFreeName) {
     dir.write("screenshot_07032026_090503_2.tga", "second");
     EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time), folder + "screenshot_07032026_090503_3.tga");
     EXPECT_EQ(EngineFrame::freeScreenshotPath(folder, time + 1000), folder + "screenshot_07032026_090504.tga");
+}
+
+// A folder the screenshot cannot go into gives the system's own reason, not
+// that of the file the missing folder would then fail. The saving runs in a
+// child process, without privileges when the tests run as root, so that the
+// folder's permissions count; the child hands back its log.
+TEST(EngineFrameTest, AScreenshotThatCannotBeWrittenSaysWhy) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir dir;
+    const std::string locked = dir.path() + "/locked";
+    fs::create_directory(locked);
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                                fs::perms::others_exec);
+    struct Case {
+        std::string folder;
+        std::string line;
+    };
+    const Case cases[] = {
+        {locked + "/screenshots/", "ERROR: quilmar::client::EngineFrame::saveScreenshot() failed: could not create folder " +
+                                       locked + "/screenshots/: Permission denied\n"},
+        {locked + "/", "ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not open file " + locked +
+                           "/screenshot_07032026_090503.tga: Permission denied\n"},
+    };
+    SDL_Surface* surface = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    ASSERT_NE(surface, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) _exit(2);
+            std::string lines;
+            {
+                testsupport::LogCapture log;
+                const bool saved = EngineFrame::saveScreenshot(surface, c.folder, 1772874303000LL);
+                lines = (saved ? "saved\n" : "") + log.lines();
+            }
+            const bool sent = write(fds[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+            _exit(sent ? 0 : 3);
+        }
+        close(fds[1]);
+        std::string lines;
+        char buffer[1024];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(lines.find(c.line), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("No such file"), std::string::npos) << lines;
+        EXPECT_EQ(lines.find("saved"), std::string::npos) << lines;
+    }
+    SDL_FreeSurface(surface);
+    EXPECT_TRUE(fs::is_empty(locked));
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST(EngineFrameTest, NextStepTimeSaturatesInsteadOfOverflowing) {

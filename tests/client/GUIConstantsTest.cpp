@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine/SampleTheme.h"
 #include "gui/border/KWBitmapBorder.h"
 #include "image/Bitmap.h"
@@ -78,6 +83,53 @@ TEST(GUIConstantsTest, SamplePicturesHaveTheSizesOfTheirComponents) {
     EXPECT_EQ(capacity->height, 121);
     capacity->unload();
     GUIConstants::resetForTests();
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour, 0 for black to 1 for white.
+double luminance(uint32_t rgb) {
+    auto linear = [](uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16 & 0xFF) + 0.7152 * linear(rgb >> 8 & 0xFF) + 0.0722 * linear(rgb & 0xFF);
+}
+
+}  // namespace
+
+// The hit point bars write white numbers, shadowed in the bar's own colour, over
+// the panel's background picture wherever the bar is not filled. Under every
+// bar the sample picture is an opaque plate darker than each bar colour, so the
+// filled part stands out from it and white keeps a contrast of 7:1 on it.
+TEST(GUIConstantsTest, HitPointBarsStandOnDarkOpaquePlates) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    // Zone, mana (or the opponent's total) and karma bars as the panels place them.
+    const int zones[7][4] = {{30, 4, 39, 13}, {10, 20, 79, 13}, {8, 36, 39, 13}, {52, 36, 39, 13},
+                             {8, 52, 39, 13}, {52, 52, 39, 13}, {10, 68, 79, 13}};
+    const int karma[4] = {10, 87, 79, 13};
+    // Hit points, the pressed look of the opponent's bars, mana and karma.
+    const uint32_t barColours[] = {0x851C27, 0x006000, 0x232368, 0x751B72};
+    for (const char* file : {"schatten.png", "schattenMitKarma.png"}) {
+        SCOPED_TRACE(file);
+        auto picture = zun::kestavel::IO::readImage(std::string("data/gui/default/hitpoints/") + file, false);
+        ASSERT_TRUE(picture);
+        std::vector<const int*> bars(std::begin(zones), std::end(zones));
+        if (picture->height > 90) bars.push_back(karma);
+        for (const int* bar : bars) {
+            SCOPED_TRACE(::testing::Message() << "bar at " << bar[0] << ", " << bar[1]);
+            for (int y = bar[1]; y < bar[1] + bar[3]; ++y)
+                for (int x = bar[0]; x < bar[0] + bar[2]; ++x) {
+                    const uint32_t pixel = picture->getPixel(x, y);
+                    ASSERT_EQ(pixel >> 24, 0xFFu) << x << ", " << y;
+                    const double plate = luminance(pixel & 0xFFFFFF);
+                    ASSERT_GE(1.05 / (plate + 0.05), 7.0) << x << ", " << y;
+                    for (uint32_t colour : barColours) ASSERT_LT(plate, luminance(colour)) << std::hex << colour;
+                }
+        }
+        picture->unload();
+    }
 }
 
 TEST(GUIConstantsTest, CheckNamesEachMissingImageOfTheConfiguredTheme) {

@@ -29,7 +29,7 @@ TEST(GameScreenProcessTest, TheQuestLogAsksForItsQuestsOnlyWhenItOpens) {
     work.configure(configuration(server.getPort()));
     // F7 opens, closes and opens the quest log; F8 then shows the stats instead.
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,key:F7,wait:200,key:F7,wait:200,key:F7,wait:200,key:F8,"
+                         "wait:200,click:login,until:loginResult,key:F7,wait:200,key:F7,wait:200,key:F7,wait:200,key:F8,"
                          "wait:200,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(count(server.requests(), "REQUEST_QUEST_UPDATE_L"), 2u) << server.requests();
@@ -41,7 +41,7 @@ TEST(GameScreenProcessTest, AStepCancelsAnOpenTrade) {
                          "send SET_POSITION_JSSSI 904 0 32 33 0\nsend SHOW_TRADE_WINDOW_J 904\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,key:LEFT,wait:300,key:ESCAPE,wait:100,click:exit,wait:3000");
+                         "wait:200,click:login,until:showTradeWindow,key:LEFT,wait:300,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string requests = server.requests();
     const size_t step = requests.find("GOTO_POS_LSSSI");
@@ -170,8 +170,9 @@ TEST(GameScreenProcessTest, TheTileMarkerStandsOverEachClickedTile) {
         }
         EXPECT_GE(best * 10, frame.size() * 9)
             << click.tile << ": " << best << " of " << frame.size() << " frame pixels on the face's edge, raised by " << lift;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(markerAround(shot, clean, faces[i - 1]).empty()) << click.tile << ": a frame left on the tile before";
+        }
     }
 }
 

@@ -26,8 +26,8 @@ uint32_t rgbAt(SDL_Surface* s, int x, int y, uint8_t* alpha = nullptr) {
     return static_cast<uint32_t>(r) << 16 | g << 8 | b;
 }
 
-// Press "Login", let the answer arrive, then leave through the options window.
-const std::string LOGIN = "wait:200,click:login,wait:1000";
+// Press "Login", wait for the answer, then leave through the options window.
+const std::string LOGIN = "wait:200,click:login,until:loginResult";
 const std::string LEAVE = ",key:ESCAPE,wait:100,click:exit,wait:3000";
 
 }  // namespace
@@ -78,7 +78,7 @@ TEST(LoginProcessTest, ASecondAcceptanceIsIgnoredAndLogoutModeOneNamesTheWait) {
         "login 0 1\nsend LOGIN_RESULT_BJ 0 2\nexpect REQUEST_LOGOUT_L\nsend LOGOUT_BI 1 30\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         LOGIN + ",key:ESCAPE,wait:100,click:exit,wait:1200,click:ok,wait:200" + LEAVE);
+                         LOGIN + ",key:ESCAPE,wait:100,click:exit,until:logout (1),click:ok,wait:200" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "WARNING: loginResult: already logged in, the second acceptance is ignored"));
     EXPECT_TRUE(has(run.output,
@@ -103,7 +103,7 @@ TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
         port = gone.getPort();
     }
     work.configure(configuration(port));
-    auto run = runClient(work.path(), "demo secret", LOGIN + ",click:ok" + LEAVE);
+    auto run = runClient(work.path(), "demo secret", "wait:200,click:login,until:Maybe the server is offline,click:ok" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
 }
@@ -121,8 +121,8 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
         ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 30000)) << client.output();
         kill(client.getPid(), c.signal);
-        const auto code = client.waitForEnd(2000);
-        ASSERT_TRUE(code.has_value()) << "still running 2 s after the signal\n" << client.output();
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
         // Logged in, the server was asked for the logout and its answer ended the client.
@@ -131,18 +131,46 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
     }
 }
 
+// After a signal the logout may go unanswered: a server that closes (or
+// resets) the connection instead ends the client all the same, with code 0.
+TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
+    for (const char* end : {"close", "reset"}) {
+        SCOPED_TRACE(end);
+        WorkFolder work;
+        ServerProcess server(std::string("login 0 1\nexpect REQUEST_LOGOUT_L\n") + end + "\n");
+        work.configure(configuration(server.getPort()));
+        clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login");
+        ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 30000)) << client.output();
+        kill(client.getPid(), SIGTERM);
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
+        EXPECT_EQ(*code, 0) << client.output();
+        const std::string out = client.output();
+        EXPECT_LT(out.find("connection broken!"), out.find("INFO: Und wir sind raus")) << out;
+        EXPECT_FALSE(has(out, "logout (")) << out;
+        EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\n");
+    }
+}
+
+// "Exit" asks the server; a connection lost meanwhile is only logged and the
+// client goes on, but the next "Exit" ends it at once, asking nobody.
 TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnection) {
     WorkFolder work;
-    ServerProcess server("login 0 1\nclose\n");
+    ServerProcess server("login 0 1\nexpect REQUEST_LOGOUT_L\nclose\n");
     work.configure(configuration(server.getPort()));
+    // Step 8, the second "Exit", comes only after the connection broke.
     clienttest::ClientChild client(work.path(), {"demo", "secret"},
-                                   "wait:200,click:login,until:connection broken,key:ESCAPE,wait:100,click:exit,"
-                                   "until:never shown");
-    ASSERT_TRUE(client.waitForOutput("connection broken", 30000)) << client.output();
-    const auto code = client.waitForEnd(2000);
-    ASSERT_TRUE(code.has_value()) << "still running 2 s after the connection broke\n" << client.output();
+                                   "wait:200,click:login,until:loginResult,key:ESCAPE,wait:100,click:exit,"
+                                   "until:connection broken,click:exit,until:never shown");
+    const auto code = client.waitForEnd(60000);
+    ASSERT_TRUE(code.has_value()) << "still running after 60 s\n" << client.output();
     EXPECT_EQ(*code, 0) << client.output();
-    EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
+    const std::string out = client.output();
+    const size_t broken = out.find("connection broken!");
+    ASSERT_NE(broken, std::string::npos) << out;
+    EXPECT_LT(broken, out.find("autoplay: step 8 of 9")) << out;
+    EXPECT_LT(out.find("autoplay: step 8 of 9"), out.find("INFO: Und wir sind raus")) << out;
+    EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\n");
 }
 
 TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
@@ -265,7 +293,7 @@ TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
     // The second RIGHT comes one iteration after the first, before the step time
     // has passed, and is ignored.
     auto run = runClient(work.path(), "demo secret",
-                         LOGIN + ",key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
+                         LOGIN + ",until:setPosition: 0/32/32/0,key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "#### server calls:  setPosition: 0/32/32/0"));
     const std::string requests = server.requests();

@@ -23,8 +23,8 @@ TEST(SpellsAndQuestsProcessTest, HotSpellsAreRestoredAndTheQuestLogAsksTheServer
     work.configure(configuration(server.getPort()));
     // The quest log (F7), then a left click on its first line.
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,key:F7,wait:800,click:900:110,"
-                         "wait:800,key:ESCAPE,wait:100,click:exit,wait:3000");
+                         "wait:200,click:login,until:no hot slot 9,key:F7,until:addQuest(1,click:900:110,"
+                         "until:server calls : true,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "no hot slot 9")) << run.output;
     EXPECT_TRUE(has(run.output, "####### server calls : true"));

@@ -29,8 +29,8 @@ TEST(TradeShopProcessTest, AWholeTradeOffersConfirmsAndFinishes) {
                          "on SEND_TRADE_STATUS_FINISH_L send FINISH_TRADE\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,drag:bag:12>trade-slot1,wait:300,click:trade-ok,wait:500,"
-                         "click:trade-finish,wait:500,key:ESCAPE,wait:100,click:exit,wait:3000");
+                         "wait:200,click:login,until:sendTradeMoney,drag:bag:12>trade-slot1,wait:300,click:trade-ok,"
+                         "until:sendTradeStatus(2),click:trade-finish,until:finish trade,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(has(run.output, "autoplay: nothing to")) << run.output;
     const std::string requests = server.requests();
@@ -55,7 +55,7 @@ TEST(TradeShopProcessTest, AShopPurchaseDragsACatalogueEntryIntoTheBag) {
                          "on REQUEST_CATALOG_LJ(700) send NEW_SHOP_ITEM_JJSSI 700 -50001 32 1 5\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,rclick:object:700,wait:500,drag:shop-item1>bag:13,"
+                         "wait:200,click:login,until:setPosition(700,rclick:object:700,until:NPC: 700,drag:shop-item1>bag:13,"
                          "wait:500,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(has(run.output, "autoplay: nothing to")) << run.output;

@@ -23,7 +23,7 @@ TEST(WorldEventsProcessTest, ObjectsTheServerPlacesAppearAndHostileValuesAreDrop
         "send REMOVE_ITEM_J 900\nserve\n");
     work.configure(configuration(server.getPort()));
     auto run = runClient(work.path(), "demo secret",
-                         "wait:200,click:login,wait:1500,key:ESCAPE,wait:100,click:exit,wait:3000");
+                         "wait:200,click:login,until:remove item: 900,key:ESCAPE,wait:100,click:exit,wait:3000");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "#### server calls:  new item: 900, type: 41  Container")) << run.output;
     EXPECT_TRUE(has(run.output, "#### server calls:  setPosition(900, 0, 33,32,0)"));

@@ -9,6 +9,13 @@
 #include "tools/DesktopDialogs.h"
 #include "tools/gui/DesktopToolkit.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak check records whole allocation stacks in this program: the fast
+// unwinder stops inside GTK's and GLib's frames, where a leak could be told
+// from GLib's own start-up only by a suppression that would hide ours too.
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
+#endif
+
 namespace desktoptest {
 
 void DesktopTest::SetUp() {

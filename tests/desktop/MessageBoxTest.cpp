@@ -83,6 +83,8 @@ TEST_F(MessageBoxTest, ButtonsByTypeInTheirOrder) {
 }
 
 // A screenshot of the X screen shows the box's icon left and its text right.
+// The screen is taken again until the icon shows (the window is drawn), for at
+// most 30 s.
 TEST_F(MessageBoxTest, ScreenshotShowsIconAndText) {
     if (std::system("command -v import >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's import is missing";
     testsupport::TempDir dir;
@@ -91,18 +93,11 @@ TEST_F(MessageBoxTest, ScreenshotShowsIconAndText) {
     MessageBox box(owner, "Failure", "The quick brown fox jumps over the lazy dog. WWWWWWWW MMMMMMMM", MessageBox::ERROR);
     int x = 0, y = 0;
     int status = -1;
-    after(400, [&] {
-        desktoptest::flush();
-        x = box.getX(), y = box.getY();
-        status = std::system(("import -window root png:" + shot + " >/dev/null 2>&1").c_str());
-        box.getOkButton()->clicked();
-    });
-    ASSERT_EQ(box.showDialog(), MessageBox::MSG_OK);
-    ASSERT_EQ(status, 0);
-    auto pixbuf = Gdk::Pixbuf::create_from_file(shot);
-    int stride = pixbuf->get_rowstride(), channels = pixbuf->get_n_channels();
-    const guint8* pixels = pixbuf->get_pixels();
+    Glib::RefPtr<Gdk::Pixbuf> pixbuf;
+    // The pixels in the rectangle that pass the test.
     auto count = [&](int x0, int y0, int x1, int y1, auto test) {
+        int stride = pixbuf->get_rowstride(), channels = pixbuf->get_n_channels();
+        const guint8* pixels = pixbuf->get_pixels();
         int n = 0;
         for (int py = std::max(0, y0); py < std::min(y1, pixbuf->get_height()); ++py) {
             for (int px = std::max(0, x0); px < std::min(x1, pixbuf->get_width()); ++px) {
@@ -114,8 +109,24 @@ TEST_F(MessageBoxTest, ScreenshotShowsIconAndText) {
     };
     auto red = [](int r, int g, int b) { return r > 180 && g < 60 && b < 60; };
     auto dark = [](int r, int g, int b) { return r < 90 && g < 90 && b < 90; };
-    // The 48 x 48 error icon sits in the left 80 pixels; the text to its right.
+    // The 48 x 48 error icon sits in the left 80 pixels.
+    auto iconShown = [&] {
+        desktoptest::flush();
+        x = box.getX(), y = box.getY();
+        status = std::system(("import -window root png:" + shot + " >/dev/null 2>&1").c_str());
+        if (status != 0) return true;  // no picture to wait for
+        pixbuf = Gdk::Pixbuf::create_from_file(shot);
+        return count(x, y, x + 80, y + 110, red) > 800;
+    };
+    after(30, [&] {
+        desktoptest::runUntil(iconShown, 30000);
+        box.getOkButton()->clicked();
+    });
+    ASSERT_EQ(box.showDialog(), MessageBox::MSG_OK);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(pixbuf);
     EXPECT_GT(count(x, y, x + 80, y + 110, red), 800);
+    // The text to its right.
     EXPECT_EQ(count(x + 80, y, x + 400, y + 140, red), 0);
     EXPECT_GT(count(x + 70, y, x + 400, y + 140, dark), 100);
 }

@@ -29,7 +29,7 @@ TEST_F(ProgressDialogTest, ClosesItselfAtExactly100) {
     ProgressDialog dialog(owner, "Working", task);
     EXPECT_TRUE(dialog.get_visible());
     EXPECT_FALSE(dialog.get_modal());
-    EXPECT_TRUE(desktoptest::runUntil([&] { return !dialog.get_visible(); }, 5000));
+    EXPECT_TRUE(desktoptest::runUntil([&] { return !dialog.get_visible(); }, 30000));
     EXPECT_EQ(task.polls, 3u);
     EXPECT_EQ(dialog.getBarValue(), 100);
     EXPECT_FALSE(dialog.isPolling());

@@ -16,6 +16,8 @@ using zun::kestavel::threedee::BoneRotation;
 
 namespace {
 
+#if defined(__SSE2__)
+
 uint32_t bits(float f) {
     uint32_t b = 0;
     std::memcpy(&b, &f, sizeof b);
@@ -49,5 +51,7 @@ TEST(BoneRotationTest, TurnsEveryVectorAsFastRotateDoesBitForBit) {
     EXPECT_EQ(place[1], 2.0f);
     EXPECT_EQ(place[2], 3.0f);
 }
+
+#endif
 
 }  // namespace

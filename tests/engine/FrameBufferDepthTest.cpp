@@ -954,6 +954,72 @@ TEST_F(ScaledBlit, NothingForEmptySizesOrNoAlpha) {
     EXPECT_EQ(c.words(), std::vector<uint32_t>(4, 0));
 }
 
+// Random sprites scaled to sizes whose width and height differ, up and down,
+// clipped on every side and read through a depth offset, against the rule
+// written out pixel by pixel.
+TEST_F(ScaledBlit, MatchesThePerPixelRuleOnAsymmetricSizes) {
+    struct Case {
+        int imageW, imageH, scaledW, scaledH, x, y, alpha, xBorder, yBorder;
+    };
+    const Case cases[] = {
+        {11, 7, 33, 35, -4, 3, 255, 3, 2},  // larger, cut at the left
+        {11, 7, 7, 3, 265, 33, 200, 3, 2},  // smaller, cut at the right and bottom
+        {5, 9, 29, 5, 2, -2, 96, 0, 5},     // wider than high, cut at the top
+        {3, 2, 300, 2, -20, 10, 255, 1, 0},  // more columns than one gathered chunk
+        {13, 4, 6, 37, 17, 0, 1, 2, 1},     // alpha 1: every level is 0
+        {12, 5, 12, 17, 3, 5, 180, 2, 3},   // the image's own width, taller
+    };
+    std::mt19937 random(33);
+    auto word = [&] { return static_cast<uint32_t>(random()); };
+    for (bool mmx : {false, true}) {
+        for (const Case& k : cases) {
+            std::vector<uint32_t> pixels(static_cast<size_t>(k.imageW) * k.imageH);
+            for (uint32_t& p : pixels) {
+                p = word();
+                if ((p & 7) == 0) p &= 0x00FFFFFFu;  // some fully transparent pixels
+            }
+            auto img = image(k.imageW, k.imageH, pixels);
+            const int w = 270, h = 37, dw = 275, dh = 39;  // the depth plane ends above the last rows for yBorder 5
+            const int z0 = 5;
+            WordSurface c(w, h, 0), d(dw, dh, 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) c.at(x, y) = word();
+            // Depth words around the particle's depth, ties included.
+            for (int y = 0; y < dh; ++y)
+                for (int x = 0; x < dw; ++x) d.at(x, y) = (static_cast<uint32_t>(z0 - 1 + word() % 3) << 21) | (word() & 0x1FFFFu);
+            c.clip(1, 2, w - 2, h - 1);
+            std::vector<uint32_t> want = c.words();
+            const uint32_t stepX = (static_cast<uint32_t>(k.imageW) << 8) / k.scaledW;
+            const uint32_t stepY = (static_cast<uint32_t>(k.imageH) << 8) / k.scaledH;
+            for (int row = 0; row < k.scaledH; ++row)
+                for (int col = 0; col < k.scaledW; ++col) {
+                    const int px = k.x + col, py = k.y + row;
+                    if (px < 1 || px >= w - 2 || py < 2 || py >= h - 1) continue;
+                    const int ddx = px + k.xBorder, ddy = py + k.yBorder;
+                    if (ddx < 0 || ddx >= dw || ddy < 0 || ddy >= dh) continue;
+                    const uint32_t s = pixels[(row * stepY >> 8) * k.imageW + (col * stepX >> 8)];
+                    const uint32_t level = ((s >> 24) * static_cast<uint32_t>(k.alpha)) >> 8;
+                    if (level == 0 || static_cast<int32_t>(d.at(ddx, ddy) & FIELD) >= (z0 << 21)) continue;
+                    uint32_t& dst = want[static_cast<size_t>(py) * w + px];
+                    uint32_t out = 0;
+                    for (int shift = 0; shift < (mmx ? 32 : 24); shift += 8) {
+                        const uint32_t sc = (s >> shift) & 0xFF, dc = (dst >> shift) & 0xFF;
+                        out |= ((sc * level + dc * ((mmx ? 256 : 255) - level)) >> 8) << shift;
+                    }
+                    dst = out;
+                }
+            if (mmx)
+                FrameBuffer::nativeBlitScaledBitmapDepthBuffered_MMX(c.s, d.s, k.x, k.y, z0, img->s, k.scaledW, k.scaledH,
+                                                                     k.alpha, k.xBorder, k.yBorder);
+            else
+                FrameBuffer::nativeBlitScaledBitmapDepthBuffered(c.s, d.s, k.x, k.y, z0, img->s, k.scaledW, k.scaledH,
+                                                                 k.alpha, k.xBorder, k.yBorder);
+            EXPECT_EQ(c.words(), want) << (mmx ? "MMX " : "plain ") << k.imageW << "x" << k.imageH << " to "
+                                       << k.scaledW << "x" << k.scaledH;
+        }
+    }
+}
+
 // ---- Plain depth images -----------------------------------------------------
 
 TEST(DepthMap, StoresPixelsWithNormalsAndMarksShadowsWithout) {

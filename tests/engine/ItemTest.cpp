@@ -31,6 +31,7 @@
 #include "support/Files.h"
 #include "support/PngWriter.h"
 #include "support/SDLSupport.h"
+#include "tools/CapWarning.h"
 
 namespace {
 
@@ -266,6 +267,42 @@ TEST_F(ItemTest, OwnershipLeavesTheMapAndRefusesLoops) {
     EXPECT_EQ(stone->getOwner(), nullptr);
     EXPECT_EQ(stone->getSlotIndex(), Item::NOT_IN_SLOT);
     EXPECT_FLOAT_EQ(bag->calcDistance(*box), 0.0f);
+}
+
+// Objects held inside one another stop at MAX_NESTING holders: a deeper place
+// is refused with one warning for all, also where what an object holds would
+// go deeper, so every walk along the holders stays short.
+TEST_F(ItemTest, NestingStopsAtItsCapWithOneWarning) {
+    zun::tools::CapWarning::resetForTests();
+    constexpr int32_t CAP = Item::MAX_NESTING;
+    std::vector<std::shared_ptr<Item>> chain{ItemType::getInstance(100, 10)};
+    for (int32_t i = 1; i <= CAP; ++i) {
+        chain.push_back(ItemType::getInstance(100 + i, 10));
+        ASSERT_TRUE(chain[i]->setPos(chain[i - 1], 0)) << i;  // chain[i] sits i holders deep
+    }
+    testsupport::LogCapture log;
+    auto extra = ItemType::getInstance(300, 10);
+    EXPECT_FALSE(extra->setPos(chain[CAP], 0));
+    EXPECT_EQ(extra->getOwner(), nullptr);
+    EXPECT_EQ(extra->checkHolder(*chain[CAP]), Item::HolderCheck::TOO_DEEP);
+    EXPECT_TRUE(extra->setPos(chain[CAP - 1], 1));
+    // A pouch with a coin in it takes two levels.
+    auto pouch = ItemType::getInstance(301, 10);
+    auto coin = ItemType::getInstance(302, 10);
+    ASSERT_TRUE(coin->setPos(pouch, 0));
+    EXPECT_FALSE(pouch->setPos(chain[CAP - 1], 2));
+    EXPECT_TRUE(pouch->setPos(chain[CAP - 2], 2));
+    // A ring is told apart; what an object holds counts: the outermost holder of
+    // the full chain can go into nothing, the one below it into a free holder.
+    EXPECT_EQ(chain[0]->checkHolder(*extra), Item::HolderCheck::HOLDS_ITSELF);
+    auto stand = ItemType::getInstance(303, 10);
+    EXPECT_EQ(chain[0]->checkHolder(*stand), Item::HolderCheck::TOO_DEEP);
+    EXPECT_EQ(chain[1]->checkHolder(*stand), Item::HolderCheck::ALLOWED);
+    const std::string warning = "WARNING: holders nested around one object: more than 32 at once";
+    const std::string lines = log.lines();
+    EXPECT_NE(lines.find(warning), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(warning), lines.rfind(warning)) << "one warning for all";
+    EXPECT_FALSE(log.contains("would hold itself"));
 }
 
 // Announcing a new object is the server's duty: in the client it changes

@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,48 @@ TEST_F(KWFontTest, GeneratedSheetsMeasureEveryPrintableGlyph) {
     EXPECT_EQ(font->getWidth("\u00E9\u20ACab", 0, 1), e);
     EXPECT_EQ(font->getWidth("\u00E9\u20ACab", 3, 3), 0);
     EXPECT_EQ(font->getWidth("\u00E9\u20ACab", 2, 99), a + b);
+}
+
+// The numerals of the generated sheets read at 1:1: at least as tall as the
+// table says, standing on one baseline, drawn in whole pixels of full ink, and
+// no two of the look-alikes (3, 5, 9, 0, 6, 8) alike.
+TEST_F(KWFontTest, GeneratedNumeralsAreTallSharpAndDistinct) {
+    const struct {
+        int size, minHeight;
+    } sheets[] = {{6, 6}, {8, 6}, {10, 7}};
+    for (const auto& sheet : sheets) {
+        SCOPED_TRACE(sheet.size);
+        auto font = KWFont::getInstance("Arial", sheet.size);
+        std::map<char, std::string> shapes;
+        std::set<int> baselines;
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            SCOPED_TRACE(digit);
+            const int32_t x0 = font->getXOffset(static_cast<char32_t>(digit));
+            const int32_t y0 = font->getYOffset(static_cast<char32_t>(digit));
+            const int32_t w = font->getWidth(static_cast<char32_t>(digit));
+            int top = -1, bottom = -1;
+            std::string& shape = shapes[digit];
+            for (int y = 0; y < font->getLineHeight(); ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t rgb = font->bitmap->getPixel(x0 + x, y0 + y) & 0xFFFFFF;
+                    const bool ink = rgb != 0xFF00FF && (rgb & 0xFF) > 150;
+                    shape += ink ? '#' : '.';
+                    if (rgb == 0xFF00FF) continue;
+                    EXPECT_EQ(rgb, 0xFFFFFFu) << "a grey edge at " << x << ", " << y;
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+                shape += '/';
+            }
+            EXPECT_GE(bottom - top + 1, sheet.minHeight);
+            baselines.insert(bottom);
+        }
+        EXPECT_EQ(baselines.size(), 1u) << "every numeral ends on the same row";
+        const std::string alike = "359068";
+        for (size_t i = 0; i < alike.size(); ++i)
+            for (size_t j = i + 1; j < alike.size(); ++j)
+                EXPECT_NE(shapes[alike[i]], shapes[alike[j]]) << alike[i] << " and " << alike[j];
+    }
 }
 
 TEST_F(KWFontTest, ASecondRequestRecyclesTheCachedFont) {

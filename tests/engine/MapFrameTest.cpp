@@ -2,6 +2,8 @@
 // rule, the draw-order sort, and one golden frame.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -52,6 +54,32 @@ using zun::kestavel::Map;
 using zun::kestavel::TileIndex;
 
 constexpr int32_t CELL = 16;
+
+// What a run of the headless renderer gave.
+struct RendererRun {
+    int status;           // as pclose gives it
+    std::string printed;  // the standard output
+    std::string errors;   // the error stream
+};
+
+// Runs the headless renderer on the sample data with the arguments after the
+// data root. Without a display and without a driver named, the program takes
+// SDL's dummy driver and prints its figures alone. It keeps its scene to the
+// end, so a sanitizer build's leak report is left out.
+RendererRun runRenderer(const std::string& args) {
+    testsupport::TempDir scratch;
+    const std::string errors = scratch.path() + "/errors";
+    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
+                                QUILMAR_RENDER + "' '" + testsupport::sampleRoot().path() + "' " + args + " 2>'" + errors + "'";
+    RendererRun run{-1, "", ""};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.printed.append(buffer, n);
+    run.status = pclose(pipe);
+    run.errors = testsupport::readFile(errors);
+    return run;
+}
 
 // Folds every pixel of a plane into an FNV-1a style sum.
 uint64_t mixPlane(uint64_t hash, const FrameBuffer& fb) {
@@ -116,6 +144,30 @@ protected:
     std::unique_ptr<testsupport::InSampleRoot> here;
     std::unique_ptr<DemoScene> scene;
 };
+
+// A crowd standing around the player, redrawn whole: each character shines
+// through exactly when the scenery of the frame's queue hides it, as the
+// occlusion test run on its own answers, and some of them do.
+TEST_F(MapFrameTest, CharactersOfACrowdShineThroughWhereTheSceneryHidesThem) {
+    start(0);
+    scene->addStandingCharacters(169);
+    scene->setStep(1000);
+    for (int i = 0; i < 3; ++i) scene->frame();
+    scene->setStep(0);
+    scene->forceFullRedraw();
+    scene->frame();
+    ASSERT_FALSE(Map::isPlayerOccluded) << "the x-ray view would draw the crowd another way";
+    int32_t shining = 0;
+    for (const auto& item : scene->getStanding()) {
+        auto* character = dynamic_cast<zun::kestavel::Character*>(item.get());
+        ASSERT_NE(character, nullptr);
+        EXPECT_EQ(character->isOccluded(), scene->getMap().isOccluded(*character, nullptr))
+            << item->getXIndex() << "/" << item->getZIndex();
+        shining += character->isOccluded();
+    }
+    EXPECT_GT(shining, 0);
+    EXPECT_LT(shining, 169);
+}
 
 TEST_F(MapFrameTest, AStillFrameRedrawsNoCellYetShowsTheLitImage) {
     start(4);
@@ -547,7 +599,7 @@ TEST_F(MapFrameTest, AWalkThroughLightsFiguresAndTheXRayViewKeepsEveryPixel) {
     for (const FrameBuffer* fb : {&zun::kestavel::Kestavel::XRAY_MAP(), &zun::kestavel::Kestavel::XRAY_DEPTH_MAP(),
                                   &zun::kestavel::Kestavel::XRAY_RENDER_MAP()})
         mix(*fb);
-    EXPECT_EQ(hash, 0x15a4bb49c9057c93u);
+    EXPECT_EQ(hash, 0x473b02168cf750e7u);
 }
 
 // The clean light cells answered without reading the planes light every frame
@@ -705,18 +757,33 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     const std::string tga = out.path() + "/frame.tga";
     // Without a display and without a driver named, the program takes SDL's
     // dummy driver and prints its figures alone.
-    // It keeps its scene to the end, so a sanitizer build's leak report is left out.
-    const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") + QUILMAR_RENDER + "' '" +
-                                testsupport::sampleRoot().path() + "' 20 '" + tga + "' 6 1 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string printed;
-    char buffer[512];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) printed.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0);
-    EXPECT_EQ(printed, tga + " 07608dc4af52c1c5\n");
+    const RendererRun run = runRenderer("20 '" + tga + "' 6 1");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.printed, tga + " d412e5c9ffc0b766\n");
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
+}
+
+// A picture that cannot be written, or a count that is no number, is a
+// failure: no checksum and a non-zero exit.
+TEST(MapGoldenFrameTest, TheRendererFailsWhenItCannotDoItsWork) {
+    testsupport::TempDir out;
+    const std::string unwritable = out.path() + "/no/such/folder/frame.tga";
+    struct Case {
+        std::string args;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"1 '" + unwritable + "'", "could not open file " + unwritable + ": No such file or directory"},
+        {"abc '" + out.path() + "/frame.tga'", "quilmar_render: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RendererRun run = runRenderer(c.args);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) << run.status;
+        EXPECT_EQ(run.printed, "");
+        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
 }  // namespace

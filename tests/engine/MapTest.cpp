@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -232,6 +233,36 @@ TEST_F(MapTest, TheDemoWorldLoadsWithItsProjectionSunAndCells) {
         for (int16_t x = 0; x < 128; x += 5) EXPECT_GT(map->getFloors(x, z)->size(), 0) << x << "/" << z;
     EXPECT_FALSE(log.contains("ERROR")) << log.lines();
     EXPECT_FALSE(log.contains("bereits belegt")) << log.lines();
+}
+
+TEST_F(MapTest, TheDemoWorldsSparksRiseFromTheHouseChimneys) {
+    // The house model's chimney top: 1.575 tiles along x and 1.075 along z
+    // from the house's corner, 160 units above its base.
+    constexpr float CHIMNEY_U = 1.575f, CHIMNEY_V = 1.075f;
+    constexpr int32_t CHIMNEY_TOP = 160;
+    testsupport::LogCapture log;
+    testsupport::WorkingFolder here(testsupport::sampleRoot().path());
+    IO::loadWorld();
+    auto map = std::dynamic_pointer_cast<Map>(World::getWorld().getMap(0));
+    ASSERT_NE(map, nullptr) << log.lines();
+    int sparks = 0;
+    for (int16_t z = 0; z < map->getDepth(); z += 32)
+        for (int16_t x = 0; x < map->getWidth(); x += 32) {
+            auto cell = map->getArchive()->getEntry(x, z);
+            ASSERT_NE(cell, nullptr);
+            for (const auto& effect : cell->getParticles()) {
+                // Where the effect is drawn: its own x, y and z (Map::addParticle without an item).
+                bool onChimney = false;
+                for (const auto& e : cell->getModels().elements())
+                    onChimney |= e->getModel()->getName().find("house") != std::string::npos &&
+                                 std::abs(effect->x - (e->getU() + CHIMNEY_U)) < 1e-3f &&
+                                 std::abs(effect->z - (e->getV() + CHIMNEY_V)) < 1e-3f &&
+                                 effect->y == e->getY() + CHIMNEY_TOP;
+                EXPECT_TRUE(onChimney) << "an effect at " << effect->x << "/" << effect->z << ", " << effect->y;
+                ++sparks;
+            }
+        }
+    EXPECT_GT(sparks, 0);
 }
 
 }  // namespace

@@ -130,6 +130,11 @@ protected:
         e->setState(sx, sy, sz, w, h);
         return e;
     }
+    // The entry stretched to 5,600 pixels wide.
+    static std::shared_ptr<ModelEntry> wide(std::shared_ptr<ModelEntry> e) {
+        e->setState(e->getSx(), e->getSy(), e->getSz(), 5600, e->getSh());
+        return e;
+    }
     void queue(std::vector<MapEntryCore*> entries) {
         map->modelQueue = std::move(entries);
         map->modelQueueSize = static_cast<int32_t>(map->modelQueue.size());
@@ -254,7 +259,10 @@ TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
                                false},
                           Case{"wall behind", entry(tall, 11, 11, 0, 540, 200, 0), false},
                           Case{"wall beside", entry(tall, 9, 11, 0, 700, 200, 0), false},
-                          Case{"wall overlapping by 8 pixels", entry(tall, 9, 11, 0, 592, 200, 0), true}}) {
+                          Case{"wall overlapping by 8 pixels", entry(tall, 9, 11, 0, 592, 200, 0), true},
+                          Case{"wall ending 8 pixels left of it", entry(tall, 9, 11, 0, 452, 200, 0), false},
+                          Case{"wall reaching it from far off the planes", wide(entry(tall, 9, 11, 0, -5000, 200, 0)),
+                               true}}) {
         queue({c.e.get()});
         EXPECT_EQ(map->isOccluded(character, &trigger), c.hidden) << c.what;
     }
@@ -263,6 +271,41 @@ TEST_F(MapVisibilityTest, ACharacterBehindSceneryIsOccluded) {
     other->setState(540, 200, 0, 100, 200);
     queue({other.get()});
     EXPECT_FALSE(map->isOccluded(character, nullptr)) << "items never hide characters";
+}
+
+// A crowd standing in one spot amid scenery spread over the planes: each
+// character is tested against the scenery around it alone, never against the
+// other characters, so the work grows with the crowd, not with its square.
+TEST_F(MapVisibilityTest, EachCharacterOfACrowdIsTestedOnlyAgainstTheSceneryAroundIt) {
+    auto tall = load("test/tall");
+    std::vector<std::shared_ptr<ModelEntry>> scenery;
+    for (int32_t j = 0; j < 10; ++j)
+        for (int32_t i = 0; i < 10; ++i)  // 100 x 200 each, behind the crowd only at the left of row 0
+            scenery.push_back(entry(tall, i == 0 && j == 0 ? 9.0f : 11.0f, 11, 0, 110 * i - 20, 70 * j - 40, 0));
+    std::vector<MapEntryCore*> entries;
+    for (const auto& e : scenery) entries.push_back(e.get());
+    const size_t sceneryCount = entries.size();
+    // Characters with a model of their own, which items of the queue must not be tested as.
+    dir.write("data/itemtypes/t40.itp",
+              "type = 40\nclass = Character\nsprite = test/tall.mdl\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+    ItemType::resetForTests();
+    std::vector<std::shared_ptr<Character>> crowd;
+    for (int32_t k = 0; k < 600; ++k) {
+        auto c = std::dynamic_pointer_cast<Character>(ItemType::getInstance(100 + k, 40));
+        ASSERT_TRUE(c && c->getModel());
+        c->forcePos(2, 10, 10, 0);
+        c->setState(k % 2 == 0 ? 33 : 560, 35, 0, 40, 80);  // the even ones behind the first wall
+        crowd.push_back(c);
+        entries.push_back(c.get());
+    }
+    queue(entries);
+    map->occluders.gather(map->modelQueue.data(), map->modelQueueSize, nullptr);
+    const uint64_t before = map->occluders.getPairsTested();
+    for (size_t k = 0; k < crowd.size(); ++k)
+        EXPECT_EQ(map->occluders.hides(*crowd[k]), k % 2 == 0) << k;
+    const uint64_t pairs = map->occluders.getPairsTested() - before;
+    EXPECT_LE(pairs, crowd.size() * sceneryCount / 8) << "pairs tested for " << crowd.size() << " characters";
+    EXPECT_EQ(map->isOccluded(*crowd[0], nullptr), true) << "the same answer gathered afresh";
 }
 
 TEST_F(MapVisibilityTest, ItemsOnTheFloorOfTheHiddenGroupAreInvisible) {

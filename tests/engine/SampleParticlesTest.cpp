@@ -56,6 +56,20 @@ TEST(SampleParticlesTest, CatalogueAndEffectsLoadAndRun) {
         }
         EXPECT_GT(most, 0) << file;
     }
+    // A torch's flames are born at the top of its 40 units high pole, not at its foot.
+    auto flames = ParticleEffect::loadParticle(torch);
+    ASSERT_TRUE(flames);
+    for (int frame = 0; frame < 30; ++frame) {
+        Map::now += 20;
+        flames->paint(view, screen, depth);
+    }
+    int born = 0;
+    for (const auto& particle : flames->getEmitter().getParticles())
+        if (particle.birth > 0) {
+            EXPECT_GE(particle.pos.y, 40.0f);
+            ++born;
+        }
+    EXPECT_GT(born, 0);
     // The bursts play one loop and end.
     auto burst = ParticleEffect::loadParticle("data/particles/collision.ptl");
     for (int frame = 0; frame < 100 && burst->isActive(); ++frame) {

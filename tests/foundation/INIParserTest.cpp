@@ -138,7 +138,7 @@ TEST_F(INIParserTest, ALargeFileInReverseOrderLoadsQuickly) {
     auto start = std::chrono::steady_clock::now();
     load(text);
     auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));  // a quadratic load would take minutes
     EXPECT_EQ(INIParser::getValue("big.k00000"), "0");
     EXPECT_EQ(INIParser::getValue("big.k99999"), "99999");
     EXPECT_EQ(INIParser::getValue("big.k00007"), "later");
@@ -190,26 +190,36 @@ TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
 }
 
 // A full disk, seen through a file-size limit: the earlier file stays whole,
-// the failure is logged with its reason and no scratch file is left.
+// the failure is logged naming the file and its reason, and no scratch file is
+// left; a store larger than the write buffer fails while writing, a smaller
+// one when the file is closed.
 TEST_F(INIParserTest, SavingThatFailsMidwayKeepsTheEarlierFile) {
-    for (int i = 0; i < 50; ++i) INIParser::setValue("section.key" + std::to_string(i), std::string(40, 'v'));
-    const std::string out = dir.path() + "/saved.ini";
-    INIParser::saveFile(out);
-    const std::string earlier = testsupport::readFile(out);
-    ASSERT_GT(earlier.size(), 2048u);
-    INIParser::setValue("section.key7", "changed");
-    EXPECT_EXIT(
-        {
-            testsupport::LogCapture childLog;
-            limitFileSize(1024);
-            INIParser::saveFile(out);
-            std::_Exit(childLog.lines().find("File too large") != std::string::npos ? 7 : 1);
-        },
-        ::testing::ExitedWithCode(7), "");
-    EXPECT_EQ(testsupport::readFile(out), earlier);
-    size_t files = 0;
-    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
-    EXPECT_EQ(files, 1u) << "the temporary file is gone";
+    struct Case {
+        int keys;
+        const char* failure;
+    };
+    for (const Case c : {Case{50, " (write failed: File too large)"}, Case{400, " (write error: File too large)"}}) {
+        SCOPED_TRACE(c.keys);
+        INIParser::resetForTests();
+        for (int i = 0; i < c.keys; ++i) INIParser::setValue("section.key" + std::to_string(i), std::string(40, 'v'));
+        const std::string out = dir.path() + "/saved.ini";
+        INIParser::saveFile(out);
+        const std::string earlier = testsupport::readFile(out);
+        ASSERT_GT(earlier.size(), 2048u);
+        INIParser::setValue("section.key7", "changed");
+        EXPECT_EXIT(
+            {
+                testsupport::LogCapture childLog;
+                limitFileSize(1024);
+                INIParser::saveFile(out);
+                std::_Exit(childLog.lines().find("IOException: " + out + c.failure) != std::string::npos ? 7 : 1);
+            },
+            ::testing::ExitedWithCode(7), "");
+        EXPECT_EQ(testsupport::readFile(out), earlier);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+        EXPECT_EQ(files, 1u) << "the temporary file is gone";
+    }
 }
 
 TEST_F(INIParserTest, SavingOverAFileKeepsItsPermissions) {

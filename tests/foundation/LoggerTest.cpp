@@ -8,6 +8,7 @@
 
 #include "sdl/SDLWrapperExt.h"
 #include "support/Capture.h"
+#include "support/FakeClock.h"
 #include "support/Files.h"
 #include "support/SDLSupport.h"
 #include "support/StubWindow.h"
@@ -84,16 +85,62 @@ TEST_F(LoggerTest, MinimumLevelFiltersLinesButNotTheErrorPrinter) {
         log.out.clear();
         printer.clear();
         Logger::setLogLevel(minimum);
-        for (int level = Logger::DEBUG; level <= Logger::ERROR; ++level) Logger::println("m" + std::to_string(level), level);
+        // Each round's texts are its own: a line repeating the one before would only be counted.
+        const std::string round = "/" + std::to_string(minimum);
+        for (int level = Logger::DEBUG; level <= Logger::ERROR; ++level)
+            Logger::println("m" + std::to_string(level) + round, level);
         for (int level = Logger::DEBUG; level <= Logger::ERROR; ++level) {
-            bool shown = log.lines().find(std::string(Logger::getLevelName(level)) + ": m" + std::to_string(level)) !=
-                         std::string::npos;
+            bool shown = log.lines().find(std::string(Logger::getLevelName(level)) + ": m" + std::to_string(level) +
+                                          round) != std::string::npos;
             EXPECT_EQ(shown, level >= minimum) << "minimum " << minimum << " level " << level;
         }
         // Only the ERROR text reaches the printer, as a bare line, at every minimum level.
-        EXPECT_EQ(printer.text, "m3\n") << "minimum " << minimum;
+        EXPECT_EQ(printer.text, "m3" + round + "\n") << "minimum " << minimum;
         EXPECT_EQ(printer.printed, "") << "ERROR lines are println'ed, not printed";
     }
+}
+
+// A flood of one message: its first lines printed, the repeats after them
+// within the window only counted, and the count told before whatever is
+// written next. Other levels, other texts and a later window start anew.
+TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
+    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
+    testsupport::fakeNow = fixedTime();
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    static int watchedHere;
+    watchedHere = 0;
+    Logger::setWatcher([](std::string_view) { ++watchedHere; });
+    const int64_t shown = Logger::REPEATS_PRINTED;
+    auto times = [](int64_t n, const std::string& line) {
+        std::string out;
+        for (int64_t i = 0; i < n; ++i) out += line;
+        return out;
+    };
+    for (int64_t i = 0; i < shown + 5; ++i) Logger::println("unknown event: -32684");
+    Logger::println("unknown event: -32684", Logger::WARNING);
+    Logger::println("other");
+    for (int64_t i = 0; i <= shown; ++i) Logger::println("boom", Logger::ERROR);
+    Logger::println(7);
+    for (int64_t i = 0; i <= shown; ++i) Logger::println("tick");
+    testsupport::fakeNow += Logger::REPEAT_WINDOW_MS - 1;
+    Logger::println("tick");  // still within the window of the run's first line
+    testsupport::fakeNow += 1;
+    Logger::println("tick");  // a window later: a new run
+    Logger::println(std::runtime_error("trace"));
+    Logger::setWatcher(nullptr);
+    EXPECT_EQ(log.lines(), times(shown, "INFO: unknown event: -32684\n") +
+                               "INFO: unknown event: -32684 (5 more times)\n"
+                               "WARNING: unknown event: -32684\n"
+                               "INFO: other\n" +
+                               times(shown, "ERROR: boom\n") + "ERROR: boom (1 more time)\n7\n" +
+                               times(shown, "INFO: tick\n") +
+                               "INFO: tick (2 more times)\n"
+                               "INFO: tick\n"
+                               "ERROR: \n" +
+                               zun::tools::Exception::stackTraceOf(std::runtime_error("trace")));
+    EXPECT_EQ(printer.text, times(shown, "boom\n") + "boom (1 more time)\nstd::runtime_error: trace\n");
+    EXPECT_EQ(watchedHere, 3 * shown + 11) << "the watcher sees every message";
 }
 
 std::vector<std::string> watched;

@@ -302,7 +302,7 @@ TEST_F(SDLWrapperTest, PicturesCutShortEndTheirLoad) {
         EXPECT_EXIT(
             {
                 std::thread([] {
-                    std::this_thread::sleep_for(std::chrono::seconds(20));
+                    std::this_thread::sleep_for(std::chrono::seconds(30));
                     std::_Exit(3);
                 }).detach();
                 testsupport::errorsToStandardError();

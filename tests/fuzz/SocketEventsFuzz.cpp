@@ -2,10 +2,13 @@
 // pieces of random size with a poll after each: the first byte seeds the piece
 // sizes (1 to 64 bytes), the rest is the server's event stream. Every poll
 // must return, every text delivered must be valid UTF-8, a broken connection
-// is heard once, and once the sender closes, the connection ends broken.
+// is heard once, and once the sender closes, the connection ends broken. A
+// poll delivers for a time budget, so how many polls the end takes depends on
+// the machine: the end is awaited with a deadline, not in a number of polls.
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The sender goes: what is left is read, and the end breaks the connection.
     close(ends[1]);
-    for (int polls = 0; polls < 4 && !client.isConnectionBroken(); ++polls) client.processEvent();
-    if (!client.isConnectionBroken()) __builtin_trap();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!client.isConnectionBroken()) {
+        if (std::chrono::steady_clock::now() > deadline) __builtin_trap();
+        client.processEvent();
+    }
     for (const auto& call : listener.calls)
         if (!zun::tools::Utf8::isValid(call)) __builtin_trap();
     if (listener.brokenCount != 1) __builtin_trap();

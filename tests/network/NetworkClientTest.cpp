@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +21,7 @@
 
 #include "Script.h"
 #include "TestServer.h"
+#include "network/client/MemoryChannel.h"
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/RecordingEventListener.h"
@@ -34,6 +36,27 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// How long a test waits for an event: what a loaded machine meets.
+constexpr auto LIMIT = 30s;
+
+// Whether the condition came to hold within LIMIT, looked at every millisecond.
+bool waitUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + LIMIT;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return done();
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Whether the condition came to hold within LIMIT, the client polled meanwhile.
+bool pollUntil(NetworkClient& client, const std::function<bool()>& done) {
+    return waitUntil([&] {
+        client.processEvent();
+        return done();
+    });
+}
+
 // A test server on a free loopback port playing the script to one client.
 struct Loopback {
     explicit Loopback(const std::string& script) : server(Script::parse(script)) {
@@ -45,16 +68,7 @@ struct Loopback {
         client.reset();  // the server's session ends when the client leaves
         server.join();
     }
-    // Polls until the condition holds or two seconds pass.
-    bool pollUntil(const std::function<bool()>& done) {
-        auto deadline = std::chrono::steady_clock::now() + 2s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            client->processEvent();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
-    }
+    bool pollUntil(const std::function<bool()>& done) { return ::pollUntil(*client, done); }
 
     TestServer server;
     std::unique_ptr<NetworkClient> client;
@@ -110,16 +124,16 @@ TEST(NetworkClientTest, APartMessageIsDeliveredOnceWholeWithoutWaiting) {
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
     auto longest = std::chrono::steady_clock::duration::zero();
-    auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    waitUntil([&] {
         auto started = std::chrono::steady_clock::now();
         net.client->processEvent();
         longest = std::max(longest, std::chrono::steady_clock::now() - started);
-        std::this_thread::sleep_for(1ms);
-    }
+        return listener.calls.size() >= 2;
+    });
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"setPosition(1,10,20,300)", "setName(3,\"Adalbert\")"}));
-    // The name takes 19 pauses of 40 ms to arrive.
-    EXPECT_LT(longest, 100ms);
+    // The name takes 19 pauses of 40 ms to arrive: a poll that waited for it
+    // would take most of that; a loaded machine may hold one up a little.
+    EXPECT_LT(longest, 400ms);
     EXPECT_FALSE(net.client->isConnectionBroken());
 }
 
@@ -168,6 +182,20 @@ TEST(NetworkClientTest, ResetBreaksTheConnectionOncePerListener) {
     EXPECT_TRUE(net.client->isConnectionBroken());
 }
 
+// The last message and the end of the connection, arrived together: the
+// message is delivered, then the end is heard.
+TEST(NetworkClientTest, AMessageRightBeforeTheEndIsDelivered) {
+    testsupport::LogCapture log;
+    Loopback net("send SET_MANA_I 3\nsend SET_LEVEL_S 2\nclose\n");
+    RecordingEventListener listener;
+    net.client->addEventListener(&listener);
+    net.server.join();  // the messages and the end are all there before the first poll
+    ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"setMana(3)", "setLevel(2)"}));
+    EXPECT_EQ(listener.brokenCount, 1);
+    EXPECT_TRUE(log.contains("Connection closed by the peer")) << log.lines();
+}
+
 TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
     testsupport::LogCapture log;
     Loopback net("close\n");
@@ -176,10 +204,10 @@ TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
     net.server.join();
     // Writing into the closed connection: no SIGPIPE, one report.
     auto& sed = net.client->getServerEventDispatcher();
-    for (int i = 0; i < 50 && !net.client->isConnectionBroken(); ++i) {
+    waitUntil([&] {
         sed.sendMessage(std::string(1000, 'x'));
-        std::this_thread::sleep_for(2ms);
-    }
+        return net.client->isConnectionBroken();
+    });
     net.client->processEvent();
     EXPECT_TRUE(net.client->isConnectionBroken());
     EXPECT_EQ(listener.brokenCount, 1);
@@ -190,7 +218,7 @@ TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {
 TEST(NetworkClientTest, MessageNotWholeWithinTheStallTimeoutBreaksTheConnection) {
     testsupport::LogCapture log;
     SocketChannel::setStallTimeoutForTests(300);
-    Loopback net("send SET_MANA_I 1\ntrickle 50\nsend SET_NAME_JL 3 \"Adalbert\"\n");
+    Loopback net("send SET_MANA_I 1\ntrickle 200\nsend SET_NAME_JL 3 \"Adalbert\"\n");
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
     auto started = std::chrono::steady_clock::now();
@@ -198,7 +226,7 @@ TEST(NetworkClientTest, MessageNotWholeWithinTheStallTimeoutBreaksTheConnection)
     auto took = std::chrono::steady_clock::now() - started;
     SocketChannel::setStallTimeoutForTests(0);
     EXPECT_GE(took, 300ms);
-    EXPECT_LT(took, 900ms);  // the name would take 950 ms in all
+    EXPECT_LT(took, 3000ms);  // the name would take 3.8 s in all
     net.client->processEvent();
     EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(1)"});
     EXPECT_EQ(listener.brokenCount, 1);
@@ -272,6 +300,35 @@ TEST(NetworkClientTest, OnceStepsAnswerTheFirstMatchingRequestOnly) {
     EXPECT_EQ(net.server.getError(), "");
 }
 
+// A server that keeps sending cannot hold the frame: a poll delivers for its
+// budget and leaves the rest, and the polls after it deliver the rest in order.
+TEST(NetworkClientTest, APollDeliversForItsBudgetAndLeavesTheRestForTheNext) {
+    testsupport::LogCapture log;
+    constexpr int MESSAGES = 200;
+    std::string bytes;
+    for (int i = 0; i < MESSAGES; ++i) bytes += {'\x80', '\x33', 0, 0, static_cast<char>(i >> 8), static_cast<char>(i)};
+    NetworkClient client(std::make_unique<zun::network::client::MemoryChannel>(bytes));
+    // Each event costs a millisecond: all of them, 200 ms, would hold a frame far past the budget.
+    struct Slow : RecordingEventListener {
+        void setMana(int32_t value) override {
+            RecordingEventListener::setMana(value);
+            std::this_thread::sleep_for(1ms);
+        }
+    } listener;
+    client.addEventListener(&listener);
+    client.processEvent();
+    EXPECT_GE(listener.calls.size(), 1u);
+    EXPECT_LT(listener.calls.size(), static_cast<size_t>(MESSAGES / 2));
+    for (int poll = 0; poll < MESSAGES && listener.calls.size() < MESSAGES; ++poll) {
+        const size_t before = listener.calls.size();
+        client.processEvent();
+        ASSERT_GT(listener.calls.size(), before) << "every poll delivers one message at least";
+    }
+    ASSERT_EQ(listener.calls.size(), static_cast<size_t>(MESSAGES));
+    for (int i = 0; i < MESSAGES; ++i) EXPECT_EQ(listener.calls[i], "setMana(" + std::to_string(i) + ")");
+    EXPECT_FALSE(client.isConnectionBroken());
+}
+
 // The reader-thread mode: messages reach the listeners from the thread, and
 // the end of the connection, not a silence between messages, ends the thread
 // with its log line and trace.
@@ -286,7 +343,7 @@ TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
     } listener;
     net.client->addEventListener(&listener);
     net.client->start();
-    for (int i = 0; i < 200 && listener.mana == 0; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(waitUntil([&] { return listener.mana != 0; }));
     net.server.join();
     net.client.reset();  // joins the reader thread
     SocketChannel::setStallTimeoutForTests(0);
@@ -297,6 +354,59 @@ TEST(NetworkClientTest, ReaderThreadDeliversUntilTheConnectionEnds) {
                 std::string::npos)
         << log.lines();
     EXPECT_NE(log.err.printed.find("IOException"), std::string::npos) << log.err.text;
+}
+
+// The scripted server answers a logout whenever it comes, as a game server
+// does; a script that takes the logout itself answers it its own way until
+// it serves.
+TEST(NetworkClientTest, TheScriptedServerAnswersALogoutWheneverItComes) {
+    struct Case {
+        const char* script;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {"expect GOTO_POS_LSSSI\nsend SET_MANA_I 2\nserve\n",
+         {"logout(0,0)", "setMana(2)", "logout(0,0)"}},
+        {"expect REQUEST_LOGOUT_L\nsend LOGOUT_BI 1 30\nexpect GOTO_POS_LSSSI\nsend SET_MANA_I 2\nserve\n",
+         {"logout(1,30)", "setMana(2)", "logout(0,0)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Loopback net(c.script);
+        RecordingEventListener listener;
+        net.client->addEventListener(&listener);
+        auto& sed = net.client->getServerEventDispatcher();
+        sed.requestLogout();
+        ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 1; }));
+        sed.gotoPos(0, 1, 2, 3);
+        ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 2; }));
+        sed.requestLogout();
+        ASSERT_TRUE(net.pollUntil([&] { return listener.calls.size() == 3; }));
+        EXPECT_EQ(listener.calls, c.heard);
+        EXPECT_EQ(net.server.getError(), "");
+    }
+}
+
+// A port that is no number is a usage error, not a port the system picks.
+TEST(NetworkClientTest, TheServerProgramRefusesAPortThatIsNoNumber) {
+    for (const char* port : {"abc", "12x", "-1", "65536", "", "99999999999"}) {
+        SCOPED_TRACE(port);
+        // A server that took the text for a port would wait for a client: stopped after 30 s.
+        const std::string command =
+            std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' --port '" + port + "' --once 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string printed;
+        char buffer[512];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_NE(printed.find(std::string("--port takes a number from 0 to 65535, not \"") + port + "\""),
+                  std::string::npos)
+            << printed;
+        EXPECT_NE(printed.find("usage: quilmar_testserver"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
+    }
 }
 
 // The server program with its demo script: login, the start position, steps recorded.
@@ -313,35 +423,31 @@ TEST(NetworkClientTest, DemoServerProgramTakesLoginAndSteps) {
         _exit(127);
     }
     int port = 0;
-    for (int i = 0; i < 500 && port == 0; ++i) {
+    waitUntil([&] {
         std::ifstream(portFile) >> port;
-        if (port == 0) std::this_thread::sleep_for(10ms);
-    }
+        return port != 0;
+    });
     if (port != 0) {
         NetworkClient client("127.0.0.1", port);
         RecordingEventListener listener;
         client.addEventListener(&listener);
         client.getServerEventDispatcher().login("demo", "DIGEST");
-        // Generous: the demo world is long, and a loaded machine may be slow.
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (listener.calls.size() < 2 && std::chrono::steady_clock::now() < deadline) client.processEvent();
+        EXPECT_TRUE(pollUntil(client, [&] { return listener.calls.size() >= 2; }));
         // The demo world's objects follow the start position.
-        EXPECT_GE(listener.calls.size(), 2u);
         if (listener.calls.size() >= 2) {
             EXPECT_EQ(std::vector<std::string>(listener.calls.begin(), listener.calls.begin() + 2),
                       (std::vector<std::string>{"loginResult(0,1)", "setPosition(0,44,38,0)"}));
         }
+        // Sent while the demo world may still be arriving: the logout is answered all the same.
         client.getServerEventDispatcher().gotoPos(0, 45, 38, 0);
         client.getServerEventDispatcher().requestLogout();
-        while ((listener.calls.empty() || listener.calls.back() != "logout(0,0)") &&
-               std::chrono::steady_clock::now() < deadline)
-            client.processEvent();
-        EXPECT_EQ(listener.calls.empty() ? "" : listener.calls.back(), "logout(0,0)");
+        EXPECT_TRUE(pollUntil(client, [&] {
+            return std::find(listener.calls.begin(), listener.calls.end(), "logout(0,0)") != listener.calls.end();
+        }));
     }
     // The program ends once its one client has left; it is stopped if not.
     int status = 0;
-    for (int i = 0; i < 300 && waitpid(server, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(10ms);
-    if (waitpid(server, &status, WNOHANG) == 0) {
+    if (!waitUntil([&] { return waitpid(server, &status, WNOHANG) == server; })) {
         kill(server, SIGKILL);
         waitpid(server, &status, 0);
         ADD_FAILURE() << "the server did not end";

@@ -24,8 +24,8 @@ TEST(ScriptTest, StepsAndTheBytesTheySend) {
         "send SET_PARTICLE_SSSII1 -1 0x10 0 -0x2 [3,-4]\n"
         "send SET_NAME_JLZZ 1 \"\" true 0\n"
         "raw 80 54\n"
-        "split 3 25\nsleep 10\nexpect GOTO_POS_LSSSI\nreset\nclose\nserve\ntrickle 500\n");
-    ASSERT_EQ(steps.size(), 13u);
+        "split 3 25\nsleep 10\nexpect GOTO_POS_LSSSI\nreset\nclose\nserve\ntrickle 500\nflood 4096 5 2000\n");
+    ASSERT_EQ(steps.size(), 14u);
     EXPECT_EQ(steps[0].kind, Step::EXPECT);
     EXPECT_EQ(steps[0].name, "LOGIN_LLL");
     EXPECT_EQ(steps[1].bytes, bytes({0x80, 0x00, 0xFE, 0, 0, 0, 0, 0, 0, 0, 7}));
@@ -40,6 +40,10 @@ TEST(ScriptTest, StepsAndTheBytesTheySend) {
     EXPECT_EQ(steps[11].kind, Step::SERVE);
     EXPECT_EQ(steps[12].kind, Step::TRICKLE);
     EXPECT_EQ(steps[12].pause, 500);
+    EXPECT_EQ(steps[13].kind, Step::FLOOD);
+    EXPECT_EQ(steps[13].number, 4096);
+    EXPECT_EQ(steps[13].pause, 5);
+    EXPECT_EQ(steps[13].duration, 2000);
 }
 
 TEST(ScriptTest, OnStepKeepsTheRequestPatternAndTheAnswer) {

@@ -4,6 +4,7 @@
 
 #include "image/NormalMap.h"
 #include "kestavel/Map.h"
+#include "kestavel/Model.h"
 #include "kestavel/lighting/LightingKernel.h"
 #include "sdl/SurfaceLock.h"
 
@@ -76,7 +77,7 @@ void LightCell::getMostImportantLights(int32_t x, int32_t y, int32_t ux, int32_t
     uint32_t w = 0;
     if (depth.base != nullptr && x + 8 >= 0 && y + 8 >= 0 && x + 8 < depth.w && y + 8 < depth.h)
         w = depth.row(y + 8)[x + 8];
-    const int32_t z = static_cast<int32_t>(w) >> 21;
+    const int32_t z = static_cast<int32_t>(w) >> Model::FIXED_Z_SHIFT;
     // The cost is the 32-bit signed value of a^2 + b^2 + c^2, each step wrapping
     // in 32 bits; only lights far outside any view come near the wrap.
     const uint32_t x8 = static_cast<uint32_t>(x) + 8u, y8 = static_cast<uint32_t>(y) + 8u;
@@ -298,13 +299,13 @@ void LightCell::rememberLighting(int32_t x0, int32_t y0, const kernel::Plane& co
 void LightCell::shiftDepth(int32_t dz) {
     if (dz == 0) return;
     for (int32_t i = 0; i < memoNumLights && i < MAX_LIGHTS_PER_CELL; ++i) memoLights[i].sz += dz;
-    const uint32_t add = static_cast<uint32_t>(dz) << 21;
+    const uint32_t add = static_cast<uint32_t>(dz) << Model::FIXED_Z_SHIFT;
     for (int32_t p = 0; p < NUM_PATTERNS; ++p) {
         if ((memoPatterns >> p & 1u) == 0) continue;
         SampleWords& memo = memoWords[p];
         for (int32_t i = 0; i < NUMBER_OF_SAMPLES; ++i) {
             if ((memo.inside >> i & 1u) == 0) continue;
-            const int64_t z = int64_t{static_cast<int32_t>(memo.depth[i]) >> 21} + dz;
+            const int64_t z = int64_t{static_cast<int32_t>(memo.depth[i]) >> Model::FIXED_Z_SHIFT} + dz;
             if (z < -1024 || z > 1023) {
                 memoPatterns &= ~(1u << p);
                 break;

@@ -1,11 +1,14 @@
 #include "kestavel/lighting/LightingKernel.h"
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
+#include "kestavel/Model.h"
 #include "kestavel/lighting/LightingVectors.h"
 
 namespace zun::kestavel::lighting::kernel {
@@ -18,11 +21,12 @@ __extension__ typedef __int128 Wide;
 constexpr int64_t FLOAT_EXACT = int64_t{1} << 24;
 // From this distance scale on, k >= a^2 + b^2 + c^2, which bounds d x NORMS[k].
 constexpr int32_t MIN_VECTOR_RSCALE = 32;
-// The z field of a depth word, w >> 21.
+// The z field of a depth word, w >> Model::FIXED_Z_SHIFT.
 constexpr int32_t Z_MIN = -1024;
 constexpr int32_t Z_MAX = 1023;
-// k <= 89999 exactly when (a^2 + b^2 + c^2) x rScale < 90000 x 32.
-constexpr float K_LIMIT = static_cast<float>(Light::MAX_RANGE_SQUARED) * 32.0f;
+using vec::K_LIMIT;
+static_assert(K_LIMIT == static_cast<float>(Light::MAX_RANGE_SQUARED) * Light::FIXED_MATH_FACTOR &&
+              vec::NORMAL_MASK == Model::NORMAL_MASK && vec::Z_SHIFT == Model::FIXED_Z_SHIFT);
 // The bounds of the sun's accumulators before and after the shadow factor.
 constexpr int64_t SUN_ACC_LIMIT = int64_t{1} << 22;
 constexpr int64_t SHADOW_PRODUCT_LIMIT = int64_t{1} << 30;
@@ -30,6 +34,7 @@ constexpr int64_t SHADOW_PRODUCT_LIMIT = int64_t{1} << 30;
 bool fitsInt32(Wide v) { return v >= INT32_MIN && v <= INT32_MAX; }
 bool fitsInt64(Wide v) { return v >= INT64_MIN && v <= INT64_MAX; }
 
+#if defined(__SSE2__)
 // Lane products modulo 2^32 (SSE2 has no 32-bit multiply).
 inline __m128i mullo32(__m128i a, __m128i b) {
     const __m128i even = _mm_mul_epu32(a, b);
@@ -37,6 +42,7 @@ inline __m128i mullo32(__m128i a, __m128i b) {
     return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
+#endif
 
 int32_t pair16(int32_t lo, int32_t hi) {
     return static_cast<int32_t>((static_cast<uint32_t>(lo) & 0xFFFFu) | (static_cast<uint32_t>(hi) << 16));
@@ -116,6 +122,7 @@ Fit prepareLight(const CellLight& light, const ViewFactors& v, int32_t xs, int32
     return Fit::VECTOR;
 }
 
+#if defined(__SSE2__)
 // (nx, ny) and (nz, 0) pairs of four pixels, from the low 16 bits of their depth words.
 inline void loadNormals(__m128i w, const NormalTerms* normals, __m128i& nab, __m128i& nc) {
     const __m128i n01 =
@@ -158,6 +165,7 @@ inline __m128i lightFactor(const vec::LightWords& L, int32_t i, __m128i bRow, __
     const __m128 prod = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(d, valid)), _mm_cvtepi32_ps(att));
     return _mm_srai_epi32(_mm_cvttps_epi32(prod), 15);
 }
+#endif
 
 bool prepareView(const ViewFactors& view, vec::ViewWords& out) {
     constexpr int64_t LIMIT = int64_t{1} << 30;
@@ -205,12 +213,14 @@ void planSpan(const CellSpan& span, bool sunFits, const ViewFactors& view, int32
     w.pairB = channel(&CellLight::b);
 }
 
-// The four-pixel form from x on, then litWord for the last pixels.
+// The four-pixel form from x on, then litWord for the last pixels (litWord
+// for all of them where SSE2 is missing).
 template <int N>
 inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow, int32_t y, int32_t x,
                       const SpanPlan& plan, const vec::SunWords& sw, const vec::ViewWords& vw, const SunTerms& sun,
                       const ViewFactors& view, const NormalTerms* normals, const int32_t* norms) {
     const vec::SpanWords& p = plan.words;
+#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i k256 = _mm_set1_epi32(256);
     const __m128i k256hi = _mm_set1_epi32(256 << 16);
@@ -238,7 +248,7 @@ inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow
             B = _mm_srai_epi32(mullo32(B, scale), 8);
         }
         if constexpr (N > 0) {
-            const __m128i z = _mm_srai_epi32(w, 21);
+            const __m128i z = _mm_srai_epi32(w, Model::FIXED_Z_SHIFT);
             const __m128i vxz = _mm_add_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.vxl)),
                                               _mm_slli_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.vxh)), 15));
             const __m128i uxz = _mm_add_epi32(_mm_madd_epi16(z, _mm_set1_epi32(vw.uxl)),
@@ -264,6 +274,9 @@ inline void vectorRow(const uint32_t* crow, const uint32_t* wrow, uint32_t* orow
         const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(c, zero), f23), 8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(orow + x), _mm_packus_epi16(lo, hi));
     }
+#else
+    (void)sw, (void)vw;
+#endif
     for (; x < p.xe; ++x) orow[x] = litWord<N>(crow[x], wrow[x], x, y, sun, view, plan.lights, normals, norms);
 }
 
@@ -283,11 +296,15 @@ bool& wideAllowed() {
 }
 
 bool processorHasAvx2() {
+#if defined(QUILMAR_RELIGHT_AVX2)
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0;
     }();
     return has;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -332,11 +349,15 @@ int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, co
             wholeGroups = wholeGroups && plans[i].vector && (w.xs >= w.xe || (w.xe - w.xs) % 8 == 0);
             words[i] = &w;
         }
+#if defined(QUILMAR_RELIGHT_AVX2)
         if (wholeGroups) {
             const vec::Rows rows{colour.base, depth.base, dst.base, colour.pitch, depth.pitch, dst.pitch};
             vec::blockAvx2(rows, y0, y1, words, chunk, sw, vw, normals, norms);
             continue;
         }
+#else
+        (void)words, (void)wholeGroups;
+#endif
         // Row by row across the spans, so that each plane is read in long streaks.
         for (int32_t y = y0; y < y1; ++y) {
             const uint32_t* crow = colour.row(y);
@@ -359,7 +380,11 @@ int32_t relightRun(const Plane& colour, const Plane& depth, const Plane& dst, co
                     }
                     continue;
                 }
+#if defined(QUILMAR_RELIGHT_AVX2)
                 const int32_t x = wide ? vec::rowAvx2(crow, wrow, orow, y, p.words, sw, vw, normals, norms) : p.words.xs;
+#else
+                const int32_t x = p.words.xs;
+#endif
                 switch (p.words.n) {
                     case 0:
                         vectorRow<0>(crow, wrow, orow, y, x, p, sw, vw, sun, view, normals, norms);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/Model.h"
 #include "kestavel/lighting/Light.h"
 #include "kestavel/lighting/LightCell.h"
 #include "kestavel/lighting/Sun.h"
@@ -116,7 +117,7 @@ inline int64_t factorOf(int64_t acc) {
 template <int NumLights>
 inline uint32_t litWord(uint32_t c, uint32_t w, int32_t x, int32_t y, const SunTerms& sun, const ViewFactors& v,
                         const CellLight* lights, const NormalTerms* normals, const int32_t* norms) {
-    const NormalTerms n = normals[w & 0xFFFFu];
+    const NormalTerms n = normals[w & Model::NORMAL_MASK];
     int64_t R = sun.ar8, G = sun.ag8, B = sun.ab8;
     const int64_t s = sun.sx * n.nx + sun.sy * n.ny + sun.sz * n.nz;
     if (s >= 256) {
@@ -125,13 +126,13 @@ inline uint32_t litWord(uint32_t c, uint32_t w, int32_t x, int32_t y, const SunT
         G += sun.dg * s8;
         B += sun.db * s8;
     }
-    if (w & 0x10000u) {
+    if (w & Model::SHADOW_MASK) {
         R = (sun.shadow * R) >> 8;
         G = (sun.shadow * G) >> 8;
         B = (sun.shadow * B) >> 8;
     }
     if constexpr (NumLights > 0) {
-        const int64_t z = static_cast<int32_t>(w) >> 21;
+        const int64_t z = static_cast<int32_t>(w) >> Model::FIXED_Z_SHIFT;
         for (int i = 0; i < NumLights; ++i) {
             const CellLight& L = lights[i];
             const int64_t dx = L.sx - x;

@@ -2,18 +2,16 @@
 // both 128-bit halves at once, with gathers for the table look-ups. Built for
 // AVX2 and called only where the processor has it; it includes nothing but the
 // plain shared words, so that no inline function of the program is built here.
-#include <immintrin.h>
-
 #include <cstdint>
 
 #include "kestavel/lighting/LightingVectors.h"
 
+#if defined(QUILMAR_RELIGHT_AVX2)
+#include <immintrin.h>
+
 namespace zun::kestavel::lighting::kernel::vec {
 
 namespace {
-
-// k <= 89999 exactly when (a^2 + b^2 + c^2) x rScale < 90000 x 32.
-constexpr float K_LIMIT = 90000.0f * 32.0f;
 
 // Rows ahead of the one lit whose words are fetched early.
 constexpr int32_t PREFETCH_ROWS = 2;
@@ -90,7 +88,7 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
                                                   const ViewWords& vw, const int* normals, const int32_t* norms,
                                                   SharedNormal& shared) {
     const __m256i k256 = _mm256_set1_epi32(256);
-    const __m256i lowHalf = _mm256_set1_epi32(0xFFFF);
+    const __m256i normalMask = _mm256_set1_epi32(static_cast<int32_t>(NORMAL_MASK));
     __m256i bRow[N > 0 ? N : 1];
     for (int i = 0; i < N; ++i)
         bRow[i] = _mm256_set1_epi32(static_cast<int32_t>(p.lights[i].baseB - static_cast<uint32_t>(y)));
@@ -102,8 +100,8 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
         const bool anyShadowed = _mm256_movemask_epi8(shadowed) != 0;
         // (nx, ny) and (nz, 0) of each 8-byte table entry: one entry for a
         // group of one normal, else a gather.
-        const __m256i index = _mm256_and_si256(w, lowHalf);
-        const uint32_t first = wrow[x] & 0xFFFFu;
+        const __m256i index = _mm256_and_si256(w, normalMask);
+        const uint32_t first = wrow[x] & NORMAL_MASK;
         __m256i nab, nc, R, G, B;
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(index, _mm256_set1_epi32(static_cast<int>(first)))) == -1) {
             if (first != shared.code) {
@@ -134,7 +132,7 @@ __attribute__((always_inline)) inline int32_t row(const uint32_t* crow, const ui
             B = _mm256_srai_epi32(_mm256_mullo_epi32(B, scale), 8);
         }
         if constexpr (N > 0) {
-            const __m256i z = _mm256_srai_epi32(w, 21);
+            const __m256i z = _mm256_srai_epi32(w, Z_SHIFT);
             const __m256i vxz = _mm256_mullo_epi32(z, _mm256_set1_epi32(vw.vx));
             const __m256i uxz = _mm256_mullo_epi32(z, _mm256_set1_epi32(vw.ux));
             const int32_t i = x - p.xs;
@@ -212,3 +210,4 @@ void blockAvx2(const Rows& rows, int32_t y0, int32_t y1, const SpanWords* const*
 }
 
 }  // namespace zun::kestavel::lighting::kernel::vec
+#endif

@@ -3,8 +3,10 @@
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
 #include <xmmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -33,7 +35,9 @@
 namespace zun::kestavel::particles {
 
 using quilmar::core::constants::IOConstants;
+using quilmar::core::math::TileView;
 using quilmar::core::math::Vector3D;
+using zun::image::Bitmap;
 using zun::tools::Convert;
 using zun::tools::IOTools;
 using zun::tools::Logger;
@@ -221,6 +225,129 @@ struct GroupPlaces {
     alignas(16) int32_t h[4];
 };
 
+// What one paint holds for all its particles: the view's screen steps, the
+// player's place, the screen point of the player and the depth plane's
+// offset, the screen surface's size and the sprite's.
+struct PaintFrame {
+    float nu, nv, ax, ay, bx, by;
+    float playerU, playerV, playerW;
+    int64_t cx, cy;
+    int32_t depthX, depthY;
+    const SDL_Surface* surface;
+    int64_t surfaceW, surfaceH;
+    float spriteW, spriteH;
+#if defined(__SSE2__)
+    __m128 vnu, vnv, vpu, vpv, vpw, vax, vay, vbx, vby, vsw, vsh;
+#endif
+
+    PaintFrame(const TileView& view, const FrameBuffer& fb, const FrameBuffer& fbDepth, const Bitmap* sprite) {
+        nu = view.getNormU();
+        nv = view.getNormV();
+        const float fu = 1.0f / nu;
+        const float fv = 1.0f / nv;
+        ax = static_cast<float>(view.getUx()) * fu;
+        ay = static_cast<float>(view.getUy()) * fu;
+        bx = static_cast<float>(view.getVx()) * fv;
+        by = static_cast<float>(view.getVy()) * fv;
+        playerU = Map::playerU;
+        playerV = Map::playerV;
+        playerW = static_cast<float>(Map::playerW);
+        cx = (fbDepth.width >> 1) - 32;
+        cy = (fbDepth.height >> 1) - 32;
+        depthX = Convert::clampToInt(static_cast<int64_t>(Map::restPlayerX) + 32);
+        depthY = Convert::clampToInt(static_cast<int64_t>(Map::restPlayerY) + 32);
+        // Every blit is clipped to the screen surface: a sprite wholly beside it draws nothing.
+        surface = fb.sdlSurfacePtr;
+        surfaceW = surface != nullptr ? surface->w : 0;
+        surfaceH = surface != nullptr ? surface->h : 0;
+        spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
+        spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
+#if defined(__SSE2__)
+        vnu = _mm_set1_ps(nu), vnv = _mm_set1_ps(nv);
+        vpu = _mm_set1_ps(playerU), vpv = _mm_set1_ps(playerV), vpw = _mm_set1_ps(playerW);
+        vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vbx = _mm_set1_ps(bx), vby = _mm_set1_ps(by);
+        vsw = _mm_set1_ps(spriteW), vsh = _mm_set1_ps(spriteH);
+#endif
+    }
+};
+
+// Where particles are drawn around: the effect's origin, or each particle's own.
+struct Origin {
+    bool forceOne;
+    float x, y, z;
+};
+
+// The matrix of the particle angles last met, kept by the effect between paints.
+struct HeldMatrix {
+    quilmar::core::math::Matrix& matrix;
+    uint32_t (&angles)[3];
+    bool& derived;
+
+    // Most effects never turn their particles: the matrix of the same three
+    // angles (bit for bit, so -0 and NaN too) is the one already held.
+    void use(float turnX, float turnY, float turnZ) {
+        const uint32_t bits[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
+                                  std::bit_cast<uint32_t>(turnZ)};
+        if (!derived || !std::equal(bits, bits + 3, angles)) {
+            matrix.deriveEulerMatrix(turnX, turnY, turnZ);
+            std::copy(bits, bits + 3, angles);
+            derived = true;
+        }
+    }
+};
+
+// The ages of a group's slots (now - birth) and which of them are alive
+// (age at most the life), one bit per slot.
+int groupAges(const Particle* group, size_t lanes, int64_t now, float* ages) {
+    int liveLanes = 0;
+#if defined(__SSE2__)
+    if (lanes == 4) {
+        const __m128 t =
+            _mm_set_ps(static_cast<float>(now - group[3].birth), static_cast<float>(now - group[2].birth),
+                       static_cast<float>(now - group[1].birth), static_cast<float>(now - group[0].birth));
+        const __m128 life = _mm_cvtepi32_ps(_mm_set_epi32(group[3].life, group[2].life, group[1].life, group[0].life));
+        _mm_store_ps(ages, t);
+        return _mm_movemask_ps(_mm_cmple_ps(t, life));
+    }
+#endif
+    for (size_t k = 0; k < lanes; ++k) {
+        ages[k] = static_cast<float>(now - group[k].birth);
+        if (ages[k] <= static_cast<float>(group[k].life)) liveLanes |= 1 << k;
+    }
+    return liveLanes;
+}
+
+// One live particle's place, aged t, into lane k.
+void placeOne(const PaintFrame& f, HeldMatrix& held, const Origin& origin, const Particle& p, float t,
+              GroupPlaces& out, size_t k) {
+    const float t2 = t * t;
+    const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
+    const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
+    const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
+    held.use(p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x,
+             p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y,
+             p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z);
+    const quilmar::core::math::Matrix& matrix = held.matrix;
+    const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
+    const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
+    const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
+    const float originX = origin.forceOne ? origin.x : p.ox;
+    const float originY = origin.forceOne ? origin.y : p.oy;
+    const float originZ = origin.forceOne ? origin.z : p.oz;
+    const float m = f.nu * (originX - f.playerU) + qx;
+    const float n = f.nv * (originZ - f.playerV) + qz;
+    const float h = (originY - f.playerW) + qy;
+    const float sx = m * f.ax + n * f.bx;
+    const float s = m * f.ay + n * f.by;
+    out.x[k] = Convert::toInt(sx);
+    out.y[k] = Convert::toInt(s - h);
+    out.z[k] = Convert::toInt(s);
+    const float size = p.size + t * p.sizeVelocity + t2 * p.sizeAcceleration;
+    out.w[k] = Convert::toInt(size * f.spriteW + 0.5f);
+    out.h[k] = Convert::toInt(size * f.spriteH + 0.5f);
+}
+
+#if defined(__SSE2__)
 // Convert::toInt of four floats: NaN gives 0, values beyond the int range its ends.
 inline __m128i toIntLanes(__m128 f) {
     const __m128i truncated = _mm_cvttps_epi32(f);  // INT_MIN for NaN and out of range
@@ -236,6 +363,74 @@ static_assert(std::is_standard_layout_v<Particle> && sizeof(quilmar::core::math:
               offsetof(Particle, ox) == 72 && offsetof(Particle, size) == 84 &&
               offsetof(Particle, sizeAcceleration) == 4 * (PARTICLE_FLOATS - 1));
 
+// Four live particles' places at once, each lane with the operations of
+// placeOne; false when a live lane needs another matrix than the one held.
+bool placeFour(const PaintFrame& f, const HeldMatrix& held, const Origin& origin, const Particle* group,
+               const float* ages, int liveLanes, GroupPlaces& out) {
+    __m128 v[PARTICLE_FLOATS];
+    for (int k = 0; k < PARTICLE_FLOATS; k += 4) {
+        __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[0]) + k);
+        __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[1]) + k);
+        __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[2]) + k);
+        __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[3]) + k);
+        _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+        v[k] = r0, v[k + 1] = r1, v[k + 2] = r2, v[k + 3] = r3;
+    }
+    const __m128 t = _mm_load_ps(ages);
+    const __m128 t2 = _mm_mul_ps(t, t);
+    auto poly = [&](int at) {
+        return _mm_add_ps(_mm_add_ps(v[at], _mm_mul_ps(t, v[at + 3])), _mm_mul_ps(t2, v[at + 6]));
+    };
+    const __m128 turnX = poly(9), turnY = poly(10), turnZ = poly(11);
+    if (!held.derived) return false;
+    const __m128i same = _mm_and_si128(
+        _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(turnX), _mm_set1_epi32(static_cast<int>(held.angles[0]))),
+                      _mm_cmpeq_epi32(_mm_castps_si128(turnY), _mm_set1_epi32(static_cast<int>(held.angles[1])))),
+        _mm_cmpeq_epi32(_mm_castps_si128(turnZ), _mm_set1_epi32(static_cast<int>(held.angles[2]))));
+    if ((_mm_movemask_ps(_mm_castsi128_ps(same)) & liveLanes) != liveLanes) return false;
+    const __m128 px = poly(0), py = poly(1), pz = poly(2);
+    auto row = [&](float a, float b, float c) {
+        return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), px), _mm_mul_ps(_mm_set1_ps(b), py)),
+                          _mm_mul_ps(_mm_set1_ps(c), pz));
+    };
+    const quilmar::core::math::Matrix& matrix = held.matrix;
+    const __m128 qx = row(matrix.x1, matrix.y1, matrix.z1);
+    const __m128 qy = row(matrix.x2, matrix.y2, matrix.z2);
+    const __m128 qz = row(matrix.x3, matrix.y3, matrix.z3);
+    const __m128 originX = origin.forceOne ? _mm_set1_ps(origin.x) : v[18];
+    const __m128 originY = origin.forceOne ? _mm_set1_ps(origin.y) : v[19];
+    const __m128 originZ = origin.forceOne ? _mm_set1_ps(origin.z) : v[20];
+    const __m128 m = _mm_add_ps(_mm_mul_ps(f.vnu, _mm_sub_ps(originX, f.vpu)), qx);
+    const __m128 n = _mm_add_ps(_mm_mul_ps(f.vnv, _mm_sub_ps(originZ, f.vpv)), qz);
+    const __m128 h = _mm_add_ps(_mm_sub_ps(originY, f.vpw), qy);
+    const __m128 sx = _mm_add_ps(_mm_mul_ps(m, f.vax), _mm_mul_ps(n, f.vbx));
+    const __m128 s = _mm_add_ps(_mm_mul_ps(m, f.vay), _mm_mul_ps(n, f.vby));
+    const __m128 size = _mm_add_ps(_mm_add_ps(v[21], _mm_mul_ps(t, v[22])), _mm_mul_ps(t2, v[23]));
+    const __m128 half = _mm_set1_ps(0.5f);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.x), toIntLanes(sx));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.y), toIntLanes(_mm_sub_ps(s, h)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.z), toIntLanes(s));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.w), toIntLanes(_mm_add_ps(_mm_mul_ps(size, f.vsw), half)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.h), toIntLanes(_mm_add_ps(_mm_mul_ps(size, f.vsh), half)));
+    return true;
+}
+#endif
+
+// Draws a placed live particle unless its sprite lies wholly beside the screen.
+void drawOne(const PaintFrame& f, FrameBuffer& fb, FrameBuffer& fbDepth, const Bitmap& sprite, const Particle& p,
+             float t, const GroupPlaces& at, size_t k) {
+    const int32_t w = at.w[k], h = at.h[k];
+    const int32_t left = Convert::clampToInt(f.cx + at.x[k] - (w >> 1));
+    const int32_t top = Convert::clampToInt(f.cy + at.y[k] - (h >> 1));
+    if (f.surface != nullptr &&
+        (left >= f.surfaceW || top >= f.surfaceH || int64_t{left} + w <= 0 || int64_t{top} + h <= 0))
+        return;
+    const float t2 = t * t;
+    const int32_t depth = Convert::clampToInt(static_cast<int64_t>(at.z[k]) + Map::restPlayerZ);
+    const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
+    fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, sprite, w, h, alpha, f.depthX, f.depthY);
+}
+
 }  // namespace
 
 void ParticleEffect::paint(const Map& map, FrameBuffer& fb, FrameBuffer& fbDepth) {
@@ -244,137 +439,14 @@ void ParticleEffect::paint(const Map& map, FrameBuffer& fb, FrameBuffer& fbDepth
 
 void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& fbDepth) {
     if (!active) return;
-    const int64_t now = zun::kestavel::Map::now;
-    const float nu = view.getNormU();
-    const float nv = view.getNormV();
-    const float fu = 1.0f / nu;
-    const float fv = 1.0f / nv;
-    const float ax = static_cast<float>(view.getUx()) * fu;
-    const float ay = static_cast<float>(view.getUy()) * fu;
-    const float bx = static_cast<float>(view.getVx()) * fv;
-    const float by = static_cast<float>(view.getVy()) * fv;
-
+    const int64_t now = Map::now;
+    const Bitmap* sprite = bitmap.get();
+    const PaintFrame frame(view, fb, fbDepth, sprite);
+    const Origin origin{forceOneOrigin, ox, oy, oz};
+    HeldMatrix held{matrix, matrixAngles, matrixDerived};
     const int32_t due = emitter->getMaxNewParticles(now);
     int32_t emitted = 0;
     activeParticles = 0;
-    const int64_t cx = (fbDepth.width >> 1) - 32;
-    const int64_t cy = (fbDepth.height >> 1) - 32;
-    const int32_t depthX = Convert::clampToInt(static_cast<int64_t>(zun::kestavel::Map::restPlayerX) + 32);
-    const int32_t depthY = Convert::clampToInt(static_cast<int64_t>(zun::kestavel::Map::restPlayerY) + 32);
-    const float playerU = zun::kestavel::Map::playerU;
-    const float playerV = zun::kestavel::Map::playerV;
-    const float playerW = static_cast<float>(zun::kestavel::Map::playerW);
-    const Bitmap* sprite = bitmap.get();
-    // Every blit is clipped to the screen surface: a sprite wholly beside it draws nothing.
-    const SDL_Surface* surface = fb.sdlSurfacePtr;
-    const int64_t surfaceW = surface != nullptr ? surface->w : 0;
-    const int64_t surfaceH = surface != nullptr ? surface->h : 0;
-    const float spriteW = sprite ? static_cast<float>(sprite->width) : 0.0f;
-    const float spriteH = sprite ? static_cast<float>(sprite->height) : 0.0f;
-
-    // One live particle's place, one particle at a time.
-    auto place = [&](const Particle& p, float t, GroupPlaces& out, size_t k) {
-        const float t2 = t * t;
-        const float px = p.pos.x + t * p.posVelocity.x + t2 * p.posAcceleration.x;
-        const float py = p.pos.y + t * p.posVelocity.y + t2 * p.posAcceleration.y;
-        const float pz = p.pos.z + t * p.posVelocity.z + t2 * p.posAcceleration.z;
-        const float turnX = p.rot.x + t * p.rotVelocity.x + t2 * p.rotAcceleration.x;
-        const float turnY = p.rot.y + t * p.rotVelocity.y + t2 * p.rotAcceleration.y;
-        const float turnZ = p.rot.z + t * p.rotVelocity.z + t2 * p.rotAcceleration.z;
-        // Most effects never turn their particles: the matrix of the same
-        // three angles (bit for bit, so -0 and NaN too) is the one already held.
-        const uint32_t angles[3] = {std::bit_cast<uint32_t>(turnX), std::bit_cast<uint32_t>(turnY),
-                                    std::bit_cast<uint32_t>(turnZ)};
-        if (!matrixDerived || !std::equal(angles, angles + 3, matrixAngles)) {
-            matrix.deriveEulerMatrix(turnX, turnY, turnZ);
-            std::copy(angles, angles + 3, matrixAngles);
-            matrixDerived = true;
-        }
-        const float qx = matrix.x1 * px + matrix.y1 * py + matrix.z1 * pz;
-        const float qy = matrix.x2 * px + matrix.y2 * py + matrix.z2 * pz;
-        const float qz = matrix.x3 * px + matrix.y3 * py + matrix.z3 * pz;
-        const float originX = forceOneOrigin ? ox : p.ox;
-        const float originY = forceOneOrigin ? oy : p.oy;
-        const float originZ = forceOneOrigin ? oz : p.oz;
-        const float m = nu * (originX - playerU) + qx;
-        const float n = nv * (originZ - playerV) + qz;
-        const float h = (originY - playerW) + qy;
-        const float sx = m * ax + n * bx;
-        const float s = m * ay + n * by;
-        out.x[k] = Convert::toInt(sx);
-        out.y[k] = Convert::toInt(s - h);
-        out.z[k] = Convert::toInt(s);
-        const float size = p.size + t * p.sizeVelocity + t2 * p.sizeAcceleration;
-        out.w[k] = Convert::toInt(size * spriteW + 0.5f);
-        out.h[k] = Convert::toInt(size * spriteH + 0.5f);
-    };
-
-    // Four live particles' places at once, each lane with the operations of
-    // place(); false when a lane needs another matrix than the one held.
-    const __m128 vnu = _mm_set1_ps(nu), vnv = _mm_set1_ps(nv);
-    const __m128 vpu = _mm_set1_ps(playerU), vpv = _mm_set1_ps(playerV), vpw = _mm_set1_ps(playerW);
-    const __m128 vax = _mm_set1_ps(ax), vay = _mm_set1_ps(ay), vbx = _mm_set1_ps(bx), vby = _mm_set1_ps(by);
-    const __m128 vsw = _mm_set1_ps(spriteW), vsh = _mm_set1_ps(spriteH), half = _mm_set1_ps(0.5f);
-    auto placeFour = [&](const Particle* group, const float* ages, int liveLanes, GroupPlaces& out) {
-        __m128 f[PARTICLE_FLOATS];
-        for (int k = 0; k < PARTICLE_FLOATS; k += 4) {
-            __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[0]) + k);
-            __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[1]) + k);
-            __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[2]) + k);
-            __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float*>(&group[3]) + k);
-            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-            f[k] = r0, f[k + 1] = r1, f[k + 2] = r2, f[k + 3] = r3;
-        }
-        const __m128 t = _mm_load_ps(ages);
-        const __m128 t2 = _mm_mul_ps(t, t);
-        auto poly = [&](int at) {
-            return _mm_add_ps(_mm_add_ps(f[at], _mm_mul_ps(t, f[at + 3])), _mm_mul_ps(t2, f[at + 6]));
-        };
-        const __m128 turnX = poly(9), turnY = poly(10), turnZ = poly(11);
-        if (!matrixDerived) return false;
-        const __m128i same = _mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi32(_mm_castps_si128(turnX), _mm_set1_epi32(static_cast<int>(matrixAngles[0]))),
-                          _mm_cmpeq_epi32(_mm_castps_si128(turnY), _mm_set1_epi32(static_cast<int>(matrixAngles[1])))),
-            _mm_cmpeq_epi32(_mm_castps_si128(turnZ), _mm_set1_epi32(static_cast<int>(matrixAngles[2]))));
-        if ((_mm_movemask_ps(_mm_castsi128_ps(same)) & liveLanes) != liveLanes) return false;
-        const __m128 px = poly(0), py = poly(1), pz = poly(2);
-        auto row = [&](float a, float b, float c) {
-            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(a), px), _mm_mul_ps(_mm_set1_ps(b), py)),
-                              _mm_mul_ps(_mm_set1_ps(c), pz));
-        };
-        const __m128 qx = row(matrix.x1, matrix.y1, matrix.z1);
-        const __m128 qy = row(matrix.x2, matrix.y2, matrix.z2);
-        const __m128 qz = row(matrix.x3, matrix.y3, matrix.z3);
-        const __m128 originX = forceOneOrigin ? _mm_set1_ps(ox) : f[18];
-        const __m128 originY = forceOneOrigin ? _mm_set1_ps(oy) : f[19];
-        const __m128 originZ = forceOneOrigin ? _mm_set1_ps(oz) : f[20];
-        const __m128 m = _mm_add_ps(_mm_mul_ps(vnu, _mm_sub_ps(originX, vpu)), qx);
-        const __m128 n = _mm_add_ps(_mm_mul_ps(vnv, _mm_sub_ps(originZ, vpv)), qz);
-        const __m128 h = _mm_add_ps(_mm_sub_ps(originY, vpw), qy);
-        const __m128 sx = _mm_add_ps(_mm_mul_ps(m, vax), _mm_mul_ps(n, vbx));
-        const __m128 s = _mm_add_ps(_mm_mul_ps(m, vay), _mm_mul_ps(n, vby));
-        const __m128 size = _mm_add_ps(_mm_add_ps(f[21], _mm_mul_ps(t, f[22])), _mm_mul_ps(t2, f[23]));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.x), toIntLanes(sx));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.y), toIntLanes(_mm_sub_ps(s, h)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.z), toIntLanes(s));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.w), toIntLanes(_mm_add_ps(_mm_mul_ps(size, vsw), half)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(out.h), toIntLanes(_mm_add_ps(_mm_mul_ps(size, vsh), half)));
-        return true;
-    };
-
-    // Draws a placed live particle unless its sprite lies wholly beside the screen.
-    auto draw = [&](const Particle& p, float t, const GroupPlaces& at, size_t k) {
-        const int32_t w = at.w[k], h = at.h[k];
-        const int32_t left = Convert::clampToInt(cx + at.x[k] - (w >> 1));
-        const int32_t top = Convert::clampToInt(cy + at.y[k] - (h >> 1));
-        if (surface != nullptr &&
-            (left >= surfaceW || top >= surfaceH || int64_t{left} + w <= 0 || int64_t{top} + h <= 0))
-            return;
-        const float t2 = t * t;
-        const int32_t depth = Convert::clampToInt(static_cast<int64_t>(at.z[k]) + zun::kestavel::Map::restPlayerZ);
-        const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
-        fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, *sprite, w, h, alpha, depthX, depthY);
-    };
 
     std::vector<Particle>& pool = emitter->getParticles();
     const size_t count = pool.size();
@@ -385,30 +457,21 @@ void ParticleEffect::paint(const TileView& view, FrameBuffer& fb, FrameBuffer& f
         const size_t lanes = std::min<size_t>(4, count - first);
         Particle* group = pool.data() + first;
         alignas(16) float ages[4] = {};
-        int liveLanes = 0;
-        if (lanes == 4) {
-            const __m128 t =
-                _mm_set_ps(static_cast<float>(now - group[3].birth), static_cast<float>(now - group[2].birth),
-                           static_cast<float>(now - group[1].birth), static_cast<float>(now - group[0].birth));
-            const __m128 life =
-                _mm_cvtepi32_ps(_mm_set_epi32(group[3].life, group[2].life, group[1].life, group[0].life));
-            _mm_store_ps(ages, t);
-            liveLanes = _mm_movemask_ps(_mm_cmple_ps(t, life));
-        } else {
-            for (size_t k = 0; k < lanes; ++k) {
-                ages[k] = static_cast<float>(now - group[k].birth);
-                if (ages[k] <= static_cast<float>(group[k].life)) liveLanes |= 1 << k;
-            }
-        }
+        const int liveLanes = groupAges(group, lanes, now, ages);
         GroupPlaces places;
-        if (sprite != nullptr && liveLanes != 0 &&
-            (lanes < 4 || !fourAtOnce || !placeFour(group, ages, liveLanes, places)))
-            for (size_t k = 0; k < lanes; ++k)
-                if (liveLanes & (1 << k)) place(group[k], ages[k], places, k);
+        if (sprite != nullptr && liveLanes != 0) {
+            bool placed = false;
+#if defined(__SSE2__)
+            placed = lanes == 4 && fourAtOnce && placeFour(frame, held, origin, group, ages, liveLanes, places);
+#endif
+            if (!placed)
+                for (size_t k = 0; k < lanes; ++k)
+                    if (liveLanes & (1 << k)) placeOne(frame, held, origin, group[k], ages[k], places, k);
+        }
         for (size_t k = 0; k < lanes; ++k) {
             if (liveLanes & (1 << k)) {
                 ++activeParticles;
-                if (sprite != nullptr) draw(group[k], ages[k], places, k);
+                if (sprite != nullptr) drawOne(frame, fb, fbDepth, *sprite, group[k], ages[k], places, k);
             } else if (emitted < due) {
                 emitter->emmitParticle(static_cast<int32_t>(first + k), now, ox, oy, oz);
                 ++emitted;

@@ -1,12 +1,15 @@
 #pragma once
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3D.h"
 
 namespace zun::kestavel::threedee {
 
+#if defined(__SSE2__)
 // A posed bone's rotation and place laid out for skinning four lanes at once.
 // turn() makes Quaternion::fastRotate's products and sums lane by lane in the
 // same order (a subtracted product is added with one factor negated, which is
@@ -47,5 +50,21 @@ private:
     __m128 g, h, i, j;  // factors of tr, tx, ty and tz in the result
     __m128 loc;
 };
+#else
+// A posed bone's rotation and place; turn() is Quaternion::fastRotate.
+class BoneRotation {
+public:
+    BoneRotation() = default;
+    BoneRotation(const quilmar::core::math::Quaternion& q, const quilmar::core::math::Vector3D& place)
+        : q(q), loc(place) {}
+
+    void turn(float vx, float vy, float vz, quilmar::core::math::Vector3D& dst) const { q.fastRotate(vx, vy, vz, dst); }
+    const quilmar::core::math::Vector3D& place() const { return loc; }
+
+private:
+    quilmar::core::math::Quaternion q;
+    quilmar::core::math::Vector3D loc;
+};
+#endif
 
 }  // namespace zun::kestavel::threedee

@@ -73,6 +73,7 @@ void Mesh::skinMesh(const Skeleton& skel, float scale) {
     const size_t boneCount = bones.size();
     turns.resize(boneCount);
     for (size_t k = 0; k < boneCount; ++k) turns[k] = BoneRotation(bones[k]->dir, bones[k]->loc);
+#if defined(__SSE2__)
     const __m128 scales = _mm_set1_ps(scale);
     for (const auto& vp : vertices) {
         Vertex& v = *vp;
@@ -98,6 +99,32 @@ void Mesh::skinMesh(const Skeleton& skel, float scale) {
         v.y = lanes[1];
         v.z = lanes[2];
     }
+#else
+    for (const auto& vp : vertices) {
+        Vertex& v = *vp;
+        v.nullify();
+        if (!v.weighting) continue;
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        for (const auto& w : *v.weighting) {
+            if (w.boneIndex < 0 || static_cast<size_t>(w.boneIndex) >= boneCount) {
+                const float share = w.weight * scale;
+                x += share * w.x;
+                y += share * w.y;
+                z += share * w.z;
+                continue;
+            }
+            const BoneRotation& b = turns[static_cast<size_t>(w.boneIndex)];
+            quilmar::core::math::Vector3D turned;
+            b.turn(scale * w.x, scale * w.y, scale * w.z, turned);
+            x += w.weight * (turned.x + b.place().x);
+            y += w.weight * (turned.y + b.place().y);
+            z += w.weight * (turned.z + b.place().z);
+        }
+        v.x = x;
+        v.y = y;
+        v.z = z;
+    }
+#endif
 }
 
 // Multiplying by 1.0f is exact, so this is the unscaled skinning bit for bit.

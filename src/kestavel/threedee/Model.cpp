@@ -44,6 +44,7 @@ void Model::skinNormals(const Skeleton& skeleton) {
         VertexNormal& n = *np;
         if (!n.weighting) continue;
         n.nullify();
+#if defined(__SSE2__)
         // (x, y, z) summed in lanes, from 0 as nullify leaves them.
         __m128 sum = _mm_setzero_ps();
         for (const Weight& w : *n.weighting) {
@@ -60,6 +61,25 @@ void Model::skinNormals(const Skeleton& skeleton) {
         n.x = lanes[0];
         n.y = lanes[1];
         n.z = lanes[2];
+#else
+        float x = 0.0f, y = 0.0f, z = 0.0f;
+        for (const Weight& w : *n.weighting) {
+            if (w.boneIndex < 0 || static_cast<size_t>(w.boneIndex) >= boneCount) {
+                x += w.weight * w.x;
+                y += w.weight * w.y;
+                z += w.weight * w.z;
+                continue;
+            }
+            quilmar::core::math::Vector3D turned;
+            turns[static_cast<size_t>(w.boneIndex)].turn(w.x, w.y, w.z, turned);
+            x += w.weight * turned.x;
+            y += w.weight * turned.y;
+            z += w.weight * turned.z;
+        }
+        n.x = x;
+        n.y = y;
+        n.z = z;
+#endif
     }
 }
 

@@ -1,7 +1,10 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 
 #include <SDL.h>
+
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +31,7 @@ namespace {
 
 constexpr const char* CLASS_NAME = "zun::kestavel::threedee::ThreeDeeFrameBuffer";
 constexpr uint32_t DEPTH_MASK = zun::kestavel::Model::DEPTH_MASK;
-constexpr uint32_t PHONG_INDEX_MASK = 64 * 64 - 1;
+constexpr uint32_t PHONG_INDEX_MASK = ThreeDeeFrameBuffer::PHONG_MAP_WIDTH * ThreeDeeFrameBuffer::PHONG_MAP_HEIGHT - 1;
 constexpr uint32_t PHONG_ROW_BITS = static_cast<uint32_t>(ThreeDeeFrameBuffer::PHONG_V_MASK);
 
 struct PhongMap {
@@ -175,8 +178,8 @@ Texels texelsOf(const Bitmap& level) {
     t.data = w.data;
     t.width = level.width;
     t.height = level.height;
-    t.vMask = (static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height - 1)) << 13;
-    t.uMask = static_cast<uint64_t>(t.width - 1) << 13;
+    t.vMask = (static_cast<uint64_t>(t.width) * static_cast<uint64_t>(t.height - 1)) << ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+    t.uMask = static_cast<uint64_t>(t.width - 1) << ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
     return t;
 }
 
@@ -230,22 +233,70 @@ inline int32_t rnd(float a) {
     return whole + static_cast<int32_t>(fraction >= 0.5f) - static_cast<int32_t>(fraction <= -0.5f);
 }
 
+// Four floats of the set-up, lane by lane: four SSE2 lanes, or four floats
+// where SSE2 is missing; the same operations in the same order either way.
+#if defined(__SSE2__)
+struct Quad {
+    __m128 v;
+    Quad(__m128 lanes) : v(lanes) {}
+    Quad(float a, float b, float c, float d) : v(_mm_setr_ps(a, b, c, d)) {}
+    static Quad all(float a) { return _mm_set1_ps(a); }
+    float first() const { return _mm_cvtss_f32(v); }
+    void store(float* out) const { _mm_storeu_ps(out, v); }
+    // Lane 0 set to 0.
+    Quad withoutFirst() const { return _mm_and_ps(v, _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1))); }
+};
+inline Quad operator+(Quad a, Quad b) { return _mm_add_ps(a.v, b.v); }
+inline Quad operator-(Quad a, Quad b) { return _mm_sub_ps(a.v, b.v); }
+inline Quad operator*(Quad a, Quad b) { return _mm_mul_ps(a.v, b.v); }
+
+// Four ints of the set-up.
+struct Ints {
+    __m128i v;
+    Quad toFloat() const { return _mm_cvtepi32_ps(v); }
+    void store(int32_t* out) const { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v); }
+};
+
 // rnd of four lanes. Lanes outside the 32-bit range (or NaN) take rnd one by one.
-inline __m128i rnd4(__m128 a) {
+inline Ints rnd4(Quad q) {
+    const __m128 a = q.v;
     const __m128 inRange = _mm_and_ps(_mm_cmpgt_ps(a, _mm_set1_ps(-2147483648.0f)),
                                       _mm_cmplt_ps(a, _mm_set1_ps(2147483648.0f)));
     if (_mm_movemask_ps(inRange) != 0xF) [[unlikely]] {
         alignas(16) float lanes[4];
         _mm_store_ps(lanes, a);
-        return _mm_setr_epi32(rnd(lanes[0]), rnd(lanes[1]), rnd(lanes[2]), rnd(lanes[3]));
+        return {_mm_setr_epi32(rnd(lanes[0]), rnd(lanes[1]), rnd(lanes[2]), rnd(lanes[3]))};
     }
     const __m128i whole = _mm_cvttps_epi32(a);
     const __m128 fraction = _mm_sub_ps(a, _mm_cvtepi32_ps(whole));
     // The compares give -1 where they hold: whole + (fraction >= 0.5) - (fraction <= -0.5).
     const __m128i up = _mm_castps_si128(_mm_cmpge_ps(fraction, _mm_set1_ps(0.5f)));
     const __m128i down = _mm_castps_si128(_mm_cmple_ps(fraction, _mm_set1_ps(-0.5f)));
-    return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    return {_mm_add_epi32(_mm_sub_epi32(whole, up), down)};
 }
+#else
+struct Quad {
+    float v[4];
+    Quad(float a, float b, float c, float d) : v{a, b, c, d} {}
+    static Quad all(float a) { return Quad(a, a, a, a); }
+    float first() const { return v[0]; }
+    void store(float* out) const { std::copy(v, v + 4, out); }
+    Quad withoutFirst() const { return Quad(0.0f, v[1], v[2], v[3]); }
+};
+inline Quad operator+(Quad a, Quad b) { return Quad(a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]); }
+inline Quad operator-(Quad a, Quad b) { return Quad(a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]); }
+inline Quad operator*(Quad a, Quad b) { return Quad(a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]); }
+
+struct Ints {
+    int32_t v[4];
+    Quad toFloat() const {
+        return Quad(static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3]));
+    }
+    void store(int32_t* out) const { std::copy(v, v + 4, out); }
+};
+
+inline Ints rnd4(Quad q) { return {{rnd(q.v[0]), rnd(q.v[1]), rnd(q.v[2]), rnd(q.v[3])}}; }
+#endif
 
 // ceil(a) as an int; saturating, NaN gives 0.
 inline int32_t ceilInt(float a) {
@@ -266,6 +317,214 @@ int32_t mipLevelFor(int32_t s) {
 
 enum class Fill { FLAT, TEXTURED, TINTED };
 
+// What every pixel of a triangle steps by along x, the start corrections of a
+// span (1/32 of the gradient per 1/64 pixel), and what the pixels read: the
+// texture level chosen for the triangle and the phong map.
+struct SpanSteps {
+    uint32_t dzdx = 0, dnudx = 0, dnvdx = 0, dudx = 0, dvdx = 0;
+    uint32_t dnv6dx = 0, dvWdx = 0;
+    uint32_t dzdxPre = 0, dnudxPre = 0, dnvdxPre = 0, dudxPre = 0, dvdxPre = 0;
+    uint32_t texW = 0;
+    const uint32_t* texels = nullptr;
+    uint64_t vMask = 0, uMask = 0;
+    const uint16_t* phongTable = nullptr;
+};
+
+// What the edge walk carries from row to row: the left edge's x, depth,
+// normal and texture coordinates, the right edge's x, and their steps per row.
+struct Edges {
+    uint32_t lx = 0, lz = 0, lnu = 0, lnv = 0, lu = 0, lv = 0, rx = 0;
+    uint32_t lxStep = 0, lzStep = 0, lnuStep = 0, lnvStep = 0, luStep = 0, lvStep = 0, rxStep = 0;
+
+    // Starts the left edge on its first row: x, depth and normal from q and
+    // their steps per row from step, the texture coordinates from uv and uvStep.
+    void startLeft(const int32_t* q, const int32_t* step, const int32_t* uv, const int32_t* uvStep) {
+        lx = u32(q[0]);
+        lz = u32(q[1]);
+        lnu = u32(q[2]);
+        lnv = u32(q[3]);
+        lu = u32(uv[0]);
+        lv = u32(uv[1]);
+        lxStep = u32(step[0]);
+        lzStep = u32(step[1]);
+        lnuStep = u32(step[2]);
+        lnvStep = u32(step[3]);
+        luStep = u32(uvStep[0]);
+        lvStep = u32(uvStep[1]);
+    }
+
+    // Moves both edges k rows down; every quantity wraps.
+    __attribute__((always_inline)) void advance(uint32_t k) {
+        lx += k * lxStep;
+        rx += k * rxStep;
+        lz += k * lzStep;
+        lnu += k * lnuStep;
+        lnv += k * lnvStep;
+        lu += k * luStep;
+        lv += k * lvStep;
+    }
+};
+
+// Row y from the left edge to the right one, held to the target's columns:
+// each pixel nearer than the depth plane takes the colour (flat, texel or
+// tinted texel) and the depth word of its depth and packed normal.
+template <Fill F, bool PHONG>
+__attribute__((always_inline)) inline void fillSpan(const Target& t, const SpanSteps& g, const Edges& e, int32_t y,
+                                                    uint32_t color, uint32_t mask) {
+    constexpr bool MAPPED = F != Fill::FLAT;
+    constexpr int32_t SHIFT = ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
+    int32_t xs = static_cast<int32_t>(e.lx) >> SHIFT;
+    int32_t xe = static_cast<int32_t>(e.rx) >> SHIFT;
+    if (xs >= xe) return;
+    // From the left edge to the first pixel centre.
+    const uint32_t pre = u32(static_cast<int32_t>((e.lx & ~u32(ThreeDeeFrameBuffer::FIXEDMATH_MASK)) - e.lx) >>
+                             ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_PRE_BITS);
+    uint32_t z = e.lz + pre * g.dzdxPre;
+    uint32_t nu = e.lnu + pre * g.dnudxPre;
+    uint32_t nv6 = (e.lnv + pre * g.dnvdxPre) << 6;
+    uint32_t u = 0, vW = 0;
+    if constexpr (MAPPED) {
+        u = e.lu + pre * g.dudxPre;
+        vW = g.texW * (e.lv + pre * g.dvdxPre);
+    }
+    if (xs < t.left) {
+        const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(t.left) - xs);
+        z += k * g.dzdx;
+        nu += k * g.dnudx;
+        nv6 += k * g.dnv6dx;
+        if constexpr (MAPPED) {
+            u += k * g.dudx;
+            vW += k * g.dvWdx;
+        }
+        xs = t.left;
+    }
+    xe = std::min(xe, t.right);
+    uint32_t* colourRow = t.colour + static_cast<ptrdiff_t>(y) * t.colourStride;
+    uint32_t* depthRow = t.depth + static_cast<ptrdiff_t>(y) * t.depthStride;
+    for (int32_t x = xs; x < xe; ++x) {
+        const uint32_t newDepth = z & DEPTH_MASK;
+        if (static_cast<int32_t>(depthRow[x] & DEPTH_MASK) < static_cast<int32_t>(newDepth)) {
+            if constexpr (F == Fill::FLAT) {
+                colourRow[x] = color;
+            } else {
+                const uint32_t texel =
+                    g.texels[((static_cast<uint64_t>(vW) & g.vMask) + (static_cast<uint64_t>(u) & g.uMask)) >> SHIFT];
+                if constexpr (F == Fill::TINTED) {
+                    colourRow[x] = FrameBufferExt::blendRGBs(texel, mask);
+                } else {
+                    colourRow[x] = texel;
+                }
+            }
+            if constexpr (PHONG) {
+                // The row wraps through the mask; the column is kept inside the table.
+                const uint32_t entry = (((nv6 & PHONG_ROW_BITS) + nu) >> SHIFT) & PHONG_INDEX_MASK;
+                depthRow[x] = newDepth | g.phongTable[entry];
+            } else {
+                depthRow[x] = newDepth | static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
+            }
+        }
+        z += g.dzdx;
+        nu += g.dnudx;
+        nv6 += g.dnv6dx;
+        if constexpr (MAPPED) {
+            u += g.dudx;
+            vW += g.dvWdx;
+        }
+    }
+}
+
+// Fills rows y .. yEnd - 1 with the current edges; rows above the target are
+// stepped over in one go. False once a row at or past the target's bottom is
+// reached: nothing further can draw.
+template <Fill F, bool PHONG>
+__attribute__((always_inline)) inline bool walkRows(const Target& t, const SpanSteps& g, Edges& e, int32_t& y,
+                                                    int32_t yEnd, uint32_t color, uint32_t mask) {
+    while (y < yEnd) {
+        if (y < t.top) {
+            const int32_t target = std::min(yEnd, t.top);
+            e.advance(static_cast<uint32_t>(static_cast<int64_t>(target) - y));
+            y = target;
+            continue;
+        }
+        if (y >= t.bottom) return false;
+        fillSpan<F, PHONG>(t, g, e, y, color, mask);
+        e.advance(1);
+        ++y;
+    }
+    return true;
+}
+
+// The per-triangle texture set-up: one mip level chosen by the texel step
+// along the dominant axis, the texture coordinates' gradients along x, their
+// steps per row along the edges (v0, v1) and (v1, v2) as (ludy, lvdy, lrudy,
+// lrvdy), and their starts on the first rows of those edges. False when the
+// chosen level cannot be read.
+struct TextureSetup {
+    Texels tex{};
+    uint32_t dudx = 0, dvdx = 0;
+    alignas(16) int32_t steps[4] = {0, 0, 0, 0};
+    alignas(16) int32_t starts[4] = {0, 0, 0, 0};
+};
+
+template <class Gradient>
+bool setUpTexture(MipChain& texture, const Polygon::UVCoord& uv0, const Polygon::UVCoord& uv1,
+                  const Polygon::UVCoord& uv2, const Gradient& gradient, float inv01, float inv12, float castError0,
+                  float castError1, TextureSetup& out) {
+    float plain[4];
+    const Quad plainGradient =
+        gradient(Quad(uv0.u, uv0.v, 0.0f, 0.0f), Quad(uv1.u, uv1.v, 0.0f, 0.0f), Quad(uv2.u, uv2.v, 0.0f, 0.0f));
+    plainGradient.store(plain);
+    const float au = std::fabs(plain[0]);
+    const float av = std::fabs(plain[1]);
+    const float side = au > av ? texture.width : texture.height;
+    const float step = std::max(au, av) * side;
+    const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
+    const Texels* chosen = texture.level(std::min(mipLevelFor(s), texture.maxLevel));
+    if (chosen == nullptr) return false;
+    out.tex = *chosen;
+    const float fw = static_cast<float>(out.tex.width);
+    const float fh = static_cast<float>(out.tex.height);
+    // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
+    const Quad size(fw, fh, fw, fh);
+    const Quad fixed = Quad::all(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
+    const Quad first = Quad(uv0.u, uv0.v, uv1.u, uv1.v) * size * fixed;
+    const Quad second = Quad(uv1.u, uv1.v, uv2.u, uv2.v) * size * fixed;
+    int32_t uvGrad[4];
+    rnd4(plainGradient * size * fixed).store(uvGrad);
+    out.dudx = u32(uvGrad[0]);
+    out.dvdx = u32(uvGrad[1]);
+    const Ints steps = rnd4((second - first) * Quad(inv01, inv01, inv12, inv12));
+    steps.store(out.steps);
+    const Quad errors(castError0, castError0, castError1, castError1);
+    rnd4(first + errors * steps.toFloat()).store(out.starts);
+    return true;
+}
+
+// The gradients along x of the triangle's quantities, and the texture's, with
+// the span start corrections.
+SpanSteps spanSteps(uint32_t dzdx, uint32_t dnudx, uint32_t dnvdx, const TextureSetup& texture) {
+    constexpr int32_t GRD = ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS;
+    SpanSteps g;
+    g.dzdx = dzdx;
+    g.dnudx = dnudx;
+    g.dnvdx = dnvdx;
+    g.dudx = texture.dudx;
+    g.dvdx = texture.dvdx;
+    g.texW = static_cast<uint32_t>(texture.tex.width);
+    g.dzdxPre = u32(static_cast<int32_t>(dzdx) >> GRD);
+    g.dnudxPre = u32(static_cast<int32_t>(dnudx) >> GRD);
+    g.dnvdxPre = u32(static_cast<int32_t>(dnvdx) >> GRD);
+    g.dudxPre = u32(static_cast<int32_t>(g.dudx) >> GRD);
+    g.dvdxPre = u32(static_cast<int32_t>(g.dvdx) >> GRD);
+    g.dnv6dx = dnvdx << 6;
+    g.dvWdx = g.texW * g.dvdx;
+    g.phongTable = phong().table.data();
+    g.texels = texture.tex.data;
+    g.vMask = texture.tex.vMask;
+    g.uMask = texture.tex.uMask;
+    return g;
+}
+
 // The per-triangle set-up and the edge walk of every filler. Quantities are
 // 13-bit fixed point carried in unsigned words, so their wrap is defined.
 template <Fill F, bool PHONG>
@@ -273,7 +532,6 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
                const Polygon::VertexNormal& n0, const Polygon::VertexNormal& n1, const Polygon::VertexNormal& n2,
                const Polygon::UVCoord* uv0, const Polygon::UVCoord* uv1, const Polygon::UVCoord* uv2,
                MipChain* texture, uint32_t color, uint32_t mask, float pixelArea) {
-    constexpr bool MAPPED = F != Fill::FLAT;
     if (t.empty()) return;
 
     const float y0 = v0.sy;
@@ -294,13 +552,10 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     // scalar operations' order, so every rounding is the one a scalar set-up
     // would make: A = (x, z, nu, nv) per corner, and for textures
     // (u, w) of an edge pair in one vector.
-    const __m128 invArea = _mm_set1_ps(1.0f / pixelArea);
-    const __m128 dy12 = _mm_set1_ps(y1 - y2);
-    const __m128 dy02 = _mm_set1_ps(y0 - y2);
-    auto gradient = [&](__m128 q0, __m128 q1, __m128 q2) {
-        return _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dy12, _mm_sub_ps(q0, q2)), _mm_mul_ps(dy02, _mm_sub_ps(q1, q2))),
-                          invArea);
-    };
+    const Quad invArea = Quad::all(1.0f / pixelArea);
+    const Quad dy12 = Quad::all(y1 - y2);
+    const Quad dy02 = Quad::all(y0 - y2);
+    auto gradient = [&](Quad q0, Quad q1, Quad q2) { return (dy12 * (q0 - q2) - dy02 * (q1 - q2)) * invArea; };
 
     // x = sx * 8192, z = sz * DEPTH_FACTOR * FIXED_Z_FACTOR, nu and nv = n * 245760 + 262144;
     // the lanes without a second factor or a term take 1 and 0, which change no value.
@@ -308,228 +563,67 @@ void rasterise(const Target& t, const Polygon::Vertex& v0, const Polygon::Vertex
     constexpr float Z_STEPS = static_cast<float>(zun::kestavel::Model::FIXED_Z_FACTOR);
     constexpr float PHONG_SCALE = 245760.0f;
     constexpr float PHONG_CENTRE = 262144.0f;
-    const __m128 factor = _mm_setr_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR, Z_FACTOR, PHONG_SCALE, PHONG_SCALE);
-    const __m128 factor2 = _mm_setr_ps(1.0f, Z_STEPS, 1.0f, 1.0f);
-    const __m128 term = _mm_setr_ps(0.0f, 0.0f, PHONG_CENTRE, PHONG_CENTRE);
+    const Quad factor(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR, Z_FACTOR, PHONG_SCALE, PHONG_SCALE);
+    const Quad factor2(1.0f, Z_STEPS, 1.0f, 1.0f);
+    const Quad term(0.0f, 0.0f, PHONG_CENTRE, PHONG_CENTRE);
     auto corner = [&](const Polygon::Vertex& v, const Polygon::VertexNormal& n) {
-        return _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_setr_ps(v.sx, v.sz, n.x, n.y), factor), factor2), term);
+        return Quad(v.sx, v.sz, n.x, n.y) * factor * factor2 + term;
     };
-    const __m128 a0 = corner(v0, n0);
-    const __m128 a1 = corner(v1, n1);
-    const __m128 a2 = corner(v2, n2);
-    const float x0 = _mm_cvtss_f32(a0);
-    const float x2 = _mm_cvtss_f32(a2);
+    const Quad a0 = corner(v0, n0);
+    const Quad a1 = corner(v1, n1);
+    const Quad a2 = corner(v2, n2);
+    const float x0 = a0.first();
+    const float x2 = a2.first();
 
     // Gradients along x of z, nu and nv (the x lane is dropped).
-    alignas(16) int32_t grad[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(grad),
-                    rnd4(_mm_and_ps(gradient(a0, a1, a2), _mm_castsi128_ps(_mm_setr_epi32(0, -1, -1, -1)))));
-    const uint32_t dzdx = u32(grad[1]);
-    const uint32_t dnudx = u32(grad[2]);
-    const uint32_t dnvdx = u32(grad[3]);
+    int32_t grad[4];
+    rnd4(gradient(a0, a1, a2).withoutFirst()).store(grad);
 
     // Steps per row along the edges v0->v1 (left), v0->v2 (right) and v1->v2.
     // An edge without a step multiplies by 0, which rounds to the step 0 it has.
     const float inv01 = y0 != y1 ? 1.0f / (y1 - y0) : 0.0f;
     const float inv12x = y2 > y1 || y2 < y1 ? 1.0f / (y2 - y1) : 0.0f;
     const float inv12 = y2 > y1 ? inv12x : 0.0f;
-    alignas(16) int32_t e01[4];
-    alignas(16) int32_t e12[4];
-    const __m128i step01 = rnd4(_mm_mul_ps(_mm_sub_ps(a1, a0), _mm_set1_ps(inv01)));
-    const __m128i step12 = rnd4(_mm_mul_ps(_mm_sub_ps(a2, a1), _mm_setr_ps(inv12x, inv12, inv12, inv12)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(e01), step01);
-    _mm_store_si128(reinterpret_cast<__m128i*>(e12), step12);
+    int32_t e01[4];
+    int32_t e12[4];
+    const Ints step01 = rnd4((a1 - a0) * Quad::all(inv01));
+    const Ints step12 = rnd4((a2 - a1) * Quad(inv12x, inv12, inv12, inv12));
+    step01.store(e01);
+    step12.store(e12);
     const uint32_t rxdy = y0 != y2 ? u32(rnd((x2 - x0) * (1.0f / (y2 - y0)))) : 0;
     const uint32_t lrxdy = u32(e12[0]);
 
     // Edge starts on the first pixel-centre row: q + castError * step.
-    alignas(16) int32_t s0[4];
-    _mm_store_si128(reinterpret_cast<__m128i*>(s0),
-                    rnd4(_mm_add_ps(a0, _mm_mul_ps(_mm_set1_ps(castError0), _mm_cvtepi32_ps(step01)))));
+    int32_t s0[4];
+    rnd4(a0 + Quad::all(castError0) * step01.toFloat()).store(s0);
     auto start = [](float q, float castError, uint32_t step) {
         return u32(rnd(q + castError * static_cast<float>(static_cast<int32_t>(step))));
     };
-    uint32_t lx = u32(s0[0]);
-    uint32_t rx = start(x0, castError0, rxdy);
-    uint32_t lz = u32(s0[1]);
-    uint32_t lnu = u32(s0[2]);
-    uint32_t lnv = u32(s0[3]);
 
-    // Texture: one mip level per triangle, by the texel step along the dominant axis.
-    Texels tex{};
-    uint32_t dudx = 0, dvdx = 0, texW = 0;
-    // (ludy, lvdy, lrudy, lrvdy) and (lu, lv, and the restart's lu, lv on v1).
-    alignas(16) int32_t uvSteps[4] = {0, 0, 0, 0};
-    alignas(16) int32_t uvStarts[4] = {0, 0, 0, 0};
-    if constexpr (MAPPED) {
-        alignas(16) float plain[4];
-        const __m128 plainGradient =
-            gradient(_mm_setr_ps(uv0->u, uv0->v, 0.0f, 0.0f), _mm_setr_ps(uv1->u, uv1->v, 0.0f, 0.0f),
-                     _mm_setr_ps(uv2->u, uv2->v, 0.0f, 0.0f));
-        _mm_store_ps(plain, plainGradient);
-        const float au = std::fabs(plain[0]);
-        const float av = std::fabs(plain[1]);
-        const float side = au > av ? texture->width : texture->height;
-        const float step = std::max(au, av) * side;
-        const int32_t s = Convert::toInt(static_cast<double>(step) + 0.5);
-        const Texels* chosen = texture->level(std::min(mipLevelFor(s), texture->maxLevel));
-        if (chosen == nullptr) return;
-        tex = *chosen;
-        const float fw = static_cast<float>(tex.width);
-        const float fh = static_cast<float>(tex.height);
-        // u = uv.u * W * 8192 and w = uv.v * H * 8192, for the edge pairs (v0, v1) and (v1, v2).
-        const __m128 size = _mm_setr_ps(fw, fh, fw, fh);
-        const __m128 fixed = _mm_set1_ps(ThreeDeeFrameBuffer::FIXEDMATH_FACTOR);
-        const __m128 first = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv0->u, uv0->v, uv1->u, uv1->v), size), fixed);
-        const __m128 second = _mm_mul_ps(_mm_mul_ps(_mm_setr_ps(uv1->u, uv1->v, uv2->u, uv2->v), size), fixed);
-        alignas(16) int32_t uvGrad[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvGrad), rnd4(_mm_mul_ps(_mm_mul_ps(plainGradient, size), fixed)));
-        dudx = u32(uvGrad[0]);
-        dvdx = u32(uvGrad[1]);
-        texW = static_cast<uint32_t>(tex.width);
-        const __m128i steps = rnd4(_mm_mul_ps(_mm_sub_ps(second, first), _mm_setr_ps(inv01, inv01, inv12, inv12)));
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvSteps), steps);
-        const __m128 errors = _mm_setr_ps(castError0, castError0, castError1, castError1);
-        _mm_store_si128(reinterpret_cast<__m128i*>(uvStarts),
-                        rnd4(_mm_add_ps(first, _mm_mul_ps(errors, _mm_cvtepi32_ps(steps)))));
+    TextureSetup uv;
+    if constexpr (F != Fill::FLAT) {
+        if (!setUpTexture(*texture, *uv0, *uv1, *uv2, gradient, inv01, inv12, castError0, castError1, uv)) return;
     }
-    const uint32_t ludy = u32(uvSteps[0]), lvdy = u32(uvSteps[1]);
-    uint32_t lu = u32(uvStarts[0]), lv = u32(uvStarts[1]);
+    const SpanSteps g = spanSteps(u32(grad[1]), u32(grad[2]), u32(grad[3]), uv);
 
-    // Per-pixel corrections of the span start: 1/32 of the gradient per 1/64 pixel.
-    const uint32_t dzdxPre = u32(static_cast<int32_t>(dzdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnudxPre = u32(static_cast<int32_t>(dnudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnvdxPre = u32(static_cast<int32_t>(dnvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dudxPre = u32(static_cast<int32_t>(dudx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dvdxPre = u32(static_cast<int32_t>(dvdx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_GRD_BITS);
-    const uint32_t dnv6dx = dnvdx << 6;
-    const uint32_t dvWdx = texW * dvdx;
-    const uint16_t* phongTable = phong().table.data();
-    const uint32_t* texels = tex.data;
-    const uint64_t vMask = tex.vMask;
-    const uint64_t uMask = tex.uMask;
-
-    uint32_t lxStep = u32(e01[0]), lzStep = u32(e01[1]), lnuStep = u32(e01[2]), lnvStep = u32(e01[3]);
-    uint32_t luStep = ludy, lvStep = lvdy;
-    uint32_t rxStep = rxdy;
+    Edges e;
+    e.startLeft(s0, e01, uv.starts, uv.steps);
+    e.rx = start(x0, castError0, rxdy);
+    e.rxStep = rxdy;
     int32_t y = yi0;
-    bool below = false;  // a row at or past the bottom was reached: nothing further can draw
 
-    // Rows y .. yEnd - 1 with the current edges; rows above the target are stepped over in one go.
-    // Inlined at both calls, so that the edge values stay in registers.
-    auto walk = [&](int32_t yEnd) __attribute__((always_inline)) {
-        while (y < yEnd && !below) {
-            if (y < t.top) {
-                const int32_t target = std::min(yEnd, t.top);
-                const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(target) - y);
-                lx += k * lxStep;
-                rx += k * rxStep;
-                lz += k * lzStep;
-                lnu += k * lnuStep;
-                lnv += k * lnvStep;
-                lu += k * luStep;
-                lv += k * lvStep;
-                y = target;
-                continue;
-            }
-            if (y >= t.bottom) {
-                below = true;
-                return;
-            }
-            int32_t xs = static_cast<int32_t>(lx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
-            int32_t xe = static_cast<int32_t>(rx) >> ThreeDeeFrameBuffer::FIXEDMATH_SHIFT;
-            if (xs < xe) {
-                const uint32_t pre = u32(static_cast<int32_t>((lx & ~8191u) - lx) >>
-                                         ThreeDeeFrameBuffer::FIXEDMATH_SHIFT_PRE_BITS);
-                uint32_t z = lz + pre * dzdxPre;
-                uint32_t nu = lnu + pre * dnudxPre;
-                uint32_t nv6 = (lnv + pre * dnvdxPre) << 6;
-                uint32_t u = 0, vW = 0;
-                if constexpr (MAPPED) {
-                    u = lu + pre * dudxPre;
-                    vW = texW * (lv + pre * dvdxPre);
-                }
-                if (xs < t.left) {
-                    const uint32_t k = static_cast<uint32_t>(static_cast<int64_t>(t.left) - xs);
-                    z += k * dzdx;
-                    nu += k * dnudx;
-                    nv6 += k * dnv6dx;
-                    if constexpr (MAPPED) {
-                        u += k * dudx;
-                        vW += k * dvWdx;
-                    }
-                    xs = t.left;
-                }
-                xe = std::min(xe, t.right);
-                uint32_t* colourRow = t.colour + static_cast<ptrdiff_t>(y) * t.colourStride;
-                uint32_t* depthRow = t.depth + static_cast<ptrdiff_t>(y) * t.depthStride;
-                for (int32_t x = xs; x < xe; ++x) {
-                    const uint32_t newDepth = z & DEPTH_MASK;
-                    if (static_cast<int32_t>(depthRow[x] & DEPTH_MASK) < static_cast<int32_t>(newDepth)) {
-                        if constexpr (F == Fill::FLAT) {
-                            colourRow[x] = color;
-                        } else {
-                            const uint32_t texel =
-                                texels[((static_cast<uint64_t>(vW) & vMask) + (static_cast<uint64_t>(u) & uMask)) >>
-                                       13];
-                            if constexpr (F == Fill::TINTED) {
-                                colourRow[x] = FrameBufferExt::blendRGBs(texel, mask);
-                            } else {
-                                colourRow[x] = texel;
-                            }
-                        }
-                        if constexpr (PHONG) {
-                            // The row wraps through the mask; the column is kept inside the table.
-                            const uint32_t entry = (((nv6 & PHONG_ROW_BITS) + nu) >> 13) & PHONG_INDEX_MASK;
-                            depthRow[x] = newDepth | phongTable[entry];
-                        } else {
-                            depthRow[x] = newDepth | static_cast<uint32_t>(ThreeDeeFrameBuffer::CONSTANT_Z);
-                        }
-                    }
-                    z += dzdx;
-                    nu += dnudx;
-                    nv6 += dnv6dx;
-                    if constexpr (MAPPED) {
-                        u += dudx;
-                        vW += dvWdx;
-                    }
-                }
-            }
-            lx += lxStep;
-            rx += rxStep;
-            lz += lzStep;
-            lnu += lnuStep;
-            lnv += lnvStep;
-            lu += luStep;
-            lv += lvStep;
-            ++y;
-        }
-    };
-
-    walk(std::min(yi1, yi2));
+    if (!walkRows<F, PHONG>(t, g, e, y, std::min(yi1, yi2), color, mask)) return;
     if (yi1 < yi2) {
         // v1 is the middle corner, on the left: the left edge restarts on v1 -> v2.
-        alignas(16) int32_t s1[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(s1),
-                        rnd4(_mm_add_ps(a1, _mm_mul_ps(_mm_set1_ps(castError1), _mm_cvtepi32_ps(step12)))));
-        lx = u32(s1[0]);
-        lz = u32(s1[1]);
-        lnu = u32(s1[2]);
-        lnv = u32(s1[3]);
-        lu = u32(uvStarts[2]);
-        lv = u32(uvStarts[3]);
-        lxStep = lrxdy;
-        lzStep = u32(e12[1]);
-        lnuStep = u32(e12[2]);
-        lnvStep = u32(e12[3]);
-        luStep = u32(uvSteps[2]);
-        lvStep = u32(uvSteps[3]);
-        walk(yi2);
+        int32_t s1[4];
+        rnd4(a1 + Quad::all(castError1) * step12.toFloat()).store(s1);
+        e.startLeft(s1, e12, uv.starts + 2, uv.steps + 2);
+        walkRows<F, PHONG>(t, g, e, y, yi2, color, mask);
     } else if (yi1 > yi2) {
         // v2 is the middle corner, on the right.
-        rx = start(x2, castError2, lrxdy);
-        rxStep = lrxdy;
-        walk(yi1);
+        e.rx = start(x2, castError2, lrxdy);
+        e.rxStep = lrxdy;
+        walkRows<F, PHONG>(t, g, e, y, yi1, color, mask);
     }
 }
 

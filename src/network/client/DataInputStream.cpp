@@ -1,6 +1,7 @@
 #include "network/client/DataInputStream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "network/client/MalformedMessageException.h"
 #include "tools/Exception.h"
@@ -38,6 +39,10 @@ size_t DataInputStream::readChannel(uint8_t* out, size_t size) {
 }
 
 size_t DataInputStream::fill(size_t want) {
+    if (heldBack) {
+        failed = true;
+        std::rethrow_exception(std::exchange(heldBack, nullptr));
+    }
     if (want > maxBufferSize)
         throw MalformedMessageException("message of " + std::to_string(want) + " bytes, more than " +
                                         std::to_string(maxBufferSize));
@@ -52,11 +57,18 @@ size_t DataInputStream::fill(size_t want) {
         position = buffer.data();
         end = position + held;
     }
+    const size_t before = held;
     while (held < buffer.size()) {
         size_t got;
         try {
             got = channel.readAvailable(end, buffer.size() - held);
         } catch (...) {
+            // The end of the stream right behind the last bytes: those bytes
+            // are read first, the end is reported by the next fill.
+            if (held > before) {
+                heldBack = std::current_exception();
+                break;
+            }
             failed = true;
             throw;
         }

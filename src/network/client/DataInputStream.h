@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ public:
     size_t buffered() const { return static_cast<size_t>(end - position); }
     // Takes, without waiting, what the channel has, with room for at least want
     // buffered bytes; returns the bytes buffered. Throws MalformedMessageException
-    // when want is past the largest buffer.
+    // when want is past the largest buffer. A failure of the channel (its end)
+    // right after new bytes is thrown by the next call, so those bytes are read first.
     size_t fill(size_t want);
     // With waiting off, a read past the buffered bytes throws instead of waiting.
     void setWaiting(bool wait) { waiting = wait; }
@@ -93,6 +95,8 @@ private:
     uint8_t* end;
     bool failed = false;
     bool waiting = true;
+    // The channel's failure met by a fill() that had gathered bytes first.
+    std::exception_ptr heldBack;
 };
 
 }  // namespace zun::network::client

@@ -84,7 +84,8 @@ void NetworkClient::run() {
 }
 
 bool NetworkClient::deliverArrived() {
-    for (;;) {
+    const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(POLL_BUDGET_US);
+    for (uint32_t delivered = 1;; ++delivered) {
         MessageTable::Frame frame = MessageTable::frame(input.peek(), input.buffered());
         while (!frame.complete) {
             const size_t before = input.buffered();
@@ -101,6 +102,10 @@ bool NetworkClient::deliverArrived() {
         messageStarted = -1;
         const int32_t id = input.readShort();
         interpreter.interpret(id, input);
+        // The rest waits, buffered here or in the socket, so that the frame goes on.
+        // The clock is read after every few messages: reading it costs about as
+        // much as decoding a small message.
+        if (delivered % BUDGET_CHECK_STRIDE == 0 && std::chrono::steady_clock::now() >= due) return false;
     }
 }
 

@@ -17,11 +17,17 @@ namespace zun::network::client {
 
 // The client end of the one connection to the game server: the socket, its
 // buffered streams, the listener list, the request writer and the event
-// reader. processEvent() delivers, once per game-loop iteration, every
-// message that has arrived whole; it never waits for the rest of one.
+// reader. processEvent() delivers, once per game-loop iteration, the messages
+// that have arrived whole, for at most POLL_BUDGET_US; it never waits for the
+// rest of one.
 class NetworkClient {
 public:
     static constexpr int32_t DEFAULT_PORT = 1234;
+    // How long one poll delivers messages before it leaves the rest for the
+    // next: a server that keeps sending cannot stop the frames.
+    static constexpr int64_t POLL_BUDGET_US = 8000;
+    // Messages delivered between two looks at the clock.
+    static constexpr uint32_t BUDGET_CHECK_STRIDE = 8;
 
     // Resolves the host and connects, blocking; throws zun::tools::IOException
     // when the host cannot be resolved or the connection cannot be made.
@@ -41,9 +47,10 @@ public:
     virtual void addEventListener(ClientEventListener* listener) { listeners.push_back(listener); }
     // The reader thread's body: reads messages until the connection fails.
     virtual void run();
-    // Takes what the socket holds without waiting and delivers every message
-    // that has arrived whole; a message that has partly arrived stays buffered
-    // for a later poll. Never throws. A closed or reset connection, a message
+    // Takes what the socket holds without waiting and delivers the messages
+    // that have arrived whole, in order, until the poll budget is spent (at
+    // least one); the rest, and a message that has partly arrived, stay
+    // buffered for a later poll. Never throws. A closed or reset connection, a message
     // that cannot be valid, or one not whole within the stall timeout of its
     // first byte breaks the connection: the listeners hear connectionBroken()
     // once and later polls read nothing.
@@ -53,8 +60,9 @@ public:
 
 private:
     void setUp();
-    // Delivers the messages that have arrived whole, reading without waiting;
-    // returns whether a message has begun to arrive and is not whole yet.
+    // Delivers the messages that have arrived whole, reading without waiting,
+    // until the poll budget is spent; returns whether a message has begun to
+    // arrive and is not whole yet.
     bool deliverArrived();
     // Milliseconds left for the message that has begun to arrive; negative
     // when none has.
