@@ -42,9 +42,8 @@ function(quilmar_layer name)
       quilmar_pch_options(${name})
     endif()
     # Eight sources to a unit: each unit parses and instantiates what its
-    # sources share once. Sources whose file-local names meet another's are
-    # listed in QUILMAR_SEPARATE_SOURCES and compile alone.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # sources share once. Those in QUILMAR_SEPARATE_SOURCES compile alone.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${QUILMAR_UNITY_BUILD} UNITY_BUILD_BATCH_SIZE 8)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)

@@ -56,11 +56,7 @@ using zun::tools::Logger;
 
 namespace {
 
-void showText(const std::optional<std::string>& text) {
-    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text);
-}
-
-void showMessage(int32_t id) { showText(Messages::getMessage(id)); }
+void showMessage(int32_t id) { EngineFrame::showStatus(Messages::getMessage(id)); }
 
 // The character's name, or the type name when it has none or only blanks.
 std::string nameOf(const Item& target) {
@@ -149,7 +145,7 @@ void attack(Player& player, const std::shared_ptr<Item>& target) {
         EngineFrame::infoPanel->setPanel(target);
         EngineFrame::infoPanel->setVisible(true);
     }
-    showText(Messages::getMessage(Messages::ATTACKING).value_or("") + " " + name);
+    EngineFrame::showStatus(Messages::getMessage(Messages::ATTACKING).value_or("") + " " + name);
     if (EngineFrame::sed) EngineFrame::sed->attack(target->getID());
 }
 
@@ -163,8 +159,8 @@ void openOrRefuse(const std::shared_ptr<Item>& item, const Player& player) {
     if (container && container->isOpenable(player)) {
         if (EngineFrame::SML) EngineFrame::SML->openContainer(item);
     } else if (const auto* loot = dynamic_cast<const LootContainer*>(item.get())) {
-        showText(Messages::getMessage(Messages::LOOT_CONTAINER_NOT_PUBLIC, std::to_string(loot->getRestSeconds()), "",
-                                      ""));
+        EngineFrame::showStatus(
+            Messages::getMessage(Messages::LOOT_CONTAINER_NOT_PUBLIC, std::to_string(loot->getRestSeconds()), "", ""));
     } else {
         showMessage(Messages::UNABLE_TO_OPEN_CONTAINER);
     }
@@ -236,7 +232,7 @@ void DefaultAction::itemClicked(const std::shared_ptr<Item>& item) {
             Logger::println(e);
         }
     } else if (item->isBook()) {
-        showText(std::string("you read a book"));
+        EngineFrame::showStatus(std::string("you read a book"));
         EngineFrame::removeItem(item);
         try {
             if (EngineFrame::sed) EngineFrame::sed->read(item->getID());

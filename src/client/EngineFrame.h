@@ -23,6 +23,7 @@ namespace zun::kestavel {
 class GameLoop;
 class Kestavel;
 class Item;
+class Player;
 }  // namespace zun::kestavel
 namespace zun::network::client {
 class NetworkClient;
@@ -152,6 +153,14 @@ public:
     static EngineFrame& getInstance();
 
     static const std::shared_ptr<magic::MagicPanel>& getMagicPanel() { return MAGIC_PANEL; }
+
+    // The engine's player; null before the engine or its player exists.
+    static std::shared_ptr<zun::kestavel::Player> localPlayer();
+    // Whether the object is the engine's player.
+    static bool isLocalPlayer(const zun::kestavel::Item* item);
+    // Shows the text on the status line in a colour of the status panel (1: white);
+    // nothing before the panel exists or without a text.
+    static void showStatus(const std::optional<std::string>& text, int32_t colour = 1);
 
     // ---- Item views upkeep: keep every view of an item consistent -------------------
     // Takes an object out of the client and out of every view that shows it.

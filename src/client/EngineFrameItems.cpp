@@ -15,6 +15,7 @@
 #include "client/ItemSlot.h"
 #include "client/OpponentHitpointsPanel.h"
 #include "client/SlotMouseListener.h"
+#include "client/StatusPanel.h"
 #include "client/magic/MagicPanel.h"
 #include "client/shop/ShopPanel.h"
 #include "client/trade/TradePanel.h"
@@ -46,19 +47,10 @@ using zun::tools::Logger;
 
 namespace {
 
-std::string str(int64_t value) { return std::to_string(value); }
-
-std::shared_ptr<Player> localPlayer() { return Kestavel::getEngine()->getPlayer(); }
-
 bool sameId(const std::shared_ptr<Item>& a, const Item& b) { return a && a->getID() == b.getID(); }
 
-bool isLocalPlayer(const Item* item) {
-    std::shared_ptr<Player> player = localPlayer();
-    return item && player && item == player.get();
-}
-
 bool rootIsLocalPlayer(const Item& item) {
-    std::shared_ptr<Player> player = localPlayer();
+    std::shared_ptr<Player> player = EngineFrame::localPlayer();
     return player && item.getRootOwner() == static_cast<const quilmar::core::interfaces::ItemInterface*>(player.get());
 }
 
@@ -89,16 +81,17 @@ std::shared_ptr<ItemSlot> containerView(const Container& container, int32_t inde
 // slot index the character slots do not have.
 std::shared_ptr<ItemSlot> playerView(int16_t index, const char* operation) {
     if (index < 0 || index >= CharacterSlots::SIZE) {
-        Logger::println(std::string(operation) + ": the player has no slot " + str(index) + ", no view changed",
-                        Logger::WARNING);
+        Logger::println(
+            std::string(operation) + ": the player has no slot " + std::to_string(index) + ", no view changed",
+            Logger::WARNING);
         return nullptr;
     }
     return EngineFrame::ITEM_SLOTS[static_cast<size_t>(index)];
 }
 
 void noViewFor(const Item& item, const Item& container, const char* operation) {
-    Logger::println(std::string(operation) + ": no window shows container " + str(container.getID()) +
-                        " that holds object " + str(item.getID()),
+    Logger::println(std::string(operation) + ": no window shows container " + std::to_string(container.getID()) +
+                        " that holds object " + std::to_string(item.getID()),
                     Logger::WARNING);
 }
 
@@ -142,6 +135,20 @@ void closeNested(Container& container) {
 
 }  // namespace
 
+std::shared_ptr<Player> EngineFrame::localPlayer() {
+    std::shared_ptr<Kestavel> engine = Kestavel::getEngine();
+    return engine ? engine->getPlayer() : nullptr;
+}
+
+bool EngineFrame::isLocalPlayer(const Item* item) {
+    std::shared_ptr<Player> player = localPlayer();
+    return item && player && item == player.get();
+}
+
+void EngineFrame::showStatus(const std::optional<std::string>& text, int32_t colour) {
+    if (statusPanel) statusPanel->update(text, colour);
+}
+
 void EngineFrame::removeItem(const std::shared_ptr<Item>& item) {
     if (!item) return;
     if (infoShows(*item)) {
@@ -175,9 +182,9 @@ void EngineFrame::clearAtCurrentPosition(const std::shared_ptr<Item>& item) {
     std::shared_ptr<Item> owner = item->getOwnerItem();
     const int16_t slot = item->getSlotIndex();
     if (!owner) {
-        Logger::println("clearAtCurrentPosition: Coords of item: " + str(item->getID()) + ", " +
-                            str(item->getWIndex()) + "/" + str(item->getXIndex()) + "/" + str(item->getY()) + "/" +
-                            str(item->getZIndex()),
+        Logger::println("clearAtCurrentPosition: Coords of item: " + std::to_string(item->getID()) + ", " +
+                            std::to_string(item->getWIndex()) + "/" + std::to_string(item->getXIndex()) + "/" +
+                            std::to_string(item->getY()) + "/" + std::to_string(item->getZIndex()),
                         Logger::INFO);
         Map::preserveParticles(*item);
         item->removeFromMap();
@@ -194,7 +201,7 @@ void EngineFrame::clearAtCurrentPosition(const std::shared_ptr<Item>& item) {
             noViewFor(*item, *container, "clearAtCurrentPosition");
         }
     } else if (auto* character = dynamic_cast<Character*>(owner.get())) {
-        if (isLocalPlayer(character)) clearPlayerSlot(slot);
+        if (EngineFrame::isLocalPlayer(character)) clearPlayerSlot(slot);
         if (!character->isNPC()) character->setSlot(nullptr, slot);
         if (item->getTexture(slot)) character->recalcTexture();
     }
@@ -210,7 +217,7 @@ void EngineFrame::updateMenge(const std::shared_ptr<Item>& item) {
     if (const auto* container = dynamic_cast<const Container*>(owner.get())) {
         view = containerView(*container, item->getSlotIndex());
         if (!view) noViewFor(*item, *container, "updateMenge");
-    } else if (isLocalPlayer(owner.get())) {
+    } else if (EngineFrame::isLocalPlayer(owner.get())) {
         view = playerView(item->getSlotIndex(), "updateMenge");
     }
     if (view) {
@@ -227,7 +234,7 @@ void EngineFrame::closeContainer(const std::shared_ptr<Item>& container) {
 void EngineFrame::updateStructurePoints(const std::shared_ptr<Item>& item, int16_t points) {
     if (!item) return;
     item->setStructurePoints(points);
-    if (equipment && isLocalPlayer(item->getOwnerItem().get()))
+    if (equipment && EngineFrame::isLocalPlayer(item->getOwnerItem().get()))
         equipment->updateStructurePoints(item->getSlotIndex(), points);
     if (infoShows(*item)) infoPanel->refresh();
 }
@@ -244,7 +251,7 @@ void EngineFrame::updateMoney(int32_t amount, const std::string& name) {
 
 void EngineFrame::stopAttack() {
     if (sed) sed->stopAttack();
-    std::shared_ptr<Player> player = localPlayer();
+    std::shared_ptr<Player> player = EngineFrame::localPlayer();
     if (!player) return;
     if (const std::shared_ptr<Item>& opponent = player->getOpponent()) {
         opponent->setSelected(false);

@@ -104,6 +104,10 @@ public:
 
     // ---- Colours and sizes ---------------------------------------------------------
     static constexpr uint32_t STRUCTURE_BAR_FG_COLOR = 0xFF006000;
+    // The hit-point panels' bars, one per body region (x, y, width, height), as a
+    // front view of a body: the right limbs on the viewer's left.
+    static constexpr int32_t HITPOINT_ZONE_BOUNDS[6][4] = {{30, 4, 39, 13}, {10, 20, 79, 13}, {52, 36, 39, 13},
+                                                           {8, 36, 39, 13}, {52, 52, 39, 13}, {8, 52, 39, 13}};
     static constexpr uint32_t CAPACITY_BAR_COLOR = 0xFF729A99;
     static constexpr uint32_t VOLUME_BAR_COLOR = 0xFF729A99;
     static constexpr uint32_t PANEL_BGCOLOR = 0x897B7D89;

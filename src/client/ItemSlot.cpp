@@ -61,10 +61,6 @@ std::string demangled(const char* name) {
     return result;
 }
 
-bool isLocalPlayer(const std::shared_ptr<Item>& item) {
-    return item && item.get() == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
-}
-
 std::shared_ptr<Container> asContainer(const std::shared_ptr<Item>& item) {
     return item && item->isContainer() ? std::dynamic_pointer_cast<Container>(item) : nullptr;
 }
@@ -256,7 +252,7 @@ void ItemSlot::actionPerformed(zun::gui::event::KWActionEvent&) {
     setFgBitmap(item->getThumbnailSmall());
     repaint();
 
-    const bool toLocalPlayer = isLocalPlayer(owner);
+    const bool toLocalPlayer = EngineFrame::isLocalPlayer(owner.get());
     if (toLocalPlayer && index == CharacterSlots::BAG && item->isContainer()) {
         std::shared_ptr<Container> bag = asContainer(item);
         if (EngineFrame::hotItems) EngineFrame::hotItems->setContainer(bag);
@@ -271,7 +267,7 @@ void ItemSlot::actionPerformed(zun::gui::event::KWActionEvent&) {
     }
     SlotHooks::refreshSpells();
     if (EngineFrame::equipment) EngineFrame::equipment->updateCapacityBar();
-    const bool nowPlayers = isLocalPlayer(item->getOwnerItem());
+    const bool nowPlayers = EngineFrame::isLocalPlayer(item->getOwnerItem().get());
     if (nowPlayers && CharacterSlots::hasStructurePoints(item->getSlotIndex()) && EngineFrame::equipment)
         EngineFrame::equipment->updateStructurePoints(item->getSlotIndex(), item->getStructurePoints());
     if (nowPlayers && item->isDistanceWeapon() && index == CharacterSlots::WEAPON) {

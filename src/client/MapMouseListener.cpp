@@ -39,14 +39,10 @@ using zun::tools::Logger;
 
 namespace {
 
-void showText(const std::string& text) {
-    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text);
-}
-
 // The refusal text of a negative take code; nothing for a code without one.
 void showRefusal(int32_t code) {
     const std::string_view text = CollisionInterface::getErrorText(code);
-    if (!text.empty()) showText(std::string(text));
+    if (!text.empty()) EngineFrame::showStatus(std::string(text));
 }
 
 std::shared_ptr<Item> shared(Item* item) { return item ? item->weak_from_this().lock() : nullptr; }
@@ -206,7 +202,7 @@ void MapMouseListener::drop(Player& player, KWPointer& pointer, const std::share
     if (!accepted) {
         Logger::println("item could not be moved -> abort", Logger::INFO);
         abortMove(pointer, item);
-        showText(Messages::getMessage(Messages::CANNOT_MOVE_ITEM).value_or(""));
+        EngineFrame::showStatus(Messages::getMessage(Messages::CANNOT_MOVE_ITEM).value_or(""));
         return;
     }
     pointer.clear();

@@ -66,8 +66,6 @@ namespace {
 
 void logEvent(const std::string& line) { Logger::println(line, Logger::INFO); }
 
-std::string str(int64_t value) { return std::to_string(value); }
-
 std::string flag(bool value) { return value ? "true" : "false"; }
 
 // A text from the server as the log shows it: every control character escaped, line feed included.
@@ -84,13 +82,14 @@ std::string decimal(float value) {
 // lies outside it, so such a message is logged and dropped.
 bool checkColour(int8_t colour) {
     if (colour >= 0) return true;
-    Logger::println("unknown colour " + str(colour) + ", message dropped", Logger::WARNING);
+    Logger::println("unknown colour " + std::to_string(colour) + ", message dropped", Logger::WARNING);
     return false;
 }
 
 bool checkZone(int32_t zone, const char* event) {
     if (zone >= 0 && zone < HitPointsConstants::REGIONS) return true;
-    Logger::println(std::string(event) + ": unknown body region " + str(zone) + ", dropped", Logger::WARNING);
+    Logger::println(std::string(event) + ": unknown body region " + std::to_string(zone) + ", dropped",
+                    Logger::WARNING);
     return false;
 }
 
@@ -98,7 +97,9 @@ bool checkZone(int32_t zone, const char* event) {
 template <typename Kind>
 std::shared_ptr<Kind> required(const std::shared_ptr<Item>& item, const char* event, const char* kind) {
     auto typed = std::dynamic_pointer_cast<Kind>(item);
-    if (!typed) throw zun::tools::IllegalArgumentException(std::string(event) + ": object " + str(item->getID()) + " is no " + kind);
+    if (!typed)
+        throw zun::tools::IllegalArgumentException(std::string(event) + ": object " + std::to_string(item->getID()) +
+                                                   " is no " + kind);
     return typed;
 }
 
@@ -125,10 +126,6 @@ void floatHit(Character& character, int32_t value) {
         return;
     }
     character.addScrollValue(zun::kestavel::ScrollValue(zun::kestavel::Map::now, value, Palette::getRGBColor(2)));
-}
-
-void showStatus(const std::optional<std::string>& text, int32_t colour) {
-    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text, colour);
 }
 
 }  // namespace
@@ -176,15 +173,15 @@ void NetworkAdapter::connectionBroken() {
 void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t p2, const std::string& p3,
                                           int8_t colour) {
     if (messageId < 0 || messageId >= Messages::NUM_MESSAGES) {
-        Logger::println("unknown server message " + str(messageId) + ", dropped", Logger::WARNING);
+        Logger::println("unknown server message " + std::to_string(messageId) + ", dropped", Logger::WARNING);
         return;
     }
     if (!checkColour(colour)) return;
     const bool hit = messageId == Messages::PLAYER_HIT || messageId == Messages::PLAYER_NO_SHIELD_HIT ||
                      messageId == Messages::MONSTER_HIT;
     if (hit && !checkZone(p2, "server message")) return;
-    std::string text1 = str(p1);
-    const std::string text2 = hit ? std::string(HitPointsConstants::getName(p2)) : str(p2);
+    std::string text1 = std::to_string(p1);
+    const std::string text2 = hit ? std::string(HitPointsConstants::getName(p2)) : std::to_string(p2);
     if (messageId == Messages::SKILL_TOO_LOW) text1 = skillName(p1);
     if (messageId == Messages::PLAYER_HIT || messageId == Messages::PLAYER_NO_SHIELD_HIT) {
         if (auto own = player()) floatHit(*own, p1);
@@ -194,7 +191,7 @@ void NetworkAdapter::updateServerMessages(int32_t messageId, int32_t p1, int32_t
         }
     }
     std::optional<std::string> text = Messages::getMessage(messageId, text1, text2, p3);
-    if (text) showStatus(text, colour);
+    if (text) EngineFrame::showStatus(text, colour);
 }
 
 void NetworkAdapter::serverMessage(const std::string& values, int32_t messageId, int32_t p1, int32_t p2,
@@ -203,55 +200,64 @@ void NetworkAdapter::serverMessage(const std::string& values, int32_t messageId,
     updateServerMessages(messageId, p1, p2, p3, colour);
 }
 
-void NetworkAdapter::newServerMessage(int32_t messageId) { serverMessage(str(messageId), messageId, 0, 0, "", 1); }
+void NetworkAdapter::newServerMessage(int32_t messageId) {
+    serverMessage(std::to_string(messageId), messageId, 0, 0, "", 1);
+}
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(colour), messageId, 0, 0, "", colour);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(colour), messageId, 0, 0, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int64_t id, int8_t colour) {
-    logEvent("#### server calls:  new server message: (" + str(messageId) + ", " + str(colour) + ")");
+    logEvent("#### server calls:  new server message: (" + std::to_string(messageId) + ", " + std::to_string(colour) +
+             ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     updateServerMessages(messageId, 0, 0, item->getClassName().value_or(""), colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1) {
-    serverMessage(str(messageId) + ", " + str(param1), messageId, param1, 0, "", 1);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1), messageId, param1, 0, "", 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(colour), messageId, param1, 0, "", colour);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(colour), messageId,
+                  param1, 0, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2), messageId, param1, param2, "", 1);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2), messageId,
+                  param1, param2, "", 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(colour), messageId, param1,
-                  param2, "", colour);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2) + ", " +
+                      std::to_string(colour),
+                  messageId, param1, param2, "", colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(param3), messageId, param1,
-                  param2, str(param3), 1);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2) + ", " +
+                      std::to_string(param3),
+                  messageId, param1, param2, std::to_string(param3), 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, int32_t param3, int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + str(param3) + ", " + str(colour),
-                  messageId, param1, param2, str(param3), colour);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2) + ", " +
+                      std::to_string(param3) + ", " + std::to_string(colour),
+                  messageId, param1, param2, std::to_string(param3), colour);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + outside(param3), messageId, param1,
-                  param2, param3, 1);
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2) + ", " +
+                      outside(param3),
+                  messageId, param1, param2, param3, 1);
 }
 
 void NetworkAdapter::newServerMessage(int32_t messageId, int32_t param1, int32_t param2, const std::string& param3,
                                       int8_t colour) {
-    serverMessage(str(messageId) + ", " + str(param1) + ", " + str(param2) + ", " + outside(param3) + ", " +
-                      str(colour),
+    serverMessage(std::to_string(messageId) + ", " + std::to_string(param1) + ", " + std::to_string(param2) + ", " +
+                      outside(param3) + ", " + std::to_string(colour),
                   messageId, param1, param2, param3, colour);
 }
 
@@ -267,19 +273,20 @@ std::string NetworkAdapter::skillName(int32_t skillType) {
 std::optional<std::string> NetworkAdapter::buildStatMessageString(const std::optional<Stat>& old, int32_t level,
                                                                   int32_t exp, const std::string& name) {
     if (!old) return "You have learnt \"" + name + "\"";
-    if (old->getLevel() < level) return "\"" + name + "\" was upgraded to level: " + str(level);
-    if (old->getLevel() > level) return "\"" + name + "\" was downgraded to level: " + str(level);
+    if (old->getLevel() < level) return "\"" + name + "\" was upgraded to level: " + std::to_string(level);
+    if (old->getLevel() > level) return "\"" + name + "\" was downgraded to level: " + std::to_string(level);
     // Differences of two 32-bit values taken in 64 bits.
     const int64_t change = static_cast<int64_t>(exp) - old->getExp();
-    if (change > 0) return "You have gained " + str(change) + " experience points in \"" + name + "\"";
-    if (change < 0) return "You have lost " + str(-change) + " experience points in \"" + name + "\"";
+    if (change > 0) return "You have gained " + std::to_string(change) + " experience points in \"" + name + "\"";
+    if (change < 0) return "You have lost " + std::to_string(-change) + " experience points in \"" + name + "\"";
     return std::nullopt;
 }
 
 void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experience, int32_t nextLevelExperience,
                               int8_t energy) {
-    logEvent("#### server calls:  set skill: " + str(skillType) + ", " + str(level) + ", exp: " + str(experience) +
-         ", max: " + str(nextLevelExperience) + ", energy: " + str(energy));
+    logEvent("#### server calls:  set skill: " + std::to_string(skillType) + ", " + std::to_string(level) +
+             ", exp: " + std::to_string(experience) + ", max: " + std::to_string(nextLevelExperience) +
+             ", energy: " + std::to_string(energy));
     auto own = player();
     if (!own) return;
     const std::string name = skillName(skillType);
@@ -288,14 +295,15 @@ void NetworkAdapter::setSkill(int16_t skillType, int16_t level, int32_t experien
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setSkill(skillType, level, experience, nextLevelExperience, energy);
     if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(skillType, level, experience, nextLevelExperience, energy);
-    if (text) showStatus(text, 7);
+    if (text) EngineFrame::showStatus(text, 7);
 }
 
 void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int32_t nextLevelExperience) {
-    logEvent("#### server calls:  set stat: " + std::string(StatConstants::getStatName(stat)) + ", level: " + str(level) +
-         ", exp: " + str(experience) + ", max: " + str(nextLevelExperience));
+    logEvent("#### server calls:  set stat: " + std::string(StatConstants::getStatName(stat)) +
+             ", level: " + std::to_string(level) + ", exp: " + std::to_string(experience) +
+             ", max: " + std::to_string(nextLevelExperience));
     if (stat < 0 || stat >= StatConstants::NUMBER_OF_STATS) {
-        Logger::println("setStat: unknown attribute " + str(stat) + ", dropped", Logger::WARNING);
+        Logger::println("setStat: unknown attribute " + std::to_string(stat) + ", dropped", Logger::WARNING);
         return;
     }
     auto own = player();
@@ -306,20 +314,20 @@ void NetworkAdapter::setStat(int8_t stat, int16_t level, int32_t experience, int
     std::optional<std::string> text = buildStatMessageString(old, level, experience, name);
     own->setStat(stat, level, experience, nextLevelExperience);
     if (EngineFrame::STAT_PANEL) EngineFrame::STAT_PANEL->update(stat, level, experience, nextLevelExperience);
-    if (text) showStatus(text, 7);
+    if (text) EngineFrame::showStatus(text, 7);
 }
 
 // ---- Chat and friends --------------------------------------------------------------------
 
 void NetworkAdapter::sendMessage(int64_t senderId, const std::string& text) {
-    logEvent("#### server calls:  sendMessage: " + str(senderId) + ", " + outside(text));
+    logEvent("#### server calls:  sendMessage: " + std::to_string(senderId) + ", " + outside(text));
     std::shared_ptr<Character> sender = requiredCharacter(senderId, "sendMessage");
     if (!sender || !EngineFrame::CHAT_BUTTONS) return;
     if (auto channel = EngineFrame::CHAT_BUTTONS->getDefaultChannel()) channel->append(sender->getName().value_or(""), text);
 }
 
 void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& senderName, const std::string& text) {
-    logEvent("#### server calls:  sendPrivateMessage: " + str(senderId) + ", " + outside(senderName) + ", " +
+    logEvent("#### server calls:  sendPrivateMessage: " + std::to_string(senderId) + ", " + outside(senderName) + ", " +
              outside(text));
     if (!EngineFrame::CHAT_BUTTONS) return;
     // Only a private tab takes a private message, even from a sender named like
@@ -330,46 +338,48 @@ void NetworkAdapter::sendPrivateMessage(int64_t senderId, const std::string& sen
 }
 
 void NetworkAdapter::newChatChannel(int8_t channel, const std::string& name) {
-    logEvent("#### server calls:  newChatChannel: " + str(channel) + ", " + outside(name));
+    logEvent("#### server calls:  newChatChannel: " + std::to_string(channel) + ", " + outside(name));
     if (EngineFrame::CHANNELS) EngineFrame::CHANNELS->addChatChannel(name, channel);
     if (EngineFrame::CHAT_SELECTOR) EngineFrame::CHAT_SELECTOR->repaint();
 }
 
 void NetworkAdapter::chat(int8_t channel, const std::string& senderName, const std::string& text) {
-    logEvent("#### server calls:  chat: " + str(channel) + ", " + outside(senderName) + " , " + outside(text));
+    logEvent("#### server calls:  chat: " + std::to_string(channel) + ", " + outside(senderName) + " , " +
+             outside(text));
     std::shared_ptr<chat::ChatChannel> tab =
         EngineFrame::CHAT_BUTTONS ? EngineFrame::CHAT_BUTTONS->getChatChannel(channel) : nullptr;
     if (!tab) {
-        Logger::println("unknown channel: " + str(channel), Logger::ERROR);
+        Logger::println("unknown channel: " + std::to_string(channel), Logger::ERROR);
         return;
     }
     tab->append(senderName, text);
 }
 
 void NetworkAdapter::sendVIP(int64_t friendId, const std::string& name, int8_t status) {
-    logEvent("#### server calls:  sendVIP: " + str(friendId) + ", " + outside(name) + ", logged on: " + str(status));
+    logEvent("#### server calls:  sendVIP: " + std::to_string(friendId) + ", " + outside(name) +
+             ", logged on: " + std::to_string(status));
     if (EngineFrame::VIPS) EngineFrame::VIPS->addVIP(friendId, name, status);
 }
 
 void NetworkAdapter::updateVIP(int64_t friendId, int8_t status) {
-    logEvent("#### server calls:  updateVIP: " + str(friendId) + ", logged on: " + str(status));
+    logEvent("#### server calls:  updateVIP: " + std::to_string(friendId) + ", logged on: " + std::to_string(status));
     if (EngineFrame::VIPS) EngineFrame::VIPS->updateVIP(friendId, status);
 }
 
 // ---- Own values of the player -------------------------------------------------------------
 
 void NetworkAdapter::setMana(int32_t mana) {
-    logEvent("##### sever calls: set Mana: " + str(mana));
+    logEvent("##### sever calls: set Mana: " + std::to_string(mana));
     if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateMana(mana);
 }
 
 void NetworkAdapter::setGoodKarma(int16_t karma) {
-    logEvent("########## server calls: set GoodKarma: " + str(karma));
+    logEvent("########## server calls: set GoodKarma: " + std::to_string(karma));
     if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->updateKarma(karma);
 }
 
 void NetworkAdapter::setLevel(int16_t level) {
-    logEvent("#### server calls setLevel : (" + str(level) + ")");
+    logEvent("#### server calls setLevel : (" + std::to_string(level) + ")");
     if (!EngineFrame::STAT_PANEL) return;
     const int32_t shown = EngineFrame::STAT_PANEL->getLevel();
     if (auto own = player(); own && shown >= 0 && shown < level) {
@@ -380,7 +390,7 @@ void NetworkAdapter::setLevel(int16_t level) {
 }
 
 void NetworkAdapter::setMoney(int64_t money) {
-    logEvent("#### server calls:  set Money: " + str(money));
+    logEvent("#### server calls:  set Money: " + std::to_string(money));
     if (auto own = player()) own->setMoney(money);
     EngineFrame::updateMoney();
 }
@@ -388,15 +398,15 @@ void NetworkAdapter::setMoney(int64_t money) {
 // ---- Hit points ------------------------------------------------------------------------------
 
 void NetworkAdapter::setHitpoints(int8_t zone, int32_t hitpoints) {
-    logEvent("#### server calls:  set hitpoints (Player: er selber): " + std::string(HitPointsConstants::getHitName(zone)) +
-         ": " + str(hitpoints));
+    logEvent("#### server calls:  set hitpoints (Player: er selber): " +
+             std::string(HitPointsConstants::getHitName(zone)) + ": " + std::to_string(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
     if (EngineFrame::HITPOINTS_PANEL) EngineFrame::HITPOINTS_PANEL->setHitpoints(zone, hitpoints);
 }
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
-    logEvent("#### server calls:  set hitpoints (Opponent): " + str(id) + ", " +
-         std::string(HitPointsConstants::getHitName(zone)) + ": " + str(hitpoints));
+    logEvent("#### server calls:  set hitpoints (Opponent): " + std::to_string(id) + ", " +
+             std::string(HitPointsConstants::getHitName(zone)) + ": " + std::to_string(hitpoints));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
     if (!character) return;
@@ -410,7 +420,8 @@ void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints) {
 
 void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, int32_t zoneMaximum, int32_t totalMaximum) {
     logEvent("#### server calls:  set hitpoints (Player: der andere)");
-    logEvent(std::string(HitPointsConstants::getHitName(zone)) + ": hp/max " + str(hitpoints) + "/" + str(zoneMaximum));
+    logEvent(std::string(HitPointsConstants::getHitName(zone)) + ": hp/max " + std::to_string(hitpoints) + "/" +
+             std::to_string(zoneMaximum));
     if (!checkZone(zone, "setHitpoints")) return;
     std::shared_ptr<Character> character = requiredCharacter(id, "setHitpoints");
     if (!character) return;
@@ -424,7 +435,7 @@ void NetworkAdapter::setHitpoints(int64_t id, int8_t zone, int32_t hitpoints, in
 // ---- Character values ---------------------------------------------------------------------------
 
 void NetworkAdapter::setGoodKarma(int64_t id, int16_t karma) {
-    logEvent("########## server calls: setGoodKarma: " + str(id) + ", " + str(karma));
+    logEvent("########## server calls: setGoodKarma: " + std::to_string(id) + ", " + std::to_string(karma));
     std::shared_ptr<Character> character = requiredCharacter(id, "setGoodKarma");
     if (!character) return;
     character->setKarma(karma);
@@ -432,7 +443,7 @@ void NetworkAdapter::setGoodKarma(int64_t id, int16_t karma) {
 }
 
 void NetworkAdapter::setLevel(int64_t id, int16_t level) {
-    logEvent("#### server calls:  setLevel: (" + str(id) + ", " + str(level) + ")");
+    logEvent("#### server calls:  setLevel: (" + std::to_string(id) + ", " + std::to_string(level) + ")");
     std::shared_ptr<Character> character = requiredCharacter(id, "setLevel");
     if (!character) return;
     levelUp(*character, level);
@@ -440,14 +451,14 @@ void NetworkAdapter::setLevel(int64_t id, int16_t level) {
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name) {
-    logEvent("#### server calls:  setName: (" + str(id) + ", " + outside(name) + ")");
+    logEvent("#### server calls:  setName: (" + std::to_string(id) + ", " + outside(name) + ")");
     std::shared_ptr<Character> character = requiredCharacter(id, "setName");
     if (character) character->setName(name);
 }
 
 void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialogs, bool hasCatalogs) {
-    logEvent("#### server calls:  setName: (" + str(id) + ", " + outside(name) + "," + flag(hasDialogs) + "," +
-             flag(hasCatalogs) + ")");
+    logEvent("#### server calls:  setName: (" + std::to_string(id) + ", " + outside(name) + "," + flag(hasDialogs) +
+             "," + flag(hasCatalogs) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     auto npc = required<zun::kestavel::Npc>(item, "setName", "NPC");
@@ -461,7 +472,7 @@ void NetworkAdapter::setName(int64_t id, const std::string& name, bool hasDialog
 void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock,
                                 float acid, float poison) {
     const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
-    std::string line = "#### server calls:  setDefense: (" + str(id);
+    std::string line = "#### server calls:  setDefense: (" + std::to_string(id);
     for (float value : values) line += "," + decimal(value);
     logEvent(line + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
@@ -473,7 +484,7 @@ void NetworkAdapter::setDefense(int64_t id, float puncture, float crush, float s
 void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float slash, float fire, float ice, float shock,
                                 float acid, float poison) {
     const float values[8] = {puncture, crush, slash, fire, ice, shock, acid, poison};
-    std::string line = "#### server calls:  setOffense: (" + str(id);
+    std::string line = "#### server calls:  setOffense: (" + std::to_string(id);
     for (float value : values) line += "," + decimal(value);
     logEvent(line + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
@@ -483,12 +494,12 @@ void NetworkAdapter::setOffense(int64_t id, float puncture, float crush, float s
 }
 
 void NetworkAdapter::setStructurePoints(int64_t id, int16_t points) {
-    logEvent("#### server calls:  setStructurePoints(" + str(id) + "," + str(points) + ")");
+    logEvent("#### server calls:  setStructurePoints(" + std::to_string(id) + "," + std::to_string(points) + ")");
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::updateStructurePoints(item, points);
 }
 
 void NetworkAdapter::setMenge(int64_t id, int16_t menge) {
-    logEvent("######## server calls setMenge : " + str(menge));
+    logEvent("######## server calls setMenge : " + std::to_string(menge));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     item->setMenge(menge);
@@ -496,33 +507,35 @@ void NetworkAdapter::setMenge(int64_t id, int16_t menge) {
 }
 
 void NetworkAdapter::identifiedItem(int64_t id) {
-    logEvent("####### item identified " + str(id));
+    logEvent("####### item identified " + std::to_string(id));
     if (!EngineFrame::infoPanel || !EngineFrame::infoPanel->isVisible()) return;
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::infoPanel->setPanel(item);
 }
 
 // ---- Containers -------------------------------------------------------------------------------
 
-void NetworkAdapter::openContainer(int64_t id) { logEvent("#### server calls:  openContainer: " + str(id)); }
+void NetworkAdapter::openContainer(int64_t id) { logEvent("#### server calls:  openContainer: " + std::to_string(id)); }
 
 void NetworkAdapter::closeContainer(int64_t id) {
-    logEvent("#### server calls:  closeContainer: " + str(id));
+    logEvent("#### server calls:  closeContainer: " + std::to_string(id));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
-    if (!item->isContainer()) throw zun::tools::IllegalArgumentException("closeContainer: object " + str(id) + " is no container");
+    if (!item->isContainer())
+        throw zun::tools::IllegalArgumentException("closeContainer: object " + std::to_string(id) + " is no container");
     EngineFrame::closeContainer(item);
 }
 
 // ---- Shop and dialogue ---------------------------------------------------------------------------
 
 void NetworkAdapter::newShopItem(int64_t npcId, int64_t itemId, int16_t itemType, int16_t menge, int32_t price) {
-    logEvent("#### server calls:  setPrice, NPC: " + str(npcId) + ", itemID: " + str(itemId) + ", Type: " + str(itemType) +
-         ", Price: " + str(price) + ", menge: " + str(menge));
+    logEvent("#### server calls:  setPrice, NPC: " + std::to_string(npcId) + ", itemID: " + std::to_string(itemId) +
+             ", Type: " + std::to_string(itemType) + ", Price: " + std::to_string(price) +
+             ", menge: " + std::to_string(menge));
     if (EngineFrame::shopPanel) EngineFrame::shopPanel->addShopItem(npcId, itemId, itemType, menge, price);
 }
 
 void NetworkAdapter::setPrice(int32_t price) {
-    logEvent("#### server calls:  setPrice: " + str(price));
+    logEvent("#### server calls:  setPrice: " + std::to_string(price));
     if (EngineFrame::shopPanel) EngineFrame::shopPanel->updateNpcPrice(price);
 }
 
@@ -544,7 +557,7 @@ void NetworkAdapter::closeDialog() {
 // ---- Quests and hot spells ------------------------------------------------------------------------
 
 void NetworkAdapter::addQuest(int16_t questId, bool fulfilled) {
-    logEvent("####### server calls : addQuest(" + str(questId) + ", " + flag(fulfilled) + ")");
+    logEvent("####### server calls : addQuest(" + std::to_string(questId) + ", " + flag(fulfilled) + ")");
     if (EngineFrame::QUEST_PANEL) EngineFrame::QUEST_PANEL->addQuest(questId, fulfilled);
 }
 
@@ -559,9 +572,9 @@ void NetworkAdapter::updateCondition(int32_t conditionId, bool fulfilled) {
 }
 
 void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
-    logEvent("####### server calls addHotMagicButton : " + str(spellType) + " - " + str(slot));
+    logEvent("####### server calls addHotMagicButton : " + std::to_string(spellType) + " - " + std::to_string(slot));
     if (slot < 0 || slot >= magic::HotMagicBar::SLOTS) {
-        Logger::println("addHotMagicButton: no hot slot " + str(slot) + ", dropped", Logger::WARNING);
+        Logger::println("addHotMagicButton: no hot slot " + std::to_string(slot) + ", dropped", Logger::WARNING);
         return;
     }
     if (EngineFrame::HOT_MAGIC) EngineFrame::HOT_MAGIC->addButton(spellType, slot);
@@ -570,17 +583,18 @@ void NetworkAdapter::addHotMagicButton(int16_t spellType, int16_t slot) {
 // ---- Trade between players ------------------------------------------------------------------------
 
 void NetworkAdapter::askForTrade(int64_t playerId) {
-    logEvent("#### server calls: askForTrade(" + str(playerId) + ")");
+    logEvent("#### server calls: askForTrade(" + std::to_string(playerId) + ")");
     std::shared_ptr<Character> asker = requiredCharacter(playerId, "askForTrade");
     if (!asker) return;
     if (auto own = player()) own->setTradepartner(playerId);
-    showStatus(Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
+    EngineFrame::showStatus(
+        Messages::getMessage(Messages::PLAYER_WANTS_TO_TRADE, asker->getName().value_or(""), "", ""), 14);
     ButtonPanel::setTradeButtonStatus(true);
 }
 
 void NetworkAdapter::cancelAskForTrade(int64_t playerId) {
-    logEvent("#### server calls: cancelAskForTrade(" + str(playerId) + ")");
-    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
+    logEvent("#### server calls: cancelAskForTrade(" + std::to_string(playerId) + ")");
+    EngineFrame::showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
     if (auto own = player()) {
         own->setTradepartner(std::numeric_limits<int64_t>::min());
         own->setAskForTrade(false);
@@ -589,7 +603,7 @@ void NetworkAdapter::cancelAskForTrade(int64_t playerId) {
 }
 
 void NetworkAdapter::showTradeWindow(int64_t partnerId) {
-    logEvent("#### server calls: showTradeWindow(" + str(partnerId) + ")");
+    logEvent("#### server calls: showTradeWindow(" + std::to_string(partnerId) + ")");
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->show(partnerId);
 }
 
@@ -597,11 +611,11 @@ void NetworkAdapter::cancelTrade() {
     logEvent("#### server calls: cancelTrade()");
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->cancelByPartner();
     ButtonPanel::setTradeButtonStatus(false);
-    showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
+    EngineFrame::showStatus(Messages::getMessage(Messages::TRADE_CANCELLED, "", "", ""), 1);
 }
 
 void NetworkAdapter::sendTradeStatus(int8_t status) {
-    logEvent("#### server calls: sendTradeStatus(" + str(status) + ")");
+    logEvent("#### server calls: sendTradeStatus(" + std::to_string(status) + ")");
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradestatus(status);
 }
 
@@ -611,14 +625,14 @@ void NetworkAdapter::finishTrade() {
 }
 
 void NetworkAdapter::sendTradeMoney(int64_t money) {
-    logEvent("#### server calls: sendTradeMoney(" + str(money) + ")");
+    logEvent("#### server calls: sendTradeMoney(" + std::to_string(money) + ")");
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->setTradeMoney(money);
 }
 
 void NetworkAdapter::resetTradeItem(int16_t slot) {
-    logEvent("#### server calls: resetTradeItem(" + str(slot) + ")");
+    logEvent("#### server calls: resetTradeItem(" + std::to_string(slot) + ")");
     if (slot < 0 || slot >= trade::TradePanel::SLOT_COUNT) {
-        Logger::println("resetTradeItem: no partner slot " + str(slot) + ", dropped", Logger::WARNING);
+        Logger::println("resetTradeItem: no partner slot " + std::to_string(slot) + ", dropped", Logger::WARNING);
         return;
     }
     if (EngineFrame::tradePanel) EngineFrame::tradePanel->resetTradeItem(slot);

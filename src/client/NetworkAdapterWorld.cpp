@@ -49,8 +49,6 @@ namespace {
 // The INFO line with which every event starts.
 void note(const std::string& line) { Logger::println(line, Logger::INFO); }
 
-std::string str(int64_t value) { return std::to_string(value); }
-
 // The animation kinds run from idle (0) to spell (10).
 constexpr int8_t LAST_ANIMATION = 10;
 // The height at which a light carried by the player shines.
@@ -129,7 +127,8 @@ void NetworkAdapter::handleCorpse(Item& container, const std::shared_ptr<Item>& 
 bool NetworkAdapter::freeIdFor(int64_t id, const char* event, bool keepLoot) {
     std::shared_ptr<Player> own = player();
     if (own && own->getID() == id) {
-        Logger::println(std::string(event) + ": object " + str(id) + " is the player, dropped", Logger::WARNING);
+        Logger::println(std::string(event) + ": object " + std::to_string(id) + " is the player, dropped",
+                        Logger::WARNING);
         return false;
     }
     std::shared_ptr<Item> old = ItemType::getItem(id);
@@ -139,13 +138,14 @@ bool NetworkAdapter::freeIdFor(int64_t id, const char* event, bool keepLoot) {
 }
 
 void NetworkAdapter::newItem(int64_t id, int16_t itemType) {
-    note("#### server calls:  new item: " + str(id) + ", type: " + str(itemType) + "  " +
+    note("#### server calls:  new item: " + std::to_string(id) + ", type: " + std::to_string(itemType) + "  " +
          zun::tools::LogText::escapeAll(ItemType::getTypeText(itemType, "class").value_or("")));
     if (freeIdFor(id, "newItem", false)) ItemType::getInstance(id, itemType);
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId) {
-    note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ")");
+    note("#### server calls:  newLootContainer(" + std::to_string(id) + ", " + std::to_string(itemType) + ", " +
+         std::to_string(deadId) + ")");
     if (!freeIdFor(id, "newLootContainer", true)) return;
     std::shared_ptr<Item> container =
         ItemType::createLootContainer(id, itemType, std::numeric_limits<int64_t>::min(), 0);
@@ -156,8 +156,8 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t deadId, int64_t winnerId, int32_t delay) {
-    note("#### server calls:  newLootContainer(" + str(id) + ", " + str(itemType) + ", " + str(deadId) + ", " +
-         str(winnerId) + ", " + str(delay) + ")");
+    note("#### server calls:  newLootContainer(" + std::to_string(id) + ", " + std::to_string(itemType) + ", " +
+         std::to_string(deadId) + ", " + std::to_string(winnerId) + ", " + std::to_string(delay) + ")");
     if (!freeIdFor(id, "newLootContainer", true)) return;
     std::shared_ptr<Item> container = ItemType::createLootContainer(id, itemType, winnerId, delay);
     if (!container) return;
@@ -167,10 +167,10 @@ void NetworkAdapter::newLootContainer(int64_t id, int16_t itemType, int64_t dead
 }
 
 void NetworkAdapter::removeItem(int64_t id) {
-    note("#### server calls:  remove item: " + str(id));
+    note("#### server calls:  remove item: " + std::to_string(id));
     std::shared_ptr<Player> own = player();
     if (own && own->getID() == id) {
-        Logger::println("removeItem: object " + str(id) + " is the player, dropped", Logger::WARNING);
+        Logger::println("removeItem: object " + std::to_string(id) + " is the player, dropped", Logger::WARNING);
         return;
     }
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) EngineFrame::removeItem(item);
@@ -179,14 +179,14 @@ void NetworkAdapter::removeItem(int64_t id) {
 // ---- Positions and holders -------------------------------------------------------
 
 void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, int32_t y) {
-    note("#### server calls:  setPosition(" + str(id) + ", " + str(w) + ", " + str(x) + "," + str(z) + "," + str(y) +
-         ")");
+    note("#### server calls:  setPosition(" + std::to_string(id) + ", " + std::to_string(w) + ", " + std::to_string(x) +
+         "," + std::to_string(z) + "," + std::to_string(y) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     // Checked before the item leaves its holder, so that a refused place leaves it held.
     if (!quilmar::core::World::getWorld().isPointInsideWorld(w, x, z)) {
-        Logger::println("setPosition: object " + str(id) + " not placed, " + str(w) + "/" + str(x) + "/" + str(z) +
-                            " is outside the world, dropped",
+        Logger::println("setPosition: object " + std::to_string(id) + " not placed, " + std::to_string(w) + "/" +
+                            std::to_string(x) + "/" + std::to_string(z) + " is outside the world, dropped",
                         Logger::WARNING);
         return;
     }
@@ -195,13 +195,15 @@ void NetworkAdapter::setPosition(int64_t id, int16_t w, int16_t x, int16_t z, in
 }
 
 void NetworkAdapter::setPosition(int16_t w, int16_t x, int16_t z, int32_t y) {
-    note("#### server calls:  setPosition: " + str(w) + "/" + str(x) + "/" + str(z) + "/" + str(y));
+    note("#### server calls:  setPosition: " + std::to_string(w) + "/" + std::to_string(x) + "/" + std::to_string(z) +
+         "/" + std::to_string(y));
     // The local player is placed at once, without a walking animation.
     if (std::shared_ptr<Player> own = player()) Kestavel::getEngine()->moveItem(*own, false, w, x, z, y);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot) {
-    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(holderId) + "," + str(slot) + ")");
+    note("#### server calls:  setPosition(" + std::to_string(itemId) + ", " + std::to_string(holderId) + "," +
+         std::to_string(slot) + ")");
     std::shared_ptr<Item> holder = ItemType::getItem(holderId);
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!holder || !item) return;
@@ -211,8 +213,9 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
     else if (holder->isCharacter())
         slots = Character::SLOTS;
     if (slot < 0 || slot >= slots) {
-        Logger::println("setPosition: object " + str(holderId) + " has no slot " + str(slot) + ", dropped",
-                        Logger::WARNING);
+        Logger::println(
+            "setPosition: object " + std::to_string(holderId) + " has no slot " + std::to_string(slot) + ", dropped",
+            Logger::WARNING);
         return;
     }
     if (refusedHolder(*item, *holder)) return;
@@ -225,20 +228,21 @@ void NetworkAdapter::setPosition(int64_t itemId, int64_t holderId, int16_t slot)
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int64_t npcId) {
-    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(npcId) + ")");
+    note("#### server calls:  setPosition(" + std::to_string(itemId) + ", " + std::to_string(npcId) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     std::shared_ptr<Item> npc = ItemType::getItem(npcId);
     if (item && npc && !refusedHolder(*item, *npc)) item->setOwner(npc);
 }
 
 void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
-    note("#### server calls:  setPosition(" + str(itemId) + ", " + str(slot) + ")");
+    note("#### server calls:  setPosition(" + std::to_string(itemId) + ", " + std::to_string(slot) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(itemId);
     if (!item) return;
     // A negative slot is the trade partner's offer -slot; the item itself stays where it is.
     if (slot < 0) {
         if (slot == std::numeric_limits<int16_t>::min()) {
-            Logger::println("setPosition: trade slot " + str(slot) + " for object " + str(itemId) + ", dropped",
+            Logger::println("setPosition: trade slot " + std::to_string(slot) + " for object " +
+                                std::to_string(itemId) + ", dropped",
                             Logger::WARNING);
             return;
         }
@@ -248,7 +252,7 @@ void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
     std::shared_ptr<Player> own = player();
     if (!own) return;
     if (slot >= Character::SLOTS) {
-        Logger::println("setPosition: the player has no slot " + str(slot) + ", dropped", Logger::WARNING);
+        Logger::println("setPosition: the player has no slot " + std::to_string(slot) + ", dropped", Logger::WARNING);
         return;
     }
     EngineFrame::clearAtCurrentPosition(item);
@@ -259,26 +263,27 @@ void NetworkAdapter::setPosition(int64_t itemId, int16_t slot) {
 // ---- Motion and animation ----------------------------------------------------------
 
 void NetworkAdapter::setSpeed(int64_t id, int16_t speed) {
-    note("#### server calls:  setSpeed: " + str(id) + "," + str(speed));
+    note("#### server calls:  setSpeed: " + std::to_string(id) + "," + std::to_string(speed));
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     // The server sends milliseconds per tile; none or a negative time has no speed.
     if (speed <= 0) {
-        Logger::println("setSpeed: " + str(speed) + " ms per tile for object " + str(id) + ", dropped",
-                        Logger::WARNING);
+        Logger::println(
+            "setSpeed: " + std::to_string(speed) + " ms per tile for object " + std::to_string(id) + ", dropped",
+            Logger::WARNING);
         return;
     }
     item->setSpeed(static_cast<float>(1.0 / speed));
 }
 
 void NetworkAdapter::setAnimation(int8_t animation) {
-    note("#### server calls:  setAnimation(" + str(animation) + ")");
+    note("#### server calls:  setAnimation(" + std::to_string(animation) + ")");
     std::shared_ptr<Player> own = player();
     if (own && checkAnimation(animation)) own->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
-    note("#### server calls:  setAnimation(" + str(animation) + ", " + str(angle) + ")");
+    note("#### server calls:  setAnimation(" + std::to_string(animation) + ", " + std::to_string(angle) + ")");
     std::shared_ptr<Player> own = player();
     if (!own || !checkAnimation(animation)) return;
     own->setCurrentAnimation(animation);
@@ -286,13 +291,14 @@ void NetworkAdapter::setAnimation(int8_t animation, int16_t angle) {
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation) {
-    note("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ")");
+    note("#### server calls:  setAnimation(" + std::to_string(id) + ", " + std::to_string(animation) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && checkAnimation(animation)) item->setCurrentAnimation(animation);
 }
 
 void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
-    note("#### server calls:  setAnimation(" + str(id) + ", " + str(animation) + ", " + str(angle) + ")");
+    note("#### server calls:  setAnimation(" + std::to_string(id) + ", " + std::to_string(animation) + ", " +
+         std::to_string(angle) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item || !checkAnimation(animation)) return;
     item->setCurrentAnimation(animation);
@@ -302,37 +308,38 @@ void NetworkAdapter::setAnimation(int64_t id, int8_t animation, int16_t angle) {
 // ---- Particle effects --------------------------------------------------------------
 
 void NetworkAdapter::setParticle(int32_t effectId) {
-    note("#### server calls:  setParticle(" + str(effectId) + ")");
+    note("#### server calls:  setParticle(" + std::to_string(effectId) + ")");
     std::shared_ptr<Player> own = player();
     if (!own) return;
     if (auto effect = loadEffect(effectId)) own->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int64_t id, int32_t effectId) {
-    note("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ")");
+    note("#### server calls:  setParticle(" + std::to_string(id) + ", " + std::to_string(effectId) + ")");
     std::shared_ptr<ParticleEffect> effect = loadEffect(effectId);
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (item && effect) item->addParticle(std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, int32_t effectId) {
-    note("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " +
-         str(effectId) + ")");
+    note("#### server calls:  setParticle(" + std::to_string(w) + ", " + std::to_string(x) + ", " + std::to_string(z) +
+         ", " + std::to_string(y) + ", " + std::to_string(effectId) + ")");
     if (auto effect = loadEffect(effectId)) Map::addTempParticle(w, x, z, y, std::move(effect));
 }
 
 void NetworkAdapter::setParticle(int16_t w, int16_t x, int16_t z, int32_t y, const std::vector<int32_t>& effectIds) {
     std::string list = "[";
-    for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + str(effectIds[i]);
-    note("#### server calls:  setParticle(" + str(w) + ", " + str(x) + ", " + str(z) + ", " + str(y) + ", " + list +
-         "])");
+    for (size_t i = 0; i < effectIds.size(); ++i) list += (i == 0 ? "" : ", ") + std::to_string(effectIds[i]);
+    note("#### server calls:  setParticle(" + std::to_string(w) + ", " + std::to_string(x) + ", " + std::to_string(z) +
+         ", " + std::to_string(y) + ", " + list + "])");
     // A place that refuses one effect refuses the rest of the list too.
     for (int32_t effectId : effectIds)
         if (auto effect = loadEffect(effectId); effect && !Map::addTempParticle(w, x, z, y, std::move(effect))) break;
 }
 
 void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops) {
-    note("#### server calls:  setParticle(" + str(id) + ", " + str(effectId) + ", " + str(loops) + ")");
+    note("#### server calls:  setParticle(" + std::to_string(id) + ", " + std::to_string(effectId) + ", " +
+         std::to_string(loops) + ")");
     std::shared_ptr<Item> target = playerOrItem(id);
     if (!target) return;
     Item::EffectList* effects = target->getParticles();
@@ -344,26 +351,29 @@ void NetworkAdapter::setParticleLoops(int64_t id, int32_t effectId, int8_t loops
 // ---- Missiles ------------------------------------------------------------------------
 
 void NetworkAdapter::setBullet(int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    note("#### server calls:  setMagicBullet(" + str(x) + ", " + str(z) + ", " + str(y) + ", " + str(itemType) + ")");
+    note("#### server calls:  setMagicBullet(" + std::to_string(x) + ", " + std::to_string(z) + ", " +
+         std::to_string(y) + ", " + std::to_string(itemType) + ")");
     if (std::shared_ptr<Player> own = player()) Map::addBullet(own, itemType, x, z, y);
 }
 
 void NetworkAdapter::setBullet(int64_t shooterId, int16_t x, int16_t z, int32_t y, int16_t itemType) {
-    note("#### server calls:  setMagicBullet(" + str(shooterId) + ", " + str(x) + "," + str(z) + ", " + str(y) + ", " +
-         str(itemType) + ")");
+    note("#### server calls:  setMagicBullet(" + std::to_string(shooterId) + ", " + std::to_string(x) + "," +
+         std::to_string(z) + ", " + std::to_string(y) + ", " + std::to_string(itemType) + ")");
     if (std::shared_ptr<Item> shooter = ItemType::getItem(shooterId)) Map::addBullet(shooter, itemType, x, z, y);
 }
 
 // ---- Lights ----------------------------------------------------------------------------
 
 void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration) {
-    note("####### server calls setLight : " + str(colour) + " - " + str(radius) + " - " + str(duration));
+    note("####### server calls setLight : " + std::to_string(colour) + " - " + std::to_string(radius) + " - " +
+         std::to_string(duration));
     std::shared_ptr<Player> own = player();
     if (own) own->setLight(std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration));
 }
 
 void NetworkAdapter::setLight(int64_t id, int32_t colour, int16_t radius, int16_t duration) {
-    note("#### server calls setLight(" + str(id) + "," + str(colour) + "," + str(radius) + "," + str(duration) + ")");
+    note("#### server calls setLight(" + std::to_string(id) + "," + std::to_string(colour) + "," +
+         std::to_string(radius) + "," + std::to_string(duration) + ")");
     auto light = std::make_shared<Light>(0.0f, CARRIED_LIGHT_Y, 1.0f, colour, radius, duration);
     if (std::shared_ptr<Item> item = ItemType::getItem(id)) item->setLight(std::move(light));
 }
@@ -372,28 +382,29 @@ void NetworkAdapter::setLight(int32_t colour, int16_t radius, int16_t duration, 
                               int32_t y) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<uint32_t>(colour));
-    note("#### server calls setLight( 0x" + std::string(hex) + "," + str(radius) + "," + str(duration) + "," + str(w) +
-         "," + str(x) + "," + str(z) + "," + str(y) + ")");
+    note("#### server calls setLight( 0x" + std::string(hex) + "," + std::to_string(radius) + "," +
+         std::to_string(duration) + "," + std::to_string(w) + "," + std::to_string(x) + "," + std::to_string(z) + "," +
+         std::to_string(y) + ")");
     Map::addLight(w, std::make_shared<Light>(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
                                              colour, radius, duration));
 }
 
 void NetworkAdapter::extinguishLight(int64_t id) {
-    note("#### server calls: extinguishLight(" + str(id) + ")");
+    note("#### server calls: extinguishLight(" + std::to_string(id) + ")");
     if (std::shared_ptr<Item> target = playerOrItem(id)) target->setLight(nullptr);
 }
 
 // ---- Torches -----------------------------------------------------------------------------
 
 void NetworkAdapter::setBurningTime(int64_t id, int32_t burningTime) {
-    note("#### server calls: setBurningTime(" + str(id) + ", " + str(burningTime) + ")");
+    note("#### server calls: setBurningTime(" + std::to_string(id) + ", " + std::to_string(burningTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     torchOf(item, "setBurningTime")->setBurningTime(burningTime);
 }
 
 void NetworkAdapter::extinguishLight(int64_t id, int32_t remainingTime) {
-    note("#### server calls: extinguishLight(" + str(id) + ", " + str(remainingTime) + ")");
+    note("#### server calls: extinguishLight(" + std::to_string(id) + ", " + std::to_string(remainingTime) + ")");
     std::shared_ptr<Item> item = ItemType::getItem(id);
     if (!item) return;
     if (EngineFrame::infoPanel) EngineFrame::infoPanel->updateLightButton(false);

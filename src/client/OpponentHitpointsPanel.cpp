@@ -19,10 +19,7 @@ using zun::tools::Logger;
 
 namespace {
 
-constexpr int32_t ZONE_BOUNDS[6][4] = {{30, 4, 39, 13},  {10, 20, 79, 13}, {52, 36, 39, 13},
-                                       {8, 36, 39, 13},  {52, 52, 39, 13}, {8, 52, 39, 13}};
-
-void show(KWToggleBar& bar, int32_t value, int32_t max) {
+void showOnToggleBar(KWToggleBar& bar, int32_t value, int32_t max) {
     bar.setMaximum(max);
     bar.setValue(value);
     bar.setText(std::to_string(value) + "/" + std::to_string(max));
@@ -55,7 +52,8 @@ OpponentHitpointsPanel::OpponentHitpointsPanel() {
         bar.setActionID(i);
         bar.addActionListener(this);
         add(hitpoints[i]);
-        bar.setBounds(ZONE_BOUNDS[i][0], ZONE_BOUNDS[i][1], ZONE_BOUNDS[i][2], ZONE_BOUNDS[i][3]);
+        const auto& bounds = GUIConstants::HITPOINT_ZONE_BOUNDS[i];
+        bar.setBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
     }
     sumHP->setToolTip(std::string("All : Click to not aim"));
     sumHP->setPressedAttributes(GUIConstants::HP_PRESSED_ATTRIBS());
@@ -74,10 +72,10 @@ void OpponentHitpointsPanel::setHitpoints(int8_t zone, int32_t hp, int32_t max) 
         Logger::println("OpponentHitpointsPanel.setHitpoints: no body zone " + std::to_string(zone), Logger::WARNING);
         return;
     }
-    show(*hitpoints[zone], hp, max);
+    showOnToggleBar(*hitpoints[zone], hp, max);
 }
 
-void OpponentHitpointsPanel::setCurrentHitpoints(int32_t hp, int32_t max) { show(*sumHP, hp, max); }
+void OpponentHitpointsPanel::setCurrentHitpoints(int32_t hp, int32_t max) { showOnToggleBar(*sumHP, hp, max); }
 
 void OpponentHitpointsPanel::reset() {
     for (auto& bar : hitpoints) {

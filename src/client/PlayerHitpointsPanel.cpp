@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "core/constants/HitPointsConstants.h"
 #include "gui/KWBar.h"
 #include "gui/border/KWBorderFactory.h"
 #include "gui/border/KWBorderSet.h"
-#include "kestavel/Kestavel.h"
 #include "kestavel/Player.h"
 #include "tools/Logger.h"
 
@@ -19,16 +19,7 @@ using zun::tools::Logger;
 
 namespace {
 
-// Zone bar bounds as a front view of a body: the right limbs on the viewer's left.
-constexpr int32_t ZONE_BOUNDS[6][4] = {{30, 4, 39, 13},  {10, 20, 79, 13}, {52, 36, 39, 13},
-                                       {8, 36, 39, 13},  {52, 52, 39, 13}, {8, 52, 39, 13}};
-
-std::shared_ptr<zun::kestavel::Player> localPlayer() {
-    auto engine = zun::kestavel::Kestavel::getEngine();
-    return engine ? engine->getPlayer() : nullptr;
-}
-
-void show(KWBar& bar, int32_t value, int32_t max) {
+void showOnBar(KWBar& bar, int32_t value, int32_t max) {
     bar.setMaximum(max);
     bar.setValue(value);
     bar.setText(std::to_string(value) + "/" + std::to_string(max));
@@ -55,7 +46,8 @@ PlayerHitpointsPanel::PlayerHitpointsPanel() {
         bar.setFgColor(GUIConstants::HP_BAR_FG_COLOR);
         bar.setBgColor(0);
         add(hitpoints[i]);
-        bar.setBounds(ZONE_BOUNDS[i][0], ZONE_BOUNDS[i][1], ZONE_BOUNDS[i][2], ZONE_BOUNDS[i][3]);
+        const auto& bounds = GUIConstants::HITPOINT_ZONE_BOUNDS[i];
+        bar.setBounds(bounds[0], bounds[1], bounds[2], bounds[3]);
     }
     manaBar->setToolTip(std::string("Mana"));
     manaBar->setFgColor(GUIConstants::HP_BAR_MANA_COLOR);
@@ -76,30 +68,30 @@ void PlayerHitpointsPanel::setHitpoints(int16_t zone, int32_t hp) {
         Logger::println("PlayerHitpointsPanel.setHitpoints: no body zone " + std::to_string(zone), Logger::WARNING);
         return;
     }
-    auto player = localPlayer();
+    auto player = EngineFrame::localPlayer();
     if (!player) return;
     player->setHitPoints(zone, hp);
-    show(*hitpoints[zone], hp, player->getMaxHitPoints(zone));
+    showOnBar(*hitpoints[zone], hp, player->getMaxHitPoints(zone));
 }
 
 void PlayerHitpointsPanel::refresh() {
-    auto player = localPlayer();
+    auto player = EngineFrame::localPlayer();
     if (!player) return;
     for (int32_t zone = 0; zone < ZONES; ++zone)
-        show(*hitpoints[zone], player->getHitPoints(zone), player->getMaxHitPoints(zone));
+        showOnBar(*hitpoints[zone], player->getHitPoints(zone), player->getMaxHitPoints(zone));
     updateMana(player->getMana());
     updateKarma(player->getGoodKarma());
 }
 
 void PlayerHitpointsPanel::updateMana(int32_t mana) {
-    auto player = localPlayer();
+    auto player = EngineFrame::localPlayer();
     if (!player) return;
     player->setMana(mana);
-    show(*manaBar, mana, player->getMaxMana());
+    showOnBar(*manaBar, mana, player->getMaxMana());
 }
 
 void PlayerHitpointsPanel::updateKarma(int32_t karma) {
-    if (auto player = localPlayer()) player->setGoodKarma(karma);
+    if (auto player = EngineFrame::localPlayer()) player->setGoodKarma(karma);
     karmaBar->setMaximum(100);
     karmaBar->setValue(karma);
     karmaBar->repaint();

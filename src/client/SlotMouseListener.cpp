@@ -33,7 +33,7 @@ using zun::tools::Logger;
 
 namespace {
 
-zun::gui::KWSlot*& selected() {
+zun::gui::KWSlot*& selectedSlot() {
     static zun::gui::KWSlot* slot = nullptr;
     return slot;
 }
@@ -44,10 +44,6 @@ zun::gui::KWSlot*& selected() {
 const quilmar::core::MapEntryCore*& markedBySlot() {
     static const quilmar::core::MapEntryCore* entry = nullptr;
     return entry;
-}
-
-bool isLocalPlayer(const Item* item) {
-    return item != nullptr && item == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
 }
 
 // Whether the window shows a container with the same id.
@@ -67,7 +63,7 @@ void SlotMouseListener::mouseReleased(zun::gui::KWComponent* source, int32_t, in
         unselectOldItem();
         if (item) {
             SlotHooks::showInfo(item);
-            selected() = slot;
+            selectedSlot() = slot;
             Player::setMarkedTile(*item);
             markedBySlot() = item.get();
         } else {
@@ -87,7 +83,8 @@ void SlotMouseListener::openContainer(const ItemPtr& item) {
         return;
     }
     if (isShown(container)) return;
-    if (isLocalPlayer(container->getOwnerItem().get()) && container->getSlotIndex() == CharacterSlots::BAG) {
+    if (EngineFrame::isLocalPlayer(container->getOwnerItem().get()) &&
+        container->getSlotIndex() == CharacterSlots::BAG) {
         if (EngineFrame::inventory) EngineFrame::inventory->show();
         return;
     }
@@ -112,7 +109,7 @@ void SlotMouseListener::abortItemMove(zun::gui::KWPointer& pointer, const ItemPt
     if (!holder) return;
     const int16_t slot = item->getSlotIndex();
     item->setPos(holder, slot);
-    if (isLocalPlayer(holder.get()))
+    if (EngineFrame::isLocalPlayer(holder.get()))
         updatePlayerPanels(item, slot);
     else
         updateContainerPanels(item, holder, slot);
@@ -153,7 +150,7 @@ void SlotMouseListener::updateContainerPanels(const ItemPtr& item, const ItemPtr
             EngineFrame::hotItems->setSlot(item, slot);
         }
     }
-    if (item && isLocalPlayer(dynamic_cast<const Item*>(item->getRootOwner())) && EngineFrame::equipment)
+    if (item && EngineFrame::isLocalPlayer(dynamic_cast<const Item*>(item->getRootOwner())) && EngineFrame::equipment)
         EngineFrame::equipment->updateCapacityBar();
 }
 
@@ -179,7 +176,7 @@ bool SlotMouseListener::isShown(const std::shared_ptr<Container>& container) {
     return false;
 }
 
-zun::gui::KWSlot* SlotMouseListener::getSelectedSlot() { return selected(); }
+zun::gui::KWSlot* SlotMouseListener::getSelectedSlot() { return selectedSlot(); }
 
 void SlotMouseListener::unselectOldItem() { unselectOldItem(false); }
 
@@ -191,12 +188,12 @@ void SlotMouseListener::unselectOldItem(bool keepMapSelection) {
         if (entry != nullptr && (entry == markedBySlot() || entry->isItem())) marked.clear();
         markedBySlot() = nullptr;
     }
-    selected() = nullptr;
+    selectedSlot() = nullptr;
     SlotHooks::clearOtherSelections();
 }
 
 void SlotMouseListener::forgetSlot(const zun::gui::KWSlot* slot) {
-    if (selected() == slot) selected() = nullptr;
+    if (selectedSlot() == slot) selectedSlot() = nullptr;
 }
 
 }  // namespace quilmar::client

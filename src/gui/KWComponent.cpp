@@ -33,11 +33,10 @@ struct ClassState {
 // Never destroyed: class-wide components (the pointer, panels kept to the end
 // of the process) still leave the timer queue and the focus while the
 // program's statics are destroyed at exit, in an order no code controls.
-ClassState& state() {
+ClassState& componentState() {
     static ClassState* const classState = new ClassState();
     return *classState;
 }
-
 
 }  // namespace
 
@@ -49,7 +48,7 @@ KWComponent::KWComponent(BitmapPtr bgBitmap, BitmapPtr fgBitmap)
     : KWComponentAttributes(std::move(bgBitmap), std::move(fgBitmap)) {}
 
 KWComponent::~KWComponent() {
-    if (state().focusOwner == this) state().focusOwner = nullptr;
+    if (componentState().focusOwner == this) componentState().focusOwner = nullptr;
 }
 
 bool KWComponent::isScrollButton() const { return false; }
@@ -135,7 +134,7 @@ int32_t KWComponent::getHeight() const { return height; }
 
 void KWComponent::getFocus() { setFocusOwner(this, false); }
 
-bool KWComponent::hasFocus() const { return state().focusOwner == this; }
+bool KWComponent::hasFocus() const { return componentState().focusOwner == this; }
 
 void KWComponent::setVisible(bool flag) {
     if (flag == visible) return;
@@ -221,51 +220,53 @@ void KWComponent::focusChanged() {}
 void KWComponent::setFocusOwner(KWComponent* component) { setFocusOwner(component, true); }
 
 void KWComponent::setFocusOwner(KWComponent* component, bool notify) {
-    KWComponent* old = state().focusOwner;
+    KWComponent* old = componentState().focusOwner;
     if (notify && old != nullptr && old != component) old->focusChanged();
-    state().focusOwner = component;
+    componentState().focusOwner = component;
 }
 
-KWComponent* KWComponent::getFocusOwner() { return state().focusOwner; }
+KWComponent* KWComponent::getFocusOwner() { return componentState().focusOwner; }
 
-std::vector<KWTimer*>& KWComponent::getTimerQueue() { return state().timerQueue; }
+std::vector<KWTimer*>& KWComponent::getTimerQueue() { return componentState().timerQueue; }
 
-void KWComponent::addTimer(KWTimer* timer) { state().timerQueue.push_back(timer); }
+void KWComponent::addTimer(KWTimer* timer) { componentState().timerQueue.push_back(timer); }
 
 void KWComponent::removeTimer(KWTimer* timer) {
-    auto& queue = state().timerQueue;
+    auto& queue = componentState().timerQueue;
     queue.erase(std::remove(queue.begin(), queue.end(), timer), queue.end());
 }
 
 void KWComponent::registerAccelerator(int32_t keyCode, event::KWActionEvent* actionEvent,
                                       const std::vector<event::KWActionListener*>* listeners) {
-    state().accelerators.insert_or_assign(keyCode, KWAccelerator(actionEvent, listeners));
+    componentState().accelerators.insert_or_assign(keyCode, KWAccelerator(actionEvent, listeners));
 }
 
-void KWComponent::removeAccelerator(int32_t keyCode) { state().accelerators.erase(keyCode); }
+void KWComponent::removeAccelerator(int32_t keyCode) { componentState().accelerators.erase(keyCode); }
 
 KWAccelerator* KWComponent::getAcclerator(int32_t keyCode) {
-    auto found = state().accelerators.find(keyCode);
-    return found != state().accelerators.end() ? &found->second : nullptr;
+    auto found = componentState().accelerators.find(keyCode);
+    return found != componentState().accelerators.end() ? &found->second : nullptr;
 }
 
 void KWComponent::resetForTests() {
-    state().focusOwner = nullptr;
-    state().timerQueue.clear();
-    state().accelerators.clear();
-    state().currentPlane = nullptr;
+    componentState().focusOwner = nullptr;
+    componentState().timerQueue.clear();
+    componentState().accelerators.clear();
+    componentState().currentPlane = nullptr;
 }
 
 // ---- Helpers ---------------------------------------------------------------
 
 KWComponent::FrameBuffer* KWComponent::getPaintPlane() const {
     FrameBuffer* plane = asPlane(sb);
-    return plane != nullptr ? plane : state().currentPlane;
+    return plane != nullptr ? plane : componentState().currentPlane;
 }
 
-KWComponent::PlaneScope::PlaneScope(FrameBuffer* fb) : previous(state().currentPlane) { state().currentPlane = fb; }
+KWComponent::PlaneScope::PlaneScope(FrameBuffer* fb) : previous(componentState().currentPlane) {
+    componentState().currentPlane = fb;
+}
 
-KWComponent::PlaneScope::~PlaneScope() { state().currentPlane = previous; }
+KWComponent::PlaneScope::~PlaneScope() { componentState().currentPlane = previous; }
 
 KWComponent::FrameBuffer* KWComponent::asPlane(ScreenBuffer* screenBuffer) { return screenBuffer; }
 

@@ -10,6 +10,7 @@
 #include "kestavel/IO.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 
@@ -18,25 +19,26 @@ namespace zun::gui {
 using quilmar::sdl::SurfaceLock;
 using zun::image::Bitmap;
 using zun::kestavel::IO;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
 
-struct State {
+struct FontState {
     bool started = false;
     // Every font constructed, searched in order; never shrunk.
     std::vector<std::shared_ptr<KWFont>> fonts;
     std::shared_ptr<KWFont> defaultFont;
 };
 
-State& state() {
-    static State instance;
+FontState& fontState() {
+    static FontState instance;
     return instance;
 }
 
 // The class start: DEFAULT is the first font of the cache.
-State& started() {
-    State& s = state();
+FontState& started() {
+    FontState& s = fontState();
     if (!s.started) {
         s.started = true;
         s.defaultFont = KWFont::getInstance("Arial", 10, KWFont::PLAIN);
@@ -58,7 +60,7 @@ std::array<uint32_t, 256> paletteOf(const SDL_Surface* surface) {
     return colors;
 }
 
-const uint8_t* rowOf(const SDL_Surface* surface, int32_t y) {
+const uint8_t* byteRowOf(const SDL_Surface* surface, int32_t y) {
     return static_cast<const uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
 }
 
@@ -69,7 +71,7 @@ std::shared_ptr<KWFont> KWFont::getInstance(const std::string& name, int32_t siz
 }
 
 std::shared_ptr<KWFont> KWFont::getInstance(const std::string& name, int32_t size, int32_t mods) {
-    State& s = started();
+    FontState& s = started();
     for (const auto& font : s.fonts) {
         if (font->equals(name, size, mods)) {
             Logger::println("  -=*> Font recycled: " + name + ", " + std::to_string(size) + ", " +
@@ -85,7 +87,7 @@ const std::shared_ptr<KWFont>& KWFont::DEFAULT() { return started().defaultFont;
 std::string KWFont::FONT_PATH() { return IO::GUI_THEME_PATH() + "fonts" + std::string(IO::SEPARATOR); }
 
 void KWFont::resetForTests() {
-    State& s = state();
+    FontState& s = fontState();
     s.fonts.clear();
     s.defaultFont.reset();
     s.started = false;
@@ -93,7 +95,7 @@ void KWFont::resetForTests() {
 
 std::shared_ptr<KWFont> KWFont::create(const std::string& name, int32_t size, int32_t mods) {
     std::shared_ptr<KWFont> font(new KWFont(name, size, mods));
-    state().fonts.push_back(font);
+    fontState().fonts.push_back(font);
     return font;
 }
 
@@ -138,11 +140,11 @@ void KWFont::buildOutlineMap() {
     SDL_Surface* sheet = bitmap->sdlImagePtr;
     SDL_Surface* mod = map->sdlImagePtr;
     const std::array<uint32_t, 256> palette = paletteOf(sheet);
-    SurfaceLock sheetLock(sheet, "zun::gui::KWFont lock chars surface failed: %s\n");
-    SurfaceLock modLock(mod, "zun::gui::KWFont lock mods surface failed: %s\n");
+    SurfaceLock sheetLock(sheet, (FunctionName::of() + " lock chars surface failed: %s\n").c_str());
+    SurfaceLock modLock(mod, (FunctionName::of() + " lock mods surface failed: %s\n").c_str());
     for (int32_t y = 0; y < h; ++y) std::memset(static_cast<uint8_t*>(mod->pixels) + y * mod->pitch, 0, w);
     for (int32_t y = 1; y < h - 1; ++y) {
-        const uint8_t* src = rowOf(sheet, y);
+        const uint8_t* src = byteRowOf(sheet, y);
         uint8_t* above = static_cast<uint8_t*>(mod->pixels) + static_cast<ptrdiff_t>(y - 1) * mod->pitch;
         uint8_t* here = above + mod->pitch;
         uint8_t* below = here + mod->pitch;
@@ -166,14 +168,14 @@ void KWFont::measureGlyphs() {
         ink[i] = palette[i] != TRANS_COLOR && static_cast<int32_t>(palette[i] & 0xFF) > ALPHA_THRESHOLD;
     }
     std::vector<bool> inkColumn(static_cast<size_t>(cellWidth));
-    SurfaceLock lock(sheet, "zun::gui::KWFont lock chars surface failed: %s\n");
+    SurfaceLock lock(sheet, (FunctionName::of() + " lock chars surface failed: %s\n").c_str());
     for (int32_t c = 0; c < 256; ++c) {
         if (c == 32) continue;
         const int32_t x0 = cellWidth * (c % 16);
         const int32_t y0 = cellHeight * (c / 16);
         std::fill(inkColumn.begin(), inkColumn.end(), false);
         for (int32_t y = y0; y < y0 + cellHeight; ++y) {
-            const uint8_t* row = rowOf(sheet, y) + x0;
+            const uint8_t* row = byteRowOf(sheet, y) + x0;
             for (int32_t i = 0; i < cellWidth; ++i) {
                 if (ink[row[i]]) inkColumn[i] = true;
             }

@@ -7,15 +7,13 @@
 #include "gui/KWFont.h"
 #include "gui/border/KWBorder.h"
 #include "kestavel/FrameBuffer.h"
+#include "tools/Convert.h"
 
 namespace zun::gui {
 
-namespace {
+using zun::tools::Convert;
 
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
+namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -33,7 +31,7 @@ Spacers spacersOf(const KWComponent::BorderPtr& border) {
 KWMemoField::KWMemoField() : KWMemoField(std::nullopt) {}
 
 KWMemoField::KWMemoField(std::optional<std::string> newText) {
-    lineHeight = saturate(int64_t{getFont()->getLineHeight()} + 1);
+    lineHeight = Convert::clampToInt(int64_t{getFont()->getLineHeight()} + 1);
     KWMemoField::setText(std::move(newText));
 }
 
@@ -56,7 +54,7 @@ void KWMemoField::setText(std::optional<std::string> newText) {
 
 void KWMemoField::setFont(FontPtr newFont) {
     KWComponent::setFont(std::move(newFont));
-    lineHeight = saturate(int64_t{getFont()->getLineHeight()} + 1);
+    lineHeight = Convert::clampToInt(int64_t{getFont()->getLineHeight()} + 1);
 }
 
 void KWMemoField::setSize(int32_t w, int32_t /*h*/) { KWComponent::setSize(w, calcHeight(w)); }
@@ -67,7 +65,7 @@ void KWMemoField::setBounds(int32_t x, int32_t y, int32_t w, int32_t /*h*/) {
 
 int32_t KWMemoField::calcHeight(int32_t w) const {
     Spacers s = spacersOf(border);
-    if (text.empty()) return saturate(s.top + lineHeight + s.bottom);
+    if (text.empty()) return Convert::clampToInt(s.top + lineHeight + s.bottom);
     const KWFont& font = *getFont();
     const int64_t space = font.getWidth(U' ');
     const int64_t right = int64_t{w} - s.right;
@@ -86,7 +84,7 @@ int32_t KWMemoField::calcHeight(int32_t w) const {
         }
         pen += space + wordWidth;
     }
-    return saturate(h + lineHeight + s.bottom);
+    return Convert::clampToInt(h + lineHeight + s.bottom);
 }
 
 void KWMemoField::paint(FrameBuffer& fb) {
@@ -111,7 +109,7 @@ void KWMemoField::paint(FrameBuffer& fb) {
             pen = left;
             y += lineHeight;
         }
-        fb.drawString(font, word, saturate(pen), saturate(y), getFgColor());
+        fb.drawString(font, word, Convert::clampToInt(pen), Convert::clampToInt(y), getFgColor());
         pen += space + wordWidth;
     }
 }

@@ -18,36 +18,34 @@
 namespace zun::gui {
 
 using quilmar::core::constants::IOConstants;
+using zun::image::Bitmap;
 
 namespace {
 
 enum Picture { DEFAULT, MOVE, NO, GRAB, ATTACK, PICTURES };
 
-constexpr std::array<const char*, PICTURES> FILES{"arrow.png", "move.png", "no.png", "grab.png", "attack.png"};
+constexpr std::array<const char*, PICTURES> POINTER_FILES{"arrow.png", "move.png", "no.png", "grab.png", "attack.png"};
 
-struct State {
+struct PointerState {
     bool loaded = false;
     std::array<KWComponent::BitmapPtr, PICTURES> pictures;
     std::shared_ptr<KWPointer> instance;
 };
 
-State& state() {
-    static State s;
+PointerState& pointerState() {
+    static PointerState s;
     return s;
 }
 
 const KWComponent::BitmapPtr& picture(Picture which) {
-    State& s = state();
+    PointerState& s = pointerState();
     if (!s.loaded) {
         s.loaded = true;
-        for (size_t i = 0; i < FILES.size(); ++i)
-            s.pictures[i] = zun::kestavel::IO::readImage(KWPointer::POINTER_PATH() + FILES[i], false, true);
+        for (size_t i = 0; i < POINTER_FILES.size(); ++i)
+            s.pictures[i] = zun::kestavel::IO::readImage(KWPointer::POINTER_PATH() + POINTER_FILES[i], false, true);
     }
     return s.pictures[which];
 }
-
-int32_t widthOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->width : 0; }
-int32_t heightOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->height : 0; }
 
 // A growing union of rectangles, right and bottom exclusive.
 struct Extent {
@@ -75,13 +73,13 @@ const KWComponent::BitmapPtr& KWPointer::GRAB_POINTER() { return picture(GRAB); 
 const KWComponent::BitmapPtr& KWPointer::ATTACK_POINTER() { return picture(ATTACK); }
 
 const std::shared_ptr<KWPointer>& KWPointer::getInstance() {
-    State& s = state();
+    PointerState& s = pointerState();
     if (!s.instance) s.instance = std::shared_ptr<KWPointer>(new KWPointer());
     return s.instance;
 }
 
 void KWPointer::resetForTests() {
-    State& s = state();
+    PointerState& s = pointerState();
     s.instance.reset();
     for (auto& bitmap : s.pictures)
         if (bitmap) bitmap->unload();
@@ -131,7 +129,7 @@ void KWPointer::setToolTipSize(int32_t x, int32_t y) {
     const std::optional<std::string>& text = label.getText();
     int32_t width = left + (text ? labelFont->getWidth(*text) : 0) + right + 10;
     int32_t height = top + labelFont->getLineHeight() + bottom + 5;
-    int32_t pictureHeight = heightOf(getFgBitmap());
+    int32_t pictureHeight = Bitmap::heightOf(getFgBitmap());
     int32_t labelX = x;
     int32_t labelY = y + pictureHeight;
     // Without a screen buffer the screen's size is unknown and nothing is pushed back.
@@ -190,11 +188,12 @@ const KWRect& KWPointer::getBounds() {
     BitmapPtr dragged = getBgBitmap();
     BitmapPtr shape = getFgBitmap();
     Extent e{x, y, x, y};
-    e.add(x, y, std::max(widthOf(dragged), widthOf(shape)), std::max(heightOf(dragged), heightOf(shape)));
+    e.add(x, y, std::max(Bitmap::widthOf(dragged), Bitmap::widthOf(shape)),
+          std::max(Bitmap::heightOf(dragged), Bitmap::heightOf(shape)));
     if (contentIsButton && contentButton) {
         const KWButton& button = *contentButton;
         BitmapPtr look = button.getBgBitmap();
-        e.add(x, y, widthOf(look), heightOf(look));
+        e.add(x, y, Bitmap::widthOf(look), Bitmap::heightOf(look));
         if (dragged) e.add(x + button.getXOffset(*dragged), y + button.getYOffset(*dragged), dragged->width, dragged->height);
         if (!button.isEnabled()) e.add(x, y, button.getWidth(), button.getHeight());
     }

@@ -17,29 +17,31 @@
 namespace zun::gui {
 
 using quilmar::core::constants::IOConstants;
+using zun::image::Bitmap;
+using zun::tools::Convert;
 
 namespace {
 
 enum Image { VER_SCROLLER_IMAGE, UP_IMAGE, DOWN_IMAGE, HOR_SCROLLER_IMAGE, LEFT_IMAGE, RIGHT_IMAGE, VER_BACK_IMAGE,
              HOR_BACK_IMAGE, IMAGES };
 
-constexpr std::array<const char*, IMAGES> FILES{"ver_scroller.png", "up.png",    "down.png",
-                                                "hor_scroller.png", "left.png",  "right.png",
-                                                "ver_background.png", "hor_background.png"};
+constexpr std::array<const char*, IMAGES> SCROLL_BAR_FILES{
+    "ver_scroller.png", "up.png",    "down.png",           "hor_scroller.png",
+    "left.png",         "right.png", "ver_background.png", "hor_background.png"};
 
-struct State {
+struct ScrollBarState {
     bool loaded = false;
     std::array<KWComponent::BitmapPtr, IMAGES> images;
 };
 
-State& state() {
-    static State s;
+ScrollBarState& scrollBarState() {
+    static ScrollBarState s;
     return s;
 }
 
 // Frees every image loaded so far.
 void freeImages() {
-    State& s = state();
+    ScrollBarState& s = scrollBarState();
     for (auto& bitmap : s.images)
         if (bitmap) bitmap->unload();
     s.images = {};
@@ -47,25 +49,14 @@ void freeImages() {
 }
 
 const KWComponent::BitmapPtr& image(Image which) {
-    State& s = state();
+    ScrollBarState& s = scrollBarState();
     if (!s.loaded) {
         s.loaded = true;
-        for (size_t i = 0; i < FILES.size(); ++i) s.images[i] = KWScrollBar::readScrollBarImage(FILES[i]);
+        for (size_t i = 0; i < SCROLL_BAR_FILES.size(); ++i)
+            s.images[i] = KWScrollBar::readScrollBarImage(SCROLL_BAR_FILES[i]);
     }
     return s.images[which];
 }
-
-int32_t widthOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->width : 0; }
-int32_t heightOf(const KWComponent::BitmapPtr& bitmap) { return bitmap ? bitmap->height : 0; }
-
-// Brings a wide intermediate back into 32 bits.
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-// Nearest integer, halves up.
-int64_t roundHalfUp(double value) { return zun::tools::Convert::toLong(std::floor(value + 0.5)); }
 
 }  // namespace
 
@@ -134,8 +125,8 @@ void KWScrollBar::setScrollerBitmap(BitmapPtr bitmap) {
     setSize(size);
 }
 
-int32_t KWScrollBar::getScrollerWidth() const { return widthOf(scroller->getFgBitmap()); }
-int32_t KWScrollBar::getScrollerHeight() const { return heightOf(scroller->getFgBitmap()); }
+int32_t KWScrollBar::getScrollerWidth() const { return Bitmap::widthOf(scroller->getFgBitmap()); }
+int32_t KWScrollBar::getScrollerHeight() const { return Bitmap::heightOf(scroller->getFgBitmap()); }
 
 void KWScrollBar::addActionListener(event::KWActionListener* listener) { actionListeners.push_back(listener); }
 
@@ -149,27 +140,27 @@ void KWScrollBar::setSize(int32_t length) {
     const BitmapPtr& moreImage = isVertical() ? DOWN() : RIGHT();
     int32_t scrollerW = getScrollerWidth();
     int32_t scrollerH = getScrollerHeight();
-    int64_t lessLength = isVertical() ? heightOf(lessImage) : widthOf(lessImage);
-    int64_t moreLength = isVertical() ? heightOf(moreImage) : widthOf(moreImage);
+    int64_t lessLength = isVertical() ? Bitmap::heightOf(lessImage) : Bitmap::widthOf(lessImage);
+    int64_t moreLength = isVertical() ? Bitmap::heightOf(moreImage) : Bitmap::widthOf(moreImage);
     int64_t scrollerLength = isVertical() ? scrollerH : scrollerW;
     int32_t thickness = isVertical() ? scrollerW : scrollerH;
-    int32_t trackStart = saturate(lessLength);
-    int32_t trackLength = saturate(length - lessLength - moreLength);
-    int32_t moreStart = saturate(length - moreLength);
+    int32_t trackStart = Convert::clampToInt(lessLength);
+    int32_t trackLength = Convert::clampToInt(length - lessLength - moreLength);
+    int32_t moreStart = Convert::clampToInt(length - moreLength);
     if (isVertical()) {
         KWContainer::setSize(thickness, length);
-        less->setBounds(0, 0, widthOf(lessImage), heightOf(lessImage));
+        less->setBounds(0, 0, Bitmap::widthOf(lessImage), Bitmap::heightOf(lessImage));
         scroller->setBounds(0, pos, scrollerW, scrollerH);
         scrollBarPanel->setBounds(0, trackStart, thickness, trackLength);
-        more->setBounds(0, moreStart, widthOf(moreImage), heightOf(moreImage));
+        more->setBounds(0, moreStart, Bitmap::widthOf(moreImage), Bitmap::heightOf(moreImage));
     } else {
         KWContainer::setSize(length, thickness);
-        less->setBounds(0, 0, widthOf(lessImage), heightOf(lessImage));
+        less->setBounds(0, 0, Bitmap::widthOf(lessImage), Bitmap::heightOf(lessImage));
         scroller->setBounds(pos, 0, scrollerW, scrollerH);
         scrollBarPanel->setBounds(trackStart, 0, trackLength, thickness);
-        more->setBounds(moreStart, 0, widthOf(moreImage), heightOf(moreImage));
+        more->setBounds(moreStart, 0, Bitmap::widthOf(moreImage), Bitmap::heightOf(moreImage));
     }
-    size = saturate(length - lessLength - scrollerLength - moreLength);
+    size = Convert::clampToInt(length - lessLength - scrollerLength - moreLength);
 }
 
 // ---- Range and value -------------------------------------------------------
@@ -199,9 +190,9 @@ void KWScrollBar::setValue(int32_t v, bool notify) {
     if (size <= 0)
         v = minValue;  // no travel: the scroller cannot show any other value
     else if (range > 0)
-        p = roundHalfUp(static_cast<double>(size) / static_cast<double>(range) *
+        p = Convert::roundHalfUpToLong(static_cast<double>(size) / static_cast<double>(range) *
                         static_cast<double>(int64_t{v} - minValue));
-    updatePanel(v, saturate(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
+    updatePanel(v, Convert::clampToInt(std::clamp<int64_t>(p, 0, std::max(size, 0))), notify);
 }
 
 int32_t KWScrollBar::getUnitIncrement() const { return unitIncrement; }
@@ -228,9 +219,9 @@ void KWScrollBar::updatePanel(int32_t v, int32_t p, bool notify) {
 void KWScrollBar::actionPerformed(event::KWActionEvent& event) {
     const void* source = event.getSource();
     if (source == less.get())
-        setValue(saturate(int64_t{value} - unitIncrement), true);
+        setValue(Convert::clampToInt(int64_t{value} - unitIncrement), true);
     else if (source == more.get())
-        setValue(saturate(int64_t{value} + unitIncrement), true);
+        setValue(Convert::clampToInt(int64_t{value} + unitIncrement), true);
     else
         return;
     repaint();
@@ -243,9 +234,9 @@ void KWScrollBar::mousePressed(KWComponent* /*source*/, int32_t x, int32_t y, in
     int64_t t = isVertical() ? y : x;
     int64_t scrollerLength = isVertical() ? getScrollerHeight() : getScrollerWidth();
     if (t < pos)
-        setValue(saturate(int64_t{value} - blockIncrement));
+        setValue(Convert::clampToInt(int64_t{value} - blockIncrement));
     else if (t > pos + scrollerLength)
-        setValue(saturate(int64_t{value} + blockIncrement));
+        setValue(Convert::clampToInt(int64_t{value} + blockIncrement));
 }
 
 void KWScrollBar::mouseReleased(KWComponent* /*source*/, int32_t /*x*/, int32_t /*y*/, int32_t /*mods*/) {}
@@ -261,8 +252,10 @@ void KWScrollBar::mouseDragged(KWComponent* /*source*/, int32_t x, int32_t y, in
     int64_t moved = isVertical() ? int64_t{y} - startY : int64_t{x} - startX;
     int64_t p = std::clamp<int64_t>(startPos + moved, 0, size);
     int64_t range = int64_t{maxValue} - minValue;
-    int64_t v = roundHalfUp(static_cast<double>(range) / static_cast<double>(size) * static_cast<double>(p)) + minValue;
-    updatePanel(saturate(std::clamp<int64_t>(v, minValue, maxValue)), static_cast<int32_t>(p), true);
+    int64_t v =
+        Convert::roundHalfUpToLong(static_cast<double>(range) / static_cast<double>(size) * static_cast<double>(p)) +
+        minValue;
+    updatePanel(Convert::clampToInt(std::clamp<int64_t>(v, minValue, maxValue)), static_cast<int32_t>(p), true);
 }
 
 }  // namespace zun::gui

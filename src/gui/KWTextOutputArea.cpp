@@ -8,24 +8,22 @@
 #include "gui/KWScrollBar.h"
 #include "image/Bitmap.h"
 #include "kestavel/FrameBuffer.h"
+#include "tools/Convert.h"
 
 namespace zun::gui {
 
+using zun::tools::Convert;
+
 namespace {
 
-struct State {
+struct OutputAreaState {
     bool loaded = false;
     KWComponent::BitmapPtr scroller;
 };
 
-State& state() {
-    static State s;
+OutputAreaState& outputAreaState() {
+    static OutputAreaState s;
     return s;
-}
-
-int32_t saturate(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -33,7 +31,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
 const KWComponent::BitmapPtr& KWTextOutputArea::VER_SCROLLER() {
-    State& s = state();
+    OutputAreaState& s = outputAreaState();
     if (!s.loaded) {
         s.scroller = KWScrollBar::readScrollBarImage("ver_scroller_small.png");
         s.loaded = true;
@@ -42,7 +40,7 @@ const KWComponent::BitmapPtr& KWTextOutputArea::VER_SCROLLER() {
 }
 
 void KWTextOutputArea::resetForTests() {
-    State& s = state();
+    OutputAreaState& s = outputAreaState();
     if (s.scroller) s.scroller->unload();
     s.scroller.reset();
     s.loaded = false;
@@ -56,7 +54,7 @@ KWTextOutputArea::KWTextOutputArea(int32_t gap) : vGap(gap) {
     scrollBar->setScrollerBitmap(scroller);
     scrollBar->addActionListener(this);
     add(scrollBar);
-    lineHeight = saturate(int64_t{getFont()->getLineHeight()} + vGap);
+    lineHeight = Convert::clampToInt(int64_t{getFont()->getLineHeight()} + vGap);
     maxVisibleLines = linesIn(height);
     addMouseWheelListener(this);
     lines.reserve(static_cast<size_t>(capacity));
@@ -64,7 +62,7 @@ KWTextOutputArea::KWTextOutputArea(int32_t gap) : vGap(gap) {
 
 void KWTextOutputArea::setFont(FontPtr newFont) {
     KWContainer::setFont(std::move(newFont));
-    lineHeight = saturate(int64_t{getFont()->getLineHeight()} + vGap);
+    lineHeight = Convert::clampToInt(int64_t{getFont()->getLineHeight()} + vGap);
     maxVisibleLines = linesIn(height);
 }
 
@@ -79,10 +77,10 @@ void KWTextOutputArea::setSize(int32_t w, int32_t h) {
 }
 
 void KWTextOutputArea::placeScrollBar(int32_t w, int32_t h) {
-    scrollBar->setBounds(saturate(int64_t{w} - scrollBar->getScrollerWidth()), 0, h);
+    scrollBar->setBounds(Convert::clampToInt(int64_t{w} - scrollBar->getScrollerWidth()), 0, h);
     maxVisibleLines = linesIn(h);
     scrollBar->setMin(0);
-    scrollBar->setMax(saturate(int64_t{size} - maxVisibleLines));
+    scrollBar->setMax(Convert::clampToInt(int64_t{size} - maxVisibleLines));
     scrollBar->setValue(0, false);
 }
 
@@ -94,7 +92,7 @@ void KWTextOutputArea::append(const std::string& newText, uint32_t color) {
     text += newText;
     text += '\n';
     layout(newText, color);
-    scrollBar->setMax(saturate(int64_t{size} - maxVisibleLines));
+    scrollBar->setMax(Convert::clampToInt(int64_t{size} - maxVisibleLines));
     if (autoScroll) scrollBar->setValue(scrollBar->getMax());
 }
 
@@ -146,7 +144,7 @@ void KWTextOutputArea::setAutoScroll(bool flag) { autoScroll = flag; }
 void KWTextOutputArea::actionPerformed(event::KWActionEvent& /*event*/) { repaint(); }
 
 void KWTextOutputArea::mouseWheelMoved(KWComponent* /*source*/, int32_t incr) {
-    scrollBar->setValue(saturate(int64_t{scrollBar->getValue()} + incr));
+    scrollBar->setValue(Convert::clampToInt(int64_t{scrollBar->getValue()} + incr));
 }
 
 void KWTextOutputArea::paint(FrameBuffer& fb) {
@@ -162,7 +160,7 @@ void KWTextOutputArea::paint(FrameBuffer& fb) {
         const KWTextOutputEntry& entry = lines[static_cast<size_t>(i)];
         int64_t x = absX;
         for (const std::string& word : entry.getLine()) {
-            fb.drawString(font, word, saturate(x), saturate(y), entry.getColor());
+            fb.drawString(font, word, Convert::clampToInt(x), Convert::clampToInt(y), entry.getColor());
             x += font.getWidth(word) + space;
         }
     }

@@ -19,6 +19,7 @@
 #include "sdl/SurfaceLock.h"
 #include "tools/Convert.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
@@ -27,6 +28,9 @@ using quilmar::sdl::SDLWrapperExt;
 using zun::tools::Logger;
 
 namespace zun::image {
+
+using zun::tools::Convert;
+using zun::tools::FunctionName;
 
 namespace {
 
@@ -136,18 +140,16 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
 }
 
-bool writeFile(const char* routine, const std::string& path, const std::vector<uint8_t>& bytes) {
+bool writeFile(const std::string& routine, const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not open file '%s'", routine,
-                               path.c_str());
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: Could not open file '%s'", routine.c_str(), path.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     if (std::fclose(file) != 0) ok = false;
     if (!ok)
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::%s() failed: Could not write file '%s'", routine,
-                               path.c_str());
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: Could not write file '%s'", routine.c_str(), path.c_str());
     return ok;
 }
 
@@ -428,8 +430,8 @@ bool Bitmap::decodeRow(const uint32_t* stream, const uint32_t* streamEnd, uint32
 
 std::shared_ptr<Bitmap> Bitmap::encodeShadow(const std::vector<bool>& shadow, int32_t w, int32_t h) {
     if (w < 0 || h < 0 || shadow.size() < area(w, h)) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::encodeShadow(%d,%d) failed: mask of %zu flags", w,
-                               h, shadow.size());
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: mask of %zu flags", FunctionName::of().c_str(), w, h,
+                               shadow.size());
         return nullptr;
     }
     std::vector<uint8_t> out;
@@ -467,7 +469,7 @@ bool Bitmap::writeRLE(const std::string& path) const {
                  RLEImage::checkStream(pixels->data(), pixels->size(), lineOffsets->data(),
                                        static_cast<size_t>(height), static_cast<uint32_t>(width));
     if (!coded) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::writeRLE() failed: '%s' is no coded ARGB bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: '%s' is no coded ARGB bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return false;
     }
@@ -478,7 +480,7 @@ bool Bitmap::writeRLE(const std::string& path) const {
     bytes.push_back(static_cast<uint8_t>(transparency));
     for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
     for (uint32_t word : *pixels) put32(bytes, word);
-    return writeFile("writeRLE", path, bytes);
+    return writeFile(FunctionName::of(), path, bytes);
 }
 
 bool Bitmap::writeShadowRLE(const std::string& path) const {
@@ -488,8 +490,7 @@ bool Bitmap::writeShadowRLE(const std::string& path) const {
                                              lineOffsets->data(), static_cast<size_t>(height),
                                              static_cast<uint32_t>(width));
     if (!coded) {
-        SDLWrapperExt::println(Logger::ERROR,
-                               "zun::image::Bitmap::writeShadowRLE() failed: '%s' is no coded shadow bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s() failed: '%s' is no coded shadow bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return false;
     }
@@ -499,7 +500,7 @@ bool Bitmap::writeShadowRLE(const std::string& path) const {
     put16(bytes, static_cast<uint32_t>(height));
     for (int32_t row = 0; row < height; ++row) put32(bytes, static_cast<uint32_t>((*lineOffsets)[row]));
     bytes.insert(bytes.end(), indices->begin(), indices->end());
-    return writeFile("writeShadowRLE", path, bytes);
+    return writeFile(FunctionName::of(), path, bytes);
 }
 
 bool Bitmap::isIndexed() const {
@@ -616,7 +617,7 @@ void Bitmap::unload() {
 
 void Bitmap::resizeCanvas(int32_t width, int32_t height) {
     if (width < 0 || height < 0) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::resizeCanvas(%d,%d) failed: negative size", width,
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: negative size", FunctionName::of().c_str(), width,
                                height);
         return;
     }
@@ -634,8 +635,8 @@ void Bitmap::resizeCanvas(int32_t width, int32_t height) {
         SDLWrapper::freeImage(sdlImagePtr);
         sdlImagePtr = SDLWrapper::createSurface32(maxWidth, maxHeight, false);
         if (sdlImagePtr == nullptr)
-            tools::Fatal::error("zun::image::Bitmap::resizeCanvas failed: no surface of " + std::to_string(maxWidth) +
-                                    " x " + std::to_string(maxHeight),
+            tools::Fatal::error(FunctionName::of() + " failed: no surface of " + std::to_string(maxWidth) + " x " +
+                                    std::to_string(maxHeight),
                                 -1);
     } else {
         // A new plain ARGB buffer replaces whatever the bitmap held.
@@ -742,8 +743,6 @@ int32_t Bitmap::getHeight(const RLEImage* rleImagePtr) { return rleImagePtr ? rl
 namespace zun::image {
 
 namespace {
-
-int32_t roundHalfUp(float v) { return tools::Convert::toInt(std::floor(static_cast<double>(v) + 0.5)); }
 
 // The average of two pixels: alpha exactly, red and green with their lowest
 // bit cleared first, blue exactly.
@@ -921,7 +920,7 @@ std::shared_ptr<Bitmap> Bitmap::scale(int32_t newWidth, int32_t newHeight) {
         return std::make_shared<Bitmap>(name, scaled, newWidth, newHeight);
     }
     if (newWidth < 0 || newHeight < 0) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::scale(%d,%d) failed: negative size", newWidth,
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d,%d) failed: negative size", FunctionName::of().c_str(), newWidth,
                                newHeight);
         return nullptr;
     }
@@ -1098,7 +1097,7 @@ void Bitmap::blend(const Bitmap& src) {
     bool plain = sdlImagePtr == nullptr && rleImagePtr == nullptr && pixels && !isRLE &&
                  pixels->size() >= area(width, height);
     if (!plain || src.width != width || src.height != height) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::blend failed: %dx%d onto %dx%d\n", src.width,
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %dx%d onto %dx%d\n", FunctionName::of().c_str(), src.width,
                                src.height, width, height);
         return;
     }
@@ -1141,15 +1140,15 @@ std::shared_ptr<Bitmap> Bitmap::rotate(double angle) {
     float c = static_cast<float>(std::cos(angle));
     float w = static_cast<float>(width);
     float h = static_cast<float>(height);
-    int32_t nw = std::abs(roundHalfUp(std::fabs(c) * w + std::fabs(s) * h));
-    int32_t nh = std::abs(roundHalfUp(std::fabs(s) * w + std::fabs(c) * h));
+    int32_t nw = std::abs(Convert::roundHalfUpToInt(std::fabs(c) * w + std::fabs(s) * h));
+    int32_t nh = std::abs(Convert::roundHalfUpToInt(std::fabs(s) * w + std::fabs(c) * h));
     int32_t halfW = width / 2, halfH = height / 2, newHalfW = nw / 2, newHalfH = nh / 2;
     // Source index of target (j, i), clamped into the image.
     auto sourceIndex = [&](int32_t j, int32_t i) {
         float di = static_cast<float>(i - newHalfH);
         float dj = static_cast<float>(j - newHalfW);
-        int32_t sx = std::clamp(roundHalfUp(static_cast<float>(halfW) + s * di + c * dj), 0, width - 1);
-        int32_t sy = std::clamp(roundHalfUp(static_cast<float>(halfH) + c * di - s * dj), 0, height - 1);
+        int32_t sx = std::clamp(Convert::roundHalfUpToInt(static_cast<float>(halfW) + s * di + c * dj), 0, width - 1);
+        int32_t sy = std::clamp(Convert::roundHalfUpToInt(static_cast<float>(halfH) + c * di - s * dj), 0, height - 1);
         return static_cast<size_t>(sx) + static_cast<size_t>(sy) * static_cast<size_t>(width);
     };
     bool empty = width <= 0 || height <= 0;
@@ -1234,7 +1233,7 @@ void Bitmap::add(const Bitmap& src, int32_t xPos, int32_t yPos) {
     bool plain = sdlImagePtr == nullptr && rleImagePtr == nullptr && pixels && !isRLE &&
                  pixels->size() >= area(width, height);
     if (!plain) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::add failed: %s is no plain ARGB bitmap",
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %s is no plain ARGB bitmap", FunctionName::of().c_str(),
                                name.c_str());
         return;
     }
@@ -1364,7 +1363,8 @@ std::shared_ptr<DesktopImage> Bitmap::toImage(int32_t type) {
                                               std::vector<uint8_t>(plain->begin(), plain->end()));
     }
     if (!DesktopImage::isSupportedType(type)) {
-        SDLWrapperExt::println(Logger::ERROR, "zun::image::Bitmap::toImage(%d) failed: unsupported image type", type);
+        SDLWrapperExt::println(Logger::ERROR, "%s(%d) failed: unsupported image type", FunctionName::of().c_str(),
+                               type);
         return nullptr;
     }
     auto image = std::make_shared<DesktopImage>(width, height, type);

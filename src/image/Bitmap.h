@@ -154,6 +154,11 @@ public:
     // The 16-bit sizes of a run-length image (0 for null).
     static int32_t getWidth(const RLEImage* rleImagePtr);
     static int32_t getHeight(const RLEImage* rleImagePtr);
+    // The sizes of a bitmap, 0 for none.
+    static int32_t widthOf(const Bitmap* bitmap) { return bitmap != nullptr ? bitmap->width : 0; }
+    static int32_t heightOf(const Bitmap* bitmap) { return bitmap != nullptr ? bitmap->height : 0; }
+    static int32_t widthOf(const std::shared_ptr<Bitmap>& bitmap) { return widthOf(bitmap.get()); }
+    static int32_t heightOf(const std::shared_ptr<Bitmap>& bitmap) { return heightOf(bitmap.get()); }
     // Fills the w x h rectangle at (0, 0) of a surface (clipped by SDL).
     static void fill(SDL_Surface* sdlSurface, int32_t w, int32_t h, uint32_t color);
     // A new 32-bit surface scaled from image in 17.15 fixed point, the source

@@ -9,9 +9,9 @@
 
 namespace zun::image {
 
-namespace {
+using zun::tools::Convert;
 
-int32_t roundHalfUp(float v) { return tools::Convert::toInt(std::floor(static_cast<double>(v) + 0.5)); }
+namespace {
 
 uint32_t clamp255(int32_t v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); }
 
@@ -67,7 +67,8 @@ std::shared_ptr<BumpMap> BumpMap::normalize() {
     float factor = any && high > low ? 255.0f / static_cast<float>(high - low) : 0.0f;
     return mapPalette([low, factor](uint32_t c) -> uint32_t {
         if (!opaque(c)) return 0;
-        return greyOf(clamp255(roundHalfUp(static_cast<float>(static_cast<int32_t>(c & 0xFF) - low) * factor)));
+        return greyOf(
+            clamp255(Convert::roundHalfUpToInt(static_cast<float>(static_cast<int32_t>(c & 0xFF) - low) * factor)));
     });
 }
 
@@ -86,14 +87,16 @@ std::shared_ptr<BumpMap> BumpMap::contrast(float scale) {
     return mapPalette([scale](uint32_t c) {
         if (!opaque(c)) return c;
         return eachChannel(c, [scale](uint32_t v) {
-            return clamp255(roundHalfUp(scale * static_cast<float>(static_cast<int32_t>(v) - 128) + 128.0f));
+            return clamp255(
+                Convert::roundHalfUpToInt(scale * static_cast<float>(static_cast<int32_t>(v) - 128) + 128.0f));
         });
     });
 }
 
 std::shared_ptr<BumpMap> BumpMap::scalePalette(float scale) {
     return mapPalette([scale](uint32_t c) {
-        return eachChannel(c, [scale](uint32_t v) { return clamp255(roundHalfUp(scale * static_cast<float>(v))); });
+        return eachChannel(
+            c, [scale](uint32_t v) { return clamp255(Convert::roundHalfUpToInt(scale * static_cast<float>(v))); });
     });
 }
 

@@ -8,6 +8,8 @@
 
 namespace zun::image {
 
+using zun::tools::Convert;
+
 namespace {
 
 struct Vec {
@@ -24,8 +26,6 @@ float dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z
 uint32_t encode(Vec v) {
     return NormalMap::encodeChannel(v.x) << 16 | NormalMap::encodeChannel(v.y) << 8 | NormalMap::encodeChannel(v.z);
 }
-
-int32_t roundHalfUp(float v) { return tools::Convert::toInt(std::floor(static_cast<double>(v) + 0.5)); }
 
 }  // namespace
 
@@ -72,7 +72,7 @@ uint32_t NormalMap::unpackVector(int32_t mVec) {
 
 uint32_t NormalMap::encodeChannel(float n) {
     float v = (n + 1.0f) * 127.5f;
-    return static_cast<uint32_t>(std::clamp(tools::Convert::toInt(std::floor(static_cast<double>(v) + 0.5)), 0, 255));
+    return static_cast<uint32_t>(std::clamp(Convert::roundHalfUpToInt(v), 0, 255));
 }
 
 const std::array<float, 8192>& NormalMap::mUVAdjustment() {
@@ -132,8 +132,8 @@ uint32_t NormalMap::calcAverageNormal(uint32_t n1, uint32_t n2, uint32_t n3, uin
 
 uint32_t NormalMap::getFilteredPixel(float x, float y) const {
     if (width <= 0 || height <= 0) return 0;
-    int32_t px = roundHalfUp(x);
-    int32_t py = roundHalfUp(y);
+    int32_t px = Convert::roundHalfUpToInt(x);
+    int32_t py = Convert::roundHalfUpToInt(y);
     if (px >= width) px -= width;
     if (px < 0) px += width;
     if (py >= height) py -= height;

@@ -10,17 +10,17 @@ namespace zun::kestavel {
 
 namespace {
 
-constexpr int64_t CELL = FrameBuffer::GRID_SIZE;
+constexpr int64_t CELL_SIZE = FrameBuffer::GRID_SIZE;
 constexpr int32_t MAX_CHANGES = 256;
 
 // Whether the rectangle (plane coordinates) touches a dirty 16 x 16 cell of fb;
 // the cells outside the plane and the grid are never dirty.
 bool touchesDirtyCell(const FrameBuffer& fb, int64_t x, int64_t y, int64_t w, int64_t h) {
     if (w <= 0 || h <= 0) return false;
-    const int64_t cx0 = std::max<int64_t>(x & ~(CELL - 1), 0);
-    const int64_t cy0 = std::max<int64_t>(y & ~(CELL - 1), 0);
-    const int64_t cx1 = std::min<int64_t>((x + w - 1) & ~(CELL - 1), fb.width - 1);
-    const int64_t cy1 = std::min<int64_t>((y + h - 1) & ~(CELL - 1), fb.height - 1);
+    const int64_t cx0 = std::max<int64_t>(x & ~(CELL_SIZE - 1), 0);
+    const int64_t cy0 = std::max<int64_t>(y & ~(CELL_SIZE - 1), 0);
+    const int64_t cx1 = std::min<int64_t>((x + w - 1) & ~(CELL_SIZE - 1), fb.width - 1);
+    const int64_t cy1 = std::min<int64_t>((y + h - 1) & ~(CELL_SIZE - 1), fb.height - 1);
     if (cx0 > cx1 || cy0 > cy1) return false;
     const int64_t gridWidth = fb.dirtyRegionsWidth;
     const int64_t first = cx0 >> FrameBuffer::GRID_BASE;
@@ -151,8 +151,8 @@ void EntryCells::collect(const FrameBuffer& fb, int64_t offsetX, int64_t offsetY
     for (const int32_t p : visited) placeStamp[static_cast<size_t>(p)] = stamp;
     // Every bucket under a dirty cell; each place in it is tested on its whole rectangle.
     const int64_t gridWidth = fb.dirtyRegionsWidth;
-    const int64_t lastRow = std::min<int64_t>(fb.dirtyRegionsHeight, (int64_t{fb.height} + CELL - 1) / CELL);
-    const int64_t lastColumn = std::min<int64_t>(gridWidth * 32, (int64_t{fb.width} + CELL - 1) / CELL);
+    const int64_t lastRow = std::min<int64_t>(fb.dirtyRegionsHeight, (int64_t{fb.height} + CELL_SIZE - 1) / CELL_SIZE);
+    const int64_t lastColumn = std::min<int64_t>(gridWidth * 32, (int64_t{fb.width} + CELL_SIZE - 1) / CELL_SIZE);
     for (int64_t row = 0; row < lastRow && columns > 0; ++row) {
         const uint32_t* bits = fb.dirtyRegions.data() + row * gridWidth;
         for (int64_t word = 0; word < gridWidth; ++word) {
@@ -162,12 +162,12 @@ void EntryCells::collect(const FrameBuffer& fb, int64_t offsetX, int64_t offsetY
                 m &= ~(0x80000000u >> bit);
                 const int64_t column = word * 32 + bit;
                 if (column >= lastColumn) break;
-                const int64_t ax = column * CELL - offsetX - originX;
-                const int64_t ay = row * CELL - offsetY - originY;
+                const int64_t ax = column * CELL_SIZE - offsetX - originX;
+                const int64_t ay = row * CELL_SIZE - offsetY - originY;
                 const int64_t bx0 = std::max<int64_t>(ax >> BUCKET_BASE, 0);
-                const int64_t bx1 = std::min<int64_t>((ax + CELL - 1) >> BUCKET_BASE, columns - 1);
+                const int64_t bx1 = std::min<int64_t>((ax + CELL_SIZE - 1) >> BUCKET_BASE, columns - 1);
                 const int64_t by0 = std::max<int64_t>(ay >> BUCKET_BASE, 0);
-                const int64_t by1 = std::min<int64_t>((ay + CELL - 1) >> BUCKET_BASE, rows - 1);
+                const int64_t by1 = std::min<int64_t>((ay + CELL_SIZE - 1) >> BUCKET_BASE, rows - 1);
                 for (int64_t by = by0; by <= by1; ++by)
                     for (int64_t bx = bx0; bx <= bx1; ++bx) {
                         const auto b = static_cast<size_t>(by * columns + bx);

@@ -23,6 +23,8 @@
 #include "sdl/SDLWrapper.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
+#include "tools/Convert.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/PrintStream.h"
 
@@ -31,11 +33,13 @@ namespace zun::kestavel {
 using quilmar::sdl::SDLWrapper;
 using quilmar::sdl::SDLWrapperExt;
 using quilmar::sdl::SurfaceLock;
+using zun::tools::Convert;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
 
-constexpr const char* CLASS_NAME = "zun::kestavel::FrameBuffer";
+constexpr const char* FRAME_BUFFER_CLASS = "zun::kestavel::FrameBuffer";
 
 // A pixel rectangle, right and bottom exclusive.
 struct Area {
@@ -65,16 +69,12 @@ Area intersect(const Area& area, int64_t x, int64_t y, int64_t w, int64_t h) {
     return r;
 }
 
-// A 64-bit coordinate saturated to 32 bits, so that far-off values stay far off.
-int32_t saturate(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// Whether the routines may read and write the surface's pixels as 32-bit words.
-bool isWordSurface(const SDL_Surface* s) { return s != nullptr && s->format->BytesPerPixel == 4; }
+// Whether the surface's pixels are 32-bit words (its memory may still be absent
+// until it is locked).
+bool hasWordPixels(const SDL_Surface* s) { return s != nullptr && s->format->BytesPerPixel == 4; }
 
 // Whether the surface's words can be moved with memmove instead of SDL's blitter.
-bool isRawSurface(const SDL_Surface* s) { return isWordSurface(s) && !SDL_MUSTLOCK(s) && s->pixels != nullptr; }
+bool isRawSurface(const SDL_Surface* s) { return hasWordPixels(s) && !SDL_MUSTLOCK(s) && s->pixels != nullptr; }
 
 // Whether a blit from src to dst copies words unchanged.
 bool sameWords(const SDL_Surface* src, const SDL_Surface* dst) {
@@ -84,21 +84,20 @@ bool sameWords(const SDL_Surface* src, const SDL_Surface* dst) {
            (src->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0;
 }
 
-inline uint32_t* rowOf(SDL_Surface* s, int32_t y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-}
-
 // Copies rows of words inside or between surfaces; overlapping areas move
 // correctly (rows from the far side, memmove within a row).
 void moveRows(SDL_Surface* src, int32_t sx, int32_t sy, SDL_Surface* dst, int32_t dx, int32_t dy, int32_t w,
               int32_t h) {
     const size_t bytes = static_cast<size_t>(w) * 4;
     if (src == dst && dy > sy) {
-        for (int32_t r = h - 1; r >= 0; --r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = h - 1; r >= 0; --r)
+            std::memmove(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     } else if (src == dst) {
-        for (int32_t r = 0; r < h; ++r) std::memmove(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = 0; r < h; ++r)
+            std::memmove(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     } else {
-        for (int32_t r = 0; r < h; ++r) std::memcpy(rowOf(dst, dy + r) + dx, rowOf(src, sy + r) + sx, bytes);
+        for (int32_t r = 0; r < h; ++r)
+            std::memcpy(FrameBufferExt::rowOf(dst, dy + r) + dx, FrameBufferExt::rowOf(src, sy + r) + sx, bytes);
     }
 }
 
@@ -236,7 +235,7 @@ inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t 
 // deltaY), each raised by deltaZ << 21.
 template <bool Pairs>
 void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
-    if (!isWordSurface(src)) return;
+    if (!hasWordPixels(src)) return;
     const Area clip = clipArea(src);
     if (clip.empty()) return;
     const int64_t adx = deltaX < 0 ? -static_cast<int64_t>(deltaX) : deltaX;
@@ -253,8 +252,8 @@ void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t delta
 
     SurfaceLock lock(src, "zun::kestavel::FrameBuffer::nativeScroll lock surface surface failed: %s\n");
     auto moveRow = [&](int32_t r) {
-        uint32_t* d = rowOf(src, dstY + r) + dstX;
-        const uint32_t* s = rowOf(src, srcY + r) + srcX;
+        uint32_t* d = FrameBufferExt::rowOf(src, dstY + r) + dstX;
+        const uint32_t* s = FrameBufferExt::rowOf(src, srcY + r) + srcX;
         if constexpr (Pairs)
             addRowPairs(d, s, n, add, fromRight);
         else
@@ -441,7 +440,7 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
                int32_t& mw, int32_t& mh) {
     mw = 0;
     mh = 0;
-    if (!isWordSurface(dst) || !isWordSurface(xRay)) return {};
+    if (!hasWordPixels(dst) || !hasWordPixels(xRay)) return {};
     mw = xRay->w - 2 * FrameBuffer::BORDER_SIZE;
     mh = xRay->h - 2 * FrameBuffer::BORDER_SIZE;
     if (mw <= 0 || mh <= 0) return {};
@@ -458,10 +457,11 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
 
 // ---- Construction ---------------------------------------------------------
 
-FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth) : FrameBuffer(CLASS_NAME, width, height, depth) {}
+FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth)
+    : FrameBuffer(FRAME_BUFFER_CLASS, width, height, depth) {}
 
 FrameBuffer::FrameBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* sdlSurfacePtr)
-    : FrameBuffer(CLASS_NAME, width, height, depth, sdlSurfacePtr) {}
+    : FrameBuffer(FRAME_BUFFER_CLASS, width, height, depth, sdlSurfacePtr) {}
 
 FrameBuffer::FrameBuffer(const char* className, int32_t width, int32_t height, int32_t depth)
     : FrameBuffer(className, width, height, depth,
@@ -680,12 +680,12 @@ void FrameBuffer::maskRect(int32_t x, int32_t y, int32_t width, int32_t height, 
 }
 
 void FrameBuffer::drawRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
-    const int32_t right = saturate(static_cast<int64_t>(x) + width - 1);
-    const int32_t bottom = saturate(static_cast<int64_t>(y) + height - 1);
+    const int32_t right = Convert::clampToInt(static_cast<int64_t>(x) + width - 1);
+    const int32_t bottom = Convert::clampToInt(static_cast<int64_t>(y) + height - 1);
     drawVerticalLine(x, y, height, color);
     drawVerticalLine(right, y, height, color);
-    const int32_t inner = saturate(static_cast<int64_t>(width) - 2);
-    const int32_t innerX = saturate(static_cast<int64_t>(x) + 1);
+    const int32_t inner = Convert::clampToInt(static_cast<int64_t>(width) - 2);
+    const int32_t innerX = Convert::clampToInt(static_cast<int64_t>(x) + 1);
     drawHorizontalLine(innerX, y, inner, color);
     drawHorizontalLine(innerX, bottom, inner, color);
 }
@@ -792,7 +792,7 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
     const CopyRect r = copyRect(src, x0, y0, width, height, dst, x1, y1);
     if (r.empty()) return;
     const int64_t sx = r.sx, sy = r.sy, dx = r.dx, dy = r.dy, w = r.w, h = r.h;
-    if (isWordSurface(src) && isWordSurface(dst) && sameWords(src, dst)) {
+    if (hasWordPixels(src) && hasWordPixels(dst) && sameWords(src, dst)) {
         // Row copies for every surface of one layout, locked or not; SDL only converts.
         if (isRawSurface(src) && isRawSurface(dst)) {
             moveRows(src, static_cast<int32_t>(sx), static_cast<int32_t>(sy), dst, static_cast<int32_t>(dx),
@@ -821,7 +821,7 @@ void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
         moveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h());
         return;
     }
-    if (isWordSurface(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
+    if (hasWordPixels(src) && lockedMoveRows(src, sx, sy, src, d.x0, d.y0, d.w(), d.h())) return;
     SDL_Rect s{static_cast<Sint16>(sx), static_cast<Sint16>(sy), static_cast<Uint16>(d.w()),
                static_cast<Uint16>(d.h())};
     SDL_Rect t{static_cast<Sint16>(d.x0), static_cast<Sint16>(d.y0), 0, 0};
@@ -844,7 +844,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     if (isRawSurface(dst)) {
-        for (int32_t r = a.y0; r < a.y1; ++r) fillWords(rowOf(dst, r) + a.x0, a.w(), color);
+        for (int32_t r = a.y0; r < a.y1; ++r) fillWords(FrameBufferExt::rowOf(dst, r) + a.x0, a.w(), color);
         return;
     }
     SDL_Rect rect{static_cast<Sint16>(a.x0), static_cast<Sint16>(a.y0), static_cast<Uint16>(a.w()),
@@ -856,7 +856,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
 
 void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                             uint32_t color, int32_t alpha) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     const uint32_t al = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
@@ -864,12 +864,12 @@ void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t
     const uint32_t crb = (color & 0xFF00FFu) * al;
     const uint32_t cg = (color & 0xFF00u) * al;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
-    for (int32_t r = a.y0; r < a.y1; ++r) blendRow(rowOf(dst, r) + a.x0, a.w(), crb, cg, ia);
+    for (int32_t r = a.y0; r < a.y1; ++r) blendRow(FrameBufferExt::rowOf(dst, r) + a.x0, a.w(), crb, cg, ia);
 }
 
 void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int32_t y, int32_t width,
                                                 int32_t height, uint32_t color, int32_t alpha) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     // Two pixels per step as four 16-bit lanes (blue and red, then green with
@@ -889,7 +889,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeFillRect_AlphaBlend lock screen surface failed: %s\n");
     const int32_t n = a.w();
     for (int32_t r = a.y0; r < a.y1; ++r) {
-        uint32_t* p = rowOf(dst, r) + a.x0;
+        uint32_t* p = FrameBufferExt::rowOf(dst, r) + a.x0;
         int32_t i = 0;
         if (n & 1) {
             p[0] = static_cast<uint32_t>(mix2(p[0]));
@@ -906,38 +906,38 @@ void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int
 
 void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                  uint32_t mask) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeMaskRect lock screen surface failed: %s\n");
     for (int32_t r = a.y0; r < a.y1; ++r) {
-        uint32_t* p = rowOf(dst, r) + a.x0;
+        uint32_t* p = FrameBufferExt::rowOf(dst, r) + a.x0;
         for (int32_t i = 0; i < a.w(); ++i) p[i] &= mask;
     }
 }
 
 void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, uint32_t color) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, width, 1);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
-    fillWords(rowOf(dst, a.y0) + a.x0, a.w(), color);
+    fillWords(FrameBufferExt::rowOf(dst, a.y0) + a.x0, a.w(), color);
 }
 
 void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
-    if (!isWordSurface(dst)) return;
+    if (!hasWordPixels(dst)) return;
     const Area a = intersect(clipArea(dst), x, y, 1, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawVerticalLine lock screen surface failed: %s\n");
-    for (int32_t r = a.y0; r < a.y1; ++r) rowOf(dst, r)[a.x0] = color;
+    for (int32_t r = a.y0; r < a.y1; ++r) FrameBufferExt::rowOf(dst, r)[a.x0] = color;
 }
 
 void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uint32_t color) {
-    if (!isWordSurface(surface)) return;
+    if (!hasWordPixels(surface)) return;
     const Area a = intersect(clipArea(surface), x, y, 1, 1);
     if (a.empty()) return;
     SurfaceLock lock(surface, "zun::kestavel::FrameBuffer::nativeSetPixel lock sdlSurface surface failed: %s\n");
-    rowOf(surface, y)[x] = color;
+    FrameBufferExt::rowOf(surface, y)[x] = color;
 }
 
 void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<const uint8_t> mask, int32_t xSrc,
@@ -946,8 +946,7 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     const Area a = blendArea(dst, xRay, xSrc, ySrc, xDst, yDst, mw, mh);
     if (a.empty()) return;
     if (mask.size() < static_cast<size_t>(mw) * mh) {
-        Logger::println("zun::kestavel::FrameBuffer::nativeBlend: the mask does not cover the x-ray area",
-                        Logger::ERROR);
+        Logger::println(FunctionName::of() + ": the mask does not cover the x-ray area", Logger::ERROR);
         return;
     }
     const int32_t sx = xSrc + BORDER_SIZE;
@@ -957,8 +956,8 @@ void FrameBuffer::nativeBlend(SDL_Surface* dst, SDL_Surface* xRay, std::span<con
     [[maybe_unused]] const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint8_t* m = mask.data() + static_cast<size_t>(r) * mw;
-        const uint32_t* x = rowOf(xRay, sy + r) + sx;
-        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + r) + sx;
+        uint32_t* d = FrameBufferExt::rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
 #if defined(QUILMAR_PLANE_AVX2)
         if (avx2)
@@ -1009,8 +1008,7 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     a.x1 = std::min(a.x1, words * 2);
     if (a.empty()) return;
     if (mask.size() < static_cast<size_t>(words) * mh) {
-        Logger::println("zun::kestavel::FrameBuffer::nativeBlend_MMX: the mask does not cover the x-ray area",
-                        Logger::ERROR);
+        Logger::println(FunctionName::of() + ": the mask does not cover the x-ray area", Logger::ERROR);
         return;
     }
     const int32_t sx = xSrc + BORDER_SIZE;
@@ -1020,8 +1018,8 @@ void FrameBuffer::nativeBlend_MMX(SDL_Surface* dst, SDL_Surface* xRay, std::span
     const bool avx2 = FrameBufferExt::planeAVX2();
     for (int32_t r = a.y0; r < a.y1; ++r) {
         const uint32_t* m = mask.data() + static_cast<size_t>(r) * words;
-        const uint32_t* x = rowOf(xRay, sy + r) + sx;
-        uint32_t* d = rowOf(dst, yDst + r) + xDst;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + r) + sx;
+        uint32_t* d = FrameBufferExt::rowOf(dst, yDst + r) + xDst;
         int32_t c = a.x0;
         int32_t end = a.x1;
         // A zero word mixes to the screen word itself: the row's zero ends are left as they are.
@@ -1068,8 +1066,8 @@ void FrameBuffer::nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, 
         const bool copied = y >= cy0 && y < cy1;
         const bool blended = y >= by0 && y < by1;
         if (!copied && !blended) continue;
-        uint32_t* dRow = rowOf(dst, y);
-        const uint32_t* sRow = copied ? rowOf(src, static_cast<int32_t>(cr.sy) + (y - cy0)) : nullptr;
+        uint32_t* dRow = FrameBufferExt::rowOf(dst, y);
+        const uint32_t* sRow = copied ? FrameBufferExt::rowOf(src, static_cast<int32_t>(cr.sy) + (y - cy0)) : nullptr;
         int32_t c = 0, end = 0;
         if (blended) {
             const int32_t r = y - yDst;
@@ -1086,7 +1084,7 @@ void FrameBuffer::nativeCopyBlend_MMX(SDL_Surface* src, int32_t x0, int32_t y0, 
             continue;
         }
         const uint32_t* m = mask.data() + static_cast<size_t>(y - yDst) * words;
-        const uint32_t* x = rowOf(xRay, sy + (y - yDst)) + sx;
+        const uint32_t* x = FrameBufferExt::rowOf(xRay, sy + (y - yDst)) + sx;
         uint32_t* d = dRow + xDst;
         if (!copied) {
             blendPairSpan(d, d, x, m, c, end, avx2);

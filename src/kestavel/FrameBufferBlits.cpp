@@ -6,13 +6,17 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <source_location>
+#include <string>
 
 #include "gui/KWFont.h"
 #include "image/Bitmap.h"
 #include "image/RLEImage.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 
@@ -21,11 +25,10 @@ namespace zun::kestavel {
 using quilmar::sdl::SDLWrapperExt;
 using quilmar::sdl::SurfaceLock;
 using zun::image::Bitmap;
+using zun::tools::FunctionName;
 using zun::tools::Logger;
 
 namespace {
-
-constexpr const char* LOCK_PLANE = "zun::kestavel::FrameBuffer::blitBitmap lock screen surface failed: %s\n";
 
 // Red, green and blue as (s * k + d * (255 - k)) >> 8 for k in 0..255, red and
 // blue side by side in one product (no channel exceeds 16 bits); top byte 0.
@@ -68,10 +71,6 @@ struct TranslucentAlpha {
 };
 
 uint32_t globalAlpha(int32_t alpha) { return static_cast<uint32_t>(std::clamp(alpha, 0, 255)); }
-
-inline uint32_t* rowOf(SDL_Surface* s, int32_t y) {
-    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
-}
 
 // The visible part of a w x h image placed at (x, y): image columns
 // [u0, u1) and rows [v0, v1) land inside the plane's clip rectangle and surface.
@@ -146,8 +145,10 @@ inline void drawCodedRow(uint32_t* d, const Word* stream, size_t length, size_t 
 // Draws an image held in memory with the pixel rule op, clipped to the plane:
 // a native run-length image, an ARGB array (plain or coded) or, with indexed
 // set or without pixels, an index array over its palette (plain or coded).
+// A failed lock and a short pixel array are logged under the calling routine's name.
 template <typename Op>
-void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op op, bool indexed) {
+void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op op, bool indexed,
+                const std::source_location& caller = std::source_location::current()) {
     SDL_Surface* dst = fb.sdlSurfacePtr;
     if (dst == nullptr || dst->format->BytesPerPixel != 4) return;
     const zun::image::RLEImage* rle = indexed ? nullptr : bitmap.rleImagePtr;
@@ -166,14 +167,17 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
     };
     auto argb = [](uint32_t word) { return word; };
 
-    SurfaceLock lock(dst, LOCK_PLANE);
+    // The line is made only for a surface that needs locking (the planes never do).
+    const std::string lockFailure =
+        SDL_MUSTLOCK(dst) ? FunctionName::of(caller) + " lock screen surface failed: %s\n" : std::string();
+    SurfaceLock lock(dst, lockFailure.c_str());
     if (rle != nullptr) {
         const size_t length = rle->pixels.size();
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(rle->lineOffsets, r, length);
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length, static_cast<size_t>(start), v.u0, n,
-                         argb, op);
+            drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, rle->pixels.data(), length,
+                         static_cast<size_t>(start), v.u0, n, argb, op);
         }
         return;
     }
@@ -184,19 +188,20 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
             for (int32_t r = v.v0; r < v.v1; ++r) {
                 const int64_t start = rowStart(*bitmap.lineOffsets, r, pixels.size());
                 if (start < 0) continue;
-                drawCodedRow(rowOf(dst, y + r) + x + v.u0, pixels.data(), pixels.size(), static_cast<size_t>(start),
-                             v.u0, n, argb, op);
+                drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, pixels.data(), pixels.size(),
+                             static_cast<size_t>(start), v.u0, n, argb, op);
             }
             return;
         }
         if (pixels.size() < area) {
-            Logger::println("zun::kestavel::FrameBuffer::blitBitmap: " + bitmap.name + " holds fewer pixels than " +
+            Logger::println(FunctionName::of(caller) + ": " + bitmap.name + " holds fewer pixels than " +
                                 std::to_string(w) + " x " + std::to_string(h),
                             Logger::ERROR);
             return;
         }
         for (int32_t r = v.v0; r < v.v1; ++r) {
-            drawPlainRow(rowOf(dst, y + r) + x + v.u0, pixels.data() + static_cast<size_t>(r) * w + v.u0, n, op);
+            drawPlainRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0,
+                         pixels.data() + static_cast<size_t>(r) * w + v.u0, n, op);
         }
         return;
     }
@@ -209,19 +214,19 @@ void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op 
         for (int32_t r = v.v0; r < v.v1; ++r) {
             const int64_t start = rowStart(*bitmap.lineOffsets, r, indices.size());
             if (start < 0) continue;
-            drawCodedRow(rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(), static_cast<size_t>(start), v.u0,
-                         n, colour, op);
+            drawCodedRow(FrameBufferExt::rowOf(dst, y + r) + x + v.u0, indices.data(), indices.size(),
+                         static_cast<size_t>(start), v.u0, n, colour, op);
         }
         return;
     }
     if (indices.size() < area) {
-        Logger::println("zun::kestavel::FrameBuffer::blitBitmap: " + bitmap.name + " holds fewer indices than " +
+        Logger::println(FunctionName::of(caller) + ": " + bitmap.name + " holds fewer indices than " +
                             std::to_string(w) + " x " + std::to_string(h),
                         Logger::ERROR);
         return;
     }
     for (int32_t r = v.v0; r < v.v1; ++r) {
-        uint32_t* d = rowOf(dst, y + r) + x + v.u0;
+        uint32_t* d = FrameBufferExt::rowOf(dst, y + r) + x + v.u0;
         const uint8_t* s = indices.data() + static_cast<size_t>(r) * w + v.u0;
         for (int64_t i = 0; i < n; ++i) d[i] = op(d[i], palette[s[i]]);
     }
@@ -265,7 +270,7 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
     const uint32_t a = color >> 24;
     const uint32_t shade = (a * 255u) >> 8;
     for (int64_t v = v0; v < v1; ++v) {
-        uint32_t* d = rowOf(dst, static_cast<int32_t>(yDst + v)) + xDst;
+        uint32_t* d = FrameBufferExt::rowOf(dst, static_cast<int32_t>(yDst + v)) + xDst;
         const uint8_t* s = static_cast<const uint8_t*>(src->pixels) + (ySrc + v) * src->pitch + xSrc;
         const uint8_t* m =
             WithOutline ? static_cast<const uint8_t*>(mod->pixels) + (ySrc + v) * mod->pitch + xSrc : nullptr;

@@ -72,8 +72,9 @@ constexpr const char* XRAY_PLANE_MESSAGE =
 constexpr const char* XRAY_DEPTH_MESSAGE =
     "zun::kestavel::FrameBuffer::blitBitmapDepthBuffered(xRay) lock xRayDepth surface failed: %s\n";
 
-// A surface the blits can draw into or read words from: 32 bits per pixel.
-bool isWordSurface(const SDL_Surface* s) {
+// A surface the blits can draw into or read words from: 32 bits per pixel and
+// at least one pixel.
+bool isNonEmptyWordSurface(const SDL_Surface* s) {
     return s != nullptr && s->format != nullptr && s->format->BytesPerPixel == 4 && s->w > 0 && s->h > 0;
 }
 
@@ -90,12 +91,12 @@ Box clipBox(const SDL_Surface* s) {
 
 Box surfaceBox(const SDL_Surface* s) { return {0, 0, s->w, s->h}; }
 
-Box intersect(const Box& a, const Box& b) {
+Box overlap(const Box& a, const Box& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 // Word rows of a locked surface or of a plain array.
-struct Words {
+struct WordRows {
     uint8_t* base = nullptr;
     size_t pitch = 0;  // bytes
     int32_t w = 0;
@@ -105,7 +106,9 @@ struct Words {
     uint32_t* at(int64_t x, int64_t y) const { return row(y) + x; }
 };
 
-Words wordsOf(SDL_Surface* s) { return {static_cast<uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), s->w, s->h}; }
+WordRows wordRowsOf(SDL_Surface* s) {
+    return {static_cast<uint8_t*>(s->pixels), static_cast<size_t>(s->pitch), s->w, s->h};
+}
 
 // A plain source image held either by a surface (locked for the life of the
 // object when SDL asks for it) or by a bitmap's ARGB array.
@@ -130,15 +133,15 @@ public:
         if (lock) lock->unlock();
     }
 
-    Words words;
+    WordRows words;
     bool valid = false;
 
 private:
     void fromSurface(SDL_Surface* surface, const char* lockMessage) {
-        if (!isWordSurface(surface)) return;
+        if (!isNonEmptyWordSurface(surface)) return;
         lock.emplace(surface, lockMessage);
         if (surface->pixels == nullptr) return;
-        words = wordsOf(surface);
+        words = wordRowsOf(surface);
         valid = true;
     }
 
@@ -147,7 +150,7 @@ private:
 
 // Whether a bitmap holds plain 32-bit words the plain members can read.
 bool isPlainWords(const Bitmap& bitmap) {
-    if (bitmap.sdlImagePtr != nullptr) return isWordSurface(bitmap.sdlImagePtr);
+    if (bitmap.sdlImagePtr != nullptr) return isNonEmptyWordSurface(bitmap.sdlImagePtr);
     return bitmap.rleImagePtr == nullptr && !bitmap.isRLE && bitmap.pixels != nullptr;
 }
 
@@ -198,7 +201,7 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
 
 // Clips a w x h sprite at (x, y) to the colour plane's clip rectangle and both planes.
 QUILMAR_INLINE bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx, Span& sy) {
-    Box box = intersect(intersect(clipBox(dstC), surfaceBox(dstC)), surfaceBox(dstD));
+    Box box = overlap(overlap(clipBox(dstC), surfaceBox(dstC)), surfaceBox(dstD));
     return clipSpan(x, w, box.left, box.right, sx) && clipSpan(y, h, box.top, box.bottom, sy);
 }
 
@@ -207,13 +210,13 @@ QUILMAR_INLINE bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, 
 template <class Rule>
 void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const RLESource& src, const Rule& rule,
              const LockMessages& messages) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
     if (!clipSprite(dstC, dstD, x, y, src.width, src.height, sx, sy)) return;
     SurfaceLock lockC(dstC, messages.diffuse);
     SurfaceLock lockD(dstD, messages.depth);
     if (dstC->pixels != nullptr && dstD->pixels != nullptr) {
-        Words c = wordsOf(dstC), d = wordsOf(dstD);
+        WordRows c = wordRowsOf(dstC), d = wordRowsOf(dstD);
         uint32_t skip = static_cast<uint32_t>(sx.skip);
         uint32_t end = static_cast<uint32_t>(int64_t{sx.skip} + sx.count);
 #if defined(QUILMAR_HAS_AVX2_KERNELS)
@@ -249,7 +252,7 @@ void drawRLE(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, const R
 template <class Rule, class Source>
 void drawPlain(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, Source& colourSrc, Source& depthSrc,
                int32_t bmWidth, int32_t bmHeight, const Rule& rule, const LockMessages& messages) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
     if (!clipSprite(dstC, dstD, x, y, std::max(bmWidth, 0), std::max(bmHeight, 0), sx, sy)) return;
     SurfaceLock lockC(dstC, messages.diffuse);
@@ -260,7 +263,7 @@ void drawPlain(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, Sourc
         // Rows and columns that both images hold.
         int64_t cols = std::min<int64_t>(sx.count, std::min(colour.words.w, depth.words.w) - int64_t{sx.skip});
         int64_t rows = std::min<int64_t>(sy.count, std::min(colour.words.h, depth.words.h) - int64_t{sy.skip});
-        Words c = wordsOf(dstC), d = wordsOf(dstD);
+        WordRows c = wordRowsOf(dstC), d = wordRowsOf(dstD);
         for (int64_t r = 0; r < rows && cols > 0; ++r)
             plainRow(colour.words.at(sx.skip, sy.skip + r), depth.words.at(sx.skip, sy.skip + r),
                      static_cast<int32_t>(cols), c.at(sx.first, sy.first + r), d.at(sx.first, sy.first + r), rule);
@@ -302,8 +305,8 @@ Rule makeRule(int32_t z0, uint32_t mask = 0, uint32_t alpha = 255) {
 
 // Geometry of the x-ray planes placed at (xo, yo) over this plane.
 struct XRayTarget {
-    Words colour, depth;     // this plane and its depth plane
-    Words xColour, xDepth;   // the x-ray planes
+    WordRows colour, depth;    // this plane and its depth plane
+    WordRows xColour, xDepth;  // the x-ray planes
     int64_t xo = 0, yo = 0;  // where the x-ray rectangle starts
     int64_t xw = 0, xh = 0;  // its size (cut to both x-ray surfaces)
     int32_t halfWidth = 0;   // the x-ray plane's width / 2
@@ -361,7 +364,9 @@ void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameB
     SDL_Surface* dstD = fbDepth.sdlSurfacePtr;
     SDL_Surface* xC = xRay.sdlSurfacePtr;
     SDL_Surface* xD = xRayDepth.sdlSurfacePtr;
-    if (!isWordSurface(dstC) || !isWordSurface(dstD) || !isWordSurface(xC) || !isWordSurface(xD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD) || !isNonEmptyWordSurface(xC) ||
+        !isNonEmptyWordSurface(xD))
+        return;
     RLESource rle;
     bool isRLE = bitmap.isRLE;
     if (isRLE ? !rleSourceOf(bitmap, depthMap, rle) : !(isPlainWords(bitmap) && isPlainWords(depthMap))) return;
@@ -382,10 +387,10 @@ void drawXRay(FrameBuffer& self, FrameBuffer& fbDepth, FrameBuffer& xRay, FrameB
     if (dstC->pixels != nullptr && dstD->pixels != nullptr && xC->pixels != nullptr && xD->pixels != nullptr &&
         (isRLE || (colourSrc->valid && depthSrc->valid))) {
         XRayTarget target;
-        target.colour = wordsOf(dstC);
-        target.depth = wordsOf(dstD);
-        target.xColour = wordsOf(xC);
-        target.xDepth = wordsOf(xD);
+        target.colour = wordRowsOf(dstC);
+        target.depth = wordRowsOf(dstD);
+        target.xColour = wordRowsOf(xC);
+        target.xDepth = wordRowsOf(xD);
         target.xo = xRayXOffset;
         target.yo = xRayYOffset;
         target.xw = std::min({int64_t{xRay.width}, int64_t{xC->w}, int64_t{xD->w}});
@@ -496,8 +501,8 @@ constexpr int32_t SCALED_CHUNK = 256;
 // The samples of a source row are gathered once per chunk of columns, so the
 // pixels themselves only test and mix.
 template <bool MMX, class Fetch>
-void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx, const Span& sy, const Words& c,
-                const Words& d, int64_t xBorder, int64_t yBorder, int32_t z0, uint32_t alpha) {
+void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx, const Span& sy, const WordRows& c,
+                const WordRows& d, int64_t xBorder, int64_t yBorder, int32_t z0, uint32_t alpha) {
     const int32_t limit = static_cast<int32_t>(zOffset(z0));
     alignas(16) uint32_t samples[SCALED_CHUNK];
 #if defined(__SSE2__)
@@ -540,18 +545,17 @@ void scaledRect(const Fetch& fetch, int64_t stepX, int64_t stepY, const Span& sx
 template <class Draw>
 void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_t x, int32_t y, int32_t scaledWidth,
                 int32_t scaledHeight, int32_t alpha, int32_t xBorder, int32_t yBorder, const Draw& draw) {
-    if (!isWordSurface(dstC) || !isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     if (alpha < 1 || scaledWidth <= 0 || scaledHeight <= 0) return;
-    Box box = intersect(clipBox(dstC), surfaceBox(dstC));
-    box =
-        intersect(box, {-int64_t{xBorder}, -int64_t{yBorder}, int64_t{dstD->w} - xBorder, int64_t{dstD->h} - yBorder});
+    Box box = overlap(clipBox(dstC), surfaceBox(dstC));
+    box = overlap(box, {-int64_t{xBorder}, -int64_t{yBorder}, int64_t{dstD->w} - xBorder, int64_t{dstD->h} - yBorder});
     Span sx, sy;
     if (!clipSpan(x, scaledWidth, box.left, box.right, sx) || !clipSpan(y, scaledHeight, box.top, box.bottom, sy))
         return;
     SurfaceLock lockC(dstC, SCALED_MESSAGES.diffuse);
     SurfaceLock lockD(dstD, SCALED_MESSAGES.depth);
     SurfaceLock lockI(image, SCALED_MESSAGES.source);
-    if (dstC->pixels != nullptr && dstD->pixels != nullptr) draw(sx, sy, wordsOf(dstC), wordsOf(dstD));
+    if (dstC->pixels != nullptr && dstD->pixels != nullptr) draw(sx, sy, wordRowsOf(dstC), wordRowsOf(dstD));
     lockC.unlock();
     lockD.unlock();
     lockI.unlock();
@@ -565,7 +569,7 @@ void scaledBlit(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_
     if (w <= 0 || h <= 0) return;
     alpha = std::min(alpha, 255);
     drawScaled(dstC, dstD, image, x, y, scaledWidth, scaledHeight, alpha, xBorder, yBorder,
-               [&](const Span& sx, const Span& sy, const Words& c, const Words& d) {
+               [&](const Span& sx, const Span& sy, const WordRows& c, const WordRows& d) {
                    Fetch fetch = fetchTemplate;
                    if (image != nullptr) {
                        if (image->pixels == nullptr) return;
@@ -605,7 +609,7 @@ void nativeScaled(SDL_Surface* dstC, SDL_Surface* dstD, int32_t x, int32_t y, in
 // Sets the in-shadow bit under the shadowed runs of a shadow stream where the
 // plane's depth field is at most (z0 + row) << 21.
 void shadowRect(const int8_t* stream, size_t length, const uint32_t* offsets, const Span& sx, const Span& sy,
-                const Words& d, int32_t z0) {
+                const WordRows& d, int32_t z0) {
     uint64_t skip = static_cast<uint64_t>(sx.skip);
     uint64_t end = skip + static_cast<uint64_t>(sx.count);
     for (int32_t r = 0; r < sy.count; ++r) {
@@ -631,12 +635,12 @@ void shadowRect(const int8_t* stream, size_t length, const uint32_t* offsets, co
 
 void drawShadow(SDL_Surface* dstD, int32_t x0, int32_t y0, int32_t z0, int32_t w, int32_t h, const int8_t* stream,
                 size_t length, const uint32_t* offsets) {
-    if (!isWordSurface(dstD) || length == 0) return;
+    if (!isNonEmptyWordSurface(dstD) || length == 0) return;
     Span sx, sy;
-    Box box = intersect(clipBox(dstD), surfaceBox(dstD));
+    Box box = overlap(clipBox(dstD), surfaceBox(dstD));
     if (!clipSpan(x0, w, box.left, box.right, sx) || !clipSpan(y0, h, box.top, box.bottom, sy)) return;
     SurfaceLock lock(dstD, RLE_MESSAGES.depth);
-    if (dstD->pixels != nullptr) shadowRect(stream, length, offsets, sx, sy, wordsOf(dstD), z0);
+    if (dstD->pixels != nullptr) shadowRect(stream, length, offsets, sx, sy, wordRowsOf(dstD), z0);
     lock.unlock();
 }
 
@@ -659,9 +663,9 @@ struct DepthMapRule {
 template <class Source>
 void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& source, int32_t bmWidth,
                   int32_t bmHeight) {
-    if (!isWordSurface(dstD)) return;
+    if (!isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
-    Box box = intersect(clipBox(dstD), surfaceBox(dstD));
+    Box box = overlap(clipBox(dstD), surfaceBox(dstD));
     if (!clipSpan(x, std::max(bmWidth, 0), box.left, box.right, sx) ||
         !clipSpan(y, std::max(bmHeight, 0), box.top, box.bottom, sy))
         return;
@@ -671,7 +675,7 @@ void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& s
         int64_t cols = std::min<int64_t>(sx.count, image.words.w - int64_t{sx.skip});
         int64_t rows = std::min<int64_t>(sy.count, image.words.h - int64_t{sy.skip});
         DepthMapRule rule{zOffset(z0), Model::NO_NORMAL()};
-        Words d = wordsOf(dstD);
+        WordRows d = wordRowsOf(dstD);
         for (int64_t r = 0; r < rows && cols > 0; ++r) {
             const uint32_t* src = image.words.at(sx.skip, sy.skip + r);
             plainRow(src, src, static_cast<int32_t>(cols), d.at(sx.first, sy.first + r), d.at(sx.first, sy.first + r),

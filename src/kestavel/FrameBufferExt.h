@@ -1,5 +1,8 @@
 #pragma once
 
+#include <SDL.h>
+
+#include <cstddef>
 #include <cstdint>
 
 namespace zun::kestavel {
@@ -12,6 +15,11 @@ public:
     // as FrameBuffer::blendRGBs.
     static constexpr uint32_t blendRGBs(uint32_t pixel1, uint32_t pixel2) {
         return (((pixel1 & 0xFEFEFFu) + (pixel2 & 0xFEFEFFu)) >> 1) | (pixel1 & 0xFF000000u);
+    }
+
+    // Row y of a 32-bit surface whose pixels are reachable (locked where SDL asks for it).
+    static uint32_t* rowOf(SDL_Surface* s, int32_t y) {
+        return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch);
     }
 
     // Whether the depth-tested run-length blits take their AVX2 kernels: where

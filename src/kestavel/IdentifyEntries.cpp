@@ -10,7 +10,7 @@ namespace zun::kestavel {
 
 namespace {
 
-std::optional<IdentifyEntries::Rules>& table() {
+std::optional<IdentifyEntries::Rules>& identifyRules() {
     static std::optional<IdentifyEntries::Rules> rules;
     return rules;
 }
@@ -18,7 +18,7 @@ std::optional<IdentifyEntries::Rules>& table() {
 }  // namespace
 
 const IdentifyEntries::Rules& IdentifyEntries::getEntries() {
-    auto& rules = table();
+    auto& rules = identifyRules();
     if (!rules) rules.emplace(quilmar::core::util::IdentifyEntriesParser::parseEntries());
     return *rules;
 }
@@ -36,6 +36,6 @@ bool IdentifyEntries::check(const quilmar::core::interfaces::PlayerInterface& pl
     return true;
 }
 
-void IdentifyEntries::resetForTests() { table().reset(); }
+void IdentifyEntries::resetForTests() { identifyRules().reset(); }
 
 }  // namespace zun::kestavel

@@ -36,14 +36,14 @@ using zun::tools::Logger;
 
 namespace {
 
-struct State {
+struct ItemTypeState {
     std::shared_ptr<ItemType::TypeList> types;
     std::unique_ptr<ItemType::ItemList> items = std::make_unique<ItemType::ItemList>();
     int64_t editorId = ItemConstants::EDITOR_ID;
 };
 
-State& state() {
-    static State s;
+ItemTypeState& itemTypeState() {
+    static ItemTypeState s;
     return s;
 }
 
@@ -91,7 +91,7 @@ void ItemType::registerClass(const std::string& qualifiedName, Constructor const
 }
 
 ItemType::TypeList& ItemType::getTypes() {
-    State& s = state();
+    ItemTypeState& s = itemTypeState();
     if (!s.types) s.types = IO::parseTypeFiles(IO::ITEMTYPES_PATH(), IO::ITP_FILTER());
     if (!s.types) s.types = std::make_shared<TypeList>();
     return *s.types;
@@ -198,9 +198,9 @@ std::shared_ptr<LootContainer> ItemType::createLootContainer(int64_t id, int16_t
     return nullptr;
 }
 
-int64_t ItemType::getNextEditorId() { return state().editorId++; }
+int64_t ItemType::getNextEditorId() { return itemTypeState().editorId++; }
 
-ItemType::ItemList& ItemType::getItems() { return *state().items; }
+ItemType::ItemList& ItemType::getItems() { return *itemTypeState().items; }
 
 std::shared_ptr<Item> ItemType::getItem(int64_t id) { return getItems().getByID(id); }
 
@@ -211,7 +211,7 @@ std::shared_ptr<Item> ItemType::removeItem(const std::shared_ptr<Item>& item) {
 }
 
 void ItemType::resetForTests() {
-    State& s = state();
+    ItemTypeState& s = itemTypeState();
     s.types.reset();
     s.items = std::make_unique<ItemList>();
     s.editorId = ItemConstants::EDITOR_ID;

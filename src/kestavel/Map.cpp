@@ -18,6 +18,7 @@
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "tools/Convert.h"
 #include "tools/Exception.h"
+#include "tools/FunctionName.h"
 #include "tools/IOTools.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
@@ -33,16 +34,9 @@ using zun::tools::parser::BlockEntry;
 
 namespace {
 
-const BlockEntry& required(const Block& block, std::string_view key) {
-    const BlockEntry* entry = block.getEntry(key);
-    if (entry == nullptr)
-        throw IllegalArgumentException(block.getName() + ": missing entry \"" + std::string(key) + "\"");
-    return *entry;
-}
-
 // Three floats separated by blanks or tabs.
 std::array<float, 3> readTriple(const Block& block, std::string_view key) {
-    const std::string text = required(block, key).getString();
+    const std::string text = block.getRequiredEntry(key).getString();
     auto parts = quilmar::core::util::TextTokens::split(text, " \t");
     std::vector<std::string_view> numbers;
     for (auto part : parts)
@@ -60,7 +54,7 @@ bool endsWith(const std::string& text, std::string_view end) {
 }  // namespace
 
 std::shared_ptr<Map> Map::readMap(int16_t index, const std::string& path) {
-    zun::tools::Logger::println("zun.kestavel.Map.readMap(" + path + ")", zun::tools::Logger::INFO);
+    zun::tools::Logger::println(zun::tools::FunctionName::of() + "(" + path + ")", zun::tools::Logger::INFO);
     auto map = std::make_shared<Map>(index, path);
     quilmar::core::World::getWorld().add(map);
     zun::tools::parser::BlockParser parser(path);
@@ -117,17 +111,17 @@ int32_t Map::getVersion(const std::string& text) {
 }
 
 void Map::parseHeader(const Block& block) {
-    const int32_t v = getVersion(required(block, "version").getString());
-    const int32_t w = required(block, "width").getIntValue();
-    const int32_t d = required(block, "depth").getIntValue();
+    const int32_t v = getVersion(block.getRequiredEntry("version").getString());
+    const int32_t w = block.getRequiredEntry("width").getIntValue();
+    const int32_t d = block.getRequiredEntry("depth").getIntValue();
     version = v;
     width = w;
     depth = d;
 }
 
 void Map::parseView(const Block& block) {
-    const float gridSize = required(block, "gridSize").getFloatValue();
-    const float zoom = required(block, "zoom").getFloatValue();
+    const float gridSize = block.getRequiredEntry("gridSize").getFloatValue();
+    const float zoom = block.getRequiredEntry("zoom").getFloatValue();
     const auto x = readTriple(block, "x");
     const auto y = readTriple(block, "y");
     const auto z = readTriple(block, "z");
@@ -145,29 +139,29 @@ void Map::parseView(const Block& block) {
 }
 
 void Map::parseArchive(const Block& block) {
-    const std::string archiveName = zun::tools::IOTools::removeQuotes(required(block, "archive").getString());
-    const std::string tocName = zun::tools::IOTools::removeQuotes(required(block, "TOC").getString());
+    const std::string archiveName = zun::tools::IOTools::removeQuotes(block.getRequiredEntry("archive").getString());
+    const std::string tocName = zun::tools::IOTools::removeQuotes(block.getRequiredEntry("TOC").getString());
     archive = std::make_shared<MapArchive>(archiveName, tocName, width, depth, version);
 }
 
 void Map::parseSun(const Block& block) {
-    const float x = required(block, "x").getFloatValue();
-    const float y = required(block, "y").getFloatValue();
-    const float z = required(block, "z").getFloatValue();
-    const int16_t ar = required(block, "ar").getShortValue();
-    const int16_t ag = required(block, "ag").getShortValue();
-    const int16_t ab = required(block, "ab").getShortValue();
-    const int16_t dr = required(block, "dr").getShortValue();
-    const int16_t dg = required(block, "dg").getShortValue();
-    const int16_t db = required(block, "db").getShortValue();
-    const int16_t shadow = required(block, "shadow").getShortValue();
+    const float x = block.getRequiredEntry("x").getFloatValue();
+    const float y = block.getRequiredEntry("y").getFloatValue();
+    const float z = block.getRequiredEntry("z").getFloatValue();
+    const int16_t ar = block.getRequiredEntry("ar").getShortValue();
+    const int16_t ag = block.getRequiredEntry("ag").getShortValue();
+    const int16_t ab = block.getRequiredEntry("ab").getShortValue();
+    const int16_t dr = block.getRequiredEntry("dr").getShortValue();
+    const int16_t dg = block.getRequiredEntry("dg").getShortValue();
+    const int16_t db = block.getRequiredEntry("db").getShortValue();
+    const int16_t shadow = block.getRequiredEntry("shadow").getShortValue();
     const BlockEntry* local = block.getEntry("localFactor");
     const int16_t localFactor = local ? local->getShortValue() : 255;
     sun = std::make_shared<lighting::Sun>(x, y, z, ar, ag, ab, dr, dg, db, shadow, localFactor);
 }
 
 void Map::parseKarma(const Block& block) {
-    const std::string file = zun::tools::IOTools::removeQuotes(required(block, "karma").getString());
+    const std::string file = zun::tools::IOTools::removeQuotes(block.getRequiredEntry("karma").getString());
     quilmar::core::KarmaParser parser(file, karmastones);
 }
 

@@ -142,7 +142,7 @@ public:
     static void preserveParticles(Item& item);
     static void copyParticlesToMap(Item& item);
 
-    // Logs "zun.kestavel.Map.readMap(path)", makes the map, registers it in
+    // Logs "zun::kestavel::Map::readMap(path)", makes the map, registers it in
     // the World registry (replacing a map of the same index) and parses the
     // file; a broken file leaves the map with what was read before the error.
     static std::shared_ptr<Map> readMap(int16_t index, const std::string& path);

@@ -18,16 +18,15 @@
 #include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/modelentries/ShapeShifterModelEntry.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
+#include "tools/Convert.h"
 
 namespace zun::kestavel {
 
 using quilmar::core::MapEntryCore;
 using zun::image::Bitmap;
+using zun::tools::Convert;
 
 namespace {
-
-// A 64-bit coordinate held to the 32-bit range.
-int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 constexpr int32_t CELL = FrameBuffer::GRID_SIZE;
 constexpr int32_t NO_MASK = -1;
@@ -466,8 +465,10 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
             }
         drawn = known ? scratch.drawn() : ScratchArea::Rect{0, 0, extentW, extentH};
         if (drawn.empty()) return true;
-        fbDiffuse.setClipRect(saturate(int64_t{cx} + drawn.x0), saturate(int64_t{cy} + drawn.y0),
-                              saturate(int64_t{cx} + drawn.x1), saturate(int64_t{cy} + drawn.y1));
+        fbDiffuse.setClipRect(Convert::clampToInt(int64_t{cx} + drawn.x0),
+                              Convert::clampToInt(int64_t{cy} + drawn.y0),
+                              Convert::clampToInt(int64_t{cx} + drawn.x1),
+                              Convert::clampToInt(int64_t{cy} + drawn.y1));
         fbDiffuse.blitBitmapDepthBuffered(fbDepth, cx, cy, 0, *bmp, *dep);
         fbDiffuse.setClipRect(0, 0, fbDiffuse.width, fbDiffuse.height);
         return true;
@@ -482,8 +483,9 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
         xMap.noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
         Kestavel::XRAY_DEPTH_MAP().noteOutsideWrite(ox, oy, int64_t{ox} + extentW, int64_t{oy} + extentH);
         if (drawn.empty()) return;
-        xMap.setClipRect(saturate(int64_t{ox} + drawn.x0), saturate(int64_t{oy} + drawn.y0),
-                         saturate(int64_t{ox} + drawn.x1), saturate(int64_t{oy} + drawn.y1));
+        xMap.setClipRect(Convert::clampToInt(int64_t{ox} + drawn.x0), Convert::clampToInt(int64_t{oy} + drawn.y0),
+                         Convert::clampToInt(int64_t{ox} + drawn.x1),
+                         Convert::clampToInt(int64_t{oy} + drawn.y1));
         xMap.blitBitmapDepthBuffered(Kestavel::XRAY_DEPTH_MAP(), ox, oy, 0, *bmp, *dep);
         return;
     }

@@ -38,8 +38,6 @@ namespace {
 
 // One tile per 17 model units.
 constexpr float MODEL_TO_TILE = 0.05882353f;
-constexpr int32_t XRAY_X0 = Kestavel::XRAY_X0;
-constexpr int32_t XRAY_Y0 = Kestavel::XRAY_Y0;
 
 std::shared_ptr<Map> mapOf(int32_t mapIndex) {
     return std::dynamic_pointer_cast<Map>(quilmar::core::World::getWorld().getMap(mapIndex));
@@ -110,10 +108,6 @@ void scaleColour(Light& light, const std::shared_ptr<lighting::Sun>& sun) {
     light.b = static_cast<int16_t>(light.db * f >> 8);
 }
 
-int32_t clampToInt(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 }  // namespace
 
 void Map::addLight(MapEntryCore* owner, const std::shared_ptr<Light>& light) {
@@ -123,7 +117,7 @@ void Map::addLight(MapEntryCore* owner, const std::shared_ptr<Light>& light) {
     } else {
         const OwnerPosition pos = ownerPosition(*owner);
         const int32_t height = pos.interpolated ? Convert::toInt(static_cast<double>(pos.height + light->y))
-                                                : clampToInt(int64_t{pos.intHeight()} +
+                                                : Convert::clampToInt(int64_t{pos.intHeight()} +
                                                              Convert::toInt(static_cast<double>(light->y)));
         light->setOrigin(pos.u + light->x, pos.v + light->z, height);
     }
@@ -136,7 +130,7 @@ void Map::addLight(Item& holder, const threedee::Bone& bone, const std::shared_p
     const OwnerPosition pos = ownerPosition(holder);
     const float u = pos.u + bone.loc.x * MODEL_TO_TILE;
     const float v = pos.v + bone.loc.z * MODEL_TO_TILE;
-    const int32_t height = clampToInt(int64_t{pos.intHeight()} -
+    const int32_t height = Convert::clampToInt(int64_t{pos.intHeight()} -
                                       Convert::toInt(static_cast<double>(bone.loc.y * boneHeightScale())));
     light->setOrigin(u, v, height);
     scaleColour(*light, sun);
@@ -197,7 +191,7 @@ void Map::addParticle(Item& holder, const threedee::Bone& bone, const std::share
     const OwnerPosition pos = ownerPosition(holder);
     const float u = pos.u + p.x * MODEL_TO_TILE;
     const float v = pos.v + p.z * MODEL_TO_TILE;
-    const int32_t y = clampToInt(int64_t{pos.intHeight()} -
+    const int32_t y = Convert::clampToInt(int64_t{pos.intHeight()} -
                                  Convert::toInt(static_cast<double>(p.y * boneHeightScale())));
     effect->setOrigin(u, static_cast<float>(y), v);
     particles[static_cast<size_t>(numParticles++)] = effect;
@@ -315,7 +309,7 @@ void Map::copyParticlesToMap(Item& item) {
         std::shared_ptr<ParticleEffect> copy = effect->deepCopy();
         if (bone != nullptr) {
             copy->x = at.u + bone->loc.x * MODEL_TO_TILE;
-            copy->y = clampToInt(int64_t{at.intHeight()} - Convert::toInt(static_cast<double>(d)));
+            copy->y = Convert::clampToInt(int64_t{at.intHeight()} - Convert::toInt(static_cast<double>(d)));
             copy->z = at.v + bone->loc.z * MODEL_TO_TILE;
         } else {
             copy->x = static_cast<float>(tileX) + static_cast<float>(place->getWidth()) * 0.5f;
@@ -333,7 +327,7 @@ void Map::drawPointer(FrameBuffer& fb, int32_t cx, int32_t cy) {
     if (!pointer) return;
     const int64_t x = int64_t{cx} - (pointer->width >> 1);
     const int64_t y = int64_t{cy} - pointer->height - TileIndex::bob(now);
-    fb.blitBitmap(clampToInt(x), clampToInt(y), *pointer, 255);
+    fb.blitBitmap(Convert::clampToInt(x), Convert::clampToInt(y), *pointer, 255);
 }
 
 void Map::fillLightCells(lighting::LightCells& cells) { cells.fillQueues(lights.data(), numLights); }
@@ -360,8 +354,8 @@ void Map::renderWithLights(FrameBuffer& fbDiffuse, FrameBuffer& fbRendered) {
         for (int32_t i = 0; i < numLights; ++i) {
             Light* light = lights[static_cast<size_t>(i)].get();
             if (light == nullptr) continue;
-            light->sx -= XRAY_X0;
-            light->sy -= XRAY_Y0;
+            light->sx -= Kestavel::XRAY_X0;
+            light->sy -= Kestavel::XRAY_Y0;
         }
         fillLightCells(*planes.xRayLightCells);
         planes.xRayLightCells->render(*sun, ux, uy, vx, vy, pattern);
@@ -374,8 +368,9 @@ void Map::copyDirtyRegions(FrameBuffer& fbDiffuse) {
     if (xRay == nullptr) return;
     // A word of 32 x-ray cells at a time: the x-ray planes start on a cell edge
     // of the plane, so each word is the plane's row bits from the matching cell on.
-    static_assert(XRAY_X0 % FrameBuffer::GRID_SIZE == 0 && XRAY_Y0 % FrameBuffer::GRID_SIZE == 0);
-    constexpr int32_t COL0 = XRAY_X0 >> FrameBuffer::GRID_BASE, ROW0 = XRAY_Y0 >> FrameBuffer::GRID_BASE;
+    static_assert(Kestavel::XRAY_X0 % FrameBuffer::GRID_SIZE == 0 && Kestavel::XRAY_Y0 % FrameBuffer::GRID_SIZE == 0);
+    constexpr int32_t COL0 = Kestavel::XRAY_X0 >> FrameBuffer::GRID_BASE,
+                      ROW0 = Kestavel::XRAY_Y0 >> FrameBuffer::GRID_BASE;
     const int32_t cols = (xRay->width + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE;
     const int32_t rows = std::min((xRay->height + FrameBuffer::GRID_MASK) >> FrameBuffer::GRID_BASE,
                                   xRay->dirtyRegionsHeight);

@@ -54,9 +54,7 @@ bool inside(const MapEntryCore& e, int32_t x, int32_t y) {
 
 Item* asItem(MapEntryCore& e) { return e.isItem() ? dynamic_cast<Item*>(&e) : nullptr; }
 
-int32_t heightOf(const std::shared_ptr<Model>& model) { return model ? model->getHeight() : 0; }
-
-int32_t clampToInt(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t modelHeightOf(const std::shared_ptr<Model>& model) { return model ? model->getHeight() : 0; }
 
 // The x-ray mask's weight at (column, row) of the window, in the form the blend reads.
 int32_t maskWeight(int32_t column, int32_t row) {
@@ -148,9 +146,9 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     const ViewPlanes planes = getViewPlanes();
     if (planes.diffuse == nullptr) return false;
     std::shared_ptr<Player> player = Kestavel::getEngine()->getPlayer();
-    const int32_t half = heightOf(player->getModel()) >> 1;
-    const int32_t mid = clampToInt(int64_t{player->getY()} + half);
-    const int32_t top = clampToInt(int64_t{mid} + half);
+    const int32_t half = modelHeightOf(player->getModel()) >> 1;
+    const int32_t mid = Convert::clampToInt(int64_t{player->getY()} + half);
+    const int32_t top = Convert::clampToInt(int64_t{mid} + half);
     const int32_t cx = (planes.diffuse->width >> 1) + PLAYER_BOX_X;
     const int32_t cy = (planes.diffuse->height >> 1) + PLAYER_BOX_Y;
     // The plain scenery's codes hold while its placement and everything else they read stay the same.
@@ -205,13 +203,14 @@ int32_t Map::calcZDst(int32_t x, int32_t y) {
     const ViewPlanes planes = getViewPlanes();
     if (isPlayerOccluded && planes.xRayDepthMap != nullptr && x >= XRAY_X0 && x < XRAY_X0 + Kestavel::XRAY_WIDTH &&
         y >= XRAY_Y0 && y < XRAY_Y0 + Kestavel::XRAY_HEIGHT && maskWeight(x - XRAY_X0, y - XRAY_Y0) > 128) {
-        return static_cast<int32_t>(planes.xRayDepthMap->getPixel(clampToInt(int64_t{x} + restPlayerX - XRAY_VIEW_X),
-                                                                  clampToInt(int64_t{y} + restPlayerY - XRAY_VIEW_Y))) >>
+        return static_cast<int32_t>(
+                   planes.xRayDepthMap->getPixel(Convert::clampToInt(int64_t{x} + restPlayerX - XRAY_VIEW_X),
+                                                 Convert::clampToInt(int64_t{y} + restPlayerY - XRAY_VIEW_Y))) >>
                21;
     }
     if (planes.depth == nullptr) return static_cast<int32_t>(NO_DEPTH) >> 21;
-    return static_cast<int32_t>(planes.depth->getPixel(clampToInt(int64_t{x} + restPlayerX + BORDER),
-                                                       clampToInt(int64_t{y} + restPlayerY + BORDER))) >>
+    return static_cast<int32_t>(planes.depth->getPixel(Convert::clampToInt(int64_t{x} + restPlayerX + BORDER),
+                                                       Convert::clampToInt(int64_t{y} + restPlayerY + BORDER))) >>
            21;
 }
 
@@ -373,14 +372,14 @@ TileIndex* Map::calcDst(int32_t x, int32_t y, TileIndex* dst) {
     else
         tz = tile(dv) + tile(eV) - ms + md;
     if (tx < INT16_MIN || tx > INT16_MAX || tz < INT16_MIN || tz > INT16_MAX) return nullptr;
-    const int32_t h = clampToInt(int64_t{eY} + zz - ly + e->getSh() - int64_t{ms} * getVy());
+    const int32_t h = Convert::clampToInt(int64_t{eY} + zz - ly + e->getSh() - int64_t{ms} * getVy());
     std::shared_ptr<quilmar::core::TileStack> stack = getFloors(static_cast<int16_t>(tx), static_cast<int16_t>(tz));
     if (!stack) return nullptr;
     auto t = stack->getColData(h);
     if (!t) return nullptr;
     dst->setData(mapIndex, static_cast<int16_t>(tx), static_cast<int16_t>(tz),
-                 clampToInt(int64_t{t->getY()} + t->getHeight()), clampToInt(int64_t{t->getY()} + t->getAvgHeight()),
-                 e);
+                 Convert::clampToInt(int64_t{t->getY()} + t->getHeight()),
+                 Convert::clampToInt(int64_t{t->getY()} + t->getAvgHeight()), e);
     return dst;
 }
 

@@ -1,7 +1,6 @@
 #include "kestavel/Model.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,24 +48,11 @@ using zun::tools::parser::BlockEntry;
 
 namespace {
 
-constexpr const char* CLASS_NAME = "zun.kestavel.Model";
-
-// Milliseconds since the Unix epoch of the file's last change; 0 when it cannot be read.
-int64_t modificationTime(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return 0;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
+constexpr const char* MODEL_CLASS = "zun.kestavel.Model";
 
 bool isFile(const std::string& file) {
     std::error_code ec;
     return fs::is_regular_file(file, ec);
-}
-
-const BlockEntry& required(const Block& block, const std::string& key) {
-    const BlockEntry* entry = block.getEntry(key);
-    if (entry == nullptr) throw IllegalArgumentException("key '" + key + "' missing in block '" + block.getName() + "'");
-    return *entry;
 }
 
 // The blank- or tab-separated tokens of a value.
@@ -166,14 +152,14 @@ void Model::resetForTests() {
 std::shared_ptr<Model> Model::loadModel(const std::string& file) {
     std::error_code ec;
     if (!fs::exists(file, ec)) {
-        Logger::println(std::string(CLASS_NAME) + ".loadModel(" + file + ") : file not found", Logger::ERROR);
+        Logger::println(std::string(MODEL_CLASS) + ".loadModel(" + file + ") : file not found", Logger::ERROR);
         return nullptr;
     }
     auto& cache = MODEL_CACHE();
     auto cached = cache.find(file);
-    if (cached != cache.end() && cached->second->lastModified == modificationTime(file)) return cached->second;
+    if (cached != cache.end() && cached->second->lastModified == IOTools::modificationTime(file)) return cached->second;
     if (sizeRLE > MAX_CACHE_SIZE()) updateCache();
-    Logger::println(std::string(CLASS_NAME) + ".loadModel(" + file + ")");
+    Logger::println(std::string(MODEL_CLASS) + ".loadModel(" + file + ")");
     auto model = std::make_shared<Model>(file);
     zun::tools::parser::BlockParser parser(file);
     parser.addBlockListener(model.get());
@@ -222,7 +208,7 @@ void Model::updateCache() {
 // ---- Construction -------------------------------------------------------------
 
 Model::Model(const std::string& file)
-    : name(file), parentName(getRootParent(file)), lastModified(modificationTime(file)) {
+    : name(file), parentName(getRootParent(file)), lastModified(IOTools::modificationTime(file)) {
     size_t slash = file.find_last_of(IOTools::SEPARATOR);
     if (slash != std::string::npos) path = file.substr(0, slash + 1);
 }
@@ -251,10 +237,10 @@ void Model::newBlock(std::shared_ptr<Block> block) {
 }
 
 void Model::parseCollisionData(const Block& block) {
-    const int32_t w = required(block, "width").getIntValue();
-    const int32_t d = required(block, "depth").getIntValue();
-    const int32_t sw = required(block, "shadowWidth").getIntValue();
-    const int32_t sd = required(block, "shadowDepth").getIntValue();
+    const int32_t w = block.getRequiredEntry("width").getIntValue();
+    const int32_t d = block.getRequiredEntry("depth").getIntValue();
+    const int32_t sw = block.getRequiredEntry("shadowWidth").getIntValue();
+    const int32_t sd = block.getRequiredEntry("shadowDepth").getIntValue();
     if (w < 0 || d < 0 || static_cast<int64_t>(w) * d > MAX_FOOTPRINT_TILES)
         throw IllegalArgumentException("footprint " + std::to_string(w) + " x " + std::to_string(d) +
                                        " out of range");
@@ -315,14 +301,14 @@ int32_t Model::calcHeight() const {
 }
 
 void Model::parseAnimation(const Block& block) {
-    const int32_t frames = required(block, "frames").getIntValue();
+    const int32_t frames = block.getRequiredEntry("frames").getIntValue();
     if (frames > MAX_FRAMES) {
         const std::string text = "Model '" + name + "': " + std::to_string(frames) + " frames, more than " +
                                  std::to_string(MAX_FRAMES);
         Logger::println(text, Logger::ERROR);
         throw IllegalArgumentException(text);
     }
-    std::string delayText = required(block, "delays").getString();
+    std::string delayText = block.getRequiredEntry("delays").getString();
     std::vector<std::string_view> values = tokens(delayText);
     // The frame count is checked against the values the file holds before anything is allocated.
     if (frames < 0 || values.size() < static_cast<size_t>(frames))
@@ -337,7 +323,7 @@ void Model::parseAnimation(const Block& block) {
 }
 
 void Model::parseGraphics(const Block& block) {
-    const std::string thumb = path + IOTools::removeQuotes(required(block, "thumb").getString());
+    const std::string thumb = path + IOTools::removeQuotes(block.getRequiredEntry("thumb").getString());
     if (isFile(thumb)) {
         BitmapPtr image = IO::readImage(thumb, false);
         if (!image) throw IOException("thumbnail '" + thumb + "' cannot be decoded");
@@ -361,7 +347,7 @@ void Model::parseGraphics(const Block& block) {
     mapsSize = 0;
     auto readList = [&](const char* key, std::vector<std::string>& list, bool isRequired) {
         list.assign(frames, std::string());
-        const BlockEntry* entry = isRequired ? &required(block, key) : block.getEntry(key);
+        const BlockEntry* entry = isRequired ? &block.getRequiredEntry(key) : block.getEntry(key);
         if (entry == nullptr) return;
         std::vector<std::string> names = quotedNames(entry->getString());
         if (names.size() > frames)
@@ -382,7 +368,7 @@ void Model::parseGraphics(const Block& block) {
     occlusionDataAlpha.clear();
     for (int32_t i = 0; i < numberOfFrames; ++i) {
         const std::string occ =
-            path + IOTools::removeQuotes(required(block, "occData_" + std::to_string(i)).getString());
+            path + IOTools::removeQuotes(block.getRequiredEntry("occData_" + std::to_string(i)).getString());
         if (isFile(occ))
             occlusionData[static_cast<size_t>(i)] = std::make_shared<OcclusionData>(occ);
         else

@@ -12,12 +12,14 @@
 #include "kestavel/FrameBuffer.h"
 #include "kestavel/Model.h"
 #include "tools/Exception.h"
+#include "tools/FunctionName.h"
 #include "tools/IOTools.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel {
 
 using zun::image::Bitmap;
+using zun::tools::FunctionName;
 using zun::tools::IOException;
 using zun::tools::Logger;
 
@@ -195,7 +197,7 @@ OcclusionData::OcclusionData(const Bitmap& colour, const Bitmap& depth) {
     std::shared_ptr<const std::vector<uint32_t>> d = depth.plainPixels();
     occDatas.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * OCC_DATA_SIZE, 0);
     if (depth.width != colour.width || depth.height != colour.height || !c || !d) {
-        Logger::println("zun::kestavel::OcclusionData: colour and depth image differ in size", Logger::ERROR);
+        Logger::println(FunctionName::of() + ": colour and depth image differ in size", Logger::ERROR);
         for (size_t i = 0; i < occDatas.size(); i += OCC_DATA_SIZE) occDatas[i] = EMPTY_MIN;
         return;
     }

@@ -19,6 +19,7 @@
 #include "kestavel/ItemType.h"
 #include "kestavel/Map.h"
 #include "kestavel/TileIndex.h"
+#include "tools/Convert.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel {
@@ -31,13 +32,8 @@ using quilmar::core::constants::PlayerConstants;
 using quilmar::core::constants::StatConstants;
 using quilmar::core::interfaces::ContainerInterface;
 using quilmar::core::interfaces::ItemInterface;
+using zun::tools::Convert;
 using zun::tools::Logger;
-
-namespace {
-
-int32_t saturate(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-}  // namespace
 
 const std::array<Item::BitmapPtr, Character::SLOTS>& Player::DEFAULT_SLOT_GFX() {
     // Loaded once and never destroyed: a bitmap frees its surface only when
@@ -92,13 +88,13 @@ const Stat* Player::getStat(int32_t i) const {
 
 int32_t Player::getMaxMana() const {
     if (!getStat(StatConstants::WILLPOWER) || !getStat(StatConstants::INTUITION)) return 0;
-    return saturate((int64_t{statLevel(StatConstants::WILLPOWER)} + statLevel(StatConstants::INTUITION)) *
+    return Convert::clampToInt((int64_t{statLevel(StatConstants::WILLPOWER)} + statLevel(StatConstants::INTUITION)) *
                     StatConstants::MANA_FACTOR);
 }
 
 int32_t Player::getMaxHitPoints() const {
     if (!getStat(StatConstants::CONSTITUTION)) return 100;
-    return saturate(int64_t{statLevel(StatConstants::CONSTITUTION)} * StatConstants::HITPOINTS_FACTOR);
+    return Convert::clampToInt(int64_t{statLevel(StatConstants::CONSTITUTION)} * StatConstants::HITPOINTS_FACTOR);
 }
 
 int32_t Player::getMaxHitPoints(int32_t region) const {
@@ -133,7 +129,7 @@ void Player::setStat(int32_t i, int32_t level, int32_t exp, int32_t maxExp) {
         const int64_t n = getMaxHitPoints(r);
         // A region without a maximum before has nothing to scale: it starts full.
         const int64_t scaled = m == 0 ? n : (m / 2 + n * current[static_cast<size_t>(r)]) / m;
-        setHitPoints(r, saturate(scaled));
+        setHitPoints(r, Convert::clampToInt(scaled));
     }
 }
 
@@ -205,17 +201,17 @@ bool Player::checkSkills(const SkillHelpers& list) const {
 int32_t Player::getCapacity(int32_t mode) const {
     if (!loggedIn || !getStat(StatConstants::STRENGTH)) return 0;
     const int64_t factor = mode == PlayerConstants::PUSH ? PUSH_FACTOR : LIFT_FACTOR;
-    return saturate(int64_t{statLevel(StatConstants::STRENGTH)} * factor);
+    return Convert::clampToInt(int64_t{statLevel(StatConstants::STRENGTH)} * factor);
 }
 
 int32_t Player::getCarriageWeight() const {
     int64_t sum = 0;
     for (const ItemPtr& item : slots)
         if (item) sum += item->getWeight();
-    return saturate(sum);
+    return Convert::clampToInt(sum);
 }
 
-int32_t Player::getWeight() const { return saturate(int64_t{Item::getWeight()} + getCarriageWeight()); }
+int32_t Player::getWeight() const { return Convert::clampToInt(int64_t{Item::getWeight()} + getCarriageWeight()); }
 
 float Player::getSpeed() const {
     if (!getStat(StatConstants::AGILITY)) return DEFAULT_SPEED;

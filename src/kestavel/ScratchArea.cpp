@@ -24,7 +24,7 @@ bool isPlain(const SDL_Surface* s) {
 }
 
 // Stores value in the words of r that lie on the surface.
-void fillWords(SDL_Surface* s, const ScratchArea::Rect& r, uint32_t value) {
+void fillRect(SDL_Surface* s, const ScratchArea::Rect& r, uint32_t value) {
     const int32_t x0 = std::max(r.x0, 0), y0 = std::max(r.y0, 0);
     const int32_t x1 = std::min(r.x1, s->w), y1 = std::min(r.y1, s->h);
     if (x1 <= x0 || y1 <= y0) return;
@@ -34,7 +34,7 @@ void fillWords(SDL_Surface* s, const ScratchArea::Rect& r, uint32_t value) {
     }
 }
 
-int32_t clampTo(float v, int32_t limit) {
+int32_t clampToLimit(float v, int32_t limit) {
     return static_cast<int32_t>(std::clamp(v, 0.0f, static_cast<float>(limit)));
 }
 
@@ -50,8 +50,8 @@ bool ScratchArea::clear(zun::image::Bitmap& colour, zun::image::Bitmap& depth) {
     const Known nowColour{c, c->w, c->h}, nowDepth{d, d->w, d->h};
     Rect r = area;
     if (nowColour != colourKnown || nowDepth != depthKnown) r = {0, 0, std::max(c->w, d->w), std::max(c->h, d->h)};
-    fillWords(c, r, 0u);
-    fillWords(d, r, Kestavel::EMPTY_DEPTH);
+    fillRect(c, r, 0u);
+    fillRect(d, r, Kestavel::EMPTY_DEPTH);
     colourKnown = nowColour;
     depthKnown = nowDepth;
     area = {};
@@ -79,8 +79,8 @@ void ScratchArea::cover(const std::vector<std::shared_ptr<Vertex>>& vertices) {
     Rect r{0, 0, w, h};
     if (!whole) {
         if (minX > maxX) return;  // no corner
-        r = {clampTo(std::floor(minX) - MARGIN, w), clampTo(std::floor(minY) - MARGIN, h),
-             clampTo(std::ceil(maxX) + (MARGIN + 1), w), clampTo(std::ceil(maxY) + (MARGIN + 1), h)};
+        r = {clampToLimit(std::floor(minX) - MARGIN, w), clampToLimit(std::floor(minY) - MARGIN, h),
+             clampToLimit(std::ceil(maxX) + (MARGIN + 1), w), clampToLimit(std::ceil(maxY) + (MARGIN + 1), h)};
         if (r.empty()) return;
     }
     if (area.empty()) {

@@ -32,7 +32,7 @@ using zun::tools::Logger;
 
 namespace {
 
-constexpr const char* CLASS_NAME = "zun::kestavel::ScreenBuffer";
+constexpr const char* SCREEN_BUFFER_CLASS = "zun::kestavel::ScreenBuffer";
 constexpr uint32_t INFO_COLOR = 0xFF00FF00u;
 constexpr uint32_t LOADING_COLOR = 0xFFFFFFFFu;
 
@@ -151,13 +151,14 @@ float rate(double quotient) { return static_cast<float>(zun::tools::Convert::toI
 }  // namespace
 
 ScreenBuffer::ScreenBuffer()
-    : FrameBuffer(CLASS_NAME, SDLWrapper::WIDTH, SDLWrapper::HEIGHT, SDLWrapper::DEPTH, SDLWrapper::display()) {}
+    : FrameBuffer(SCREEN_BUFFER_CLASS, SDLWrapper::WIDTH, SDLWrapper::HEIGHT, SDLWrapper::DEPTH,
+                  SDLWrapper::display()) {}
 
 ScreenBuffer::ScreenBuffer(int32_t width, int32_t height, int32_t depth)
-    : FrameBuffer(CLASS_NAME, width, height, depth) {}
+    : FrameBuffer(SCREEN_BUFFER_CLASS, width, height, depth) {}
 
 ScreenBuffer::ScreenBuffer(int32_t width, int32_t height, int32_t depth, SDL_Surface* handle)
-    : FrameBuffer(CLASS_NAME, width, height, depth, handle) {}
+    : FrameBuffer(SCREEN_BUFFER_CLASS, width, height, depth, handle) {}
 
 void ScreenBuffer::update() {
     std::shared_ptr<Player> player = Kestavel::getEngine()->getPlayer();

@@ -6,7 +6,7 @@ namespace zun::kestavel {
 
 namespace {
 
-std::shared_ptr<SkillType::TypeList>& table() {
+std::shared_ptr<SkillType::TypeList>& skillTypes() {
     static std::shared_ptr<SkillType::TypeList> list;
     return list;
 }
@@ -14,7 +14,7 @@ std::shared_ptr<SkillType::TypeList>& table() {
 }  // namespace
 
 SkillType::TypeList& SkillType::getTypes() {
-    auto& list = table();
+    auto& list = skillTypes();
     if (!list) list = IO::parseTypeFiles(IO::SKILLTYPES_PATH(), IO::STP_FILTER());
     if (!list) list = std::make_shared<TypeList>();
     return *list;
@@ -33,6 +33,6 @@ std::any SkillType::getTypeValue(int16_t type, std::string_view key) {
     return value ? value->getValue() : std::any();
 }
 
-void SkillType::resetForTests() { table().reset(); }
+void SkillType::resetForTests() { skillTypes().reset(); }
 
 }  // namespace zun::kestavel

@@ -8,7 +8,7 @@ namespace zun::kestavel {
 
 namespace {
 
-std::optional<UseEntries::Rules>& table() {
+std::optional<UseEntries::Rules>& useRules() {
     static std::optional<UseEntries::Rules> rules;
     return rules;
 }
@@ -21,7 +21,7 @@ const zun::tools::Filter& UseEntries::INI_FILTER() {
 }
 
 const UseEntries::Rules& UseEntries::getEntries() {
-    auto& rules = table();
+    auto& rules = useRules();
     if (!rules) rules.emplace(quilmar::core::util::UseEntriesParser::parseEntries());
     return *rules;
 }
@@ -34,6 +34,6 @@ std::shared_ptr<UseEntries::Rules> UseEntries::getProductByIngredient(int16_t ty
     return found;
 }
 
-void UseEntries::resetForTests() { table().reset(); }
+void UseEntries::resetForTests() { useRules().reset(); }
 
 }  // namespace zun::kestavel

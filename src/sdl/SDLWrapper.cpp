@@ -15,6 +15,7 @@
 #include "sdl/SDLWrapperExt.h"
 #include "sdl/SurfaceLock.h"
 #include "tools/Fatal.h"
+#include "tools/FunctionName.h"
 #include "tools/INIParser.h"
 #include "tools/Logger.h"
 #include "tools/ReplacingFile.h"
@@ -25,24 +26,26 @@ using zun::tools::Logger;
 
 namespace quilmar::sdl {
 
+using zun::tools::FunctionName;
+
 namespace {
 
-struct State {
+struct WrapperState {
     SDL_Surface* display = nullptr;
     bool fullscreen = false;
     bool useSDL = false;
     bool hasMMX = false;
 };
 
-State& rawState() {
-    static State s;
+WrapperState& rawWrapperState() {
+    static WrapperState s;
     return s;
 }
 
-// The class start runs once, on the first use of the state.
-State& state() {
+// The class start runs once, on the first use of the wrapperState.
+WrapperState& wrapperState() {
     static const bool started = [] {
-        State& s = rawState();
+        WrapperState& s = rawWrapperState();
         s.display = nullptr;
         s.fullscreen = zun::tools::INIParser::getBoolean("sdl.fullscreen", false);
         s.useSDL = SDLWrapper::startSDL(zun::tools::SystemProperties::getBoolean("SDL"));
@@ -50,7 +53,7 @@ State& state() {
         return true;
     }();
     (void)started;
-    return rawState();
+    return rawWrapperState();
 }
 
 struct Masks {
@@ -214,20 +217,20 @@ bool endedEarly(SDL_RWops* context, ImageHeader::Format format) {
 
 }  // namespace
 
-void SDLWrapper::start() { (void)state(); }
+void SDLWrapper::start() { (void)wrapperState(); }
 
-SDL_Surface* SDLWrapper::display() { return state().display; }
+SDL_Surface* SDLWrapper::display() { return wrapperState().display; }
 
-bool SDLWrapper::FULLSCREEN() { return state().fullscreen; }
-bool SDLWrapper::USE_SDL() { return state().useSDL; }
+bool SDLWrapper::FULLSCREEN() { return wrapperState().fullscreen; }
+bool SDLWrapper::USE_SDL() { return wrapperState().useSDL; }
 
-bool SDLWrapper::HAS_MMX() { return state().hasMMX; }
-void SDLWrapper::setHasMMX(bool value) { state().hasMMX = value; }
+bool SDLWrapper::HAS_MMX() { return wrapperState().hasMMX; }
+void SDLWrapper::setHasMMX(bool value) { wrapperState().hasMMX = value; }
 
 bool SDLWrapper::startSDL(bool flag) {
     if (!flag) return false;
     init();
-    rawState().display = openDisplay(WIDTH, HEIGHT, DEPTH, rawState().fullscreen, false);
+    rawWrapperState().display = openDisplay(WIDTH, HEIGHT, DEPTH, rawWrapperState().fullscreen, false);
     return true;
 }
 
@@ -280,7 +283,7 @@ SDL_Surface* SDLWrapper::createScreenSurface(int32_t width, int32_t height, bool
 }
 
 SDL_Surface* SDLWrapper::createScreenSurface(int32_t width, int32_t height, bool useVRAM, SDL_Surface* screen) {
-    return createSurface("quilmar::sdl::SDLWrapper::createScreenSurface failed: %s\n", width, height, 32, useVRAM,
+    return createSurface((FunctionName::of() + " failed: %s\n").c_str(), width, height, 32, useVRAM,
                          screenMasks(screen));
 }
 
@@ -367,12 +370,12 @@ SDL_Surface* SDLWrapper::getImageCopy(SDL_Surface* image, bool useVRAM) {
     SDL_Surface* copy = SDL_CreateRGBSurface(surfaceFlags(useVRAM), image->w, image->h, f->BitsPerPixel, f->Rmask,
                                              f->Gmask, f->Bmask, f->Amask);
     if (copy == nullptr) {
-        SDLWrapperExt::println(Logger::ERROR, "quilmar::sdl::SDLWrapper::getImageCopy failed: %s\n", SDL_GetError());
+        SDLWrapperExt::println(Logger::ERROR, "%s failed: %s\n", FunctionName::of().c_str(), SDL_GetError());
         return nullptr;
     }
     {
-        SurfaceLock sourceLock(image, "quilmar::sdl::SDLWrapper::getImageCopy lock imagePtr surface failed: %s\n");
-        SurfaceLock copyLock(copy, "quilmar::sdl::SDLWrapper::getImageCopy lock copy surface failed: %s\n");
+        SurfaceLock sourceLock(image, (FunctionName::of() + " lock imagePtr surface failed: %s\n").c_str());
+        SurfaceLock copyLock(copy, (FunctionName::of() + " lock copy surface failed: %s\n").c_str());
         size_t rowBytes = static_cast<size_t>(std::min(image->pitch, copy->pitch));
         // A picture without pixels has no pixel memory at all: nothing to copy.
         bool empty = rowBytes == 0 || image->pixels == nullptr || copy->pixels == nullptr;

@@ -12,6 +12,14 @@ class Convert {
 public:
     static constexpr int32_t toInt(double value) { return saturate<int32_t>(value); }
     static constexpr int64_t toLong(double value) { return saturate<int64_t>(value); }
+    // A 64-bit integer held to the 32-bit range, so that far-off values stay far off.
+    static constexpr int32_t clampToInt(int64_t value) {
+        return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+    }
+    // floor(v + 0.5) with the sum in double precision (halves go up), then toInt.
+    static int32_t roundHalfUpToInt(float value) { return toInt(std::floor(static_cast<double>(value) + 0.5)); }
+    // floor(v + 0.5) in double precision (halves go up), then toLong.
+    static int64_t roundHalfUpToLong(double value) { return toLong(std::floor(value + 0.5)); }
 
 private:
     template <typename T>

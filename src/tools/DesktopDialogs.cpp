@@ -4,29 +4,29 @@ namespace zun::tools {
 
 namespace {
 
-DesktopDialogs::Hooks& hooks() {
+DesktopDialogs::Hooks& dialogHooks() {
     static DesktopDialogs::Hooks installed;
     return installed;
 }
 
 }  // namespace
 
-void DesktopDialogs::install(const Hooks& newHooks) { hooks() = newHooks; }
+void DesktopDialogs::install(const Hooks& newHooks) { dialogHooks() = newHooks; }
 
 int DesktopDialogs::showExceptionBox(DesktopWindow& owner, const std::exception& exception) {
-    auto show = hooks().showExceptionBox;
+    auto show = dialogHooks().showExceptionBox;
     return show ? show(owner, exception) : 0;
 }
 
 int DesktopDialogs::showMessageBox(DesktopWindow& owner, const std::string& title, const std::string& message,
                                    int type) {
-    auto show = hooks().showMessageBox;
+    auto show = dialogHooks().showMessageBox;
     return show ? show(owner, title, message, type) : MSG_CANCEL;
 }
 
 int DesktopDialogs::showTextBox(DesktopWindow& owner, const std::string& title, const std::string& message,
                                 const std::string& startText, std::string& text) {
-    auto show = hooks().showTextBox;
+    auto show = dialogHooks().showTextBox;
     if (!show) return CANCEL;
     return show(owner, title, message, startText, text);
 }

@@ -4,15 +4,15 @@ namespace zun::tools {
 
 namespace {
 
-DesktopImages::Hooks& hooks() {
+DesktopImages::Hooks& imageHooks() {
     static DesktopImages::Hooks current;
     return current;
 }
 
 }  // namespace
 
-void DesktopImages::install(const Hooks& newHooks) { hooks() = newHooks; }
+void DesktopImages::install(const Hooks& newHooks) { imageHooks() = newHooks; }
 
-const DesktopImages::Hooks& DesktopImages::installed() { return hooks(); }
+const DesktopImages::Hooks& DesktopImages::installed() { return imageHooks(); }
 
 }  // namespace zun::tools

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
@@ -99,6 +101,12 @@ std::string IOTools::getParentPath(std::string_view path) {
 std::string IOTools::getFileNameWithoutPath(std::string_view path) {
     size_t slash = path.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+int64_t IOTools::modificationTime(const std::string& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return 0;
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
 }
 
 std::string IOTools::getDigits(int32_t value, int32_t limit) {

@@ -67,6 +67,8 @@ public:
     static std::string getParentPath(std::string_view path);
     // The text after the later of the last backslash and the last slash; unchanged without either.
     static std::string getFileNameWithoutPath(std::string_view path);
+    // Milliseconds since the Unix epoch of the file's last change; 0 when it cannot be read.
+    static int64_t modificationTime(const std::string& file);
 
     // The decimal text of value with a "0" put in front for every power of ten
     // below limit that value is below: getDigits(5, 1000) is "005".

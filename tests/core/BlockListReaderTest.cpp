@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "support/Capture.h"
-#include "tools/Exception.h"
 #include "tools/parser/Block.h"
 
 namespace {
 
 using quilmar::core::util::BlockListReader;
 using zun::tools::parser::Block;
-using zun::tools::parser::BlockEntry;
 
 // Keeps the "n" entry of every "Item" block.
 class ItemReader : public BlockListReader {
@@ -23,7 +21,7 @@ public:
     std::vector<std::string> values;
 
 protected:
-    void readBlock(const Block& block) override { values.push_back(requiredEntry(block, "Item", "n").getString()); }
+    void readBlock(const Block& block) override { values.push_back(block.getRequiredEntry("n").getString()); }
 };
 
 }  // namespace
@@ -39,15 +37,4 @@ TEST(BlockListReaderTest, ReadsTheNamedBlocksInOrderUntilABadOne) {
     EXPECT_EQ(reader.values, (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(log.contains("INFO: Exception while parsing '" + file + "'")) << log.lines();
     EXPECT_TRUE(log.contains("Item: missing entry \"n\"")) << log.lines();
-}
-
-TEST(BlockListReaderTest, AMissingEntryNamesTheKindAndTheEntry) {
-    Block block("Use", {BlockEntry("a", "1")});
-    EXPECT_EQ(BlockListReader::requiredEntry(block, "Use", "a").getString(), "1");
-    try {
-        BlockListReader::requiredEntry(block, "Karmastone", "radius");
-        FAIL() << "no exception";
-    } catch (const zun::tools::IllegalArgumentException& e) {
-        EXPECT_EQ(e.getMessage(), "Karmastone: missing entry \"radius\"");
-    }
 }

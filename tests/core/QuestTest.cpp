@@ -180,7 +180,7 @@ TEST_F(QuestTest, ABadBlockEndsTheFileAndKeepsWhatCameBefore) {
     ASSERT_NE(lower, nullptr);
     EXPECT_TRUE(lower->getConditions().empty());
     EXPECT_EQ(Quest::getConditionByID(31), nullptr);
-    EXPECT_TRUE(log.contains("has no entry 'menge'"));
+    EXPECT_TRUE(log.contains("missing entry \"menge\""));
 
     // An information reward needs "infotext"; "typ" and "value" do not stand in.
     EXPECT_TRUE(Quest::getQuest(2)->getReward().empty());

@@ -243,14 +243,25 @@ TEST_F(FrameBufferBlitsTest, AFullyClippedBitmapChangesNothing) {
 }
 
 TEST_F(FrameBufferBlitsTest, ABitmapOfTooFewPixelsIsRefusedWithAnErrorLine) {
-    testsupport::LogCapture log;
-    auto shortOne = std::make_shared<Bitmap>("short", 4, 4, std::make_shared<std::vector<uint32_t>>(3, 0xFFFFFFFFu),
-                                             Bitmap::TRANS_OPAQUE);
-    BlitPlane plane(4, 4, DST);
-    plane.fb.blitBitmap(0, 0, *shortOne, 255);
-    EXPECT_EQ(plane.words(), std::vector<uint32_t>(16, DST));
-    EXPECT_NE(log.lines().find("ERROR: zun::kestavel::FrameBuffer::blitBitmap: short holds fewer pixels than 4 x 4"),
-              std::string::npos);
+    // The line names the member blitBitmap chose for the mode, not the helper that found the fault.
+    struct Case {
+        int8_t transparency;
+        const char* routine;
+    };
+    const Case cases[] = {{Bitmap::TRANS_OPAQUE, "blitSolidBitmap"},
+                          {Bitmap::TRANS_ALPHA, "blitTranslucentBitmap"},
+                          {Bitmap::TRANS_COLOR_KEY, "blitTransparentBitmap"}};
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        auto shortOne = std::make_shared<Bitmap>("short", 4, 4, std::make_shared<std::vector<uint32_t>>(3, 0xFFFFFFFFu),
+                                                 c.transparency);
+        BlitPlane plane(4, 4, DST);
+        plane.fb.blitBitmap(0, 0, *shortOne, 255);
+        EXPECT_EQ(plane.words(), std::vector<uint32_t>(16, DST)) << c.routine;
+        const std::string line =
+            std::string("ERROR: zun::kestavel::FrameBuffer::") + c.routine + ": short holds fewer pixels than 4 x 4";
+        EXPECT_NE(log.lines().find(line), std::string::npos) << log.lines();
+    }
 }
 
 TEST_F(FrameBufferBlitsTest, ACorruptRunLengthStreamNeverReadsPastItsEnd) {

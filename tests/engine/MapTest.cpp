@@ -57,7 +57,7 @@ TEST_F(MapTest, MapFileBlocks) {
         "TownItems\n{\n whatever = 1\n}\nTownGroups\n{\n g = 2\n}\nSomethingElse\n{\n x = y\n}\n");
     auto map = Map::readMap(3, file);
     EXPECT_EQ(World::getWorld().getMap(3), map);
-    EXPECT_TRUE(log.contains("zun.kestavel.Map.readMap(" + file + ")"));
+    EXPECT_TRUE(log.contains("zun::kestavel::Map::readMap(" + file + ")"));
     EXPECT_EQ(map->getVersion(), 7);
     EXPECT_EQ(map->getWidth(), 100);
     ASSERT_NE(map->getTileView(), nullptr);  // a name ending in "Archive" and "View" is a view

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Capture.h"
+#include "tools/Exception.h"
 
 namespace {
 
@@ -38,6 +39,18 @@ TEST(Block, LookupByNameFindsTheFirstExactMatch) {
         }
     }
     EXPECT_EQ(Block("Empty", {}).getEntry("damage"), nullptr);
+}
+
+TEST(Block, ARequiredEntryIsTheFirstExactMatchAndAMissingOneNamesBlockAndEntry) {
+    Block block = sample();
+    EXPECT_EQ(block.getRequiredEntry("damage").getString(), "4");
+    EXPECT_EQ(block.getRequiredEntry("Name").getString(), "upper");
+    try {
+        block.getRequiredEntry("NAME");
+        FAIL() << "no exception";
+    } catch (const zun::tools::IllegalArgumentException& e) {
+        EXPECT_EQ(e.getMessage(), "Sword: missing entry \"NAME\"");
+    }
 }
 
 TEST(Block, IndexOutsideTheEntriesIsLoggedAndGivesNothing) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <limits>
 #include <sstream>
@@ -244,6 +247,16 @@ TEST(IOToolsTest, LoadBytesFromFiles) {
     EXPECT_TRUE(log.contains("missing.png (No such file or directory)"));
     EXPECT_EQ(IOTools::loadBytes(fs::path(dir.path())), std::nullopt);
     EXPECT_TRUE(log.contains("(Is a directory)"));
+}
+
+TEST(IOToolsTest, ModificationTimeInMillisecondsAndZeroWithoutAFile) {
+    testsupport::TempDir dir;
+    const std::string file = dir.write("stamped.txt", "x");
+    // 1 234 567 890 s and 987 654 321 ns after the epoch: the milliseconds are cut, not rounded.
+    const timespec times[2] = {{1234567890, 987654321}, {1234567890, 987654321}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    EXPECT_EQ(IOTools::modificationTime(file), 1234567890987LL);
+    EXPECT_EQ(IOTools::modificationTime(dir.path() + "/missing.txt"), 0);
 }
 
 TEST(IOToolsTest, CopyFile) {

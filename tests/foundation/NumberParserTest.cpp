@@ -88,4 +88,25 @@ TEST(ConvertTest, TruncatesSaturatesAndMapsNaNToZero) {
     }
 }
 
+TEST(ConvertTest, ClampsWideIntegersAndRoundsHalvesUp) {
+    const std::pair<int64_t, int32_t> clamps[] = {
+        {0, 0}, {-33, -33}, {INT32_MAX, INT32_MAX}, {int64_t{INT32_MAX} + 1, INT32_MAX},
+        {INT32_MIN, INT32_MIN}, {int64_t{INT32_MIN} - 1, INT32_MIN}, {INT64_MAX, INT32_MAX}, {INT64_MIN, INT32_MIN},
+    };
+    for (const auto& [value, clamped] : clamps) EXPECT_EQ(Convert::clampToInt(value), clamped) << value;
+    struct Round {
+        float value;
+        int32_t rounded;
+    };
+    // Halves go up on both sides of zero; the sum is taken in double, so the float
+    // just below one half stays below it.
+    const Round rounds[] = {
+        {2.5f, 3}, {-2.5f, -2}, {-2.6f, -3}, {0.49999997f, 0}, {NAN, 0}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN},
+    };
+    for (const Round& r : rounds) EXPECT_EQ(Convert::roundHalfUpToInt(r.value), r.rounded) << r.value;
+    EXPECT_EQ(Convert::roundHalfUpToLong(-35.5), -35);
+    EXPECT_EQ(Convert::roundHalfUpToLong(4294967296.5), 4294967297LL);
+    EXPECT_EQ(Convert::roundHalfUpToLong(NAN), 0);
+}
+
 }  // namespace

@@ -20,14 +20,6 @@ using quilmar::core::Messages;
 using quilmar::core::VIPStatus;
 using zun::gui::KWDualButton;
 
-namespace {
-
-void showStatus(const std::optional<std::string>& text, int32_t color) {
-    if (EngineFrame::statusPanel) EngineFrame::statusPanel->update(text, color);
-}
-
-}  // namespace
-
 VIPChannelPanel::VIPChannelPanel() : KWContainer(zun::gui::layout::KWFlowLayoutManager::getInstance(2, 2)) {
     setBorder(nullptr);
     setBgColor(0);
@@ -82,11 +74,11 @@ void VIPChannelPanel::updateVIP(int64_t id, int8_t status) {
         entry->setStatus(status);
         entry->repaint();
         if (old == VIPStatus::NOT_CONFIRMED && status == VIPStatus::CONFIRMED) {
-            showStatus(Messages::getMessage(Messages::VIP_CONFIRMED, entry->getName(), "", ""), 14);
+            EngineFrame::showStatus(Messages::getMessage(Messages::VIP_CONFIRMED, entry->getName(), "", ""), 14);
             return;
         }
         if (old == VIPStatus::CONFIRMED && status == VIPStatus::NOT_CONFIRMED) {
-            showStatus(Messages::getMessage(Messages::VIP_REMOVED, entry->getName(), "", ""), 6);
+            EngineFrame::showStatus(Messages::getMessage(Messages::VIP_REMOVED, entry->getName(), "", ""), 6);
             return;
         }
     }
@@ -96,9 +88,9 @@ void VIPChannelPanel::friendRequest(const std::string& name) {
     auto engine = zun::kestavel::Kestavel::getEngine();
     auto player = engine ? engine->getPlayer() : nullptr;
     if (player && player->getName() && *player->getName() == name) {
-        showStatus(Messages::getMessage(Messages::CANT_ADD_YOURSELF_AS_FRIEND), 1);
+        EngineFrame::showStatus(Messages::getMessage(Messages::CANT_ADD_YOURSELF_AS_FRIEND), 1);
     } else if (containsVIP(name)) {
-        showStatus(Messages::getMessage(Messages::VIP_ALREADY_ON_LIST, "", "", name), 1);
+        EngineFrame::showStatus(Messages::getMessage(Messages::VIP_ALREADY_ON_LIST, "", "", name), 1);
     } else if (EngineFrame::sed != nullptr) {
         EngineFrame::sed->addVIP(name);
     }

@@ -28,7 +28,9 @@ using zun::kestavel::magic::MagicType;
 
 namespace {
 
-std::string itemTypeName(int16_t type) { return zun::kestavel::ItemType::getTypeText(type, "name").value_or("null"); }
+std::string itemTypeNameOrNull(int16_t type) {
+    return zun::kestavel::ItemType::getTypeText(type, "name").value_or("null");
+}
 
 std::string skillName(int16_t type) {
     const std::any value = zun::kestavel::SkillType::getTypeValue(type, "name");
@@ -109,7 +111,7 @@ void MagicPanel::printFightProperties(const MagicType& magictype) {
 void MagicPanel::printProductionProperties(const MagicType& magictype) {
     const auto* production = dynamic_cast<const zun::kestavel::magic::Production*>(&magictype);
     if (production == nullptr) return;
-    container->add(std::make_shared<TitledInfoLabel>("Product: ", itemTypeName(production->getProduct()), false));
+    container->add(std::make_shared<TitledInfoLabel>("Product: ", itemTypeNameOrNull(production->getProduct()), false));
 }
 
 void MagicPanel::printLightProperties(const MagicType& magictype) {
@@ -137,8 +139,8 @@ void MagicPanel::printIngredients(const MagicType& magictype) {
     for (const auto& ingredient : ingredients) {
         if (!ingredient || ingredient->getTypes().empty()) continue;
         const auto& types = ingredient->getTypes();
-        addLabel(std::to_string(ingredient->getMenge()) + std::string(INFO_INDENT) + itemTypeName(types[0]));
-        for (size_t i = 1; i < types.size(); ++i) addLabel("or " + itemTypeName(types[i]));
+        addLabel(std::to_string(ingredient->getMenge()) + std::string(INFO_INDENT) + itemTypeNameOrNull(types[0]));
+        for (size_t i = 1; i < types.size(); ++i) addLabel("or " + itemTypeNameOrNull(types[i]));
     }
 }
 

@@ -15,7 +15,7 @@ namespace quilmar::client::magic {
 using zun::gui::event::KWEvent;
 
 namespace {
-MagicElement*& selected() {
+MagicElement*& selectedElement() {
     static MagicElement* element = nullptr;
     return element;
 }
@@ -39,7 +39,7 @@ MagicElement::MagicElement(std::shared_ptr<zun::kestavel::magic::MagicType> type
 }
 
 MagicElement::~MagicElement() {
-    if (selected() == this) selected() = nullptr;
+    if (selectedElement() == this) selectedElement() = nullptr;
 }
 
 int16_t MagicElement::getType() const { return magicType->getType(); }
@@ -62,13 +62,13 @@ void MagicElement::mouseReleased(zun::gui::KWComponent* source, int32_t, int32_t
 }
 
 void MagicElement::setSelectedMagicElement(MagicElement* element) {
-    if (selected() != nullptr) {
-        selected()->setBgColor(GUIConstants::SLOT_BGCOLOR);
-        selected()->repaint();
+    if (selectedElement() != nullptr) {
+        selectedElement()->setBgColor(GUIConstants::SLOT_BGCOLOR);
+        selectedElement()->repaint();
     }
-    selected() = element;
+    selectedElement() = element;
 }
 
-MagicElement* MagicElement::getSelectedMaigcElement() { return selected(); }
+MagicElement* MagicElement::getSelectedMaigcElement() { return selectedElement(); }
 
 }  // namespace quilmar::client::magic

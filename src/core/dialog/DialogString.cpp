@@ -18,16 +18,7 @@ namespace {
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
 
-constexpr size_t TEXT_LIMIT = 70;
-
-const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("dialog block '" + block.getName() + "' has no entry '" +
-                                                   std::string(name) + "'");
-    }
-    return *entry;
-}
+constexpr size_t DIALOG_TEXT_LIMIT = 70;
 
 }  // namespace
 
@@ -45,11 +36,11 @@ std::vector<int32_t> DialogString::parseIds(std::string_view text) {
 
 void DialogString::parseDialogString(const Block& block) {
     // Everything is read and parsed first, so that a failing block changes nothing.
-    const int32_t newX = required(block, "x").getIntValue();
-    const int32_t newY = required(block, "y").getIntValue();
-    const int32_t newId = required(block, "id").getIntValue();
-    const bool newPlayerText = required(block, "isplayertext").getBooleanValue();
-    std::string newText = required(block, "text").getString();
+    const int32_t newX = block.getRequiredEntry("x").getIntValue();
+    const int32_t newY = block.getRequiredEntry("y").getIntValue();
+    const int32_t newId = block.getRequiredEntry("id").getIntValue();
+    const bool newPlayerText = block.getRequiredEntry("isplayertext").getBooleanValue();
+    std::string newText = block.getRequiredEntry("text").getString();
 
     auto optionalIds = [&block](std::string_view name) {
         const BlockEntry* entry = block.getEntry(name);
@@ -124,7 +115,8 @@ bool DialogString::display(const interfaces::PlayerInterface& player) const {
 
 std::string DialogString::toString() const {
     std::string result = (playerText ? "Player - " : "NPC - ") + text;
-    if (zun::tools::Utf8::length(result) > TEXT_LIMIT) result = zun::tools::Utf8::substr(result, 0, TEXT_LIMIT) + "...";
+    if (zun::tools::Utf8::length(result) > DIALOG_TEXT_LIMIT)
+        result = zun::tools::Utf8::substr(result, 0, DIALOG_TEXT_LIMIT) + "...";
     return result;
 }
 

@@ -36,16 +36,6 @@ QuestLists& questLists() {
     return lists;
 }
 
-// The entry of that exact name; a missing one fails the block.
-const BlockEntry& required(const Block& block, std::string_view name) {
-    const BlockEntry* entry = block.getEntry(name);
-    if (entry == nullptr) {
-        throw zun::tools::IllegalArgumentException("block '" + block.getName() + "' has no entry '" + std::string(name) +
-                                                   "'");
-    }
-    return *entry;
-}
-
 bool isBlock(const Block& block, std::string_view name) {
     return zun::tools::Utf8::equalsIgnoreCase(block.getName(), name);
 }
@@ -129,60 +119,60 @@ void Quest::newBlock(std::shared_ptr<Block> block) {
     if (block == nullptr) return;
     const Block& b = *block;
     if (isBlock(b, "Quest")) {
-        std::string newName = required(b, "name").getString();
-        int16_t id = required(b, "id").getShortValue();
+        std::string newName = b.getRequiredEntry("name").getString();
+        int16_t id = b.getRequiredEntry("id").getShortValue();
         name = std::move(newName);
         questId = id;
     } else if (isBlock(b, "QuestMonsterCondition")) {
-        int32_t id = required(b, "id").getIntValue();
-        int16_t menge = required(b, "menge").getShortValue();
-        std::string description = required(b, "description").getString();
-        int16_t type = required(b, "type").getShortValue();
-        bool display = required(b, "doDisplay").getBooleanValue();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        int16_t menge = b.getRequiredEntry("menge").getShortValue();
+        std::string description = b.getRequiredEntry("description").getString();
+        int16_t type = b.getRequiredEntry("type").getShortValue();
+        bool display = b.getRequiredEntry("doDisplay").getBooleanValue();
         addCondition(std::make_shared<QuestMonsterCondition>(id, std::move(description), display, type, menge));
     } else if (isBlock(b, "ItemCondition")) {
-        int32_t id = required(b, "id").getIntValue();
-        int16_t type = required(b, "type").getShortValue();
-        int16_t menge = required(b, "menge").getShortValue();
-        std::string description = required(b, "description").getString();
-        bool display = required(b, "doDisplay").getBooleanValue();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        int16_t type = b.getRequiredEntry("type").getShortValue();
+        int16_t menge = b.getRequiredEntry("menge").getShortValue();
+        std::string description = b.getRequiredEntry("description").getString();
+        bool display = b.getRequiredEntry("doDisplay").getBooleanValue();
         addCondition(std::make_shared<ItemCondition>(id, std::move(description), display, type, menge));
     } else if (isBlock(b, "DialogCondition")) {
-        int32_t id = required(b, "id").getIntValue();
-        std::string filename = required(b, "filename").getString();
-        std::string description = required(b, "description").getString();
-        int32_t dialogStringId = required(b, "dialogStringId").getIntValue();
-        bool display = required(b, "doDisplay").getBooleanValue();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        std::string filename = b.getRequiredEntry("filename").getString();
+        std::string description = b.getRequiredEntry("description").getString();
+        int32_t dialogStringId = b.getRequiredEntry("dialogStringId").getIntValue();
+        bool display = b.getRequiredEntry("doDisplay").getBooleanValue();
         addCondition(std::make_shared<DialogCondition>(id, std::move(description), display, std::move(filename),
                                                        dialogStringId));
     } else if (isBlock(b, "MinSkillCondition")) {
-        int32_t id = required(b, "id").getIntValue();
-        int16_t skillType = required(b, "skilltype").getShortValue();
-        int16_t minSkill = required(b, "minskill").getShortValue();
-        std::string description = required(b, "description").getString();
-        bool display = required(b, "doDisplay").getBooleanValue();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        int16_t skillType = b.getRequiredEntry("skilltype").getShortValue();
+        int16_t minSkill = b.getRequiredEntry("minskill").getShortValue();
+        std::string description = b.getRequiredEntry("description").getString();
+        bool display = b.getRequiredEntry("doDisplay").getBooleanValue();
         addCondition(std::make_shared<MinSkillCondition>(id, std::move(description), display, skillType, minSkill));
     } else if (isBlock(b, "QuestCondition")) {
-        int16_t quest = required(b, "questId").getShortValue();
-        int32_t id = required(b, "id").getIntValue();
-        std::string description = required(b, "description").getString();
-        bool display = required(b, "doDisplay").getBooleanValue();
+        int16_t quest = b.getRequiredEntry("questId").getShortValue();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        std::string description = b.getRequiredEntry("description").getString();
+        bool display = b.getRequiredEntry("doDisplay").getBooleanValue();
         addCondition(std::make_shared<QuestCondition>(id, std::move(description), display, quest));
     } else if (isBlock(b, "Present")) {
-        int32_t id = required(b, "id").getIntValue();
-        int16_t type = required(b, "type").getShortValue();
-        int16_t menge = required(b, "menge").getShortValue();
-        std::string description = required(b, "description").getString();
+        int32_t id = b.getRequiredEntry("id").getIntValue();
+        int16_t type = b.getRequiredEntry("type").getShortValue();
+        int16_t menge = b.getRequiredEntry("menge").getShortValue();
+        std::string description = b.getRequiredEntry("description").getString();
         addPresent(std::make_shared<Present>(id, std::move(description), type, menge));
     } else if (isBlock(b, "Reward")) {
-        int8_t rewardType = required(b, "rewardtype").getByteValue();
-        std::string description = required(b, "description").getString();
+        int8_t rewardType = b.getRequiredEntry("rewardtype").getByteValue();
+        std::string description = b.getRequiredEntry("description").getString();
         if (rewardType == constants::RewardConstants::INFORMATION) {
-            std::string infoText = required(b, "infotext").getString();
+            std::string infoText = b.getRequiredEntry("infotext").getString();
             belohnung.push_back(std::make_shared<Reward>(0, 0, std::move(description), rewardType, std::move(infoText)));
         } else {
-            int16_t type = required(b, "typ").getShortValue();
-            int32_t value = required(b, "value").getIntValue();
+            int16_t type = b.getRequiredEntry("typ").getShortValue();
+            int32_t value = b.getRequiredEntry("value").getIntValue();
             belohnung.push_back(
                 std::make_shared<Reward>(type, value, std::move(description), rewardType, std::nullopt));
         }

@@ -9,7 +9,7 @@
 namespace quilmar::core::quests {
 
 namespace {
-constexpr size_t TEXT_LIMIT = 70;
+constexpr size_t CONDITION_TEXT_LIMIT = 70;
 }
 
 QuestCondition::QuestCondition(int32_t conditionID, std::string description, bool doDisplay, int16_t questId)
@@ -22,7 +22,8 @@ bool QuestCondition::isFulfilled(const interfaces::PlayerInterface& player) cons
 
 std::string QuestCondition::toString() const {
     std::string text = std::to_string(conditionID) + ": " + description;
-    if (zun::tools::Utf8::length(text) > TEXT_LIMIT) text = zun::tools::Utf8::substr(text, 0, TEXT_LIMIT);
+    if (zun::tools::Utf8::length(text) > CONDITION_TEXT_LIMIT)
+        text = zun::tools::Utf8::substr(text, 0, CONDITION_TEXT_LIMIT);
     return text;
 }
 

@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "tools/parser/BlockListener.h"
 
@@ -16,11 +15,6 @@ class BlockListReader : public zun::tools::parser::BlockListener {
 public:
     // A block with the block name goes to readBlock; other blocks are ignored.
     void newBlock(std::shared_ptr<zun::tools::parser::Block> block) override;
-
-    // The entry of that exact name; a missing one throws
-    // IllegalArgumentException "<kind>: missing entry "<name>"".
-    static const zun::tools::parser::BlockEntry& requiredEntry(const zun::tools::parser::Block& block,
-                                                               std::string_view kind, std::string_view name);
 
 protected:
     explicit BlockListReader(std::string blockName);

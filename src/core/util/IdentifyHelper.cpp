@@ -10,21 +10,13 @@ namespace quilmar::core::util {
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
 
-namespace {
-
-const BlockEntry& required(const Block& block, std::string_view name) {
-    return BlockListReader::requiredEntry(block, "Identify", name);
-}
-
-}  // namespace
-
 IdentifyHelper::IdentifyHelper(const Block& block)
-    : sourceType(required(block, "source").getShortValue()),
-      productType(required(block, "result").getShortValue()),
-      success(required(block, "success").getShortValue()),
-      exp(required(block, "exp").getShortValue()),
-      comment(required(block, "comment").getString()),
-      skills(parseSkills(required(block, "skills").getString())) {}
+    : sourceType(block.getRequiredEntry("source").getShortValue()),
+      productType(block.getRequiredEntry("result").getShortValue()),
+      success(block.getRequiredEntry("success").getShortValue()),
+      exp(block.getRequiredEntry("exp").getShortValue()),
+      comment(block.getRequiredEntry("comment").getString()),
+      skills(parseSkills(block.getRequiredEntry("skills").getString())) {}
 
 IdentifyHelper::IdentifyHelper(int16_t sourceType, int16_t productType, int16_t success, int16_t exp,
                                std::string comment, Skills skills)

@@ -12,25 +12,17 @@ namespace quilmar::core::util {
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
 
-namespace {
-
-const BlockEntry& required(const Block& block, std::string_view name) {
-    return BlockListReader::requiredEntry(block, "Use", name);
-}
-
-}  // namespace
-
 UseHelper::UseHelper(const Block& block)
-    : productType(required(block, "product").getShortValue()),
-      badType(required(block, "badType").getShortValue()),
-      success(required(block, "success").getShortValue()),
-      exp(required(block, "exp").getShortValue()),
-      skills(parseSkills(required(block, "skills").getString())),
-      ingredients(parseIngredients(required(block, "ingredients").getString())),
-      comment(required(block, "comment").getString()) {
+    : productType(block.getRequiredEntry("product").getShortValue()),
+      badType(block.getRequiredEntry("badType").getShortValue()),
+      success(block.getRequiredEntry("success").getShortValue()),
+      exp(block.getRequiredEntry("exp").getShortValue()),
+      skills(parseSkills(block.getRequiredEntry("skills").getString())),
+      ingredients(parseIngredients(block.getRequiredEntry("ingredients").getString())),
+      comment(block.getRequiredEntry("comment").getString()) {
     if (const BlockEntry* target = block.getEntry("target")) {
         targetType = target->getShortValue();
-        distance = required(block, "distance").getShortValue();
+        distance = block.getRequiredEntry("distance").getShortValue();
     }
 }
 

@@ -10,9 +10,6 @@ using zun::kestavel::FrameBuffer;
 
 namespace {
 
-int32_t widthOf(const Bitmap* bitmap) { return bitmap ? bitmap->width : 0; }
-int32_t heightOf(const Bitmap* bitmap) { return bitmap ? bitmap->height : 0; }
-
 // Tiles the bitmap rightwards from (x0, y0) over length pixels inside its own
 // strip, which replaces the clip rectangle. A bitmap without width is skipped,
 // since it could never advance.
@@ -62,10 +59,12 @@ void KWBitmapBorder::paint(FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int
     if (se) fb.blitBitmap(x + w - se->width, y + h - se->height, *se, 255);
     if (sw) fb.blitBitmap(x, y + h - sw->height, *sw, 255);
 
-    tileHorizontally(fb, n, x + widthOf(nw), y, w - widthOf(nw) - widthOf(ne));
-    tileHorizontally(fb, s, x + widthOf(sw), y + h - heightOf(s), w - widthOf(sw) - widthOf(se));
-    tileVertically(fb, wst, x, y + heightOf(nw), h - heightOf(nw) - heightOf(sw));
-    tileVertically(fb, e, x + w - widthOf(e), y + heightOf(ne), h - heightOf(ne) - heightOf(se));
+    tileHorizontally(fb, n, x + Bitmap::widthOf(nw), y, w - Bitmap::widthOf(nw) - Bitmap::widthOf(ne));
+    tileHorizontally(fb, s, x + Bitmap::widthOf(sw), y + h - Bitmap::heightOf(s),
+                     w - Bitmap::widthOf(sw) - Bitmap::widthOf(se));
+    tileVertically(fb, wst, x, y + Bitmap::heightOf(nw), h - Bitmap::heightOf(nw) - Bitmap::heightOf(sw));
+    tileVertically(fb, e, x + w - Bitmap::widthOf(e), y + Bitmap::heightOf(ne),
+                   h - Bitmap::heightOf(ne) - Bitmap::heightOf(se));
 }
 
 bool KWBitmapBorder::operator==(const KWBitmapBorder& other) const {

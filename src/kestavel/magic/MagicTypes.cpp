@@ -18,13 +18,13 @@ using zun::tools::Logger;
 
 namespace {
 
-struct State {
+struct MagicTypesState {
     std::unique_ptr<MagicTypes::SpellList> spells;
     std::shared_ptr<MagicTypes::EntryList> entries;
 };
 
-State& state() {
-    static State s;
+MagicTypesState& magicTypesState() {
+    static MagicTypesState s;
     return s;
 }
 
@@ -51,7 +51,7 @@ const std::map<std::string, MagicTypes::Constructor, std::less<>>& MagicTypes::c
 }
 
 MagicTypes::SpellList& MagicTypes::getTypes() {
-    State& s = state();
+    MagicTypesState& s = magicTypesState();
     if (!s.spells) {
         s.spells = std::make_unique<SpellList>();
         s.entries = IO::parseTypeFiles(IO::MAGICTYPES_PATH(), IO::MTP_FILTER());
@@ -65,7 +65,7 @@ std::shared_ptr<MagicType> MagicTypes::getMagicType(int16_t type) { return getTy
 
 std::optional<std::string> MagicTypes::getTypeValue(int16_t type, std::string_view key) {
     getTypes();
-    auto entry = state().entries->getByType(type);
+    auto entry = magicTypesState().entries->getByType(type);
     if (!entry) return std::nullopt;
     const auto* value = entry->getEntry(key);
     if (value == nullptr) return std::nullopt;
@@ -75,7 +75,7 @@ std::optional<std::string> MagicTypes::getTypeValue(int16_t type, std::string_vi
 void MagicTypes::addType(const std::shared_ptr<TypeEntry>& entry) {
     if (!entry) return;
     getTypes();
-    state().entries->add(entry);
+    magicTypesState().entries->add(entry);
     build(*entry);
 }
 
@@ -87,7 +87,7 @@ void MagicTypes::build(const TypeEntry& entry) {
             Logger::println("class not found: " + name, Logger::WARNING);
             throw ClassNotFoundException(name + " (magic type '" + MagicType::fileOfEntry(entry) + "')");
         }
-        state().spells->add(found->second(entry));
+        magicTypesState().spells->add(found->second(entry));
     } catch (const std::exception& e) {
         Logger::println(e);
         zun::tools::Fatal::exit(-1);
@@ -95,7 +95,7 @@ void MagicTypes::build(const TypeEntry& entry) {
 }
 
 void MagicTypes::resetForTests() {
-    State& s = state();
+    MagicTypesState& s = magicTypesState();
     if (s.spells)
         for (const auto& spell : *s.spells) spell->unload();
     s.spells.reset();

@@ -2,7 +2,6 @@
 #include "kestavel/Map.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,6 +26,7 @@
 #include "kestavel/particles/ParticleMap.h"
 #include "tools/Convert.h"
 #include "tools/Exception.h"
+#include "tools/IOTools.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 #include "tools/parser/Block.h"
@@ -39,6 +39,7 @@ using quilmar::core::math::TileView;
 using quilmar::core::math::Vector3D;
 using zun::image::Bitmap;
 using zun::tools::Convert;
+using zun::tools::IOTools;
 using zun::tools::Logger;
 using zun::tools::parser::Block;
 using zun::tools::parser::BlockEntry;
@@ -48,23 +49,7 @@ namespace {
 constexpr float DEG_PER_SEC = 0.000017453292f;       // pi / 180000
 constexpr float DEG_PER_SEC_SQUARED = 0.000000017453292f;  // pi / (180 * 10^6)
 
-int64_t modificationTime(const std::string& file) {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) return 0;
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
-}
-
-const BlockEntry& required(const Block& block, const char* key) {
-    const BlockEntry* entry = block.getEntry(key);
-    if (entry == nullptr)
-        throw zun::tools::IllegalArgumentException(std::string("key '") + key + "' missing in block '" +
-                                                   block.getName() + "'");
-    return *entry;
-}
-
-int32_t intOf(const Block& block, const char* key) { return required(block, key).getIntValue(); }
-
-int32_t saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+int32_t intOf(const Block& block, const char* key) { return block.getRequiredEntry(key).getIntValue(); }
 
 }  // namespace
 
@@ -120,7 +105,7 @@ void ParticleEffect::resetForTests() {
 
 std::shared_ptr<ParticleEffect> ParticleEffect::loadParticle(const std::string& file) {
     if (file.empty()) return nullptr;
-    const int64_t modified = modificationTime(file);
+    const int64_t modified = IOTools::modificationTime(file);
     auto& cache = CACHE();
     auto cached = cache.find(file);
     if (cached != cache.end() && cached->second->lastModified == modified) return cached->second->copy();
@@ -143,7 +128,7 @@ ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emit
 ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emitter> emitter,
                                const std::string& bitmapName, bool forceOneOrigin, bool isPermanent)
     : x(x + EDITOR_X_OFFSET),
-      y(saturate(static_cast<int64_t>(y) + EDITOR_Y_OFFSET())),
+      y(Convert::clampToInt(static_cast<int64_t>(y) + EDITOR_Y_OFFSET())),
       z(z + EDITOR_Z_OFFSET),
       emitter(emitter ? std::move(emitter) : Emitter::DEFAULT().copy()),
       permanent(isPermanent),
@@ -152,7 +137,7 @@ ParticleEffect::ParticleEffect(float x, float z, int32_t y, std::unique_ptr<Emit
     start();
 }
 
-int32_t ParticleEffect::getY() const { return saturate(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
+int32_t ParticleEffect::getY() const { return Convert::clampToInt(static_cast<int64_t>(y) - EDITOR_Y_OFFSET()); }
 
 int32_t ParticleEffect::getDepth() const {
     auto model = PARTICLE_MODEL();
@@ -269,8 +254,8 @@ struct PaintFrame {
         playerW = static_cast<float>(Map::playerW);
         cx = (fbDepth.width >> 1) - 32;
         cy = (fbDepth.height >> 1) - 32;
-        depthX = saturate(static_cast<int64_t>(Map::restPlayerX) + 32);
-        depthY = saturate(static_cast<int64_t>(Map::restPlayerY) + 32);
+        depthX = Convert::clampToInt(static_cast<int64_t>(Map::restPlayerX) + 32);
+        depthY = Convert::clampToInt(static_cast<int64_t>(Map::restPlayerY) + 32);
         // Every blit is clipped to the screen surface: a sprite wholly beside it draws nothing.
         surface = fb.sdlSurfacePtr;
         surfaceW = surface != nullptr ? surface->w : 0;
@@ -435,13 +420,13 @@ bool placeFour(const PaintFrame& f, const HeldMatrix& held, const Origin& origin
 void drawOne(const PaintFrame& f, FrameBuffer& fb, FrameBuffer& fbDepth, const Bitmap& sprite, const Particle& p,
              float t, const GroupPlaces& at, size_t k) {
     const int32_t w = at.w[k], h = at.h[k];
-    const int32_t left = saturate(f.cx + at.x[k] - (w >> 1));
-    const int32_t top = saturate(f.cy + at.y[k] - (h >> 1));
+    const int32_t left = Convert::clampToInt(f.cx + at.x[k] - (w >> 1));
+    const int32_t top = Convert::clampToInt(f.cy + at.y[k] - (h >> 1));
     if (f.surface != nullptr &&
         (left >= f.surfaceW || top >= f.surfaceH || int64_t{left} + w <= 0 || int64_t{top} + h <= 0))
         return;
     const float t2 = t * t;
-    const int32_t depth = saturate(static_cast<int64_t>(at.z[k]) + Map::restPlayerZ);
+    const int32_t depth = Convert::clampToInt(static_cast<int64_t>(at.z[k]) + Map::restPlayerZ);
     const float alpha = p.alpha + t * p.alphaVelocity + t2 * p.alphaAcceleration;
     fb.blitScaledBitmapDepthBuffered(fbDepth, left, top, depth, sprite, w, h, alpha, f.depthX, f.depthY);
 }
@@ -522,7 +507,7 @@ void ParticleEffect::updateVector3D(const std::string& input, Vector3D& vector, 
                    static_cast<float>(values[2]) * scale);
 }
 
-void ParticleEffect::parseGraphics(const Block& block) { bitmapName = required(block, "bitmap").getString(); }
+void ParticleEffect::parseGraphics(const Block& block) { bitmapName = block.getRequiredEntry("bitmap").getString(); }
 
 void ParticleEffect::parseEmission(const Block& block) {
     emitter->setRate(static_cast<float>(intOf(block, "rate")) / SEC);
@@ -533,26 +518,26 @@ void ParticleEffect::parseEmission(const Block& block) {
                         Logger::WARNING);
     emitter->setMaxParticles(std::clamp(pool, 0, Emitter::MAX_POOL_SIZE));
     emitter->setLoops(intOf(block, "loops"));
-    updateVector3D(required(block, "origin").getString(), emitter->getOrigin(), 1.0f);
-    updateVector3D(required(block, "noise").getString(), emitter->getNoise(), 1.0f);
-    updateVector3D(required(block, "rotation").getString(), emitter->getRotation(), DEG_PER_SEC);
+    updateVector3D(block.getRequiredEntry("origin").getString(), emitter->getOrigin(), 1.0f);
+    updateVector3D(block.getRequiredEntry("noise").getString(), emitter->getNoise(), 1.0f);
+    updateVector3D(block.getRequiredEntry("rotation").getString(), emitter->getRotation(), DEG_PER_SEC);
 }
 
 void ParticleEffect::parsePosition(const Block& block) {
-    updateVector3D(required(block, "direction").getString(), emitter->getParticlePositionVelocity(), 1.0f);
-    updateVector3D(required(block, "noise").getString(), emitter->getParticlePositionVelNoise(), 1.0f);
+    updateVector3D(block.getRequiredEntry("direction").getString(), emitter->getParticlePositionVelocity(), 1.0f);
+    updateVector3D(block.getRequiredEntry("noise").getString(), emitter->getParticlePositionVelNoise(), 1.0f);
     emitter->setParticlePositionVelAmount(static_cast<float>(intOf(block, "speed")) / SEC);
     const BlockEntry* speedNoise = block.getEntry("speedNoise");
     emitter->setParticlePositionVelAmountNoise(
         speedNoise ? static_cast<float>(speedNoise->getIntValue()) * 0.01f : 0.0f);
-    updateVector3D(required(block, "axel").getString(), emitter->getParticlePositionAxel(), 0.000001f);
+    updateVector3D(block.getRequiredEntry("axel").getString(), emitter->getParticlePositionAxel(), 0.000001f);
     const BlockEntry* oneOrigin = block.getEntry("forceOneOrigin");
     forceOneOrigin = oneOrigin ? oneOrigin->getBooleanValue() : true;
 }
 
 void ParticleEffect::parseRotation(const Block& block) {
-    updateVector3D(required(block, "velocity").getString(), emitter->getParticleRotationVelocity(), DEG_PER_SEC);
-    updateVector3D(required(block, "axel").getString(), emitter->getParticleRotationAxel(), DEG_PER_SEC_SQUARED);
+    updateVector3D(block.getRequiredEntry("velocity").getString(), emitter->getParticleRotationVelocity(), DEG_PER_SEC);
+    updateVector3D(block.getRequiredEntry("axel").getString(), emitter->getParticleRotationAxel(), DEG_PER_SEC_SQUARED);
 }
 
 void ParticleEffect::parseAlpha(const Block& block) {

@@ -16,7 +16,7 @@ int32_t& meshIDCnt() {
 
 // The winding product of a projected polygon: positive for the faces that the
 // fillers fill as they come.
-float windingOf(const Polygon& p) {
+float polygonWinding(const Polygon& p) {
     const Mesh::Vertex& v0 = *p.v0;
     const Mesh::Vertex& v1 = *p.v1;
     const Mesh::Vertex& v2 = *p.v2;
@@ -171,7 +171,7 @@ void Mesh::draw(const Matrix& /*transform*/, ThreeDeeFrameBuffer& fbDiffuse, Fra
     for (const auto& model : models) {
         const bool twoSided = model->isTwoSided();
         for (const auto& polygon : model->getPolygons()) {
-            if (windingOf(*polygon) > 0.1f) {
+            if (polygonWinding(*polygon) > 0.1f) {
                 fbDiffuse.drawTriangle(fbDepth, *polygon, clipping, mask, texture0);
             } else if (twoSided) {
                 fbDiffuse.drawBackFacingTriangle(fbDepth, *polygon, clipping, mask, texture0);

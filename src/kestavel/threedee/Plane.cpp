@@ -30,7 +30,7 @@ struct ClipState {
     }
 };
 
-ClipState& state() {
+ClipState& planeState() {
     static ClipState clipState;
     return clipState;
 }
@@ -78,7 +78,7 @@ void Plane::splitLine(const Vertex& start, const Vertex& end, const VertexNormal
 }
 
 ClippedPolygon* Plane::clipPolygon(const Polygon& polygon, float epsilon) const {
-    ClipState& s = state();
+    ClipState& s = planeState();
     const int32_t n = polygon.getNumberOfVertices();
     if (n < 3 || n > MAX_VERTICES) return nullptr;
 
@@ -128,12 +128,12 @@ ClippedPolygon* Plane::clipPolygon(const Polygon& polygon, float epsilon) const 
     return &out;
 }
 
-void Plane::initClipping() { state().splitCnt = 0; }
+void Plane::initClipping() { planeState().splitCnt = 0; }
 
-ClippedPolygon& Plane::CLIPPED_POLYGON() { return state().clipped; }
-std::array<Plane::Vertex, Plane::MAX_VERTICES>& Plane::SPLIT_VERTICES() { return state().splitVertices; }
-std::array<Plane::VertexNormal, Plane::MAX_VERTICES>& Plane::SPLIT_NORMALS() { return state().splitNormals; }
-std::array<Plane::UVCoord, Plane::MAX_VERTICES>& Plane::SPLIT_UVS() { return state().splitUVs; }
-int32_t Plane::SPLIT_CNT() { return state().splitCnt; }
+ClippedPolygon& Plane::CLIPPED_POLYGON() { return planeState().clipped; }
+std::array<Plane::Vertex, Plane::MAX_VERTICES>& Plane::SPLIT_VERTICES() { return planeState().splitVertices; }
+std::array<Plane::VertexNormal, Plane::MAX_VERTICES>& Plane::SPLIT_NORMALS() { return planeState().splitNormals; }
+std::array<Plane::UVCoord, Plane::MAX_VERTICES>& Plane::SPLIT_UVS() { return planeState().splitUVs; }
+int32_t Plane::SPLIT_CNT() { return planeState().splitCnt; }
 
 }  // namespace zun::kestavel::threedee

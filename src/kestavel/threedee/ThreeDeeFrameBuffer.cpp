@@ -59,14 +59,15 @@ struct Target {
     bool empty() const { return colour == nullptr || depth == nullptr || right <= left || bottom <= top; }
 };
 
-bool isWordSurface(const SDL_Surface* s) {
+// Whether the surface's 32-bit pixels can be reached now: its memory is present.
+bool hasWordPixelMemory(const SDL_Surface* s) {
     return s != nullptr && s->pixels != nullptr && s->format != nullptr && s->format->BytesPerPixel == 4;
 }
 
 // The surfaces' memory, held to the colour surface's clip rectangle and to both surfaces.
 Target surfaceTarget(SDL_Surface* colour, SDL_Surface* depth) {
     Target t;
-    if (!isWordSurface(colour) || !isWordSurface(depth)) return t;
+    if (!hasWordPixelMemory(colour) || !hasWordPixelMemory(depth)) return t;
     t.colour = static_cast<uint32_t*>(colour->pixels);
     t.colourStride = colour->pitch / 4;
     t.depth = static_cast<uint32_t*>(depth->pixels);
@@ -119,7 +120,7 @@ Words wordsOf(const Bitmap& bitmap) {
     Words w;
     if (bitmap.sdlImagePtr != nullptr) {
         SDL_Surface* s = bitmap.sdlImagePtr;
-        if (!isWordSurface(s)) return w;
+        if (!hasWordPixelMemory(s)) return w;
         w.data = static_cast<uint32_t*>(s->pixels);
         w.stride = s->pitch / 4;
         w.width = s->w;

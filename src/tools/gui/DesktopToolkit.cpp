@@ -8,6 +8,7 @@
 #include "tools/DesktopDialogs.h"
 #include "tools/DesktopImages.h"
 #include "tools/Exception.h"
+#include "tools/FunctionName.h"
 #include "tools/Logger.h"
 #include "tools/Utf8.h"
 #include "tools/gui/ExceptionBox.h"
@@ -17,6 +18,8 @@
 #include "tools/gui/TextBox.h"
 
 namespace zun::tools::gui {
+
+using zun::tools::FunctionName;
 
 namespace {
 
@@ -110,7 +113,7 @@ bool saveImage(const DesktopImages::Image& image, const std::string& format, con
 bool DesktopToolkit::start() {
     static const bool started = [] {
         if (!gtk_init_check(nullptr, nullptr)) {
-            Logger::println("zun::tools::gui::DesktopToolkit::start() failed: cannot open the display", Logger::ERROR);
+            Logger::println(FunctionName::of() + "() failed: cannot open the display", Logger::ERROR);
             return false;
         }
         Gtk::Main::init_gtkmm_internals();

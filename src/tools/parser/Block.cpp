@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "tools/Exception.h"
 #include "tools/Logger.h"
 
 namespace zun::tools::parser {
@@ -23,6 +24,14 @@ BlockEntry* Block::getEntry(std::string_view entryName) {
 const BlockEntry* Block::getEntry(std::string_view entryName) const {
     int32_t index = getEntryIndex(entryName);
     return index < 0 ? nullptr : &entries[static_cast<size_t>(index)];
+}
+
+const BlockEntry& Block::getRequiredEntry(std::string_view entryName) const {
+    const BlockEntry* entry = getEntry(entryName);
+    if (entry == nullptr) {
+        throw IllegalArgumentException(getName() + ": missing entry \"" + std::string(entryName) + "\"");
+    }
+    return *entry;
 }
 
 int32_t Block::getEntryIndex(std::string_view entryName) const {

@@ -30,6 +30,9 @@ public:
     // The first entry of that exact name (case-sensitive), or nullptr.
     virtual BlockEntry* getEntry(std::string_view name);
     virtual const BlockEntry* getEntry(std::string_view name) const;
+    // The first entry of that exact name; a missing one throws
+    // IllegalArgumentException "<block name>: missing entry "<name>"".
+    const BlockEntry& getRequiredEntry(std::string_view name) const;
     // The index of the first entry of that name, or -1.
     virtual int32_t getEntryIndex(std::string_view name) const;
     // The entry at an index; an index outside the entries is logged and gives nullptr.
