@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <source_location>
 #include <string>
 
 #include "gui/KWFont.h"
@@ -148,7 +147,7 @@ inline void drawCodedRow(uint32_t* d, const Word* stream, size_t length, size_t 
 // A failed lock and a short pixel array are logged under the calling routine's name.
 template <typename Op>
 void blitMemory(FrameBuffer& fb, int32_t x, int32_t y, const Bitmap& bitmap, Op op, bool indexed,
-                const std::source_location& caller = std::source_location::current()) {
+                const zun::tools::CallerPlace& caller = zun::tools::CallerPlace::current()) {
     SDL_Surface* dst = fb.sdlSurfacePtr;
     if (dst == nullptr || dst->format->BytesPerPixel != 4) return;
     const zun::image::RLEImage* rle = indexed ? nullptr : bitmap.rleImagePtr;

@@ -10,7 +10,7 @@ constexpr std::string_view ANONYMOUS_NAMESPACES[] = {"{anonymous}::", "(anonymou
 
 }  // namespace
 
-std::string FunctionName::of(const std::source_location& where) { return trim(where.function_name()); }
+std::string FunctionName::of(const CallerPlace& where) { return trim(where.function_name()); }
 
 std::string FunctionName::trim(std::string_view signature) {
     // The name ends at the first parenthesis outside template arguments that
