@@ -41,6 +41,7 @@
 #include "kestavel/UseEntries.h"
 #include "kestavel/Weapon.h"
 #include "kestavel/particles/ParticleEffect.h"
+#include "support/Files.h"
 #include "support/Capture.h"
 
 namespace {
@@ -66,9 +67,9 @@ protected:
     }
 
     // The effects' editor model is fixed by its first use, for the life of the
-    // program; it is taken here, outside the sample root, as the other tests
-    // take it, so that the torch's flames below leave no trace in later tests.
-    int32_t effectOffset = particles::ParticleEffect::EDITOR_Y_OFFSET();
+    // program; it is taken here, in an empty folder, as the other tests take
+    // it, so that the torch's flames below leave no trace in later tests.
+    int32_t effectOffset = testsupport::inEmptyFolder(particles::ParticleEffect::EDITOR_Y_OFFSET);
     testsupport::InSampleRoot inRoot;
 };
 

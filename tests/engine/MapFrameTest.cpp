@@ -43,6 +43,7 @@
 #include "kestavel/threedee/Material.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "support/SDLSupport.h"
 
 namespace {
@@ -94,9 +95,10 @@ protected:
         ASSERT_TRUE(testsupport::startDisplay());
         reset();
         // The effects' editor model is fixed by its first use for the life of
-        // the program; it is taken outside the sample root, as the other tests
-        // take it, so that the sums do not hang on the order of the tests.
-        (void)zun::kestavel::particles::ParticleEffect::EDITOR_Y_OFFSET();
+        // the program; it is taken in an empty folder, as the other tests take
+        // it, so that the sums hang neither on the order of the tests nor on
+        // the folder they are started in.
+        (void)testsupport::inEmptyFolder(zun::kestavel::particles::ParticleEffect::EDITOR_Y_OFFSET);
         here = std::make_unique<testsupport::InSampleRoot>();
     }
     void TearDown() override {

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/Capture.h"
+
 namespace testsupport {
 
 // Limits the size of the files this process writes to bytes; a write past it
@@ -25,5 +27,15 @@ public:
 private:
     std::filesystem::path previous;
 };
+
+// Runs f with an empty scratch folder as the working folder and answers what
+// it answers: what f reads on first use then never depends on a data/ folder
+// where the tests happen to be started.
+template <typename F>
+auto inEmptyFolder(F f) {
+    TempDir empty;
+    WorkingFolder there(empty.path());
+    return f();
+}
 
 }  // namespace testsupport
