@@ -119,8 +119,8 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
 
 // A scan's coded data must be at least as long as its blocks take: two bits a
 // block of a sequential scan, one of a progressive DC scan, nothing for a
-// progressive AC scan or an arithmetic-coded frame. A stuffed 0xFF 0x00 is one
-// byte of data, restart markers and fill bytes are none.
+// progressive AC scan. A stuffed 0xFF 0x00 is one byte of data, restart
+// markers and fill bytes are none.
 TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
     const std::string x26(26, 'x'), x25(25, 'x');
     const std::string stuffed = bytes({0xFF, 0x00}), restart = bytes({0xFF, 0xD3}), fill = bytes({0xFF, 0xFF});
@@ -144,7 +144,6 @@ TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
         {"one component of three, a byte short", sampled + scan({2}, 0, 63, "xxxxx") + EOI, SHORT},
         {"progressive DC then AC without data", progressive + scan({1}, 0, 0, "xyz") + scan({1}, 1, 63, "") + EOI, ""},
         {"progressive DC a byte short", progressive + scan({1}, 0, 0, "xy") + scan({1}, 1, 63, "") + EOI, SHORT},
-        {"arithmetic coding", frameOf(0xC9, 35, 33, {{1, 0x11}}) + scan({1}, 0, 63, "") + EOI, ""},
         {"a later scan short", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + scan({3}, 0, 63, "x") + EOI, SHORT},
         {"cut inside the coded data", sampled + scan({1, 2, 3}, 0, 63, x26 + "x"), "JPEG file cut short"},
         {"cut inside a segment", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + bytes({0xFF, 0xC4, 0x01, 0x00}),
@@ -155,6 +154,27 @@ TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
         EXPECT_EQ(header.error, c.error) << c.what;
         EXPECT_EQ(header.width, 33u) << c.what;
     }
+}
+
+// Only the frames whose scans the least-length check bounds are accepted:
+// Huffman-coded baseline, extended and progressive. Arithmetic coding has no
+// least length, and lossless and hierarchical frames are not bounded by it.
+TEST(ImageHeaderTest, OnlyHuffmanBaselineExtendedAndProgressiveFramesAreAccepted) {
+    for (int m = 0xC0; m <= 0xCF; ++m) {
+        if (m == 0xC4 || m == 0xC8 || m == 0xCC) continue;  // DHT, JPG, DAC: no frames
+        const bool accepted = m <= 0xC2;
+        // 33 x 35 pixels, 5 x 5 blocks: 7 bytes hold a sequential scan.
+        const ImageHeader header =
+            readHeader(SOI + frameOf(m, 35, 33, {{1, 0x11}}) + scan({1}, 0, 63, std::string(7, 'x')) + EOI, false);
+        EXPECT_EQ(header.error, accepted ? "" : "JPEG frame SOF" + std::to_string(m - 0xC0) +
+                                                    " is not accepted, only Huffman-coded baseline, extended and "
+                                                    "progressive frames")
+            << std::hex << m;
+        EXPECT_EQ(header.width, 33u) << std::hex << m;
+    }
+    // Above the caps, the size is the reason given.
+    EXPECT_EQ(readHeader(SOI + frameOf(0xC9, 4097, 4096, {{1, 0x11}}) + EOI, false).error,
+              "picture of 4096 x 4097 pixels holds more than 16777216 pixels");
 }
 
 TEST(ImageHeaderTest, ReadsFromTheStreamPosition) {
