@@ -177,6 +177,38 @@ TEST(ImageHeaderTest, OnlyHuffmanBaselineExtendedAndProgressiveFramesAreAccepted
               "picture of 4096 x 4097 pixels holds more than 16777216 pixels");
 }
 
+// The frame and the scans are checked in one walk: a JPEG is read once, not
+// once for its frame and again for its scans.
+TEST(ImageHeaderTest, AJpegIsReadInOneWalk) {
+    // A stream over the bytes that counts what is read from it.
+    struct Counted {
+        SDL_RWops* inner;
+        int64_t read = 0;
+    };
+    const std::string data = SOI + bytes({0xFF, 0xE1, 0x10, 0x00}) + std::string(0x1000 - 2, 'a') +
+                             frame(0xC0, 480, 640) + scan({1}, 0, 63, std::string(40000, 'x')) + EOI;
+    Counted counted{SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))};
+    SDL_RWops* src = SDL_AllocRW();
+    src->hidden.unknown.data1 = &counted;
+    src->seek = [](SDL_RWops* rw, int offset, int whence) {
+        return SDL_RWseek(static_cast<Counted*>(rw->hidden.unknown.data1)->inner, offset, whence);
+    };
+    src->read = [](SDL_RWops* rw, void* out, int size, int n) {
+        auto* c = static_cast<Counted*>(rw->hidden.unknown.data1);
+        const int got = SDL_RWread(c->inner, out, size, n);
+        if (got > 0) c->read += int64_t{got} * size;
+        return got;
+    };
+    src->write = [](SDL_RWops*, const void*, int, int) { return -1; };
+    src->close = [](SDL_RWops*) { return 0; };
+    const ImageHeader header = ImageHeader::read(src, false);
+    EXPECT_EQ(header.error, "");
+    EXPECT_EQ(header.width, 640u);
+    EXPECT_LT(counted.read, static_cast<int64_t>(data.size()) + 4096);
+    SDL_FreeRW(src);
+    SDL_RWclose(counted.inner);
+}
+
 TEST(ImageHeaderTest, ReadsFromTheStreamPosition) {
     std::string data = "xyz" + SOI + frame(0xC1, 2, 3);
     ImageHeader header = readHeader(data, false, 3);
