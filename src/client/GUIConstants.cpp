@@ -13,6 +13,7 @@
 #include "gui/border/KWLineBorder.h"
 #include "image/Bitmap.h"
 #include "kestavel/IO.h"
+#include "sdl/SDLWrapper.h"
 #include "tools/Logger.h"
 
 namespace quilmar::client {
@@ -208,9 +209,18 @@ bool GUIConstants::checkTheme() {
     const std::string& theme = quilmar::core::constants::IOConstants::GUI_THEME_PATH();
     for (const std::string& file : themeFiles()) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(theme + file, error)) continue;
-        Logger::println("Theme image missing: " + theme + file, Logger::ERROR);
-        complete = false;
+        if (!std::filesystem::is_regular_file(theme + file, error)) {
+            Logger::println("Theme image missing: " + theme + file, Logger::ERROR);
+            complete = false;
+            continue;
+        }
+        // A picture the loader refuses (its own ERROR line says why) is as good as missing.
+        SDL_Surface* picture = quilmar::sdl::SDLWrapper::loadImage(theme + file, false, nullptr);
+        if (picture == nullptr) {
+            Logger::println("Theme image unreadable: " + theme + file, Logger::ERROR);
+            complete = false;
+        }
+        quilmar::sdl::SDLWrapper::freeImage(picture);
     }
     return complete;
 }

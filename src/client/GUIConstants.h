@@ -143,8 +143,8 @@ public:
     // it ("borders/eckeliob.png", ...): the table's own images and the four
     // window buttons of the game screen.
     static const std::vector<std::string>& themeFiles();
-    // Logs an ERROR line naming each theme image that is missing or not a
-    // regular file; true when every one is there.
+    // Logs an ERROR line naming each theme image that is missing, not a
+    // regular file or refused by the picture loader; true when every one loads.
     static bool checkTheme();
 
     // Forgets the table, so the next use loads it again (tests only).

@@ -97,14 +97,17 @@ RLEImage* loadRLEFile(const std::string& path, bool isShadow) {
         return nullptr;
     }
     // The sides come first: rows may share an offset, so a small file can
-    // claim a picture of gigabytes once unpacked, and they are capped as for
-    // picture files. Then the file is read no further than its picture can fill.
+    // claim a picture of gigabytes once unpacked, and its sides and pixels are
+    // capped as for picture files. Then the file is read no further than its
+    // picture can fill.
     uint8_t head[4] = {};
     const size_t headRead = std::fread(head, 1, sizeof head, file);
     const uint32_t w = uint32_t{head[0]} << 8 | head[1];
     const uint32_t h = uint32_t{head[2]} << 8 | head[3];
     const char* refusal = nullptr;
-    if (headRead == sizeof head && (w > quilmar::sdl::ImageHeader::MAX_SIDE || h > quilmar::sdl::ImageHeader::MAX_SIDE))
+    using quilmar::sdl::ImageHeader;
+    if (headRead == sizeof head &&
+        (w > ImageHeader::MAX_SIDE || h > ImageHeader::MAX_SIDE || uint64_t{w} * h > ImageHeader::MAX_PIXELS))
         refusal = "Image too large";
     else if (headRead == sizeof head && size > largestRLEFile(w, h, isShadow))
         refusal = "File too large";

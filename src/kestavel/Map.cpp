@@ -157,6 +157,10 @@ void Map::parseSun(const Block& block) {
     const int16_t shadow = block.getRequiredEntry("shadow").getShortValue();
     const BlockEntry* local = block.getEntry("localFactor");
     const int16_t localFactor = local ? local->getShortValue() : 255;
+    if (x == 0 && y == 0 && z == 0)
+        zun::tools::Logger::println(block.getName() + ": the sun's direction 0 0 0 points nowhere; the sun of map " +
+                                        name + " gives its ambient light only",
+                                    zun::tools::Logger::ERROR);
     sun = std::make_shared<lighting::Sun>(x, y, z, ar, ag, ab, dr, dg, db, shadow, localFactor);
 }
 

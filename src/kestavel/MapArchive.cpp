@@ -222,7 +222,8 @@ std::shared_ptr<MapArchiveEntry> MapArchive::loadEntry(int16_t x, int16_t z, int
                 Logger::println("MapArchive '" + name + "': the record of cell " + std::to_string(index) +
                                     " at offset " + std::to_string(offset) + " runs " + std::to_string(recordBytes) +
                                     " bytes, more than the " + std::to_string(MAX_CELL_RECORD) +
-                                    " a cell can hold; it is read no further",
+                                    " read for one cell (a chosen bound, not what a cell can hold);"
+                                    " it is read no further",
                                 Logger::ERROR);
             if (recordBytes > 0) {
                 bytes.resize(static_cast<size_t>(std::min(recordBytes, MAX_CELL_RECORD)));

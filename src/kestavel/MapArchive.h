@@ -63,8 +63,10 @@ public:
         bool clamped() const { return asked > MAX_CELL_PARTICLES; }
     };
 
-    // The most bytes read for one cell record, 16 MiB: room for the 32,767
-    // model entries its count allows at 512 bytes each (a cell of the sample
+    // The most bytes read for one cell record, 16 MiB: a chosen bound, not
+    // what a record can hold (names of up to 65,535 bytes and portals of up to
+    // 32,767 spawn points can take far more). It leaves room for the 32,767
+    // model entries a count allows at 512 bytes each (a cell of the sample
     // world takes 53 KB). A record has no length of its own and runs to the
     // next record or the file's end, so whatever follows the last record
     // would otherwise be read with it.

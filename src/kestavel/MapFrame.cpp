@@ -449,8 +449,9 @@ std::pair<int32_t, int32_t> Map::groundColumns(const FrameBuffer& fb, int32_t y)
     // The plane point of the player's ground place: (x0, y0); a plane point
     // (px, py) lies on ground place u = playerU + (vy (px - x0) - vx (py - y0)) / det,
     // v = playerV + (ux (py - y0) - uy (px - x0)) / det, linear in px along a row.
-    const double x0 = (fb.width >> 1) + restPlayerX;
-    const double y0 = (fb.height >> 1) + restPlayerY + playerW;
+    // In double: the player's height may lie at either end of its range.
+    const double x0 = static_cast<double>(fb.width >> 1) + restPlayerX;
+    const double y0 = static_cast<double>(fb.height >> 1) + restPlayerY + playerW;
     double left = -1e18, right = 1e18;
     // Narrows [left, right] to the px with lo <= a px + b <= hi.
     auto keep = [&](double a, double b, double lo, double hi) {

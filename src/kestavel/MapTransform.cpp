@@ -23,12 +23,14 @@
 #include "kestavel/modelentries/ModelEntry.h"
 #include "kestavel/threedee/ThreeDeeFrameBuffer.h"
 #include "image/Bitmap.h"
+#include "tools/Convert.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel {
 
 using quilmar::core::MapEntryCore;
 using zun::tools::Logger;
+using zun::tools::Convert;
 
 namespace {
 
@@ -658,18 +660,30 @@ void Map::placeSunAndLights(const FrameProjection& f) {
     if (sun) {
         const float length = std::sqrt(sun->x * sun->x + sun->y * sun->y + sun->z * sun->z);
         const float scale = 255.0f / length;
-        sun->sx = static_cast<int32_t>(std::floor(sun->x * scale + 0.5f));
-        sun->sy = static_cast<int32_t>(std::floor(sun->y * scale + 0.5f));
-        sun->sz = static_cast<int32_t>(std::floor(sun->z * scale + 0.5f));
+        if (std::isfinite(scale) && scale > 0) {
+            sun->sx = Convert::toInt(std::floor(sun->x * scale + 0.5f));
+            sun->sy = Convert::toInt(std::floor(sun->y * scale + 0.5f));
+            sun->sz = Convert::toInt(std::floor(sun->z * scale + 0.5f));
+        } else {
+            // Squares beyond single precision: the same direction in double. A
+            // zero direction stays zero, so the sun gives its ambient light only.
+            const double x = sun->x, y = sun->y, z = sun->z;
+            const double wide = std::sqrt(x * x + y * y + z * z);
+            const double f = wide > 0 ? 255.0 / wide : 0.0;
+            sun->sx = Convert::toInt(std::floor(x * f + 0.5));
+            sun->sy = Convert::toInt(std::floor(y * f + 0.5));
+            sun->sz = Convert::toInt(std::floor(z * f + 0.5));
+        }
     }
     for (int32_t i = 0; i < numLights; ++i) {
         lighting::Light* light = lights[static_cast<size_t>(i)].get();
         if (light == nullptr) continue;
         const float du = light->ou - f.u;
         const float dv = light->ov - f.v;
-        light->sx = round(f.ux * du + f.vx * dv) + f.hw + restPlayerX;
+        // round saturates far off: the sums are held to the range as well.
+        light->sx = Convert::clampToInt(int64_t{round(f.ux * du + f.vx * dv)} + f.hw + restPlayerX);
         const int32_t n = round(f.uy * du + f.vy * dv);
-        light->sz = n + restPlayerZ;
+        light->sz = Convert::clampToInt(int64_t{n} + restPlayerZ);
         light->sy = screenCoord(int64_t{n} - (int64_t{light->oy} - f.y) + f.hh + restPlayerY);
     }
 }

@@ -56,8 +56,11 @@ TileIndex& Player::markedTile() {
 }
 
 void Player::setMarkedTile(const Item& item) {
-    markedTile().setData(item.getWIndex(), item.getXIndex(), item.getZIndex(), item.getY() + item.getHeight(),
-                         item.getY() + item.getAvgHeight(), const_cast<Item*>(&item));
+    // The server may place the item at either end of the height range.
+    using zun::tools::Convert;
+    markedTile().setData(item.getWIndex(), item.getXIndex(), item.getZIndex(),
+                         Convert::clampToInt(int64_t{item.getY()} + item.getHeight()),
+                         Convert::clampToInt(int64_t{item.getY()} + item.getAvgHeight()), const_cast<Item*>(&item));
 }
 
 Player::Player(int64_t id, int16_t type) : Character(id, type) { setSpeed(DEFAULT_SPEED); }

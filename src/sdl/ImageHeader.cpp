@@ -23,6 +23,9 @@ uint32_t le16(const uint8_t* p) { return static_cast<uint32_t>(p[1]) << 8 | p[0]
 
 // SOF0 to SOF15 without DHT (C4), JPG (C8) and DAC (CC).
 bool isFrameMarker(uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC; }
+// The frames whose scans the least-length check bounds: Huffman-coded
+// baseline (SOF0), extended (SOF1) and progressive (SOF2).
+bool isBoundedFrame(uint8_t m) { return m == 0xC0 || m == 0xC1 || m == 0xC2; }
 bool isRestartMarker(uint8_t m) { return m >= 0xD0 && m <= 0xD7; }
 constexpr uint8_t SOI = 0xD8, EOI = 0xD9, SOS = 0xDA;
 
@@ -79,10 +82,11 @@ struct JpegFrame {
 };
 
 // Walks a JPEG stream from just past its SOI up to its frame header and reads
-// it: every marker but the fill bytes, 0xFF 0x00, RSTn and TEM carries a
-// length that covers its segment. withComponents: the component table is
-// read as well. Empty, or why no frame was found.
-std::string findJpegFrame(StreamBytes& in, JpegFrame& frame, bool withComponents) {
+// it with its component table: every marker but the fill bytes, 0xFF 0x00,
+// RSTn and TEM carries a length that covers its segment. Empty, or why no
+// frame was found; the kind and size are set once the frame header's first
+// bytes are read.
+std::string findJpegFrame(StreamBytes& in, JpegFrame& frame) {
     for (int count = 0; count < MAX_JPEG_MARKERS; ++count) {
         uint8_t c = 0;
         if (!nextMarker(in, c)) break;
@@ -91,11 +95,11 @@ std::string findJpegFrame(StreamBytes& in, JpegFrame& frame, bool withComponents
         uint8_t segment[8];
         if (isFrameMarker(c)) {
             // Length, precision, height, width, then the component count and table.
-            if (!in.read(segment, withComponents ? 8 : 7)) break;
+            if (!in.read(segment, 7)) break;
             frame.marker = c;
             frame.height = be16(segment + 3);
             frame.width = be16(segment + 5);
-            if (!withComponents) return "";
+            if (!in.read(segment + 7, 1)) return "JPEG file cut short";
             for (uint32_t i = 0; i < segment[7]; ++i) {
                 uint8_t component[3];
                 if (!in.read(component, 3)) return "JPEG file cut short";
@@ -120,12 +124,11 @@ std::string findJpegFrame(StreamBytes& in, JpegFrame& frame, bool withComponents
 // Huffman code of at least one bit for the DC difference of a sequential
 // scan and one for the end of its AC coefficients, one bit for a DC scan of a
 // progressive frame. AC scans of a progressive frame can cover a band of
-// blocks with one code, and arithmetic coding has no least length: 0 for them.
+// blocks with one code: 0 for them. frame: one that isBoundedFrame accepts.
 // scan: the scan header's segment after its length.
 uint64_t leastScanBytes(const JpegFrame& frame, const uint8_t* scan, size_t size) {
     const bool sequential = frame.marker == 0xC0 || frame.marker == 0xC1;
-    const bool progressive = frame.marker == 0xC2;
-    if ((!sequential && !progressive) || size < 1 || size < 1 + 2 * size_t{scan[0]} + 3) return 0;
+    if (size < 1 || size < 1 + 2 * size_t{scan[0]} + 3) return 0;
     const size_t count = scan[0];
     const uint8_t spectralStart = scan[1 + 2 * count];
     const uint64_t bitsPerBlock = sequential ? 2 : spectralStart == 0 ? 1 : 0;
@@ -180,7 +183,7 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
         if (SDL_RWseek(src, start + 2, RW_SEEK_SET) < 0)
             header.error = "unreadable JPEG file";
         else
-            header.readJpegFrame(src);
+            header.readJpeg(src);
     } else if (tgaName) {
         header.format = Format::TGA;
         if (n < TGA_HEADER) {
@@ -193,22 +196,22 @@ ImageHeader ImageHeader::read(SDL_RWops* src, bool tgaName) {
         header.error = "no PNG, JPEG or TGA file";
     }
     if (start >= 0) SDL_RWseek(src, start, RW_SEEK_SET);
-    if (header.error.empty() && (header.width > MAX_SIDE || header.height > MAX_SIDE)) {
-        header.error = "picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                       " pixels is larger than " + std::to_string(MAX_SIDE) + " x " + std::to_string(MAX_SIDE);
-    } else if (header.error.empty() && uint64_t{header.width} * header.height > MAX_PIXELS) {
-        header.error = "picture of " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                       " pixels holds more than " + std::to_string(MAX_PIXELS) + " pixels";
-    }
+    if (header.error.empty()) header.checkSize();
     if (header.error.empty() && header.format == Format::TGA) {
         header.checkTgaLength(src, start, b);
         SDL_RWseek(src, start, RW_SEEK_SET);
     }
-    if (header.error.empty() && header.format == Format::JPEG) {
-        header.checkJpegScans(src, start);
-        SDL_RWseek(src, start, RW_SEEK_SET);
-    }
     return header;
+}
+
+void ImageHeader::checkSize() {
+    if (width > MAX_SIDE || height > MAX_SIDE) {
+        error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is larger than " +
+                std::to_string(MAX_SIDE) + " x " + std::to_string(MAX_SIDE);
+    } else if (uint64_t{width} * height > MAX_PIXELS) {
+        error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels holds more than " +
+                std::to_string(MAX_PIXELS) + " pixels";
+    }
 }
 
 void ImageHeader::checkTgaLength(SDL_RWops* src, int start, const uint8_t* b) {
@@ -244,23 +247,22 @@ void ImageHeader::checkPngChunks(SDL_RWops* src, int start) {
     }
 }
 
-void ImageHeader::readJpegFrame(SDL_RWops* src) {
+void ImageHeader::readJpeg(SDL_RWops* src) {
     StreamBytes in(src);
     JpegFrame frame;
-    error = findJpegFrame(in, frame, false);
+    const std::string found = findJpegFrame(in, frame);
     width = frame.width;
     height = frame.height;
-}
-
-void ImageHeader::checkJpegScans(SDL_RWops* src, int start) {
-    if (SDL_RWseek(src, start + 2, RW_SEEK_SET) < 0) {
-        error = "unreadable JPEG file";
+    // A size above the caps is the first reason given, even for a frame cut short.
+    if (frame.marker != 0) checkSize();
+    if (error.empty()) error = found;
+    if (!error.empty()) return;
+    if (!isBoundedFrame(frame.marker)) {
+        error = "JPEG frame SOF" + std::to_string(frame.marker - 0xC0) +
+                " is not accepted, only Huffman-coded baseline, extended and progressive frames";
         return;
     }
-    StreamBytes in(src);
-    JpegFrame frame;
-    error = findJpegFrame(in, frame, true);
-    if (!error.empty()) return;
+    // The scans follow on the same walk.
     std::vector<uint8_t> segment;
     uint8_t marker = 0;
     bool pending = false;  // the marker that ended a scan's data is already read

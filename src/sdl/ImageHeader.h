@@ -16,7 +16,9 @@ namespace quilmar::sdl {
 // ".tga" ending, as SDL_image does. A PNG file must also hold every chunk
 // up to IEND whole, and a JPEG file must reach its EOI with every scan's data
 // at least as long as its blocks take (the decoder would fill the rest with
-// zeros, so a few hundred bytes could claim a picture at the size cap).
+// zeros, so a few hundred bytes could claim a picture at the size cap); JPEG
+// frames whose scans that check cannot bound (arithmetic coding, lossless,
+// hierarchical) are refused.
 class ImageHeader {
 public:
     enum class Format { NONE, PNG, JPEG, TGA };
@@ -52,12 +54,15 @@ private:
     // least its pixels take: every pixel for the plain form, one packet of up
     // to 128 pixels for every 128 for the run-length form.
     void checkTgaLength(SDL_RWops* src, int start, const uint8_t* b);
-    // The frame size from the markers of a JPEG stream, src just past its SOI.
-    void readJpegFrame(SDL_RWops* src);
-    // Refuses a JPEG stream starting at start that ends before its EOI or
-    // whose scan has less coded data than the least its blocks take: at least
-    // a bit a block for a DC scan, two for a sequential one.
-    void checkJpegScans(SDL_RWops* src, int start);
+    // Refuses a picture whose sides or pixels exceed the caps.
+    void checkSize();
+    // The frame size from the markers of a JPEG stream, src just past its SOI,
+    // then, in the same walk, refuses a stream whose frame lies above the caps
+    // or is not one of the Huffman-coded baseline, extended and progressive
+    // kinds, that ends before its EOI, or whose scan has less coded data than
+    // the least its blocks take: at least a bit a block for a DC scan, two for
+    // a sequential one.
+    void readJpeg(SDL_RWops* src);
 };
 
 }  // namespace quilmar::sdl

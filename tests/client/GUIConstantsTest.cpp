@@ -146,7 +146,10 @@ TEST(GUIConstantsTest, CheckNamesEachMissingImageOfTheConfiguredTheme) {
     EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/borders/reload.png"));
     EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/backgrounds/login.jpg"));
     EXPECT_TRUE(log.contains("ERROR: Theme image missing: data/gui/dark/buttons/quests.png"));
-    EXPECT_FALSE(log.contains("eckeliob.png"));
+    // A picture that is there loads and is named in no ERROR line.
+    EXPECT_FALSE(log.contains("missing: data/gui/dark/borders/eckeliob.png"));
+    EXPECT_FALSE(log.contains("Theme image unreadable"));
+    EXPECT_TRUE(log.contains("image \"data/gui/dark/borders/eckeliob.png\" successfully loaded"));
     zun::tools::INIParser::resetForTests();
     quilmar::core::constants::IOConstants::resetForTests();
 }

@@ -5,9 +5,12 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "client/ClientProcess.h"
 #include "support/Capture.h"
+#include "support/Files.h"
 #include "tools/INIParser.h"
 
 TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
@@ -38,6 +41,34 @@ TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
             EXPECT_EQ(run.output.find(text), std::string::npos) << (c.config ? c.config : "no file") << run.output;
         }
     }
+}
+
+// A theme picture that is there but that the picture loader refuses (the
+// login background cut before its coded blocks) ends the start as a missing
+// one does: named in an ERROR line, exit code -1, no login window.
+TEST(StartClientProcessTest, AThemePictureTheLoaderRefusesEndsTheStart) {
+    clienttest::WorkFolder work;
+    work.configure("[gui]\ntheme = cut\n");
+    const std::string gui = work.path() + "/data/gui";
+    std::filesystem::remove(gui);
+    std::filesystem::create_directories(gui);
+    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", gui + "/cut",
+                          std::filesystem::copy_options::recursive);
+    const std::string background = gui + "/cut/backgrounds/login.jpg";
+    const std::string whole = testsupport::readFile(background);
+    const size_t scan = whole.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::filesystem::resize_file(background, scan + 2);
+    auto run = clienttest::runClient(work.path(), "", "");
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(clienttest::has(run.output, "ERROR: Theme image unreadable: data/gui/cut/backgrounds/login.jpg\n"))
+        << run.output;
+    EXPECT_TRUE(clienttest::has(run.output, "\"data/gui/cut/backgrounds/login.jpg\": JPEG file cut short"))
+        << run.output;
+    EXPECT_FALSE(clienttest::has(run.output, "Theme image missing")) << run.output;
+    EXPECT_FALSE(clienttest::has(run.output, "login window shown")) << run.output;
+    EXPECT_TRUE(clienttest::has(run.errors, "The interface theme is incomplete, the client cannot start.\n"))
+        << run.errors;
 }
 
 TEST(StartClientTest, ArgumentsGiveAddressUserAndPassword) {

@@ -391,9 +391,9 @@ TEST_F(MapArchiveTest, TheTableOfContentsHoldsOnlyWhatTheFileGivesForTheMapsCell
 
 // A record runs to the next record or the file's end: what follows the last
 // record, or a gap before the next one (64 MiB of a sparse file here), is read
-// no further than a cell can hold and logged with the file's name; the record
+// no further than the chosen bound and logged with the file's name; the record
 // itself still loads.
-TEST_F(MapArchiveTest, ARecordIsReadNoFurtherThanACellCanHold) {
+TEST_F(MapArchiveTest, ARecordIsReadNoFurtherThanTheChosenBound) {
     const int32_t gap = 64 << 20;
     // A record of one model entry at tile (x, z).
     auto record = [](int16_t x, int16_t z) {
@@ -429,7 +429,9 @@ TEST_F(MapArchiveTest, ARecordIsReadNoFurtherThanACellCanHold) {
         EXPECT_EQ(cell->getIndex(), c.cell) << c.what;
         EXPECT_EQ(cell->getModels().size(), 1) << c.what;
         EXPECT_TRUE(log.contains("ERROR: MapArchive '" + path + "': the record of cell " + std::to_string(c.cell) +
-                                 " at offset 0 runs " + std::to_string(gap) + " bytes, more than the 16777216"))
+                                 " at offset 0 runs " + std::to_string(gap) +
+                                 " bytes, more than the 16777216 read for one cell (a chosen bound, not what a"
+                                 " cell can hold); it is read no further"))
             << c.what << "\n" << log.lines();
         if (c.nextRecord) {
             EXPECT_EQ(archive.getEntry(109, 105)->getModels().size(), 1);

@@ -217,6 +217,27 @@ TEST_F(MapFrameTest, RedrawnCellsOffTheMapShowTheOutsideColourAndNothingOlder) {
     }
 }
 
+// The server may place the player at either end of the height range: the
+// frame's arithmetic on that height stays within its types (the sanitizer
+// tree halts on an overflow) and the ground under the view is still found.
+TEST_F(MapFrameTest, ThePlayerAtEitherEndOfTheHeightRangeIsDrawnWithoutOverflow) {
+    start(0);
+    auto& engine = scene->getEngine();
+    FrameBuffer& diffuse = *engine.getDiffuseBuffer();
+    for (const int32_t height : {INT32_MAX, INT32_MIN, 0}) {
+        auto player = engine.getPlayer();
+        player->forcePos(0, 60, 60, height);
+        player->setStartPos(0, 60, 60, height);
+        scene->forceFullRedraw();
+        scene->frame();
+        scene->frame();
+        const auto [left, right] = scene->getMap().groundColumns(diffuse, diffuse.height / 2 & ~(CELL - 1));
+        EXPECT_LE(left, right) << height;
+        EXPECT_GE(left, 0) << height;
+        EXPECT_LE(right, diffuse.width) << height;
+    }
+}
+
 TEST_F(MapFrameTest, MovingOneFigureRedrawsExactlyItsOldAndNewRectangles) {
     start(4);
     auto figure = scene->getFigures()[1];

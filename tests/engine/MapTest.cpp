@@ -78,6 +78,76 @@ TEST_F(MapTest, MapFileBlocks) {
     EXPECT_EQ(Map::getVersion("v_12"), 12);
 }
 
+// The sun's direction is scaled to length 255 each frame. A zero direction
+// points nowhere: it stays zero (ambient light only) and the file is blamed;
+// directions whose squares leave single precision keep their direction.
+TEST_F(MapTest, TheSunsDirectionIsScaledTo255AndAZeroDirectionStaysZero) {
+    struct Case {
+        const char* x;
+        const char* y;
+        const char* z;
+        std::tuple<int32_t, int32_t, int32_t> scaled;
+        bool blamed;
+    };
+    const Case cases[] = {
+        {"0", "3", "-4", {0, 153, -204}, false},
+        {"0", "0", "0", {0, 0, 0}, true},
+        {"-0", "0", "-0", {0, 0, 0}, true},
+        {"1e-30", "0", "2e-30", {114, 0, 228}, false},
+        {"1.5e38", "-2e38", "0", {153, -204, 0}, false},
+    };
+    const int32_t before = Map::numLights;
+    Map::numLights = 0;
+    for (const Case& c : cases) {
+        testsupport::LogCapture log;
+        const std::string file = dir.write(
+            "sun.map", std::string("Header\n{\n version = a 7\n width = 64\n depth = 64\n}\nTownSun\n{\n x = ") +
+                           c.x + "\n y = " + c.y + "\n z = " + c.z +
+                           "\n ar = 10\n ag = 20\n ab = 30\n dr = 40\n dg = 50\n db = 60\n shadow = 70\n}\n");
+        auto map = Map::readMap(0, file);
+        ASSERT_TRUE(map->getSun()) << c.x << log.lines();
+        auto& sun = *map->getSun();
+        sun.sx = sun.sy = sun.sz = 77;
+        map->placeSunAndLights(Map::FrameProjection{});
+        EXPECT_EQ(std::make_tuple(sun.sx, sun.sy, sun.sz), c.scaled) << c.x << " " << c.y << " " << c.z;
+        EXPECT_EQ(log.contains("ERROR: TownSun: the sun's direction 0 0 0 points nowhere; the sun of map " + file +
+                               " gives its ambient light only"),
+                  c.blamed)
+            << log.lines();
+    }
+    Map::numLights = before;
+}
+
+// A light far off the view is placed at the far end of the range, not
+// wrapped onto the other side of it.
+TEST_F(MapTest, AFarLightsScreenPlaceIsHeldToTheRange) {
+    auto map = Map::readMap(0, dir.write("far.map", "Header\n{\n version = a 7\n width = 64\n depth = 64\n}\n"));
+    auto light = std::make_shared<zun::kestavel::lighting::Light>(0.0f, 0.0f, 0.0f, 0xFFFFFF);
+    Map::FrameProjection f{};
+    f.ux = 40, f.uy = 20, f.hw = 512, f.hh = 384;
+    struct Case {
+        float u;
+        int32_t sx, sz;
+    };
+    const auto saved = Map::lights[0];
+    const int32_t savedCount = Map::numLights, savedX = Map::restPlayerX, savedZ = Map::restPlayerZ;
+    Map::lights[0] = light;
+    Map::numLights = 1;
+    Map::restPlayerX = 5;
+    Map::restPlayerZ = 7;
+    for (const Case c : {Case{1e30f, INT32_MAX, INT32_MAX}, Case{-1e30f, INT32_MIN + 517, INT32_MIN + 7},
+                         Case{3, 637, 67}}) {
+        light->setOrigin(c.u, 0.0f, 0);
+        map->placeSunAndLights(f);
+        EXPECT_EQ(light->sx, c.sx) << c.u;
+        EXPECT_EQ(light->sz, c.sz) << c.u;
+    }
+    Map::lights[0] = saved;
+    Map::numLights = savedCount;
+    Map::restPlayerX = savedX;
+    Map::restPlayerZ = savedZ;
+}
+
 TEST_F(MapTest, ABrokenBlockKeepsWhatWasReadBefore) {
     testsupport::LogCapture log;
     std::string file = dir.write("bad.map", "Header\n{\n version = v 2\n width = 64\n depth = 64\n}\n"

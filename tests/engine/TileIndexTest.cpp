@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "kestavel/AlphaEntry.h"
 #include "core/TileStack.h"
@@ -115,6 +117,31 @@ TEST(TileIndexTest, TheMarkerFollowsAMovingItemAndStandsAtItsMiddle) {
     EXPECT_FLOAT_EQ(index.getV(), 37.0f);
     EXPECT_EQ(index.getY(), 7 + TileIndex::bob(1125));
     Map::now = saved;
+}
+
+// An object the server placed at the top of the height range is marked with
+// its top and walking height held to the range, not wrapped below it.
+TEST(TileIndexTest, MarkingAnObjectAtTheTopOfTheHeightRangeHoldsItsHeights) {
+    struct Tall : zun::kestavel::Item {
+        explicit Tall(int64_t id, int32_t height) : Item(id) {
+            std::vector<std::shared_ptr<quilmar::core::TileStack>> columns{std::make_shared<quilmar::core::TileStack>()};
+            columns[0]->add(std::make_shared<zun::kestavel::modelentries::CollisionData>(0, 10, 40));
+            model = std::make_shared<zun::kestavel::Model>(1, 1, 1, 1, std::move(columns));
+            y = height;
+        }
+    };
+    struct Case {
+        int32_t y, top;
+    };
+    for (const Case c : {Case{INT32_MAX - 5, INT32_MAX}, Case{INT32_MAX - 40, INT32_MAX},
+                         Case{INT32_MIN, INT32_MIN + 40}, Case{33, 73}}) {
+        Tall tall(93, c.y);
+        ASSERT_EQ(tall.getHeight(), 40);
+        zun::kestavel::Player::setMarkedTile(tall);
+        const TileIndex& marker = zun::kestavel::Player::markedTile();
+        EXPECT_EQ(marker.getYPos(), c.top) << c.y;
+        EXPECT_EQ(marker.getAvgYPos(), c.top) << c.y;
+    }
 }
 
 TEST(TileIndexTest, TheMarkersLight) {

@@ -119,8 +119,8 @@ TEST(ImageHeaderTest, FormatsAndSizes) {
 
 // A scan's coded data must be at least as long as its blocks take: two bits a
 // block of a sequential scan, one of a progressive DC scan, nothing for a
-// progressive AC scan or an arithmetic-coded frame. A stuffed 0xFF 0x00 is one
-// byte of data, restart markers and fill bytes are none.
+// progressive AC scan. A stuffed 0xFF 0x00 is one byte of data, restart
+// markers and fill bytes are none.
 TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
     const std::string x26(26, 'x'), x25(25, 'x');
     const std::string stuffed = bytes({0xFF, 0x00}), restart = bytes({0xFF, 0xD3}), fill = bytes({0xFF, 0xFF});
@@ -144,7 +144,6 @@ TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
         {"one component of three, a byte short", sampled + scan({2}, 0, 63, "xxxxx") + EOI, SHORT},
         {"progressive DC then AC without data", progressive + scan({1}, 0, 0, "xyz") + scan({1}, 1, 63, "") + EOI, ""},
         {"progressive DC a byte short", progressive + scan({1}, 0, 0, "xy") + scan({1}, 1, 63, "") + EOI, SHORT},
-        {"arithmetic coding", frameOf(0xC9, 35, 33, {{1, 0x11}}) + scan({1}, 0, 63, "") + EOI, ""},
         {"a later scan short", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + scan({3}, 0, 63, "x") + EOI, SHORT},
         {"cut inside the coded data", sampled + scan({1, 2, 3}, 0, 63, x26 + "x"), "JPEG file cut short"},
         {"cut inside a segment", sampled + scan({1, 2, 3}, 0, 63, x26 + "x") + bytes({0xFF, 0xC4, 0x01, 0x00}),
@@ -155,6 +154,59 @@ TEST(ImageHeaderTest, JpegScansHoldTheLeastTheirBlocksTake) {
         EXPECT_EQ(header.error, c.error) << c.what;
         EXPECT_EQ(header.width, 33u) << c.what;
     }
+}
+
+// Only the frames whose scans the least-length check bounds are accepted:
+// Huffman-coded baseline, extended and progressive. Arithmetic coding has no
+// least length, and lossless and hierarchical frames are not bounded by it.
+TEST(ImageHeaderTest, OnlyHuffmanBaselineExtendedAndProgressiveFramesAreAccepted) {
+    for (int m = 0xC0; m <= 0xCF; ++m) {
+        if (m == 0xC4 || m == 0xC8 || m == 0xCC) continue;  // DHT, JPG, DAC: no frames
+        const bool accepted = m <= 0xC2;
+        // 33 x 35 pixels, 5 x 5 blocks: 7 bytes hold a sequential scan.
+        const ImageHeader header =
+            readHeader(SOI + frameOf(m, 35, 33, {{1, 0x11}}) + scan({1}, 0, 63, std::string(7, 'x')) + EOI, false);
+        EXPECT_EQ(header.error, accepted ? "" : "JPEG frame SOF" + std::to_string(m - 0xC0) +
+                                                    " is not accepted, only Huffman-coded baseline, extended and "
+                                                    "progressive frames")
+            << std::hex << m;
+        EXPECT_EQ(header.width, 33u) << std::hex << m;
+    }
+    // Above the caps, the size is the reason given.
+    EXPECT_EQ(readHeader(SOI + frameOf(0xC9, 4097, 4096, {{1, 0x11}}) + EOI, false).error,
+              "picture of 4096 x 4097 pixels holds more than 16777216 pixels");
+}
+
+// The frame and the scans are checked in one walk: a JPEG is read once, not
+// once for its frame and again for its scans.
+TEST(ImageHeaderTest, AJpegIsReadInOneWalk) {
+    // A stream over the bytes that counts what is read from it.
+    struct Counted {
+        SDL_RWops* inner;
+        int64_t read = 0;
+    };
+    const std::string data = SOI + bytes({0xFF, 0xE1, 0x10, 0x00}) + std::string(0x1000 - 2, 'a') +
+                             frame(0xC0, 480, 640) + scan({1}, 0, 63, std::string(40000, 'x')) + EOI;
+    Counted counted{SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))};
+    SDL_RWops* src = SDL_AllocRW();
+    src->hidden.unknown.data1 = &counted;
+    src->seek = [](SDL_RWops* rw, int offset, int whence) {
+        return SDL_RWseek(static_cast<Counted*>(rw->hidden.unknown.data1)->inner, offset, whence);
+    };
+    src->read = [](SDL_RWops* rw, void* out, int size, int n) {
+        auto* c = static_cast<Counted*>(rw->hidden.unknown.data1);
+        const int got = SDL_RWread(c->inner, out, size, n);
+        if (got > 0) c->read += int64_t{got} * size;
+        return got;
+    };
+    src->write = [](SDL_RWops*, const void*, int, int) { return -1; };
+    src->close = [](SDL_RWops*) { return 0; };
+    const ImageHeader header = ImageHeader::read(src, false);
+    EXPECT_EQ(header.error, "");
+    EXPECT_EQ(header.width, 640u);
+    EXPECT_LT(counted.read, static_cast<int64_t>(data.size()) + 4096);
+    SDL_FreeRW(src);
+    SDL_RWclose(counted.inner);
 }
 
 TEST(ImageHeaderTest, ReadsFromTheStreamPosition) {

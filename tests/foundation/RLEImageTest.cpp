@@ -346,7 +346,8 @@ TEST_F(RLEImageTest, CorruptFilesAreRejected) {
 }
 
 // Rows may share one offset, so a few bytes can claim a picture of gigabytes
-// once unpacked; sides above 8192 are refused as for picture files. Rows
+// once unpacked; sides above 8192 and pictures above 4096 x 4096 pixels are
+// refused as for picture files, from the header alone. Rows
 // follow each other and take at most two words a pixel (one byte a pixel of a
 // shadow row), so the header also bounds the file: a longer one is refused.
 TEST_F(RLEImageTest, ImagesLargerThanTheCapAndFilesLongerThanTheirPictureAreRefused) {
@@ -368,6 +369,11 @@ TEST_F(RLEImageTest, ImagesLargerThanTheCapAndFilesLongerThanTheirPictureAreRefu
         {"8193 wide", rleFile(8193, 1, 0, {0}, {0, 8193}), false, SIDE},
         {"65535 x 65535, one shared row", rleFile(65535, 65535, 0, std::vector<uint32_t>(65535, 0), {0, 65535}),
          false, SIDE},
+        {"4096 x 4096, one shared row", rleFile(4096, 4096, 0, std::vector<uint32_t>(4096, 0), {0, 4096}), false,
+         nullptr},
+        {"8192 x 2049, header alone", std::string("\x20\x00\x08\x01", 4), false, SIDE},
+        {"8192 x 8192, header alone", std::string("\x20\x00\x20\x00", 4), false, SIDE},
+        {"shadow 4097 x 4096, header alone", std::string("\x10\x01\x10\x00", 4), true, SIDE},
         {"shadow 8192 high", shadowFile(1, 8192, std::vector<uint32_t>(8192, 0), {1}), true, nullptr},
         {"shadow 8193 high", shadowFile(1, 8193, std::vector<uint32_t>(8193, 0), {1}), true, SIDE},
         {"two words a pixel and three spare bytes", fullest + "abc", false, nullptr},

@@ -415,6 +415,34 @@ TEST_F(SDLWrapperTest, AJpegWhoseScansEndBeforeTheirBlocksIsRefusedBeforeDecodin
     EXPECT_LT(grown, 16 * 1024) << "KiB";
 }
 
+// A small arithmetic-coded JPEG whose frame header claims 4096 x 4096 pixels
+// (the pixel cap): arithmetic coding has no least length a block, so the scan
+// check cannot bound it, and the decoder would allocate the whole picture. It
+// is refused before decoding.
+TEST_F(SDLWrapperTest, AnArithmeticCodedJpegIsRefusedBeforeDecoding) {
+    TempDir dir;
+    std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
+    std::string claims = testsupport::JpegWriter::rgb(64, 48, pixels, false, true);
+    const size_t frame = claims.find("\xFF\xC9");
+    ASSERT_NE(frame, std::string::npos);
+    claims.replace(frame + 5, 4, std::string("\x10\x00\x10\x00", 4));  // height, width
+    ASSERT_LT(claims.size(), 4096u);
+    const std::string path = dir.write("arithmetic.jpg", claims);
+    LogCapture log;
+    testsupport::resetPeakMemory();
+    const int64_t before = testsupport::peakMemoryKiB();
+    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+    const int64_t grown = testsupport::peakMemoryKiB() - before;
+    EXPECT_EQ(image, nullptr);
+    SDLWrapper::freeImage(image);
+    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path +
+                               "\": JPEG frame SOF9 is not accepted"),
+              std::string::npos)
+        << log.lines();
+    ASSERT_GE(before, 0);
+    EXPECT_LT(grown, 16 * 1024) << "KiB";
+}
+
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {
     SDL_Surface* s8 = SDLWrapper::createSurface8(4, 2, false);
     std::vector<uint32_t> palette(256, 0);

@@ -183,7 +183,12 @@ void apply(NetworkAdapter& net, Bytes& in) {
         case 31: net.newLootContainer(in.id(), in.type(), in.id()); break;
         case 32: net.newLootContainer(in.id(), in.type(), in.id(), in.id(), in.s32()); break;
         case 33: net.setPosition(in.id(), int16_t{0}, in.tile(), in.tile(), in.s32()); break;
-        case 34: net.setPosition(in.s16(), in.tile(), in.tile(), in.s32()); break;
+        case 34: {
+            // In the input's order, whatever order the compiler takes arguments in.
+            const int16_t w = in.s16(), x = in.tile(), z = in.tile();
+            net.setPosition(w, x, z, in.s32());
+            break;
+        }
         case 35: net.setPosition(in.id(), in.id(), in.s16()); break;
         case 36: net.setPosition(in.id(), in.id()); break;
         case 37: net.setPosition(in.id(), in.s16()); break;

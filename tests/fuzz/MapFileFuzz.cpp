@@ -1,8 +1,9 @@
 // Reads arbitrary bytes as a map file in a scratch data folder that holds a
 // table of contents and an archive with one cell record, a karma file and the
-// models they name, then asks the map what the game asks of it: its size, sun,
-// karma and the columns of its first cell. Nothing may crash, hang or grow
-// without bound; the map is registered in the world until the next input.
+// models they name, then asks the map what the game asks of it: its size, sun
+// (and its direction as a frame scales it), karma and the columns of its first
+// cell. Nothing may crash, hang or grow without bound; the map is registered
+// in the world until the next input.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -55,7 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!map || quilmar::core::World::getWorld().getMap(3) != map) __builtin_trap();
     sink += int64_t{map->getWidth()} + map->getDepth() + map->getVersion() + map->getMaxKarmaValue(5, 2) +
             static_cast<int64_t>(map->getKarmastones().size());
-    if (const auto& sun = map->getSun()) sink += sun->ar + sun->dg + sun->shadow + sun->getLocalFactor();
+    if (const auto& sun = map->getSun()) {
+        sink += sun->ar + sun->dg + sun->shadow + sun->getLocalFactor();
+        // The frame scales the sun's direction to length 255: no part may leave that.
+        map->placeSunAndLights(zun::kestavel::Map::FrameProjection{});
+        for (const int32_t part : {sun->sx, sun->sy, sun->sz})
+            if (part < -255 || part > 255) __builtin_trap();
+    }
     if (const auto& archive = map->getArchive()) {
         // An archive that cannot be read ends the client by design; only readable files are asked for cells.
         std::error_code error;

@@ -7,7 +7,8 @@
 
 namespace testsupport {
 
-std::string JpegWriter::rgb(int width, int height, const std::vector<uint32_t>& argb, bool progressive) {
+std::string JpegWriter::rgb(int width, int height, const std::vector<uint32_t>& argb, bool progressive,
+                            bool arithmetic) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -22,6 +23,7 @@ std::string JpegWriter::rgb(int width, int height, const std::vector<uint32_t>& 
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
     if (progressive) jpeg_simple_progression(&info);
+    info.arith_code = arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
     while (info.next_scanline < info.image_height) {
