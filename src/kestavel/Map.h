@@ -247,7 +247,9 @@ public:
     bool isVisible(const quilmar::core::interfaces::ItemInterface& item, const IndoorTrigger* trigger);
     // Sets the occlusion code of every queued entry; true when the player is hidden.
     bool checkXRayOcclusion(const IndoorTrigger* trigger);
-    bool isOccluded(Character& character, const IndoorTrigger* trigger);
+    // Whether the scenery of the queue hides the character, by the draw pass's
+    // rule, from a gathering of its own: the frame's occluders stay as they are.
+    bool isOccluded(const Character& character, const IndoorTrigger* trigger) const;
     quilmar::core::MapEntryCore* getModel(int32_t x, int32_t y);
     quilmar::core::MapEntryCore* getAlphaModel(int32_t x, int32_t y);
     Character* getOccludedCharacter(ItemList& items, int32_t x, int32_t y);
@@ -385,8 +387,10 @@ public:
     static void noteDrawnArea(FrameBuffer& fb, FrameBuffer* fbDepth, int64_t x0, int64_t y0, int64_t x1, int64_t y1);
     void drawDirtyModelEntry(FrameBuffer& fbDiffuse, FrameBuffer& fbDepth, quilmar::core::MapEntryCore& me,
                              const IndoorTrigger* trigger);
-    void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
-                                     const IndoorTrigger* trigger);
+    void drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth);
+    // Whether the draw pass tests the queued 3D item against the frame's
+    // occluders: a character other than the local player, drawn outside the x-ray view.
+    static bool isTestedForShining(const Item& item, const Item* localPlayer);
     void drawDirty3DModelEntry_Equipment(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
                                          threedee::Mesh& mesh, int32_t mask);
     void drawDirty3DModelEntry_Equipment_ToBuffer(Item& item, threedee::Mesh& mesh, int32_t mask,

@@ -386,9 +386,12 @@ bool needsClipping(const FrameBuffer& fb, int32_t x, int32_t y, int32_t w, int32
 
 }  // namespace
 
+bool Map::isTestedForShining(const Item& item, const Item* localPlayer) {
+    return item.isCharacter() && &item != localPlayer && !(isPlayerOccluded && item.isOccludee());
+}
+
 // The trigger's indoor group was left out when the frame's occluders were gathered.
-void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth,
-                                      const IndoorTrigger* /*trigger*/) {
+void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer& fbDiffuse, FrameBuffer& fbDepth) {
     const std::vector<int32_t>* box = screenBox(item);
     if (box == nullptr || !tileView) return;
     const int32_t x = item.getSx() + restPlayerX;
@@ -489,8 +492,7 @@ void Map::drawDirty3DModelEntry_Items(Item& item, threedee::ThreeDeeFrameBuffer&
         xMap.blitBitmapDepthBuffered(Kestavel::XRAY_DEPTH_MAP(), ox, oy, 0, *bmp, *dep);
         return;
     }
-    const bool localPlayer = &item == static_cast<Item*>(Kestavel::getEngine()->getPlayer().get());
-    if (character != nullptr && !localPlayer) {
+    if (character != nullptr && isTestedForShining(item, Kestavel::getEngine()->getPlayer().get())) {
         if (occluders.hides(*character)) {
             character->setOccluded(true);
             std::shared_ptr<Bitmap> bmp, dep;

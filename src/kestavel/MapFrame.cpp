@@ -623,9 +623,12 @@ void Map::renderQueues(const IndoorTrigger* trigger) {
             drawDirtyModelEntry(fbDiffuse, fbDepth, *modelQueue[static_cast<size_t>(i)], trigger);
         }
     }
-    if (characters3DQueueSize > 0) occluders.gather(modelQueue.data(), modelQueueSize, trigger);
+    const std::shared_ptr<Player> localPlayer = engine->getPlayer();
+    if (std::any_of(characters3DQueue.begin(), characters3DQueue.begin() + characters3DQueueSize,
+                    [&](const Item* item) { return isTestedForShining(*item, localPlayer.get()); }))
+        occluders.gather(modelQueue.data(), modelQueueSize, trigger);
     for (int32_t i = characters3DQueueSize; i-- > 0;)
-        drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth, trigger);
+        drawDirty3DModelEntry_Items(*characters3DQueue[static_cast<size_t>(i)], fbDiffuse, fbDepth);
     for (int32_t i = 0; i < shadowQueueSize; ++i)
         drawDirtyShadowEntry(fbDiffuse, fbDepth, *shadowQueue[static_cast<size_t>(i)]);
     Kestavel::XRAY_DEPTH_MAP().resetClipRect();

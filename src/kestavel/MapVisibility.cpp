@@ -194,9 +194,10 @@ bool Map::checkXRayOcclusion(const IndoorTrigger* trigger) {
     return occluded;
 }
 
-bool Map::isOccluded(Character& character, const IndoorTrigger* trigger) {
-    occluders.gather(modelQueue.data(), modelQueueSize, trigger);
-    return occluders.hides(character);
+bool Map::isOccluded(const Character& character, const IndoorTrigger* trigger) const {
+    Occluders own;
+    own.gather(modelQueue.data(), modelQueueSize, trigger);
+    return own.hides(character);
 }
 
 int32_t Map::calcZDst(int32_t x, int32_t y) {

@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MapFrameState.h"
@@ -29,6 +31,7 @@
 #include "kestavel/Map.h"
 #include "kestavel/MapArchiveEntry.h"
 #include "kestavel/Model.h"
+#include "kestavel/Occluders.h"
 #include "kestavel/Player.h"
 #include "kestavel/TileIndex.h"
 #include "kestavel/modelentries/CollisionData.h"
@@ -306,6 +309,100 @@ TEST_F(MapVisibilityTest, EachCharacterOfACrowdIsTestedOnlyAgainstTheSceneryArou
     const uint64_t pairs = map->occluders.getPairsTested() - before;
     EXPECT_LE(pairs, crowd.size() * sceneryCount / 8) << "pairs tested for " << crowd.size() << " characters";
     EXPECT_EQ(map->isOccluded(*crowd[0], nullptr), true) << "the same answer gathered afresh";
+    queue({});
+    EXPECT_FALSE(map->isOccluded(*crowd[0], nullptr));
+    EXPECT_TRUE(map->occluders.hides(*crowd[0])) << "the query leaves the frame's occluders as they were";
+}
+
+// Characters around the edges of scenery entries, on bucket boundaries, off
+// the planes and beside entries of a negative size, their middles just below,
+// level with and just above the entries' tops: the buckets hide each exactly
+// when the plain rule, every queued entry tried against it, does.
+TEST_F(MapVisibilityTest, TheBucketsHideACharacterExactlyWhenTryingEveryEntryDoes) {
+    dir.write("data/models/test/block.mdl",
+              "CollisionData\n{\n width = 2\n depth = 2\n shadowWidth = 1\n shadowDepth = 2\n stack0x0 = 0,100,100\n"
+              " stack0x1 = 0,100,100\n stack1x0 = 0,100,100\n stack1x1 = 0,100,100\n}\n"
+              "Graphics\n{\n thumb = 'none.png'\n 3DModel = 'x.mesh'\n}\n");
+    auto block = load("test/block");  // hides by its rectangle
+    auto tall = load("test/tall");    // a sprite without images: every block of it opaque
+    ASSERT_TRUE(block->is3D());
+    ASSERT_FALSE(tall->is3D());
+    constexpr int16_t HIDDEN_GROUP = 5;
+    IndoorTriggerModelEntry trigger(tall, 0, 0, 0, std::nullopt, HIDDEN_GROUP);
+    auto placed = [](std::shared_ptr<ModelEntry> e, int32_t sx, int32_t sy, int32_t w, int32_t h) {
+        e->setState(sx, sy, 0, w, h);
+        return e;
+    };
+    // Buckets are 64 pixels wide from -64: their edges lie at multiples of 64.
+    const std::vector<std::shared_ptr<ModelEntry>> scenery = {
+        placed(entry(block, 9, 11, 100, 0, 0, 0), 28, -20, 100, 148),  // right and bottom edges at 128
+        placed(entry(block, 8, 11, 137, 0, 0, 0), 700, 301, 63, 65),
+        placed(entry(block, 9, 11, 100, 0, 0, 0), 1000, 640, -60, -70),  // over 940 .. 1000, 570 .. 640
+        placed(entry(block, 9, 11, 100, 0, 0, 0), 1250, 860, 50, 40),    // beyond the planes
+        placed(entry(block, 9, 11, 100, 0, 0, 0), -300, -250, 237, 187),  // ending on the planes' first bucket
+        placed(entry(tall, 9, 11, 100, 0, 0, 0), 333, 35, 100, 200),
+        placed(entry(tall, 9, 11, 137, 0, 0, 0), -5000, 500, 5600, 77),  // reaching in from far off
+        placed(entry(tall, 9, 11, 100, 0, 0, 0, std::vector<int16_t>{HIDDEN_GROUP}), 540, 200, 100, 200),
+        placed(entry(tall, 11, 11, 100, 0, 0, 0), 150, 420, 90, 90),  // behind the characters
+        placed(entry(tall, 9, 9, 100, 0, 0, 0), 830, 100, 90, 90),     // not reaching in front of them
+    };
+    dir.write("data/itemtypes/t40.itp",
+              "type = 40\nclass = Character\nsprite = test/tall.mdl\nweight = 1\nlowerTol = 0\nupperTol = 0\n");
+    ItemType::resetForTests();
+    auto character = std::dynamic_pointer_cast<Character>(ItemType::getInstance(100, 40));
+    ASSERT_TRUE(character && character->getModel());
+    std::vector<MapEntryCore*> entries;
+    for (const auto& e : scenery) entries.push_back(e.get());
+    entries.push_back(character.get());  // an item, never an occluder
+    zun::kestavel::Occluders occluders;
+    occluders.gather(entries.data(), static_cast<int32_t>(entries.size()), &trigger);
+
+    const int32_t half = character->getModel()->getHeight() >> 1;
+    auto hiddenByRule = [&](const Character& c) {
+        const int64_t mid = int64_t{c.getY()} + half;
+        const int64_t csw = c.getSw(), csh = c.getSh();
+        for (const MapEntryCore* e : entries) {
+            const std::shared_ptr<Model> m = e->getModel();
+            if (e->isItem() || e->isPartOfGroup(HIDDEN_GROUP) || !m) continue;
+            if (mid >= int64_t{e->getY()} + m->getHeight() || e->getU() > c.getU() ||
+                c.getV() >= e->getV() + static_cast<float>(m->getDepth()) - 1.0f)
+                continue;
+            const int64_t dx = int64_t{c.getSx()} - e->getSx(), dy = int64_t{c.getSy()} - e->getSy();
+            const int64_t sw = e->getSw(), sh = e->getSh();
+            if (m->is3D()) {
+                if (dx + csw > 0 && dy + csh > 0 && dx <= sw && dy <= sh) return true;
+                continue;
+            }
+            for (int64_t py = dy; py < dy + csh; py += 16)
+                for (int64_t px = dx; px < dx + csw; px += 16)
+                    if (px >= 0 && px < sw && py >= 0 && py < sh) return true;
+        }
+        return false;
+    };
+    int32_t hidden = 0, shown = 0;
+    for (const auto& e : scenery) {
+        const int64_t x0 = std::min(e->getSx(), e->getSx() + e->getSw()), x1 = std::max(e->getSx(), e->getSx() + e->getSw());
+        const int64_t y0 = std::min(e->getSy(), e->getSy() + e->getSh()), y1 = std::max(e->getSy(), e->getSy() + e->getSh());
+        for (const auto& [cw, ch] : {std::pair{40, 80}, std::pair{17, 33}}) {
+            std::vector<std::pair<int64_t, int64_t>> places;
+            for (const int64_t at : {x0 - cw - 1, x0 - cw, x0 - cw + 1, x0 - 1, x0, x1 - 1, x1, x1 + 1})
+                places.emplace_back(at, (y0 + y1) / 2 - ch / 2);
+            for (const int64_t at : {y0 - ch - 1, y0 - ch, y0 - ch + 1, y0 - 1, y0, y1 - 1, y1, y1 + 1})
+                places.emplace_back((x0 + x1) / 2 - cw / 2, at);
+            for (const auto& [cx, cy] : places)
+                for (const int32_t top : {200, 237})
+                    for (const int32_t mid : {top - 1, top, top + 1}) {
+                        character->forcePos(2, 10, 10, mid - half);
+                        character->setState(static_cast<int32_t>(cx), static_cast<int32_t>(cy), 0, cw, ch);
+                        const bool expected = hiddenByRule(*character);
+                        ASSERT_EQ(occluders.hides(*character), expected)
+                            << cw << " x " << ch << " at " << cx << ", " << cy << ", middle " << mid;
+                        (expected ? hidden : shown) += 1;
+                    }
+        }
+    }
+    EXPECT_GT(hidden, 100);
+    EXPECT_GT(shown, 100);
 }
 
 TEST_F(MapVisibilityTest, ItemsOnTheFloorOfTheHiddenGroupAreInvisible) {

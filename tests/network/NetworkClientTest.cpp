@@ -302,29 +302,29 @@ TEST(NetworkClientTest, OnceStepsAnswerTheFirstMatchingRequestOnly) {
 
 // A server that keeps sending cannot hold the frame: a poll delivers for its
 // budget and leaves the rest, and the polls after it deliver the rest in order.
+// The clock is read after every stride of messages, and each event here costs
+// more than the budget's share of a stride: every poll delivers one stride.
 TEST(NetworkClientTest, APollDeliversForItsBudgetAndLeavesTheRestForTheNext) {
     testsupport::LogCapture log;
-    constexpr int MESSAGES = 200;
+    constexpr int STRIDE = static_cast<int>(NetworkClient::BUDGET_CHECK_STRIDE);
+    constexpr int MESSAGES = 3 * STRIDE + 5;
+    constexpr auto COST = std::chrono::microseconds(NetworkClient::POLL_BUDGET_US / STRIDE + 1);
     std::string bytes;
     for (int i = 0; i < MESSAGES; ++i) bytes += {'\x80', '\x33', 0, 0, static_cast<char>(i >> 8), static_cast<char>(i)};
     NetworkClient client(std::make_unique<zun::network::client::MemoryChannel>(bytes));
-    // Each event costs a millisecond: all of them, 200 ms, would hold a frame far past the budget.
     struct Slow : RecordingEventListener {
+        std::chrono::microseconds cost{0};
         void setMana(int32_t value) override {
             RecordingEventListener::setMana(value);
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(cost);
         }
     } listener;
+    listener.cost = COST;
     client.addEventListener(&listener);
-    client.processEvent();
-    EXPECT_GE(listener.calls.size(), 1u);
-    EXPECT_LT(listener.calls.size(), static_cast<size_t>(MESSAGES / 2));
-    for (int poll = 0; poll < MESSAGES && listener.calls.size() < MESSAGES; ++poll) {
-        const size_t before = listener.calls.size();
+    for (const int expected : {STRIDE, 2 * STRIDE, 3 * STRIDE, MESSAGES}) {
         client.processEvent();
-        ASSERT_GT(listener.calls.size(), before) << "every poll delivers one message at least";
+        ASSERT_EQ(listener.calls.size(), static_cast<size_t>(expected));
     }
-    ASSERT_EQ(listener.calls.size(), static_cast<size_t>(MESSAGES));
     for (int i = 0; i < MESSAGES; ++i) EXPECT_EQ(listener.calls[i], "setMana(" + std::to_string(i) + ")");
     EXPECT_FALSE(client.isConnectionBroken());
 }

@@ -40,10 +40,14 @@ public:
     void connectionBroken() override { ++brokenCount; }
 
     // Counts the call and, while recording, keeps it as "name(arg,arg,...)".
+    // The count stays inline: the event benchmarks deliver to a listener that only counts.
     template <typename... Args>
     void record(const char* name, const Args&... args) {
         ++count;
-        if (!recording) return;
+        if (recording) keep(name, args...);
+    }
+    template <typename... Args>
+    [[gnu::noinline]] void keep(const char* name, const Args&... args) {
         std::string call = std::string(name) + "(";
         [[maybe_unused]] const char* separator = "";
         ((call += separator, call += show(args), separator = ","), ...);

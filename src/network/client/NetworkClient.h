@@ -18,16 +18,18 @@ namespace zun::network::client {
 // The client end of the one connection to the game server: the socket, its
 // buffered streams, the listener list, the request writer and the event
 // reader. processEvent() delivers, once per game-loop iteration, the messages
-// that have arrived whole, for at most POLL_BUDGET_US; it never waits for the
+// that have arrived whole, for about POLL_BUDGET_US; it never waits for the
 // rest of one.
 class NetworkClient {
 public:
     static constexpr int32_t DEFAULT_PORT = 1234;
     // How long one poll delivers messages before it leaves the rest for the
-    // next: a server that keeps sending cannot stop the frames.
+    // next: a server that keeps sending cannot stop the frames. The clock is
+    // read after every BUDGET_CHECK_STRIDE messages, so a poll lasts at most
+    // the budget plus the delivery of BUDGET_CHECK_STRIDE messages.
     static constexpr int64_t POLL_BUDGET_US = 8000;
     // Messages delivered between two looks at the clock.
-    static constexpr uint32_t BUDGET_CHECK_STRIDE = 8;
+    static constexpr uint32_t BUDGET_CHECK_STRIDE = 64;
 
     // Resolves the host and connects, blocking; throws zun::tools::IOException
     // when the host cannot be resolved or the connection cannot be made.
@@ -49,11 +51,12 @@ public:
     virtual void run();
     // Takes what the socket holds without waiting and delivers the messages
     // that have arrived whole, in order, until the poll budget is spent (at
-    // least one); the rest, and a message that has partly arrived, stay
-    // buffered for a later poll. Never throws. A closed or reset connection, a message
-    // that cannot be valid, or one not whole within the stall timeout of its
-    // first byte breaks the connection: the listeners hear connectionBroken()
-    // once and later polls read nothing.
+    // least BUDGET_CHECK_STRIDE of them, when as many have arrived); the rest,
+    // and a message that has partly arrived, stay buffered for a later poll.
+    // Never throws. A closed or reset connection, a message that cannot be
+    // valid, or one not whole within the stall timeout of its first byte
+    // breaks the connection: the listeners hear connectionBroken() once and
+    // later polls read nothing.
     virtual void processEvent();
 
     bool isConnectionBroken() const { return serverEventDispatcher.isConnectionBroken(); }
