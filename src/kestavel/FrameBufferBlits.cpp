@@ -249,9 +249,10 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
         srcW = std::min(srcW, mod->w);
         srcH = std::min(srcH, mod->h);
     }
-    // The glyph's place cut to the clip rectangle, then to the sheet laid at (xDst - xSrc, yDst - ySrc).
-    const Area drawn =
-        Area::clipOf(dst).cut(xDst, yDst, w, h).cut(int64_t{xDst} - xSrc, int64_t{yDst} - ySrc, srcW, srcH);
+    // The columns and rows of the glyph that the sheet holds, then their place cut to the clip rectangle.
+    const int64_t s0 = std::max<int64_t>(0, -int64_t{xSrc}), s1 = std::min<int64_t>(w, int64_t{srcW} - xSrc);
+    const int64_t t0 = std::max<int64_t>(0, -int64_t{ySrc}), t1 = std::min<int64_t>(h, int64_t{srcH} - ySrc);
+    const Area drawn = Area::clipOf(dst).cut(xDst + s0, yDst + t0, s1 - s0, t1 - t0);
     if (drawn.empty()) return;
     const int64_t u0 = int64_t{drawn.x0} - xDst, u1 = int64_t{drawn.x1} - xDst;
     const int64_t v0 = int64_t{drawn.y0} - yDst, v1 = int64_t{drawn.y1} - yDst;

@@ -13,7 +13,7 @@ class FrameBufferExt {
 public:
     // A pixel rectangle, right and bottom exclusive: the one clipper of the
     // blits, fills and copies. Cutting computes in 64 bits, so no sum of a
-    // position and a size overflows, and the result lies inside the area.
+    // position and a size overflows.
     struct Area {
         int32_t x0 = 0;
         int32_t y0 = 0;
@@ -29,14 +29,14 @@ public:
             return {std::max<int32_t>(0, c.x), std::max<int32_t>(0, c.y), std::min<int32_t>(s->w, c.x + c.w),
                     std::min<int32_t>(s->h, c.y + c.h)};
         }
-        // The rectangle (x, y, w, h) cut to this area; an empty result stays
-        // inside the area too, so that no coordinate leaves the 32-bit range.
+        // The rectangle (x, y, w, h) cut to this area. Only an empty cut could
+        // lie outside the area: it is the empty area at the area's corner.
         Area cut(int64_t x, int64_t y, int64_t w, int64_t h) const {
-            const int64_t left = std::min<int64_t>(std::max<int64_t>(x0, x), x1);
-            const int64_t top = std::min<int64_t>(std::max<int64_t>(y0, y), y1);
-            return {static_cast<int32_t>(left), static_cast<int32_t>(top),
-                    static_cast<int32_t>(std::max(std::min<int64_t>(x1, x + w), left)),
-                    static_cast<int32_t>(std::max(std::min<int64_t>(y1, y + h), top))};
+            const int64_t left = std::max<int64_t>(x0, x), top = std::max<int64_t>(y0, y);
+            const int64_t right = std::min<int64_t>(x1, x + w), bottom = std::min<int64_t>(y1, y + h);
+            if (right <= left || bottom <= top) return {x0, y0, x0, y0};
+            return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                    static_cast<int32_t>(bottom)};
         }
     };
 

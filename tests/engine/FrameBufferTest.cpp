@@ -387,7 +387,8 @@ TEST_F(FrameBufferTest, LinesAndPixelsStopAtTheClipEdges) {
 }
 
 // The one clipper of the blits, fills and copies: a rectangle cut to an area,
-// far-off and negative sizes included, never leaves the area.
+// far-off and negative sizes included, never leaves the area; an empty cut is
+// the empty area at its corner.
 TEST(FrameBufferExtTest, AreasCutRectanglesInsideThemselves) {
     using Area = FrameBufferExt::Area;
     struct Case {
@@ -400,10 +401,10 @@ TEST(FrameBufferExtTest, AreasCutRectanglesInsideThemselves) {
         {10, 12, 4, 6, {10, 12, 14, 18}},
         {30, 31, 10, 10, {30, 31, 33, 35}},
         {-10, -20, 14, 26, {3, 5, 4, 6}},
-        {33, 5, 1, 1, {33, 5, 33, 6}},
-        {10, 12, -4, 6, {10, 12, 10, 18}},
+        {33, 5, 1, 1, {3, 5, 3, 5}},
+        {10, 12, -4, 6, {3, 5, 3, 5}},
         {INT32_MIN, INT32_MIN, -5, -5, {3, 5, 3, 5}},
-        {-int64_t{INT32_MIN}, 7, 1, 1, {33, 7, 33, 8}},
+        {-int64_t{INT32_MIN}, 7, 1, 1, {3, 5, 3, 5}},
         {INT32_MIN, INT32_MIN, INT64_C(1) << 33, INT64_C(1) << 33, {3, 5, 33, 35}},
     };
     for (const Case& c : cases) {
