@@ -4,6 +4,7 @@
 // script (the demo script unless given) to each client in turn and writes
 // every request it receives as a line to the record file or standard output.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -51,6 +52,16 @@ int main(int argc, char** argv) {
         else if (arg == "--port-file" && hasValue) portFile = argv[++i];
         else return usage();
     }
+    // Checked before listening: a client must never find a server whose port nobody can learn.
+    if (!portFile.empty()) {
+        const std::filesystem::path folder = std::filesystem::path(portFile).parent_path();
+        std::error_code error;
+        if (!std::filesystem::is_directory(folder.empty() ? "." : folder, error)) {
+            std::cerr << "quilmar_testserver: --port-file: no folder \"" << folder.string() << "\" for \"" << portFile
+                      << "\"\n";
+            return usage();
+        }
+    }
     try {
         auto script = quilmar::testserver::Script::load(scriptPath);
         std::ofstream recordFile;
@@ -69,7 +80,10 @@ int main(int argc, char** argv) {
             // Written to a side name and renamed, so a reader never sees half a number.
             std::string part = portFile + ".part";
             std::ofstream(part) << server.getPort() << "\n";
-            std::rename(part.c_str(), portFile.c_str());
+            if (std::rename(part.c_str(), portFile.c_str()) != 0) {
+                std::remove(part.c_str());
+                throw std::runtime_error("cannot write " + portFile);
+            }
         }
         std::cerr << "quilmar_testserver: listening on 127.0.0.1:" << server.getPort() << std::endl;
         do {

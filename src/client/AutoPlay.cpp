@@ -46,6 +46,7 @@
 #include "kestavel/Player.h"
 #include "gui/event/KWKeyEvent.h"
 #include "tools/Clock.h"
+#include "tools/Fatal.h"
 #include "tools/Logger.h"
 #include "tools/NumberParser.h"
 
@@ -54,7 +55,7 @@ namespace quilmar::client {
 using zun::gui::event::KWKeyEvent;
 using zun::tools::Logger;
 
-std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text) {
+std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& text, std::string* why) {
     static const std::map<std::string, int32_t> keys{{"UP", KWKeyEvent::KW_UP},         {"DOWN", KWKeyEvent::KW_DOWN},
                                                      {"LEFT", KWKeyEvent::KW_LEFT},     {"RIGHT", KWKeyEvent::KW_RIGHT},
                                                      {"ESCAPE", KWKeyEvent::KW_ESCAPE}, {"ENTER", KWKeyEvent::KW_ENTER},
@@ -70,14 +71,17 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
         const std::string word = text.substr(start, end - start);
         start = end + 1;
         if (word.empty()) continue;
+        const auto refuse = [&](const std::string& problem) {
+            if (why != nullptr) *why = "step " + std::to_string(steps.size() + 1) + " \"" + word + "\": " + problem;
+            return std::nullopt;
+        };
         const size_t colon = word.find(':');
         const std::string verb = word.substr(0, colon), arg = colon == std::string::npos ? "" : word.substr(colon + 1);
         Step step;
         if (verb == "wait") {
             auto ms = zun::tools::NumberParser::tryParseInt(arg);
             if (!ms || *ms < 0) {
-                Logger::println("autoplay: not a pause: " + word, Logger::WARNING);
-                return std::nullopt;
+                return refuse("not a pause");
             }
             step.number = *ms;
         } else if (verb == "key" && keys.count(arg) != 0) {
@@ -100,8 +104,7 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             auto x = zun::tools::NumberParser::tryParseInt(arg.substr(0, arg.find(':')));
             auto y = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find(':') + 1));
             if (!x || !y || *x < 0 || *y < 0 || *x > 0xFFFF || *y > 0xFFFF) {
-                Logger::println("autoplay: not a screen point: " + word, Logger::WARNING);
-                return std::nullopt;
+                return refuse("not a screen point");
             }
             step.kind = Step::POINT;
             step.number = *x;
@@ -116,8 +119,7 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             step.kind = Step::DUMP;
             step.target = arg;
         } else {
-            Logger::println("autoplay: unknown step: " + word, Logger::WARNING);
-            return std::nullopt;
+            return refuse("unknown step");
         }
         steps.push_back(step);
     }
@@ -205,8 +207,10 @@ AutoPlay* AutoPlay::fromEnvironment() {
     static AutoPlay* player = [] () -> AutoPlay* {
         const char* text = std::getenv("QUILMAR_AUTOPLAY");
         if (text == nullptr) return nullptr;
-        auto steps = parse(text);
-        return steps ? new AutoPlay(std::move(*steps)) : nullptr;
+        std::string why;
+        auto steps = parse(text, &why);
+        if (!steps) zun::tools::Fatal::error("QUILMAR_AUTOPLAY cannot be played: " + why, -1);
+        return new AutoPlay(std::move(*steps));
     }();
     return player;
 }

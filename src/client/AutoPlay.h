@@ -56,11 +56,13 @@ public:
         std::string to;      // DRAG: where it ends
     };
 
-    // The steps of the text; nothing when a step cannot be read (logged).
-    static std::optional<std::vector<Step>> parse(const std::string& text);
+    // The steps of the text; nothing when a step cannot be read, and then
+    // *why (when given) names that step, its place in the list and its fault.
+    static std::optional<std::vector<Step>> parse(const std::string& text, std::string* why = nullptr);
     // Whether the text names a click or drag target of the game screen.
     static bool isTarget(const std::string& name);
-    // The player of QUILMAR_AUTOPLAY, made once; null when it is unset or unreadable.
+    // The player of QUILMAR_AUTOPLAY, made once; null when it is unset. A step
+    // it cannot read ends the process with an ERROR line naming it, code -1.
     static AutoPlay* fromEnvironment();
 
     // How long a step waits for its message or target (wall clock).

@@ -9,6 +9,7 @@
 #include "image/Bitmap.h"
 #include "kestavel/IO.h"
 #include "sdl/SurfaceLock.h"
+#include "tools/Convert.h"
 #include "tools/Fatal.h"
 #include "tools/FunctionName.h"
 #include "tools/Logger.h"
@@ -207,7 +208,7 @@ int32_t KWFont::getXOffset(char32_t ch) const { return cxs[ch & 0xFF]; }
 
 int32_t KWFont::getYOffset(char32_t ch) const {
     int64_t y = static_cast<int64_t>(ch / 16) * cellHeight + lineYStart;
-    return static_cast<int32_t>(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX));
+    return zun::tools::Convert::clampToInt(y);
 }
 
 int32_t KWFont::getWidth(std::string_view text) const {

@@ -1,13 +1,12 @@
 #include "kestavel/Container.h"
 
-#include <algorithm>
-#include <climits>
 
 #include "core/util/VisitedContainers.h"
 #include "image/Bitmap.h"
 #include "kestavel/ItemType.h"
 #include "kestavel/Model.h"
 #include "kestavel/TypeKeys.h"
+#include "tools/Convert.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 
@@ -118,7 +117,7 @@ int32_t Container::getWeight() const {
     VisitedContainers visited("Container");
     visited.enter(*this, 0);
     int64_t total = sumWeight(visited, 0);
-    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    return zun::tools::Convert::clampToInt(total);
 }
 
 int64_t Container::sumWeight(VisitedContainers& visited, int32_t depth) const {

@@ -41,33 +41,7 @@ namespace {
 
 constexpr const char* FRAME_BUFFER_CLASS = "zun::kestavel::FrameBuffer";
 
-// A pixel rectangle, right and bottom exclusive.
-struct Area {
-    int32_t x0 = 0;
-    int32_t y0 = 0;
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    int32_t w() const { return x1 - x0; }
-    int32_t h() const { return y1 - y0; }
-};
-
-// The surface's clip rectangle cut to the surface.
-Area clipArea(const SDL_Surface* s) {
-    const SDL_Rect& c = s->clip_rect;
-    return {std::max<int32_t>(0, c.x), std::max<int32_t>(0, c.y), std::min<int32_t>(s->w, c.x + c.w),
-            std::min<int32_t>(s->h, c.y + c.h)};
-}
-
-// The rectangle (x, y, w, h) cut to area; 64-bit so that no sum overflows.
-Area intersect(const Area& area, int64_t x, int64_t y, int64_t w, int64_t h) {
-    Area r;
-    r.x0 = static_cast<int32_t>(std::max<int64_t>(area.x0, x));
-    r.y0 = static_cast<int32_t>(std::max<int64_t>(area.y0, y));
-    r.x1 = static_cast<int32_t>(std::min<int64_t>(area.x1, x + w));
-    r.y1 = static_cast<int32_t>(std::min<int64_t>(area.y1, y + h));
-    return r;
-}
+using Area = FrameBufferExt::Area;
 
 // Whether the surface's pixels are 32-bit words (its memory may still be absent
 // until it is locked).
@@ -236,7 +210,7 @@ inline void addRowPairs(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t 
 template <bool Pairs>
 void depthScroll(SDL_Surface* src, int32_t deltaX, int32_t deltaY, int32_t deltaZ) {
     if (!hasWordPixels(src)) return;
-    const Area clip = clipArea(src);
+    const Area clip = Area::clipOf(src);
     if (clip.empty()) return;
     const int64_t adx = deltaX < 0 ? -static_cast<int64_t>(deltaX) : deltaX;
     const int64_t ady = deltaY < 0 ? -static_cast<int64_t>(deltaY) : deltaY;
@@ -450,7 +424,7 @@ Area blendArea(SDL_Surface* dst, SDL_Surface* xRay, int32_t xSrc, int32_t ySrc, 
     // Pixels whose source lies outside the x-ray plane are left.
     const int64_t sx = static_cast<int64_t>(xSrc) + FrameBuffer::BORDER_SIZE;
     const int64_t sy = static_cast<int64_t>(ySrc) + FrameBuffer::BORDER_SIZE;
-    return intersect(Area{0, 0, mw, mh}, -sx, -sy, xRay->w, xRay->h);
+    return Area{0, 0, mw, mh}.cut(-sx, -sy, xRay->w, xRay->h);
 }
 
 }  // namespace
@@ -647,7 +621,7 @@ void FrameBuffer::clear(uint32_t color) {
 }
 
 void FrameBuffer::clear(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t color) {
-    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x0, y0, w, h);
+    const Area a = Area{clipLeft, clipTop, clipRight, clipBottom}.cut(x0, y0, w, h);
     if (a.empty()) return;
     nativeFillRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), color);
 }
@@ -657,7 +631,7 @@ void FrameBuffer::clear(int32_t x0, int32_t y0, int32_t w, int32_t h, uint32_t c
 void FrameBuffer::fillRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color) {
     const int32_t alpha = static_cast<int32_t>(color >> 24);
     if (alpha == 0) return;
-    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, height);
+    const Area a = Area{clipLeft, clipTop, clipRight, clipBottom}.cut(x, y, width, height);
     if (a.empty()) return;
     if (alpha == 255)
         nativeFillRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), color);
@@ -674,7 +648,7 @@ void FrameBuffer::fillRect_AlphaBlend(int32_t x, int32_t y, int32_t width, int32
 }
 
 void FrameBuffer::maskRect(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t mask) {
-    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, height);
+    const Area a = Area{clipLeft, clipTop, clipRight, clipBottom}.cut(x, y, width, height);
     if (a.empty()) return;
     nativeMaskRect(sdlSurfacePtr, a.x0, a.y0, a.w(), a.h(), mask);
 }
@@ -692,14 +666,14 @@ void FrameBuffer::drawRect(int32_t x, int32_t y, int32_t width, int32_t height, 
 
 void FrameBuffer::drawVerticalLine(int32_t x, int32_t y, int32_t height, uint32_t color) {
     if (x < clipLeft || x >= clipRight) return;
-    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, 1, height);
+    const Area a = Area{clipLeft, clipTop, clipRight, clipBottom}.cut(x, y, 1, height);
     if (a.empty()) return;
     nativeDrawVerticalLine(sdlSurfacePtr, a.x0, a.y0, a.h(), color);
 }
 
 void FrameBuffer::drawHorizontalLine(int32_t x, int32_t y, int32_t width, uint32_t color) {
     if (y < clipTop || y >= clipBottom) return;
-    const Area a = intersect(Area{clipLeft, clipTop, clipRight, clipBottom}, x, y, width, 1);
+    const Area a = Area{clipLeft, clipTop, clipRight, clipBottom}.cut(x, y, width, 1);
     if (a.empty()) return;
     nativeDrawHorizontalLine(sdlSurfacePtr, a.x0, a.y0, a.w(), color);
 }
@@ -769,7 +743,7 @@ CopyRect copyRect(const SDL_Surface* src, int32_t x0, int32_t y0, int32_t width,
     }
     w = std::min<int64_t>(w, src->w - sx);
     h = std::min<int64_t>(h, src->h - sy);
-    const Area clip = clipArea(dst);
+    const Area clip = Area::clipOf(dst);
     if (dx < clip.x0) {
         w -= clip.x0 - dx;
         sx += clip.x0 - dx;
@@ -812,8 +786,8 @@ void FrameBuffer::nativeCopy(SDL_Surface* src, int32_t x0, int32_t y0, int32_t w
 void FrameBuffer::nativeScroll(SDL_Surface* src, int32_t dx, int32_t dy) {
     if (src == nullptr) return;
     // The whole surface blitted onto itself at (dx, dy), cut to the clip rectangle.
-    const Area clip = clipArea(src);
-    const Area d = intersect(clip, dx, dy, src->w, src->h);
+    const Area clip = Area::clipOf(src);
+    const Area d = clip.cut(dx, dy, src->w, src->h);
     if (d.empty()) return;
     const int32_t sx = static_cast<int32_t>(static_cast<int64_t>(d.x0) - dx);
     const int32_t sy = static_cast<int32_t>(static_cast<int64_t>(d.y0) - dy);
@@ -841,7 +815,7 @@ void FrameBuffer::nativeScroll_MMX(SDL_Surface* src, int32_t deltaX, int32_t del
 void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                  uint32_t color) {
     if (dst == nullptr) return;
-    const Area a = intersect(clipArea(dst), x, y, width, height);
+    const Area a = Area::clipOf(dst).cut(x, y, width, height);
     if (a.empty()) return;
     if (isRawSurface(dst)) {
         for (int32_t r = a.y0; r < a.y1; ++r) fillWords(FrameBufferExt::rowOf(dst, r) + a.x0, a.w(), color);
@@ -857,7 +831,7 @@ void FrameBuffer::nativeFillRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
 void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                             uint32_t color, int32_t alpha) {
     if (!hasWordPixels(dst)) return;
-    const Area a = intersect(clipArea(dst), x, y, width, height);
+    const Area a = Area::clipOf(dst).cut(x, y, width, height);
     if (a.empty()) return;
     const uint32_t al = static_cast<uint32_t>(std::clamp(alpha, 0, 255));
     const uint32_t ia = 255u - al;
@@ -870,7 +844,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend(SDL_Surface* dst, int32_t x, int32_t
 void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int32_t y, int32_t width,
                                                 int32_t height, uint32_t color, int32_t alpha) {
     if (!hasWordPixels(dst)) return;
-    const Area a = intersect(clipArea(dst), x, y, width, height);
+    const Area a = Area::clipOf(dst).cut(x, y, width, height);
     if (a.empty()) return;
     // Two pixels per step as four 16-bit lanes (blue and red, then green with
     // the top byte's lane 0): no lane exceeds 16 bits. The top byte becomes 0.
@@ -907,7 +881,7 @@ void FrameBuffer::nativeFillRect_AlphaBlend_MMX(SDL_Surface* dst, int32_t x, int
 void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, int32_t height,
                                  uint32_t mask) {
     if (!hasWordPixels(dst)) return;
-    const Area a = intersect(clipArea(dst), x, y, width, height);
+    const Area a = Area::clipOf(dst).cut(x, y, width, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeMaskRect lock screen surface failed: %s\n");
     for (int32_t r = a.y0; r < a.y1; ++r) {
@@ -918,7 +892,7 @@ void FrameBuffer::nativeMaskRect(SDL_Surface* dst, int32_t x, int32_t y, int32_t
 
 void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t width, uint32_t color) {
     if (!hasWordPixels(dst)) return;
-    const Area a = intersect(clipArea(dst), x, y, width, 1);
+    const Area a = Area::clipOf(dst).cut(x, y, width, 1);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawHorizontalLine lock screen surface failed: %s\n");
     fillWords(FrameBufferExt::rowOf(dst, a.y0) + a.x0, a.w(), color);
@@ -926,7 +900,7 @@ void FrameBuffer::nativeDrawHorizontalLine(SDL_Surface* dst, int32_t x, int32_t 
 
 void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y, int32_t height, uint32_t color) {
     if (!hasWordPixels(dst)) return;
-    const Area a = intersect(clipArea(dst), x, y, 1, height);
+    const Area a = Area::clipOf(dst).cut(x, y, 1, height);
     if (a.empty()) return;
     SurfaceLock lock(dst, "zun::kestavel::FrameBuffer::nativeDrawVerticalLine lock screen surface failed: %s\n");
     for (int32_t r = a.y0; r < a.y1; ++r) FrameBufferExt::rowOf(dst, r)[a.x0] = color;
@@ -934,7 +908,7 @@ void FrameBuffer::nativeDrawVerticalLine(SDL_Surface* dst, int32_t x, int32_t y,
 
 void FrameBuffer::nativeSetPixel(SDL_Surface* surface, int32_t x, int32_t y, uint32_t color) {
     if (!hasWordPixels(surface)) return;
-    const Area a = intersect(clipArea(surface), x, y, 1, 1);
+    const Area a = Area::clipOf(surface).cut(x, y, 1, 1);
     if (a.empty()) return;
     SurfaceLock lock(surface, "zun::kestavel::FrameBuffer::nativeSetPixel lock sdlSurface surface failed: %s\n");
     FrameBufferExt::rowOf(surface, y)[x] = color;

@@ -71,6 +71,8 @@ struct TranslucentAlpha {
 
 uint32_t globalAlpha(int32_t alpha) { return static_cast<uint32_t>(std::clamp(alpha, 0, 255)); }
 
+using Area = FrameBufferExt::Area;
+
 // The visible part of a w x h image placed at (x, y): image columns
 // [u0, u1) and rows [v0, v1) land inside the plane's clip rectangle and surface.
 struct Visible {
@@ -79,12 +81,10 @@ struct Visible {
 
 bool clipToPlane(const FrameBuffer& fb, const SDL_Surface* s, int32_t x, int32_t y, int32_t w, int32_t h,
                  Visible& out) {
-    const int64_t left = std::max<int64_t>(fb.clipLeft, 0), top = std::max<int64_t>(fb.clipTop, 0);
-    const int64_t right = std::min<int64_t>(fb.clipRight, s->w), bottom = std::min<int64_t>(fb.clipBottom, s->h);
-    const int64_t u0 = std::max<int64_t>(0, left - x), u1 = std::min<int64_t>(w, right - x);
-    const int64_t v0 = std::max<int64_t>(0, top - y), v1 = std::min<int64_t>(h, bottom - y);
-    if (u1 <= u0 || v1 <= v0) return false;
-    out = {static_cast<int32_t>(u0), static_cast<int32_t>(v0), static_cast<int32_t>(u1), static_cast<int32_t>(v1)};
+    const Area a = Area{fb.clipLeft, fb.clipTop, fb.clipRight, fb.clipBottom}.cut(0, 0, s->w, s->h).cut(x, y, w, h);
+    if (a.empty()) return false;
+    out = {static_cast<int32_t>(int64_t{a.x0} - x), static_cast<int32_t>(int64_t{a.y0} - y),
+           static_cast<int32_t>(int64_t{a.x1} - x), static_cast<int32_t>(int64_t{a.y1} - y)};
     return true;
 }
 
@@ -244,20 +244,18 @@ void drawGlyph(SDL_Surface* dst, SDL_Surface* src, SDL_Surface* mod, int32_t xSr
     if (dst == nullptr || src == nullptr || (WithOutline && mod == nullptr)) return;
     if (dst->format->BytesPerPixel != 4 || src->format->BytesPerPixel != 1) return;
     if (WithOutline && mod->format->BytesPerPixel != 1) return;
-    const SDL_Rect& clip = dst->clip_rect;
-    int64_t srcW = src->w, srcH = src->h;
+    int32_t srcW = src->w, srcH = src->h;
     if (WithOutline) {
-        srcW = std::min<int64_t>(srcW, mod->w);
-        srcH = std::min<int64_t>(srcH, mod->h);
+        srcW = std::min(srcW, mod->w);
+        srcH = std::min(srcH, mod->h);
     }
-    const int64_t clipX0 = std::max<int64_t>(0, clip.x), clipY0 = std::max<int64_t>(0, clip.y);
-    const int64_t clipX1 = std::min<int64_t>(dst->w, clip.x + clip.w),
-                  clipY1 = std::min<int64_t>(dst->h, clip.y + clip.h);
-    const int64_t u0 = std::max({int64_t{0}, -int64_t{xSrc}, clipX0 - xDst});
-    const int64_t u1 = std::min({int64_t{w}, srcW - xSrc, clipX1 - xDst});
-    const int64_t v0 = std::max({int64_t{0}, -int64_t{ySrc}, clipY0 - yDst});
-    const int64_t v1 = std::min({int64_t{h}, srcH - ySrc, clipY1 - yDst});
-    if (u1 <= u0 || v1 <= v0) return;
+    // The columns and rows of the glyph that the sheet holds, then their place cut to the clip rectangle.
+    const int64_t s0 = std::max<int64_t>(0, -int64_t{xSrc}), s1 = std::min<int64_t>(w, int64_t{srcW} - xSrc);
+    const int64_t t0 = std::max<int64_t>(0, -int64_t{ySrc}), t1 = std::min<int64_t>(h, int64_t{srcH} - ySrc);
+    const Area drawn = Area::clipOf(dst).cut(xDst + s0, yDst + t0, s1 - s0, t1 - t0);
+    if (drawn.empty()) return;
+    const int64_t u0 = int64_t{drawn.x0} - xDst, u1 = int64_t{drawn.x1} - xDst;
+    const int64_t v0 = int64_t{drawn.y0} - yDst, v1 = int64_t{drawn.y1} - yDst;
 
     SurfaceLock dstLock(dst, "zun::kestavel::FrameBuffer::nativeDrawChar lock screen surface failed: %s\n");
     SurfaceLock srcLock(src, "zun::kestavel::FrameBuffer::nativeDrawChar lock chars surface failed: %s\n");
@@ -305,12 +303,12 @@ bool plainWordCopy(const SDL_Surface* dst, const SDL_Surface* bitmap) {
 // with nothing done, when a lock fails or a surface has no pixels.
 bool copyWordRows(SDL_Surface* dst, int64_t x, int64_t y, SDL_Surface* bitmap, int64_t u0, int64_t v0, int64_t u1,
                   int64_t v1) {
-    const SDL_Rect& clip = dst->clip_rect;
-    u0 = std::max<int64_t>(u0, clip.x - x);
-    v0 = std::max<int64_t>(v0, clip.y - y);
-    u1 = std::min<int64_t>(u1, int64_t{clip.x} + clip.w - x);
-    v1 = std::min<int64_t>(v1, int64_t{clip.y} + clip.h - y);
-    if (u1 <= u0 || v1 <= v0) return true;
+    const Area a = Area::clipOf(dst).cut(x + u0, y + v0, u1 - u0, v1 - v0);
+    if (a.empty()) return true;
+    u0 = a.x0 - x;
+    v0 = a.y0 - y;
+    u1 = a.x1 - x;
+    v1 = a.y1 - y;
     const bool lockSrc = SDL_MUSTLOCK(bitmap), lockDst = SDL_MUSTLOCK(dst);
     if (lockSrc && SDL_LockSurface(bitmap) < 0) return false;
     if (lockDst && SDL_LockSurface(dst) < 0) {
@@ -334,10 +332,9 @@ bool copyWordRows(SDL_Surface* dst, int64_t x, int64_t y, SDL_Surface* bitmap, i
 // never wrap; SDL then clips to dst's clip rectangle. A plain copy between
 // surfaces of one layout is done row by row instead.
 void surfaceBlit(SDL_Surface* dst, int32_t x, int32_t y, SDL_Surface* bitmap, int32_t w, int32_t h) {
-    const int64_t u0 = std::max<int64_t>(0, -int64_t{x}), v0 = std::max<int64_t>(0, -int64_t{y});
-    const int64_t u1 = std::min<int64_t>({w, bitmap->w, int64_t{dst->w} - x});
-    const int64_t v1 = std::min<int64_t>({h, bitmap->h, int64_t{dst->h} - y});
-    if (u1 <= u0 || v1 <= v0) return;
+    const Area a = Area{0, 0, dst->w, dst->h}.cut(x, y, std::min(w, bitmap->w), std::min(h, bitmap->h));
+    if (a.empty()) return;
+    const int64_t u0 = int64_t{a.x0} - x, v0 = int64_t{a.y0} - y, u1 = int64_t{a.x1} - x, v1 = int64_t{a.y1} - y;
     if (bitmap != dst && plainWordCopy(dst, bitmap) && copyWordRows(dst, x, y, bitmap, u0, v0, u1, v1)) return;
     SDL_Rect source{static_cast<Sint16>(u0), static_cast<Sint16>(v0), static_cast<Uint16>(u1 - u0),
                     static_cast<Uint16>(v1 - v0)};

@@ -13,6 +13,7 @@
 #include "image/RLEImage.h"
 #include "kestavel/DepthBlitKernels.h"
 #include "kestavel/FrameBuffer.h"
+#include "kestavel/FrameBufferExt.h"
 #include "kestavel/Model.h"
 #include "sdl/SDLWrapper.h"
 #include "sdl/SurfaceLock.h"
@@ -78,22 +79,7 @@ bool isNonEmptyWordSurface(const SDL_Surface* s) {
     return s != nullptr && s->format != nullptr && s->format->BytesPerPixel == 4 && s->w > 0 && s->h > 0;
 }
 
-// A half-open rectangle in 64-bit coordinates.
-struct Box {
-    int64_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
-// The surface's clip rectangle (SDL keeps it inside the surface).
-Box clipBox(const SDL_Surface* s) {
-    const SDL_Rect& r = s->clip_rect;
-    return {r.x, r.y, static_cast<int64_t>(r.x) + r.w, static_cast<int64_t>(r.y) + r.h};
-}
-
-Box surfaceBox(const SDL_Surface* s) { return {0, 0, s->w, s->h}; }
-
-Box overlap(const Box& a, const Box& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
+using Area = FrameBufferExt::Area;
 
 // Word rows of a locked surface or of a plain array.
 struct WordRows {
@@ -201,8 +187,8 @@ bool rleSourceOf(const Bitmap& colour, const Bitmap& depth, RLESource& out) {
 
 // Clips a w x h sprite at (x, y) to the colour plane's clip rectangle and both planes.
 QUILMAR_INLINE bool clipSprite(SDL_Surface* dstC, SDL_Surface* dstD, int64_t x, int64_t y, int64_t w, int64_t h, Span& sx, Span& sy) {
-    Box box = overlap(overlap(clipBox(dstC), surfaceBox(dstC)), surfaceBox(dstD));
-    return clipSpan(x, w, box.left, box.right, sx) && clipSpan(y, h, box.top, box.bottom, sy);
+    const Area box = Area::clipOf(dstC).cut(0, 0, dstD->w, dstD->h);
+    return clipSpan(x, w, box.x0, box.x1, sx) && clipSpan(y, h, box.y0, box.y1, sy);
 }
 
 // Draws a run-length sprite with one pixel rule: clip, lock colour then depth,
@@ -547,10 +533,9 @@ void drawScaled(SDL_Surface* dstC, SDL_Surface* dstD, SDL_Surface* image, int32_
                 int32_t scaledHeight, int32_t alpha, int32_t xBorder, int32_t yBorder, const Draw& draw) {
     if (!isNonEmptyWordSurface(dstC) || !isNonEmptyWordSurface(dstD)) return;
     if (alpha < 1 || scaledWidth <= 0 || scaledHeight <= 0) return;
-    Box box = overlap(clipBox(dstC), surfaceBox(dstC));
-    box = overlap(box, {-int64_t{xBorder}, -int64_t{yBorder}, int64_t{dstD->w} - xBorder, int64_t{dstD->h} - yBorder});
+    const Area box = Area::clipOf(dstC).cut(-int64_t{xBorder}, -int64_t{yBorder}, dstD->w, dstD->h);
     Span sx, sy;
-    if (!clipSpan(x, scaledWidth, box.left, box.right, sx) || !clipSpan(y, scaledHeight, box.top, box.bottom, sy))
+    if (!clipSpan(x, scaledWidth, box.x0, box.x1, sx) || !clipSpan(y, scaledHeight, box.y0, box.y1, sy))
         return;
     SurfaceLock lockC(dstC, SCALED_MESSAGES.diffuse);
     SurfaceLock lockD(dstD, SCALED_MESSAGES.depth);
@@ -637,8 +622,8 @@ void drawShadow(SDL_Surface* dstD, int32_t x0, int32_t y0, int32_t z0, int32_t w
                 size_t length, const uint32_t* offsets) {
     if (!isNonEmptyWordSurface(dstD) || length == 0) return;
     Span sx, sy;
-    Box box = overlap(clipBox(dstD), surfaceBox(dstD));
-    if (!clipSpan(x0, w, box.left, box.right, sx) || !clipSpan(y0, h, box.top, box.bottom, sy)) return;
+    const Area box = Area::clipOf(dstD);
+    if (!clipSpan(x0, w, box.x0, box.x1, sx) || !clipSpan(y0, h, box.y0, box.y1, sy)) return;
     SurfaceLock lock(dstD, RLE_MESSAGES.depth);
     if (dstD->pixels != nullptr) shadowRect(stream, length, offsets, sx, sy, wordRowsOf(dstD), z0);
     lock.unlock();
@@ -665,9 +650,9 @@ void drawDepthMap(SDL_Surface* dstD, int32_t x, int32_t y, int32_t z0, Source& s
                   int32_t bmHeight) {
     if (!isNonEmptyWordSurface(dstD)) return;
     Span sx, sy;
-    Box box = overlap(clipBox(dstD), surfaceBox(dstD));
-    if (!clipSpan(x, std::max(bmWidth, 0), box.left, box.right, sx) ||
-        !clipSpan(y, std::max(bmHeight, 0), box.top, box.bottom, sy))
+    const Area box = Area::clipOf(dstD);
+    if (!clipSpan(x, std::max(bmWidth, 0), box.x0, box.x1, sx) ||
+        !clipSpan(y, std::max(bmHeight, 0), box.y0, box.y1, sy))
         return;
     SurfaceLock lock(dstD, DEPTH_MAP_MESSAGES.depth);
     PlainImage image(source, DEPTH_MAP_MESSAGES.sourceDepth);

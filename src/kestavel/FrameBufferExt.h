@@ -2,14 +2,44 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 namespace zun::kestavel {
 
-// Colour helpers of the surface-level drawing code.
+// Colour and clipping helpers of the surface-level drawing code.
 class FrameBufferExt {
 public:
+    // A pixel rectangle, right and bottom exclusive: the one clipper of the
+    // blits, fills and copies. Cutting computes in 64 bits, so no sum of a
+    // position and a size overflows.
+    struct Area {
+        int32_t x0 = 0;
+        int32_t y0 = 0;
+        int32_t x1 = 0;
+        int32_t y1 = 0;
+        bool empty() const { return x1 <= x0 || y1 <= y0; }
+        int32_t w() const { return x1 - x0; }
+        int32_t h() const { return y1 - y0; }
+
+        // The surface's clip rectangle cut to the surface.
+        static Area clipOf(const SDL_Surface* s) {
+            const SDL_Rect& c = s->clip_rect;
+            return {std::max<int32_t>(0, c.x), std::max<int32_t>(0, c.y), std::min<int32_t>(s->w, c.x + c.w),
+                    std::min<int32_t>(s->h, c.y + c.h)};
+        }
+        // The rectangle (x, y, w, h) cut to this area. Only an empty cut could
+        // lie outside the area: it is the empty area at the area's corner.
+        Area cut(int64_t x, int64_t y, int64_t w, int64_t h) const {
+            const int64_t left = std::max<int64_t>(x0, x), top = std::max<int64_t>(y0, y);
+            const int64_t right = std::min<int64_t>(x1, x + w), bottom = std::min<int64_t>(y1, y + h);
+            if (right <= left || bottom <= top) return {x0, y0, x0, y0};
+            return {static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
+                    static_cast<int32_t>(bottom)};
+        }
+    };
+
     // The 50 % mix of the tinted blits: blue the exact floor average, red and
     // green drop their lowest bits before adding; alpha of pixel1. Same result
     // as FrameBuffer::blendRGBs.

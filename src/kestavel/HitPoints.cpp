@@ -1,8 +1,8 @@
 #include "kestavel/HitPoints.h"
 
-#include <algorithm>
 #include <string>
 
+#include "tools/Convert.h"
 #include "tools/Logger.h"
 
 namespace zun::kestavel {
@@ -24,7 +24,7 @@ int32_t HitPoints::getHitPoints(int32_t region) const {
 int32_t HitPoints::getHitPoints() const {
     int64_t sum = 0;
     for (int32_t hp : hitPoints) sum += hp;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    return zun::tools::Convert::clampToInt(sum);
 }
 
 }  // namespace zun::kestavel

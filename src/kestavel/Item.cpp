@@ -206,7 +206,7 @@ int32_t Item::getMiddleY() const {
 
 int32_t Item::getWeight() const {
     int64_t total = static_cast<int64_t>(weight) * menge;
-    return static_cast<int32_t>(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+    return zun::tools::Convert::clampToInt(total);
 }
 
 int32_t Item::getWidth(int8_t dir) const {

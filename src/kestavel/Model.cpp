@@ -297,7 +297,7 @@ int32_t Model::calcHeight() const {
         auto element = column->elementAt(column->size() - 1);
         top = std::max<int64_t>(top, static_cast<int64_t>(element->getY()) + element->getHeight());
     }
-    return static_cast<int32_t>(std::min<int64_t>(top, std::numeric_limits<int32_t>::max()));
+    return zun::tools::Convert::clampToInt(top);
 }
 
 void Model::parseAnimation(const Block& block) {
@@ -754,9 +754,8 @@ bool Model::convertSourceImages(int32_t frame, const Bitmap& diffuse, const Bitm
     const float g = view.getGridSize();
     const int32_t ux = view.getUx(), uy = view.getUy(), vx = view.getVx(), vy = view.getVy();
     const int32_t top = zun::tools::Convert::toInt(static_cast<double>(g * static_cast<float>(shadowDepth) + 0.5f));
-    const int32_t t = static_cast<int32_t>(std::clamp<int64_t>(
-        static_cast<int64_t>(depthSource.height) - static_cast<int64_t>(vy) * shadowDepth - 1,
-        std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    const int32_t t = zun::tools::Convert::clampToInt(static_cast<int64_t>(depthSource.height) -
+                                                      static_cast<int64_t>(vy) * shadowDepth - 1);
     const uint32_t noNormal = NO_NORMAL();
     auto words = std::make_shared<std::vector<uint32_t>>(count);
     std::vector<bool> floorMask;

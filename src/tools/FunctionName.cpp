@@ -8,6 +8,43 @@ namespace {
 
 constexpr std::string_view ANONYMOUS_NAMESPACES[] = {"{anonymous}::", "(anonymous namespace)::"};
 
+// The operator symbols, each before any symbol it begins with.
+constexpr std::string_view OPERATOR_SYMBOLS[] = {
+    "()", "[]", "<=>", "<<=", ">>=", "->*", "<<", ">>", "<=", ">=", "->", "==", "!=", "&&", "||", "++", "--", "+=",
+    "-=", "*=", "/=", "%=", "&=", "|=", "^=", "\"\"", "<", ">", "+", "-", "*", "/", "%", "^", "&", "|", "~", "!",
+    "=", ",", " new []", " new[]", " new", " delete []", " delete[]", " delete"};
+
+bool isIdentifierChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The length of the operator's name at the start of text ("operator<<",
+// "operator new[]", "operator\"\"_km", "operator const char*"), or 0.
+size_t operatorLength(std::string_view text) {
+    constexpr std::string_view KEYWORD = "operator";
+    if (!text.starts_with(KEYWORD) || (text.size() > KEYWORD.size() && isIdentifierChar(text[KEYWORD.size()])))
+        return 0;
+    const std::string_view rest = text.substr(KEYWORD.size());
+    for (std::string_view symbol : OPERATOR_SYMBOLS) {
+        if (!rest.starts_with(symbol)) continue;
+        size_t end = KEYWORD.size() + symbol.size();
+        if (symbol == "\"\"")
+            while (end < text.size() && isIdentifierChar(text[end])) ++end;
+        if (symbol.starts_with(' ') && end < text.size() && isIdentifierChar(text[end])) continue;
+        return end;
+    }
+    // A conversion: the type runs to the parameter list.
+    if (!rest.starts_with(' ')) return 0;
+    int32_t angles = 0;
+    size_t end = KEYWORD.size();
+    for (; end < text.size(); ++end) {
+        if (text[end] == '<') ++angles;
+        else if (text[end] == '>' && angles > 0) --angles;
+        else if (text[end] == '(' && angles == 0) break;
+    }
+    return end;
+}
+
 }  // namespace
 
 std::string FunctionName::of(const CallerPlace& where) { return trim(where.function_name()); }
@@ -26,6 +63,16 @@ std::string FunctionName::trim(std::string_view signature) {
         if (c == '{' && signature.substr(i).starts_with(ANONYMOUS_NAMESPACES[0])) {
             i += ANONYMOUS_NAMESPACES[0].size() - 1;
             continue;
+        }
+        // An operator's name holds parentheses, angles and blanks of its own.
+        if (angles == 0 && c == 'o' && (name.empty() || name.ends_with("::"))) {
+            if (const size_t length = operatorLength(signature.substr(i))) {
+                name += signature.substr(i, length);
+                // GCC writes "operator new []": named as written in code.
+                if (name.ends_with(" []")) name.replace(name.size() - 3, 3, "[]");
+                i += length - 1;
+                continue;
+            }
         }
         if (c == '<') {
             ++angles;

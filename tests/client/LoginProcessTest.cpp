@@ -95,6 +95,27 @@ TEST(LoginProcessTest, MissingAddressEndsWithMinusOneWhenLoginIsPressed) {
     EXPECT_TRUE(has(run.output, "ERROR: Credentials and/or ip are missing, maybe \"quilmar.ini\" is missing."));
 }
 
+// Input steps that cannot be read end the start, naming the first such step:
+// played in part, they would leave the client waiting for a person.
+TEST(LoginProcessTest, AnUnreadableInputStepIsNamedAndEndsTheStart) {
+    WorkFolder work;
+    work.configure("[logging]\nlevel = 0\n");
+    struct Case {
+        const char* steps;
+        const char* named;
+    };
+    for (const Case& c : {Case{"wait:200,,jump:3,click:exit", "step 2 \"jump:3\": unknown step"},
+                          Case{"wait:-5", "step 1 \"wait:-5\": not a pause"},
+                          Case{"key:UP,click:7:70000", "step 2 \"click:7:70000\": not a screen point"}}) {
+        SCOPED_TRACE(c.steps);
+        auto run = runClient(work.path(), "", c.steps);
+        EXPECT_EQ(run.exitCode, 255) << run.output;
+        EXPECT_TRUE(has(run.output, std::string("ERROR: QUILMAR_AUTOPLAY cannot be played: ") + c.named + "\n"))
+            << run.output;
+        EXPECT_FALSE(has(run.output, "login window shown")) << run.output;
+    }
+}
+
 TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
     WorkFolder work;
     int port;

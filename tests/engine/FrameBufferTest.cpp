@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -383,6 +384,42 @@ TEST_F(FrameBufferTest, LinesAndPixelsStopAtTheClipEdges) {
     word(fb, 9, 9) = 0xDEADBEEFu;
     EXPECT_EQ(fb.getPixel(9, 9), 0xDEADBEEFu);
     EXPECT_EQ(fb.getPixel(10, 0), 0u);
+}
+
+// The one clipper of the blits, fills and copies: a rectangle cut to an area,
+// far-off and negative sizes included, never leaves the area; an empty cut is
+// the empty area at its corner.
+TEST(FrameBufferExtTest, AreasCutRectanglesInsideThemselves) {
+    using Area = FrameBufferExt::Area;
+    struct Case {
+        int64_t x, y, w, h;
+        Area cut;
+    };
+    const Area area{3, 5, 33, 35};
+    const Case cases[] = {
+        {0, 0, 100, 100, {3, 5, 33, 35}},
+        {10, 12, 4, 6, {10, 12, 14, 18}},
+        {30, 31, 10, 10, {30, 31, 33, 35}},
+        {-10, -20, 14, 26, {3, 5, 4, 6}},
+        {33, 5, 1, 1, {3, 5, 3, 5}},
+        {10, 12, -4, 6, {3, 5, 3, 5}},
+        {INT32_MIN, INT32_MIN, -5, -5, {3, 5, 3, 5}},
+        {-int64_t{INT32_MIN}, 7, 1, 1, {3, 5, 3, 5}},
+        {INT32_MIN, INT32_MIN, INT64_C(1) << 33, INT64_C(1) << 33, {3, 5, 33, 35}},
+    };
+    for (const Case& c : cases) {
+        const Area r = area.cut(c.x, c.y, c.w, c.h);
+        EXPECT_EQ((std::array{r.x0, r.y0, r.x1, r.y1}), (std::array{c.cut.x0, c.cut.y0, c.cut.x1, c.cut.y1}))
+            << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(r.empty(), c.cut.x1 <= c.cut.x0 || c.cut.y1 <= c.cut.y0);
+    }
+    // A surface's clip rectangle, cut to the surface.
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, 40, 30, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    ASSERT_NE(s, nullptr);
+    s->clip_rect = SDL_Rect{-3, 4, 50, 20};
+    const Area clip = Area::clipOf(s);
+    EXPECT_EQ((std::array{clip.x0, clip.y0, clip.x1, clip.y1}), (std::array{0, 4, 40, 24}));
+    SDL_FreeSurface(s);
 }
 
 TEST_F(FrameBufferTest, RegionCompletelyOutside) {

@@ -11,6 +11,7 @@ namespace functionnametest {
 
 struct Sample {
     std::string member() const { return FunctionName::of(); }
+    std::string operator()(int) const { return FunctionName::of(); }
     static std::string inLambda() {
         return [] { return FunctionName::of(); }();
     }
@@ -48,8 +49,47 @@ TEST(FunctionNameTest, TrimsSignaturesToTheQualifiedName) {
     for (const Case& c : cases) EXPECT_EQ(FunctionName::trim(c.signature), c.name) << c.signature;
 }
 
+// An operator is named with its symbol or type: the parentheses, angles and
+// blanks of its name are not those of the parameters, templates or return type.
+TEST(FunctionNameTest, NamesEachOperatorBySymbol) {
+    struct Case {
+        const char* signature;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"bool ns::Less::operator()(int, int) const", "ns::Less::operator()"},
+        {"std::ostream& ns::operator<<(std::ostream&, const ns::Cell&)", "ns::operator<<"},
+        {"bool ns::operator<<(T, int) [with T = ns::Cell]", "ns::operator<<"},
+        {"std::istream& ns::operator>>(std::istream&, ns::Cell&)", "ns::operator>>"},
+        {"bool ns::Cell::operator<(const ns::Cell&) const", "ns::Cell::operator<"},
+        {"bool ns::Cell::operator>(const ns::Cell&) const", "ns::Cell::operator>"},
+        {"auto ns::Cell::operator<=>(const ns::Cell&) const", "ns::Cell::operator<=>"},
+        {"ns::Cell& ns::Cell::operator<<=(int)", "ns::Cell::operator<<="},
+        {"ns::Cell* ns::Ptr::operator->() const", "ns::Ptr::operator->"},
+        {"int& ns::Grid<int>::operator[](std::size_t)", "ns::Grid::operator[]"},
+        {"ns::Cell& ns::Cell::operator=(const ns::Cell&)", "ns::Cell::operator="},
+        {"bool ns::operator==(const ns::Cell&, const ns::Cell&)", "ns::operator=="},
+        {"ns::Cell ns::Cell::operator,(int)", "ns::Cell::operator,"},
+        {"static void* ns::Pool::operator new(std::size_t)", "ns::Pool::operator new"},
+        {"static void* ns::Pool::operator new [](std::size_t)", "ns::Pool::operator new[]"},
+        {"static void ns::Pool::operator delete [](void*)", "ns::Pool::operator delete[]"},
+        {"static void* ns::Pool::operator new[](std::size_t)", "ns::Pool::operator new[]"},
+        {"static void ns::Pool::operator delete(void*)", "ns::Pool::operator delete"},
+        {"ns::Cell::operator bool() const", "ns::Cell::operator bool"},
+        {"ns::Cell::operator const char*() const", "ns::Cell::operator const char*"},
+        {"ns::Cell::operator std::vector<int>() const", "ns::Cell::operator std::vector<int>"},
+        {"long double ns::operator\"\"_km(long double)", "ns::operator\"\"_km"},
+        {"ns::Less::operator()(int, int) const::<lambda()>", "ns::Less::operator()"},
+        {"int ns::operator_count(int)", "ns::operator_count"},
+        {"int ns::operators()", "ns::operators"},
+        {"operator()", "operator()"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FunctionName::trim(c.signature), c.name) << c.signature;
+}
+
 TEST(FunctionNameTest, NamesTheCallingFunction) {
     EXPECT_EQ(functionnametest::Sample().member(), "functionnametest::Sample::member");
+    EXPECT_EQ(functionnametest::Sample()(33), "functionnametest::Sample::operator()");
     EXPECT_EQ(functionnametest::Sample::inLambda(), "functionnametest::Sample::inLambda");
     EXPECT_EQ(functionnametest::templated(33), "functionnametest::templated");
     EXPECT_EQ(functionnametest::fileLocal(), "functionnametest::fileLocal");

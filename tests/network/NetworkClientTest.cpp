@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "Script.h"
 #include "TestServer.h"
@@ -387,19 +388,24 @@ TEST(NetworkClientTest, TheScriptedServerAnswersALogoutWheneverItComes) {
     }
 }
 
+// The server program run with the arguments (each quoted for the shell): its
+// exit status and everything it printed. A server that took a wrong argument
+// would wait for a client: it is stopped after 30 s.
+std::pair<int, std::string> runServerProgram(const std::string& args) {
+    const std::string command = std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return {-1, ""};
+    std::string printed;
+    char buffer[512];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
+    return {pclose(pipe), printed};
+}
+
 // A port that is no number is a usage error, not a port the system picks.
 TEST(NetworkClientTest, TheServerProgramRefusesAPortThatIsNoNumber) {
     for (const char* port : {"abc", "12x", "-1", "65536", "", "99999999999"}) {
         SCOPED_TRACE(port);
-        // A server that took the text for a port would wait for a client: stopped after 30 s.
-        const std::string command =
-            std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' --port '" + port + "' --once 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string printed;
-        char buffer[512];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) printed.append(buffer, n);
-        const int status = pclose(pipe);
+        const auto [status, printed] = runServerProgram(std::string("--port '") + port + "' --once");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
         EXPECT_NE(printed.find(std::string("--port takes a number from 0 to 65535, not \"") + port + "\""),
                   std::string::npos)
@@ -407,6 +413,22 @@ TEST(NetworkClientTest, TheServerProgramRefusesAPortThatIsNoNumber) {
         EXPECT_NE(printed.find("usage: quilmar_testserver"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
     }
+}
+
+// A port file whose folder is missing is a usage error found before listening:
+// nobody could learn the port of such a server.
+TEST(NetworkClientTest, TheServerProgramRefusesAPortFileInAMissingFolder) {
+    testsupport::TempDir dir;
+    for (const std::string& portFile : {dir.path() + "/missing/port", dir.path() + "/a/b/port"}) {
+        SCOPED_TRACE(portFile);
+        const auto [status, printed] = runServerProgram("--port 0 --once --port-file '" + portFile + "'");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        const std::string folder = std::filesystem::path(portFile).parent_path().string();
+        EXPECT_NE(printed.find("--port-file: no folder \"" + folder + "\""), std::string::npos) << printed;
+        EXPECT_NE(printed.find("usage: quilmar_testserver"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
 // The server program with its demo script: login, the start position, steps recorded.

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <optional>
 #include <string>
 
 #include <glibmm/main.h>
@@ -99,9 +101,22 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], "--auto") == 0) {
-            autoCloseMs = NumberParser::tryParseInt(argv[i + 1]).value_or(0);
+    // Anything but "--auto" with a positive number of milliseconds is a usage
+    // error: a demo that ignored it would wait for a person.
+    for (int i = 1; i < argc; ++i) {
+        std::string problem;
+        if (std::strcmp(argv[i], "--auto") != 0) {
+            problem = std::string("unknown option \"") + argv[i] + "\"";
+        } else if (i + 1 == argc) {
+            problem = "--auto needs a number of milliseconds";
+        } else {
+            const std::optional<int32_t> ms = NumberParser::tryParseInt(argv[++i]);
+            if (ms && *ms > 0) autoCloseMs = *ms;
+            else problem = std::string("--auto takes a number of milliseconds from 1 on, not \"") + argv[i] + "\"";
+        }
+        if (!problem.empty()) {
+            std::cerr << "quilmar_dialogdemo: " << problem << "\nusage: quilmar_dialogdemo [--auto ms]\n";
+            return 2;
         }
     }
     if (!DesktopToolkit::start()) return 1;

@@ -1,8 +1,6 @@
 #include "kestavel/lighting/Light.h"
 #include "kestavel/Map.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 #include <string>
 
@@ -38,9 +36,8 @@ const std::array<int32_t, Light::MAX_RANGE_SQUARED>& Light::NORMS() {
                     std::pow(static_cast<double>(d), (static_cast<double>(d) - MIN_RANGE) * ATTENUATION_EXP_SLOPE));
                 a = NORMS_FACTOR / (d * e);
             }
-            // floor(a + 0.5); the infinite quotient of distance 0 saturates.
-            const double rounded = std::floor(static_cast<double>(a) + 0.5);
-            t[static_cast<size_t>(i)] = rounded >= 2147483647.0 ? 2147483647 : static_cast<int32_t>(rounded);
+            // The infinite quotient of distance 0 saturates.
+            t[static_cast<size_t>(i)] = zun::tools::Convert::roundHalfUpToInt(a);
         }
         return t;
     }();
@@ -97,7 +94,7 @@ Light::Light(float x, float y, float z, int32_t rgb, int16_t radius, int16_t dur
 
 int32_t Light::getY() const {
     // Held at the 32-bit range for heights far outside it.
-    return static_cast<int32_t>(std::max<int64_t>(static_cast<int64_t>(zun::tools::Convert::toInt(y)) - EDITOR_Y_OFFSET, INT32_MIN));
+    return zun::tools::Convert::clampToInt(static_cast<int64_t>(zun::tools::Convert::toInt(y)) - EDITOR_Y_OFFSET);
 }
 
 int32_t Light::getDepth() const {

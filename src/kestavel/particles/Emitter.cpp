@@ -74,7 +74,7 @@ void Emitter::emmitParticle(int32_t dst, int64_t now, float ou, float oy, float 
     const float r1 = rnd.nextFloat();
     const int64_t life = static_cast<int64_t>(lifeTime) +
                          Convert::toInt(static_cast<double>(static_cast<float>(lifeTime) * (2.0f * r1 - 1.0f) * lifeNoise));
-    p.life = static_cast<int32_t>(std::clamp<int64_t>(life, INT32_MIN, INT32_MAX));
+    p.life = Convert::clampToInt(life);
 
     const float r2 = rnd.nextFloat();
     const float r3 = rnd.nextFloat();
