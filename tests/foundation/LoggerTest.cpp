@@ -334,6 +334,51 @@ TEST_F(LoggerTest, FlushTellsTheRepeatsNotYetTold) {
     EXPECT_EQ(log.lines(), times(Logger::REPEATS_PRINTED, "INFO: same\n") + "INFO: same (20 more times)\n");
 }
 
+// The error printer, the watcher and the exception dialog run outside the log's
+// lock: each may log in turn (a failed report logs its trace) without a hang.
+TEST_F(LoggerTest, ThePrinterTheWatcherAndTheDialogMayLogThemselves) {
+    struct LoggingPrinter : StringPrintStream {
+        void print(std::string_view s) override {
+            StringPrintStream::print(s);
+            Logger::println("from the printer's print", Logger::WARNING);
+        }
+
+    protected:
+        void write(std::string_view bytes) override {
+            const bool first = text.empty();
+            StringPrintStream::write(bytes);
+            if (first) Logger::println("from the printer's line", Logger::ERROR);
+        }
+    } printer;
+    Logger::setErrorPrinter(&printer);
+    static bool watching;
+    watching = true;
+    Logger::setWatcher([](std::string_view message) {
+        if (watching && message == "watched") {
+            watching = false;
+            Logger::println("from the watcher");
+        }
+    });
+    zun::tools::DesktopDialogs::Hooks hooks;
+    hooks.showExceptionBox = [](zun::tools::DesktopWindow&, const std::exception&) {
+        Logger::println("from the dialog");
+        return 1;
+    };
+    zun::tools::DesktopDialogs::install(hooks);
+    testsupport::StubWindow<zun::tools::DesktopFrame> owner;
+    Logger::setOwner(&owner);
+
+    Logger::println("watched");
+    Logger::println("an error", Logger::ERROR);
+    Logger::println(zun::tools::IOException("a trace"));
+    Logger::setWatcher(nullptr);
+    zun::tools::DesktopDialogs::install({});
+    const std::string lines = log.lines();
+    for (const char* line : {"INFO: from the watcher\nINFO: watched\n", "ERROR: an error\nERROR: from the printer's line\n",
+                             "INFO: from the dialog\nWARNING: from the printer's print\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
+
 // Two threads logging at once: every line whole, none lost, none doubled, and
 // each thread's lines in its own order. Run under the sanitizers too.
 TEST_F(LoggerTest, LinesFromTwoThreadsAtOnceStayWholeAndExact) {
