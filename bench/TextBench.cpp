@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/Logger.h"
+#include "tools/PrintStream.h"
 #include "tools/io/TextReader.h"
 
 namespace {
@@ -51,5 +52,41 @@ void BM_LogBelowLevel(benchmark::State& state) {
     zun::tools::Logger::setLogLevel(zun::tools::Logger::DEBUG);
 }
 BENCHMARK(BM_LogBelowLevel);
+
+// A log stream that drops what it is given.
+class DiscardStream : public zun::tools::PrintStream {
+protected:
+    void write(std::string_view) override {}
+};
+
+// Two server lines in turn, so that no repeat is counted; the log over a
+// discarding stream from a fresh start, with so many lines spent of its budget.
+void logLinesInTurn(benchmark::State& state, int64_t spent, bool renew) {
+    using zun::tools::Logger;
+    DiscardStream discard;
+    zun::tools::PrintStream::setStandardOutput(&discard);
+    Logger::resetForTests();
+    for (int64_t i = 0; i < spent; ++i) Logger::println(i & 1 ? "spent" : "spent too");
+    int64_t n = 0;
+    for (auto _ : state) {
+        ++n;
+        if (renew && n % 4096 == 0) {
+            state.PauseTiming();
+            Logger::resetForTests();
+            state.ResumeTiming();
+        }
+        Logger::println(n & 1 ? "#### server calls: moveItem(12, 34)" : "#### server calls: moveItem(12, 35)");
+    }
+    zun::tools::PrintStream::setStandardOutput(nullptr);
+    Logger::resetForTests();
+}
+
+// A written line: escape, lock, clock, budget count, header with its date.
+void BM_LogLineWritten(benchmark::State& state) { logLinesInTurn(state, 0, true); }
+BENCHMARK(BM_LogLineWritten);
+
+// A line past the budget: escape, lock, clock and the count, nothing written.
+void BM_LogLineLeftOut(benchmark::State& state) { logLinesInTurn(state, zun::tools::Logger::BUDGET_LINES, false); }
+BENCHMARK(BM_LogLineLeftOut);
 
 }  // namespace

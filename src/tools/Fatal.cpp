@@ -23,7 +23,7 @@ void Fatal::setReleaseHook(ReleaseHook hook) { releaseHook() = hook; }
 void Fatal::exit(int code) {
     // Taken first, so an exit from inside the hook does not run it again.
     if (ReleaseHook hook = std::exchange(releaseHook(), nullptr)) hook();
-    Logger::getOutput().flush();
+    Logger::flush();
     PrintStream::standardOutput().flush();
     PrintStream::standardError().flush();
     std::fflush(nullptr);

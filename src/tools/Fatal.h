@@ -7,7 +7,8 @@ namespace zun::tools {
 // The one way the program ends on a fatal condition.
 class Fatal {
 public:
-    // Runs the release hook once, flushes the output streams and ends the
+    // Runs the release hook once, writes the log's counts not yet told
+    // (Logger::flush), flushes the output streams and ends the
     // process with the exit code; the process-exit hooks (such as SDL's
     // shut-down) run.
     [[noreturn]] static void exit(int code);

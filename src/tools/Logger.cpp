@@ -1,15 +1,18 @@
 #include "tools/Logger.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "tools/ANSICodes.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
 #include "tools/Fatal.h"
+#include "tools/RateLimit.h"
 #include "tools/Terminal.h"
 
 namespace zun::tools {
@@ -17,10 +20,14 @@ namespace zun::tools {
 namespace {
 
 struct State {
-    int32_t logLevel = Logger::DEBUG;
-    PrintStream* out = &PrintStream::standardOutput();
-    PrintStream* errorPrinter = nullptr;
+    // Read before the lock: a line below the minimum level costs only the comparison.
+    std::atomic<int32_t> logLevel{Logger::DEBUG};
+    std::atomic<PrintStream*> errorPrinter{nullptr};
     std::atomic<Logger::Watcher> watcher{nullptr};
+    // Guards the rest; never held while the error printer, the watcher or a
+    // dialog runs, since each of them may log.
+    std::mutex lock;
+    PrintStream* out = &PrintStream::standardOutput();
     DesktopFrame* fOwner = nullptr;
     DesktopDialog* dOwner = nullptr;
     std::unique_ptr<PrintStream> logFile;
@@ -31,12 +38,31 @@ struct State {
     int64_t runStart = 0;
     int64_t runLength = 0;
     int64_t repeats = 0;
+    // The budget of lines, and the highest level among the lines it left out and not yet told.
+    RateLimit budget{Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES};
+    int32_t leftOutLevel = -1;
 };
 
 State& state() {
     static State s;
     return s;
 }
+
+// ERROR texts for the error printer, handed to it once the lock is released.
+struct PrinterLines {
+    std::string told;      // the counts of ERROR lines not written, one a line
+    bool message = false;  // the message of the call itself
+
+    void add(const std::string& line) {
+        if (!told.empty()) told += '\n';
+        told += line;
+    }
+    void printTo(PrintStream* printer, std::string_view text) const {
+        if (printer == nullptr) return;
+        if (!told.empty()) printer->println(told);
+        if (message) printer->println(text);
+    }
+};
 
 // Colour sequences go only to the standard output, and only while it is a
 // terminal: a log redirected to a file or a pipe stays plain text.
@@ -76,30 +102,111 @@ std::string header(int32_t level) {
     return text;
 }
 
-// One message line to the log stream and, for ERROR, to the error printer.
-void printLine(State& s, std::string_view text, int32_t level, bool printed, bool toPrinter) {
-    if (printed) {
-        bool colour = colouredOutput(s);
-        std::string line;
-        line.reserve(text.size() + 64);
-        if (colour) line += colourOf(level);
-        line += header(level);
-        line += text;
-        line += '\n';
-        if (colour) line += ANSICodes::NORMAL;
-        s.out->print(line);
-    }
-    if (toPrinter) s.errorPrinter->println(text);
+// One message line to the log stream, whole in one write. The lock is held.
+void writeLine(State& s, std::string_view text, int32_t level) {
+    bool colour = colouredOutput(s);
+    std::string line;
+    line.reserve(text.size() + 64);
+    if (colour) line += colourOf(level);
+    line += header(level);
+    line += text;
+    line += '\n';
+    if (colour) line += ANSICodes::NORMAL;
+    s.out->print(line);
 }
 
-// Writes the count of the repeats of the last line not yet told, before anything else is written.
-void flushRepeats(State& s) {
-    if (s.repeats == 0) return;
-    const std::string count =
-        s.lastText + " (" + std::to_string(s.repeats) + (s.repeats == 1 ? " more time)" : " more times)");
-    s.repeats = 0;
-    printLine(s, count, s.lastLevel, s.lastLevel >= s.logLevel,
-              s.lastLevel == Logger::ERROR && s.errorPrinter != nullptr);
+// A line that tells counted lines, written at their level when it passes the minimum. The lock is held.
+void tell(State& s, const std::string& line, int32_t level, PrinterLines& printer) {
+    if (level >= s.logLevel.load(std::memory_order_relaxed)) writeLine(s, line, level);
+    if (level == Logger::ERROR) printer.add(line);
+}
+
+// Tells the count of the repeats of the last line not yet told and ends its run. The lock is held.
+void flushRepeats(State& s, PrinterLines& printer) {
+    if (s.repeats > 0) {
+        tell(s, s.lastText + " (" + std::to_string(s.repeats) + (s.repeats == 1 ? " more time)" : " more times)"),
+             s.lastLevel, printer);
+        s.repeats = 0;
+    }
+    s.lastLevel = -1;
+}
+
+// Tells how many lines the budget left out, at the highest level among them. The lock is held.
+void flushLeftOut(State& s, int64_t leftOut, PrinterLines& printer) {
+    if (leftOut == 0) return;
+    tell(s,
+         std::to_string(leftOut) + (leftOut == 1 ? " log line" : " log lines") + " left out: more than " +
+             std::to_string(Logger::BUDGET_LINES) + " within " + std::to_string(Logger::BUDGET_INTERVAL_MS / 1000) +
+             " s",
+         s.leftOutLevel, printer);
+    s.leftOutLevel = -1;
+}
+
+// Takes one line of the budget; past it the line is counted, and whatever run it
+// would have ended ends. The lock is held.
+bool admit(State& s, int64_t now, int32_t level, PrinterLines& printer) {
+    if (!s.budget.admit(now)) {
+        s.leftOutLevel = std::max(s.leftOutLevel, level);
+        return false;
+    }
+    flushLeftOut(s, s.budget.takeEnded(), printer);
+    return true;
+}
+
+// The message line of println(message, level), after the level test. The lock
+// is held. Whether the line reached the log stream.
+bool logLine(State& s, const std::string& text, int32_t level, bool printed, bool toPrinter, PrinterLines& printer) {
+    const int64_t now = Clock::currentTimeMillis();
+    const bool repeat =
+        level == s.lastLevel && text == s.lastText && now >= s.runStart && now - s.runStart < Logger::REPEAT_WINDOW_MS;
+    // Past the first lines of a run within the window, a repeat is only counted:
+    // a flood of one message costs no budget. The count is told before the next line written.
+    if (repeat && s.runLength >= Logger::REPEATS_PRINTED) {
+        ++s.runLength;
+        ++s.repeats;
+        return false;
+    }
+    if (!admit(s, now, level, printer)) {
+        if (repeat) {
+            ++s.runLength;
+        } else {
+            flushRepeats(s, printer);
+        }
+        return false;
+    }
+    if (repeat) {
+        ++s.runLength;
+    } else {
+        flushRepeats(s, printer);
+        s.lastText = text;
+        s.lastLevel = level;
+        s.runStart = now;
+        s.runLength = 1;
+    }
+    if (printed) writeLine(s, text, level);
+    printer.message = toPrinter;
+    return printed;
+}
+
+// println(message, level) for dumpStack too: whether the line reached the log stream.
+bool logMessage(std::string_view message, int32_t level) {
+    State& s = state();
+    const bool printed = level >= s.logLevel.load(std::memory_order_relaxed);
+    PrintStream* const errorPrinter = s.errorPrinter.load();
+    const bool toPrinter = level == Logger::ERROR && errorPrinter != nullptr;
+    const Logger::Watcher watcher = s.watcher.load();
+    if (!printed && !toPrinter && watcher == nullptr) return false;
+    std::string text = Logger::escapeControls(message);
+    if (watcher != nullptr) watcher(text);
+    if (!printed && !toPrinter) return false;
+    PrinterLines printer;
+    bool written;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        written = logLine(s, text, level, printed, toPrinter, printer);
+    }
+    printer.printTo(errorPrinter, text);
+    return written;
 }
 
 }  // namespace
@@ -122,73 +229,87 @@ std::string Logger::escapeControls(std::string_view text) {
     return out;
 }
 
-void Logger::println(std::string_view message, int32_t level) {
-    State& s = state();
-    bool printed = level >= s.logLevel;
-    bool toPrinter = level == ERROR && s.errorPrinter != nullptr;
-    const Watcher watcher = s.watcher.load();
-    if (!printed && !toPrinter && watcher == nullptr) return;
-    std::string text = escapeControls(message);
-    if (watcher != nullptr) watcher(text);
-    if (!printed && !toPrinter) return;
-    // Past the first lines of a run within the window, a repeat is only counted:
-    // a flood of one message cannot fill the log. The count is told before the
-    // next line written.
-    const int64_t now = Clock::currentTimeMillis();
-    if (level == s.lastLevel && text == s.lastText && now >= s.runStart && now - s.runStart < REPEAT_WINDOW_MS) {
-        if (++s.runLength > REPEATS_PRINTED) {
-            ++s.repeats;
-            return;
-        }
-        printLine(s, text, level, printed, toPrinter);
-        return;
-    }
-    flushRepeats(s);
-    printLine(s, text, level, printed, toPrinter);
-    s.lastText = std::move(text);
-    s.lastLevel = level;
-    s.runStart = now;
-    s.runLength = 1;
-}
+void Logger::println(std::string_view message, int32_t level) { logMessage(message, level); }
 
-void Logger::println(const std::exception& exception) {
+void Logger::println(const std::exception& exception) { println("", exception); }
+
+void Logger::println(std::string_view message, const std::exception& exception) {
     State& s = state();
+    const bool printed = s.logLevel.load(std::memory_order_relaxed) <= ERROR;
+    PrintStream* const errorPrinter = s.errorPrinter.load();
     // Naming the frames is costly: only done when someone reads the trace.
-    if (s.logLevel > ERROR && s.errorPrinter == nullptr) return;
-    flushRepeats(s);
-    s.lastLevel = -1;
-    std::string trace = Exception::stackTraceOf(exception, &Logger::escapeControls);
-    if (s.logLevel <= ERROR) {
-        bool colour = colouredOutput(s);
-        std::string text;
-        if (colour) text += ANSICodes::RED_ON_BLACK;
-        text += header(ERROR);
-        text += '\n';
-        text += trace;
-        if (colour) text += ANSICodes::NORMAL;
-        s.out->print(text);
-        if (s.fOwner) {
-            DesktopDialogs::showExceptionBox(*s.fOwner, exception);
-        } else if (s.dOwner) {
-            DesktopDialogs::showExceptionBox(*s.dOwner, exception);
+    if (!printed && errorPrinter == nullptr) return;
+    PrinterLines printer;
+    bool admitted;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        flushRepeats(s, printer);
+        admitted = admit(s, Clock::currentTimeMillis(), ERROR, printer);
+    }
+    printer.printTo(errorPrinter, "");
+    if (!admitted) return;
+    const std::string trace = Exception::stackTraceOf(exception, &Logger::escapeControls);
+    DesktopFrame* frame = nullptr;
+    DesktopDialog* dialog = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        // The header's line was the admitted one; the trace's lines count too.
+        s.budget.charge(std::count(trace.begin(), trace.end(), '\n'));
+        if (printed) {
+            bool colour = colouredOutput(s);
+            std::string text;
+            if (colour) text += ANSICodes::RED_ON_BLACK;
+            text += header(ERROR);
+            text += escapeControls(message);
+            text += '\n';
+            text += trace;
+            if (colour) text += ANSICodes::NORMAL;
+            s.out->print(text);
+            frame = s.fOwner;
+            dialog = s.dOwner;
         }
     }
-    if (s.errorPrinter) s.errorPrinter->print(trace);
+    if (frame) {
+        DesktopDialogs::showExceptionBox(*frame, exception);
+    } else if (dialog) {
+        DesktopDialogs::showExceptionBox(*dialog, exception);
+    }
+    if (errorPrinter) errorPrinter->print(trace);
 }
 
 void Logger::println() {
     State& s = state();
-    flushRepeats(s);
-    s.lastLevel = -1;
-    s.out->println();
+    PrinterLines printer;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        flushRepeats(s, printer);
+        if (admit(s, Clock::currentTimeMillis(), INFO, printer)) s.out->println();
+    }
+    printer.printTo(s.errorPrinter.load(), "");
 }
 
 void Logger::println(int32_t value, int32_t level) {
     State& s = state();
-    if (level < s.logLevel) return;
-    flushRepeats(s);
-    s.lastLevel = -1;
-    s.out->println(std::to_string(value));
+    if (level < s.logLevel.load(std::memory_order_relaxed)) return;
+    PrinterLines printer;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        flushRepeats(s, printer);
+        if (admit(s, Clock::currentTimeMillis(), level, printer)) s.out->println(std::to_string(value));
+    }
+    printer.printTo(s.errorPrinter.load(), "");
+}
+
+void Logger::flush() {
+    State& s = state();
+    PrinterLines printer;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        flushRepeats(s, printer);
+        flushLeftOut(s, s.budget.takeAll(), printer);
+        s.out->flush();
+    }
+    printer.printTo(s.errorPrinter.load(), "");
 }
 
 void Logger::setWatcher(Watcher watcher) { state().watcher = watcher; }
@@ -199,11 +320,23 @@ int32_t Logger::getLogLevel() { return state().logLevel; }
 
 void Logger::setErrorPrinter(PrintStream* printer) { state().errorPrinter = printer; }
 
-PrintStream& Logger::getOutput() { return *state().out; }
+PrintStream& Logger::getOutput() {
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return *s.out;
+}
 
-void Logger::setOwner(DesktopFrame* frame) { state().fOwner = frame; }
+void Logger::setOwner(DesktopFrame* frame) {
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.fOwner = frame;
+}
 
-void Logger::setOwner(DesktopDialog* dialog) { state().dOwner = dialog; }
+void Logger::setOwner(DesktopDialog* dialog) {
+    State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.dOwner = dialog;
+}
 
 void Logger::setLogFile(const std::string& path) {
     State& s = state();
@@ -213,6 +346,7 @@ void Logger::setLogFile(const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "ab");
         if (f == nullptr) throw IOException(path + " (cannot be opened for appending)");
         auto stream = std::make_unique<FilePrintStream>(f, true, true);
+        std::lock_guard<std::mutex> guard(s.lock);
         s.out = stream.get();
         s.logFile = std::move(stream);
     } catch (const std::exception& e) {
@@ -223,9 +357,19 @@ void Logger::setLogFile(const std::string& path) {
 }
 
 void Logger::dumpStack() {
-    println("DUMPED STACK", INFO);
+    // The trace follows its line: below the minimum level, counted as a repeat or past the budget, neither is written.
+    if (!logMessage("DUMPED STACK", INFO)) return;
     std::string text = "Stack trace\n";
-    for (const std::string& frame : Exception::captureStack()) text += "   at " + frame + "\n";
+    int64_t lines = 1;  // the lines of the trace, counted by the budget
+    for (const std::string& frame : Exception::captureStack()) {
+        text += "   at " + frame + "\n";
+        ++lines;
+    }
+    {
+        State& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.budget.charge(lines);
+    }
     PrintStream::standardError().print(text);
 }
 
@@ -257,6 +401,7 @@ const char* Logger::getLevelName(int32_t level) {
 
 void Logger::resetForTests() {
     State& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
     s.logLevel = DEBUG;
     s.out = &PrintStream::standardOutput();
     s.errorPrinter = nullptr;
@@ -269,6 +414,8 @@ void Logger::resetForTests() {
     s.runStart = 0;
     s.runLength = 0;
     s.repeats = 0;
+    s.budget = RateLimit(BUDGET_INTERVAL_MS, BUDGET_LINES);
+    s.leftOutLevel = -1;
 }
 
 }  // namespace zun::tools

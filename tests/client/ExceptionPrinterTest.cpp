@@ -6,6 +6,8 @@
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
 #include "support/Capture.h"
+#include "support/FakeClock.h"
+#include "tools/Clock.h"
 #include "tools/Exception.h"
 #include "tools/Logger.h"
 
@@ -67,4 +69,38 @@ TEST(ExceptionPrinterTest, AReportThatCannotBeSentIsNotReportedAgain) {
     Logger::println(zun::tools::IOException("later"));
     EXPECT_TRUE(r.channel->written.empty());
     EXPECT_NE(r.local.text.find("IOException: later"), std::string::npos);
+}
+
+// Past REPORT_BURST reports within REPORT_INTERVAL_MS the traces are only
+// printed here; the first report after the interval tells the server how many
+// were left out, in a report of its own before the trace.
+TEST(ExceptionPrinterTest, ReportsPastTheBudgetAreCountedAndTheCountIsReported) {
+    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
+    testsupport::fakeNow = 1797185828000LL;
+    {
+        Reporting r;
+        EngineFrame::loggedIn = true;
+        const int64_t burst = ExceptionPrinter::REPORT_BURST;
+        for (int64_t i = 0; i < burst + 5; ++i) Logger::println(zun::tools::IOException("report " + std::to_string(i)));
+        testsupport::fakeNow += ExceptionPrinter::REPORT_INTERVAL_MS - 1;
+        Logger::println(zun::tools::IOException("still within the interval"));
+        auto count = [](const std::string& text, const std::string& part) {
+            size_t n = 0;
+            for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(r.channel->written, "IOException: "), static_cast<size_t>(burst));
+        EXPECT_NE(r.channel->written.find("IOException: report " + std::to_string(burst - 1) + "\n"), std::string::npos);
+        EXPECT_EQ(count(r.local.text, "IOException: "), static_cast<size_t>(burst + 6)) << "every trace is still printed";
+
+        testsupport::fakeNow += 1;
+        Logger::println(zun::tools::IOException("a new interval"));
+        const size_t told = r.channel->written.find("6 client error reports left out: more than " + std::to_string(burst) +
+                                                    " within " +
+                                                    std::to_string(ExceptionPrinter::REPORT_INTERVAL_MS / 1000) + " s");
+        ASSERT_NE(told, std::string::npos);
+        EXPECT_GT(r.channel->written.find("IOException: a new interval"), told);
+        EXPECT_EQ(count(r.local.text, "reports left out"), 0u) << "the count goes to the server only";
+    }
+    zun::tools::Clock::setSourceForTests(nullptr);
 }

@@ -141,7 +141,6 @@ TEST_F(FloodProcessTest, ADeepChainOfContainersStopsAtTheNestingCap) {
         script += "send NEW_ITEM_JS " + std::to_string(1000 + i) + " 40\n";
         if (i > 0) script += "send SET_POSITION_JJS " + std::to_string(1000 + i) + " " + std::to_string(999 + i) + " 0\n";
     }
-    const std::string last = "setPosition(" + std::to_string(999 + COUNT) + ", " + std::to_string(998 + COUNT) + ",0)";
     started = Clock::now();
     const auto chain = run(script + "serve\n", "until:setPosition(" + std::to_string(999 + COUNT) + ",wait:300");
     const double chainSeconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -149,7 +148,9 @@ TEST_F(FloodProcessTest, ADeepChainOfContainersStopsAtTheNestingCap) {
                 "log %zu bytes\n",
                 plainSeconds, chainSeconds, chain.peakKiB, plain.peakKiB, chain.output.size());
     EXPECT_EQ(chain.exitCode, 0) << chain.output.substr(chain.output.size() > 4000 ? chain.output.size() - 4000 : 0);
-    EXPECT_TRUE(has(chain.output, last));
+    // The last move was made: past the log's budget its line is only counted, the state at the end shows it.
+    EXPECT_EQ(value(section(state(), "end"), "item " + std::to_string(999 + COUNT) + " place"),
+              "in " + std::to_string(998 + COUNT) + " slot 0");
     EXPECT_EQ(count(chain.output, "holders nested around one object: more than 32 at once, the extra is dropped"), 1u);
     EXPECT_LT(chainSeconds - plainSeconds, 30.0);
 }

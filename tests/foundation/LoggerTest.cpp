@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <regex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sdl/SDLWrapperExt.h"
@@ -15,6 +18,7 @@
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
+#include "tools/Fatal.h"
 #include "tools/Terminal.h"
 
 using zun::tools::Logger;
@@ -23,6 +27,20 @@ using testsupport::LogCapture;
 using testsupport::StringPrintStream;
 
 namespace {
+
+// The text n times over.
+std::string times(int64_t n, const std::string& text) {
+    std::string out;
+    for (int64_t i = 0; i < n; ++i) out += text;
+    return out;
+}
+
+// How often the part occurs in the text, occurrences not overlapping.
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
 
 // Sunday 13 December 2026, 18:17:08 UTC.
 int64_t fixedTime() { return 1797185828000LL; }
@@ -112,11 +130,6 @@ TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
     watchedHere = 0;
     Logger::setWatcher([](std::string_view) { ++watchedHere; });
     const int64_t shown = Logger::REPEATS_PRINTED;
-    auto times = [](int64_t n, const std::string& line) {
-        std::string out;
-        for (int64_t i = 0; i < n; ++i) out += line;
-        return out;
-    };
     for (int64_t i = 0; i < shown + 5; ++i) Logger::println("unknown event: -32684");
     Logger::println("unknown event: -32684", Logger::WARNING);
     Logger::println("other");
@@ -256,6 +269,179 @@ TEST_F(LoggerTest, DumpStackWritesToTheProcessErrorStream) {
     EXPECT_NE(log.err.text.find("   at "), std::string::npos) << log.err.text;
 }
 
+// The trace follows its line: none below the minimum level, none for a line
+// counted as a repeat.
+TEST_F(LoggerTest, DumpStackWritesNoTraceForALineNotWritten) {
+    Logger::setLogLevel(Logger::WARNING);
+    Logger::dumpStack();
+    EXPECT_EQ(log.out.text, "");
+    EXPECT_EQ(log.err.text, "");
+
+    Logger::setLogLevel(Logger::DEBUG);
+    for (int64_t i = 0; i < Logger::REPEATS_PRINTED + 3; ++i) Logger::dumpStack();
+    Logger::flush();
+    EXPECT_EQ(log.lines(), times(Logger::REPEATS_PRINTED, "INFO: DUMPED STACK\n") + "INFO: DUMPED STACK (3 more times)\n");
+    EXPECT_EQ(count(log.err.text, "Stack trace\n"), static_cast<size_t>(Logger::REPEATS_PRINTED));
+}
+
+// Past BUDGET_LINES lines within BUDGET_INTERVAL_MS of the interval's first
+// line, lines, traces and their error printer texts are only counted; the first
+// line after the interval tells the count, at the highest level among them.
+TEST_F(LoggerTest, LinesPastTheBudgetAreCountedAndToldOnceTheIntervalEnds) {
+    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
+    testsupport::fakeNow = fixedTime();
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    const int64_t budget = Logger::BUDGET_LINES;
+    // Distinct texts, so that no repeat is counted instead.
+    for (int64_t i = 0; i < budget - 1; ++i) Logger::println("line " + std::to_string(i), Logger::DEBUG);
+    Logger::println("the last one written", Logger::WARNING);
+    testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS - 1;
+    Logger::println("left out", Logger::WARNING);
+    Logger::println("an error left out", Logger::ERROR);
+    Logger::println(zun::tools::IOException("a trace left out"));
+    Logger::println(33);
+    Logger::println();
+    Logger::dumpStack();
+    EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget));
+    EXPECT_TRUE(log.contains("WARNING: the last one written\n"));
+    EXPECT_EQ(printer.text, "") << "neither the ERROR line nor the trace reached the printer";
+    EXPECT_EQ(log.err.text, "") << "no trace for the DUMPED STACK left out";
+
+    // The interval has ended: the count, then the line, and a new budget.
+    testsupport::fakeNow += 1;
+    log.out.clear();
+    Logger::println("a new interval", Logger::DEBUG);
+    for (int64_t i = 1; i < budget; ++i) Logger::println(i, Logger::DEBUG);
+    Logger::println(35, Logger::DEBUG);
+    Logger::flush();
+    const std::string told = "6 log lines left out: more than " + std::to_string(budget) + " within " +
+                             std::to_string(Logger::BUDGET_INTERVAL_MS / 1000) + " s\n";
+    EXPECT_EQ(log.lines().substr(0, 80), ("ERROR: " + told + "DEBUG: a new interval\n1\n2\n").substr(0, 80));
+    EXPECT_EQ(printer.text, told);
+    EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget) + 2) << "the count, the budget and the last count";
+    EXPECT_TRUE(log.lines().ends_with("\n" + std::to_string(budget - 1) + "\nDEBUG: 1 log line left out: more than " +
+                                      std::to_string(budget) + " within 30 s\n"))
+        << log.lines().substr(log.lines().size() - 200);
+}
+
+// A count still pending is written by flush(), and so at every end of the program.
+TEST_F(LoggerTest, FlushTellsTheRepeatsNotYetTold) {
+    for (int i = 0; i < 30; ++i) Logger::println("same");
+    EXPECT_EQ(log.lines(), times(Logger::REPEATS_PRINTED, "INFO: same\n"));
+    Logger::flush();
+    Logger::flush();
+    EXPECT_EQ(log.lines(), times(Logger::REPEATS_PRINTED, "INFO: same\n") + "INFO: same (20 more times)\n");
+}
+
+// The error printer, the watcher and the exception dialog run outside the log's
+// lock: each may log in turn (a failed report logs its trace) without a hang.
+TEST_F(LoggerTest, ThePrinterTheWatcherAndTheDialogMayLogThemselves) {
+    struct LoggingPrinter : StringPrintStream {
+        void print(std::string_view s) override {
+            StringPrintStream::print(s);
+            Logger::println("from the printer's print", Logger::WARNING);
+        }
+
+    protected:
+        void write(std::string_view bytes) override {
+            const bool first = text.empty();
+            StringPrintStream::write(bytes);
+            if (first) Logger::println("from the printer's line", Logger::ERROR);
+        }
+    } printer;
+    Logger::setErrorPrinter(&printer);
+    static bool watching;
+    watching = true;
+    Logger::setWatcher([](std::string_view message) {
+        if (watching && message == "watched") {
+            watching = false;
+            Logger::println("from the watcher");
+        }
+    });
+    zun::tools::DesktopDialogs::Hooks hooks;
+    hooks.showExceptionBox = [](zun::tools::DesktopWindow&, const std::exception&) {
+        Logger::println("from the dialog");
+        return 1;
+    };
+    zun::tools::DesktopDialogs::install(hooks);
+    testsupport::StubWindow<zun::tools::DesktopFrame> owner;
+    Logger::setOwner(&owner);
+
+    Logger::println("watched");
+    Logger::println("an error", Logger::ERROR);
+    Logger::println(zun::tools::IOException("a trace"));
+    Logger::setWatcher(nullptr);
+    zun::tools::DesktopDialogs::install({});
+    const std::string lines = log.lines();
+    for (const char* line : {"INFO: from the watcher\nINFO: watched\n", "ERROR: an error\nERROR: from the printer's line\n",
+                             "INFO: from the dialog\nWARNING: from the printer's print\n"})
+        EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
+}
+
+// Two threads logging at once: every line whole, none lost, none doubled, and
+// each thread's lines in its own order. Run under the sanitizers too.
+TEST_F(LoggerTest, LinesFromTwoThreadsAtOnceStayWholeAndExact) {
+    // The printer is called outside the log's lock: it locks for itself, as the process error stream does.
+    struct LockedPrinter : PrintStream {
+        std::mutex lock;
+        std::string text, printed;
+        void print(std::string_view s) override {
+            std::lock_guard<std::mutex> guard(lock);
+            printed.append(s);
+            text.append(s);
+        }
+
+    protected:
+        void write(std::string_view bytes) override {
+            std::lock_guard<std::mutex> guard(lock);
+            text.append(bytes);
+        }
+    } printer;
+    Logger::setErrorPrinter(&printer);
+    constexpr int LINES = 2000;
+    auto logFrom = [](char name) {
+        for (int i = 0; i < LINES; ++i) {
+            const std::string text = std::string(1, name) + " " + std::to_string(i) + " " + std::string(40 + i % 50, name);
+            Logger::println(text, i % 7 == 0 ? Logger::ERROR : Logger::INFO);
+            if (i % 500 == 0) Logger::println(zun::tools::IOException(std::string(1, name) + " trace " + std::to_string(i)));
+        }
+    };
+    std::thread a(logFrom, 'a');
+    std::thread b(logFrom, 'b');
+    a.join();
+    b.join();
+    const std::string lines = log.lines();
+    const std::regex line("(INFO|ERROR): ([ab]) ([0-9]+) ([ab]+)|ERROR: |zun::tools::IOException: ([ab]) trace ([0-9]+)|   at .*");
+    int next[2] = {0, 0};
+    int traces[2] = {0, 0};
+    size_t from = 0;
+    for (size_t end; (end = lines.find('\n', from)) != std::string::npos; from = end + 1) {
+        const std::string text = lines.substr(from, end - from);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, line)) << "a torn line: " << text;
+        if (m[2].matched) {
+            const int who = m[2].str()[0] - 'a';
+            const int i = std::stoi(m[3].str());
+            EXPECT_EQ(i, next[who]) << text;
+            EXPECT_EQ(m[1].str(), i % 7 == 0 ? "ERROR" : "INFO") << text;
+            EXPECT_EQ(m[4].str(), std::string(40 + i % 50, m[2].str()[0])) << text;
+            next[who] = i + 1;
+        } else if (m[5].matched) {
+            ++traces[m[5].str()[0] - 'a'];
+        }
+    }
+    EXPECT_EQ(from, lines.size());
+    EXPECT_EQ(next[0], LINES);
+    EXPECT_EQ(next[1], LINES);
+    EXPECT_EQ(traces[0], LINES / 500);
+    EXPECT_EQ(traces[1], LINES / 500);
+    // The printer had every ERROR line and trace.
+    const size_t errors = (LINES + 6) / 7;
+    EXPECT_EQ(count(printer.printed, "zun::tools::IOException: "), 2u * LINES / 500);
+    EXPECT_EQ(count(printer.text, "\n") - count(printer.printed, "\n"), 2 * errors);
+}
+
 TEST_F(LoggerTest, FormattedMessagesAreCutTo1023Characters) {
     std::string longText(2000, 'x');
     quilmar::sdl::SDLWrapperExt::println(Logger::ERROR, "%s", longText.c_str());
@@ -278,6 +464,23 @@ TEST_F(LoggerTest, ExceptionBoxOpensOverAnOwnerOnly) {
     Logger::println(zun::tools::IOException("x"));
     EXPECT_EQ(shown, 1);
     zun::tools::DesktopDialogs::install({});
+}
+
+// Counts still pending when the program ends are written on the way out.
+TEST(LoggerDeathTest, TheWayOutWritesTheCountsNotYetTold) {
+    auto repeats = [] {
+        testsupport::logToStandardError();
+        for (int i = 0; i < 30; ++i) Logger::println("same");
+        zun::tools::Fatal::exit(0);
+    };
+    EXPECT_EXIT(repeats(), ::testing::ExitedWithCode(0), "INFO: same\n\\[main[^\n]*INFO: same \\(20 more times\\)\n");
+    auto budget = [] {
+        testsupport::logToStandardError();
+        zun::tools::Clock::setSourceForTests(&fixedTime);
+        for (int64_t i = 0; i < Logger::BUDGET_LINES + 7; ++i) Logger::println(std::to_string(i), Logger::WARNING);
+        zun::tools::Fatal::exit(0);
+    };
+    EXPECT_EXIT(budget(), ::testing::ExitedWithCode(0), "WARNING: 7 log lines left out: more than [0-9]+ within [0-9]+ s\n");
 }
 
 TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {

@@ -194,7 +194,11 @@ TEST(NetworkClientTest, AMessageRightBeforeTheEndIsDelivered) {
     ASSERT_TRUE(net.pollUntil([&] { return listener.brokenCount > 0; }));
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"setMana(3)", "setLevel(2)"}));
     EXPECT_EQ(listener.brokenCount, 1);
-    EXPECT_TRUE(log.contains("Connection closed by the peer")) << log.lines();
+    // The header's line says what ended, the trace follows.
+    EXPECT_NE(log.lines().find("ERROR: connection broken: Connection closed by the peer\n"
+                               "zun::tools::IOException: Connection closed by the peer\n"),
+              std::string::npos)
+        << log.lines();
 }
 
 TEST(NetworkClientTest, ClosedConnectionMakesRequestsFailQuietly) {

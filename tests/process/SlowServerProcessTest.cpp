@@ -86,7 +86,8 @@ TEST(SlowServerProcessTest, MessageNotWholeAfterThirtySecondsBreaksTheConnection
     ASSERT_EQ(broken.size(), 1u) << run.output;
     EXPECT_GE(broken[0] - taken[3], 29) << run.output;
     EXPECT_LE(broken[0] - taken[3], 33) << run.output;
-    EXPECT_TRUE(has(run.output, "ERROR: \nzun::tools::IOException: Connection stalled: a message did not arrive whole "
+    EXPECT_TRUE(has(run.output, "ERROR: connection broken: Connection stalled: a message did not arrive whole within "
+                                "30000 ms\nzun::tools::IOException: Connection stalled: a message did not arrive whole "
                                 "within 30000 ms"))
         << run.output;
     EXPECT_FALSE(has(run.output, "newChatChannel")) << run.output;

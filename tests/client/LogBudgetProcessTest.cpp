@@ -1,0 +1,139 @@
+// The client as a process against a server that streams events whose log
+// lines all differ, or events that all fail: the log keeps to its budget of
+// lines and the server gets a bounded number of error reports, however fast
+// the machine and however long the stream goes on.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "client/ClientProcess.h"
+#include "client/ExceptionPrinter.h"
+#include "tools/Logger.h"
+
+using clienttest::configuration;
+using clienttest::count;
+using clienttest::has;
+using clienttest::ServerProcess;
+using clienttest::WorkFolder;
+using quilmar::client::ExceptionPrinter;
+using zun::tools::Logger;
+
+namespace {
+
+// A stream for the flood: the events of the step, sent over and over for 5 s
+// in blocks of so many bytes with the pause after each. The server answers the
+// logout, behind what it has already sent.
+std::string floodScript(const std::string& before, const std::string& blocks, const std::string& step) {
+    return "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n" + before + "on REQUEST_LOGOUT_L send LOGOUT_BI 0 0\nflood " +
+           blocks + " 5000\n" + step + "\nserve\n";
+}
+
+// SET_MANA_I (80 33) with the values 0 to 2047: no two lines in a row alike.
+std::string changingMana() {
+    std::string raw = "raw";
+    char bytes[32];
+    for (int value = 0; value < 2048; ++value) {
+        std::snprintf(bytes, sizeof bytes, " 80 33 00 00 %02x %02x", value >> 8, value & 0xFF);
+        raw += bytes;
+    }
+    return raw;
+}
+
+struct FloodRun {
+    std::string log;       // the standard output and error, in one file
+    std::string requests;  // what the server received
+    double seconds = 0;    // from the client's start to its end
+    std::optional<int> code;
+};
+
+// Logs in, lets the stream go on for 4 s, then ends the client with SIGTERM.
+FloodRun runFlood(const std::string& script) {
+    WorkFolder work;
+    ServerProcess server(script);
+    work.configure(configuration(server.getPort()));
+    using Steady = std::chrono::steady_clock;
+    const auto start = Steady::now();
+    // The file-size limit keeps a log that would run away from filling the disk.
+    clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login", 256L << 20);
+    FloodRun run;
+    if (client.waitForOutput("setPosition: 0/32/32/0", 60000)) {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        kill(client.getPid(), SIGTERM);
+        run.code = client.waitForEnd(90000);
+    }
+    run.seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    run.log = client.output();
+    run.requests = server.requests();
+    return run;
+}
+
+// The most entries a budget lets through in so many seconds: a burst in each interval begun.
+double mostEntries(double seconds, int64_t intervalMs, int64_t burst) {
+    return static_cast<double>(burst) * (static_cast<double>(static_cast<int64_t>(seconds * 1000) / intervalMs) + 1);
+}
+
+// Two unknown ids in turn once wrote 571 MB of log in 40 s, a stream of
+// changing mana values 541 MB: no line repeats the one before, so only the
+// budget bounds them. The count of the lines left out is written at the end.
+TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
+    struct Case {
+        const char* name;
+        std::string step;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"two unknown ids in turn", "raw 80 54 80 55", "unknown event: -32683"},
+        {"changing mana values", changingMana(), "set Mana: 7\n"},
+    };
+    for (const Case& c : cases) {
+        const FloodRun run = runFlood(floodScript("", "1048576 0", c.step));
+        const size_t lines = count(run.log, "\n");
+        const double most = mostEntries(run.seconds, Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES);
+        std::printf("%s: %.1f s, log %zu bytes in %zu lines, at most %.0f lines\n", c.name, run.seconds, run.log.size(),
+                    lines, most);
+        ASSERT_TRUE(run.code.has_value()) << c.name << "\n" << run.log.substr(0, 4000);
+        EXPECT_EQ(*run.code, 0) << c.name;
+        EXPECT_TRUE(has(run.log, c.line)) << c.name;
+        // The lines of the log in and out and the told counts come on top of the budget.
+        EXPECT_LT(static_cast<double>(lines), most + 200) << c.name;
+        EXPECT_LT(static_cast<double>(run.log.size()), (most + 200) * 200) << c.name;
+        // The stream outlasts the budget, and the end tells what was left out.
+        const size_t told = run.log.rfind("log lines left out: more than ");
+        ASSERT_NE(told, std::string::npos) << c.name;
+        EXPECT_EQ(run.log.find('\n', told), run.log.size() - 1) << c.name << ": the last line\n"
+                                                                << run.log.substr(run.log.size() - 2000);
+    }
+}
+
+// Every event failing once sent 10,573 client error reports from 240 KB of
+// input in 25 s: the reports keep to their budget, and the traces to the log's.
+TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
+    // A chest, then the burning time of a torch for it, 2,500 times a second: a
+    // failing event takes the client far longer than an unknown one, and the
+    // logout's answer waits behind what the server has sent.
+    const FloodRun run = runFlood(floodScript("send NEW_ITEM_JS 900 41\nsend SET_POSITION_JSSSI 900 0 33 32 0\n",
+                                              "700 20", "send SET_BURNING_TIME_JI 900 5"));
+    const size_t reports = count(run.requests, "SEND_EXCEPTION_LL(");
+    const size_t told = count(run.requests, "client error reports left out");
+    const double most = mostEntries(run.seconds, ExceptionPrinter::REPORT_INTERVAL_MS, ExceptionPrinter::REPORT_BURST);
+    const size_t traces = count(run.log, "setBurningTime: object 900 is no torch\n");
+    std::printf("%.1f s: %zu reports (%zu of them counts), at most %.0f; %zu traces, log %zu bytes\n", run.seconds,
+                reports, told, most, traces, run.log.size());
+    ASSERT_TRUE(run.code.has_value()) << run.log.substr(0, 4000);
+    EXPECT_EQ(*run.code, 0);
+    EXPECT_GE(reports, static_cast<size_t>(ExceptionPrinter::REPORT_BURST)) << run.requests.substr(0, 4000);
+    EXPECT_LE(static_cast<double>(reports - told), most);
+    EXPECT_LE(static_cast<double>(told), most / static_cast<double>(ExceptionPrinter::REPORT_BURST));
+    // Each trace is in the log and in its copy on the error stream; both within the log's budget of lines.
+    EXPECT_GT(traces, 2u * ExceptionPrinter::REPORT_BURST);
+    EXPECT_LT(static_cast<double>(count(run.log, "\n")),
+              2 * mostEntries(run.seconds, Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES) + 400);
+}
+
+}  // namespace
