@@ -752,6 +752,30 @@ TEST_F(MapFrameTest, TheMarkerStandsOnThePickedTileLiftedByItsHeightAndItsBob) {
     EXPECT_NE(tiles[1], tiles[2]);
 }
 
+// A marked object lying on the map has the marker drawn at it; once the
+// object is held, the marker is left out of the frame.
+TEST_F(MapFrameTest, TheMarkerIsDrawnUnderAMarkedObjectOnTheMapOnly) {
+    start(1);
+    TileIndex& marker = zun::kestavel::Player::markedTile();
+    struct Unmark {
+        ~Unmark() { zun::kestavel::Player::markedTile().clear(); }
+    } unmark;
+    const auto& figure = scene->getFigures().at(0);
+    auto queued = [&] {
+        const Map& map = scene->getMap();
+        const auto end = map.modelQueue.begin() + map.modelQueueSize;
+        return std::find(map.modelQueue.begin(), end, &marker) != end;
+    };
+    marker.setData(0, figure->getXIndex(), figure->getZIndex(), figure->getY(), figure->getY(), figure.get());
+    scene->frame();
+    EXPECT_TRUE(queued());
+    EXPECT_GT(marker.getSh(), 0);
+    figure->setOwner(scene->getEngine().getPlayer());
+    scene->frame();
+    EXPECT_FALSE(queued());
+    figure->setOwner(nullptr);
+}
+
 // The headless renderer, run as its own process so that no state of other
 // tests can reach it, draws the same pixels as ever.
 TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
