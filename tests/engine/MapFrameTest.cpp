@@ -549,6 +549,12 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     EXPECT_TRUE(map.placedScenery.keptThisFrame);
     EXPECT_TRUE(Map::isPlayerOccluded);
     expectFresh("behind the wall");
+
+    // A view as wide as before but lower is placed for its own height.
+    scene->getEngine().setBounds(0, 0, DemoScene::VIEW_WIDTH, DemoScene::VIEW_HEIGHT - 120);
+    scene->frame();
+    expectFresh("the view's height changed");
+    scene->getEngine().setBounds(0, 0, DemoScene::VIEW_WIDTH, DemoScene::VIEW_HEIGHT);
 }
 
 TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastTheQueue) {
