@@ -273,7 +273,9 @@ void Item::moveLevels(Item* holder, int32_t from, int32_t to) {
     while (holder != nullptr) {
         std::vector<uint32_t>& counts = holder->heldLevels;
         const int32_t before = holder->nestedLevels();
-        if (from >= 0) --counts[static_cast<size_t>(from)];
+        // The guard only matters if the counts and the levels ever disagreed.
+        if (from >= 0 && static_cast<size_t>(from) < counts.size() && counts[static_cast<size_t>(from)] > 0)
+            --counts[static_cast<size_t>(from)];
         if (to >= 0) {
             if (counts.size() <= static_cast<size_t>(to)) counts.resize(static_cast<size_t>(to) + 1, 0);
             ++counts[static_cast<size_t>(to)];

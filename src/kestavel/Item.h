@@ -382,7 +382,8 @@ private:
     int32_t nestedLevels() const;
     // Counts a held object's levels in its holder as to instead of from (-1:
     // not held there) and carries a change of the holder's levels up the chain;
-    // stops where the levels stay, at most MAX_NESTING + 1 holders up.
+    // stops where the levels stay, at most MAX_NESTING + 1 holders up (a ring,
+    // which only an unchecked setOwner makes, ends too: levels are capped).
     static void moveLevels(Item* holder, int32_t from, int32_t to);
     void readParticles(const std::string& text);
     void readLight(const std::string& text);
