@@ -114,6 +114,8 @@ protected:
         // Objects and models other tests left behind would be drawn too.
         zun::kestavel::ItemType::resetForTests();
         zun::kestavel::Model::resetForTests();
+        // The marker's model too, or it would draw on past the model cache, which no longer frees its maps.
+        TileIndex::resetForTests();
         zun::kestavel::threedee::Material::resetTextureCacheForTests();
         zun::gui::KWPointer::resetForTests();
         // The frame's class-wide state as a program starts with it.
