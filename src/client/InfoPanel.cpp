@@ -260,6 +260,8 @@ void InfoPanel::updateTitle() {
     }
     name->setText(title);
     name->repaint();
+    // The weight shown is that of the quantity in the title.
+    choosePanel(*item)->updateWeight();
     oldMenge = menge;
     oldId = item->getID();
     titleBuilt = true;

@@ -97,6 +97,8 @@ Item::Item(int64_t id)
 Item::~Item() {
     // The tile marker must not point at an object that is gone.
     Player::markedTile().forget(this);
+    // A holder that outlives this object no longer has its levels below it.
+    if (ItemPtr holder = owner.lock()) moveLevels(holder.get(), nestedLevels(), -1);
     for (const BitmapPtr& own : {bitmapBuffer, depthMapBuffer, leftTexture, rightTexture})
         if (own) own->unload();
 }
@@ -254,18 +256,38 @@ Item::HolderCheck Item::checkHolder(const Item& holder) const {
         if (above == this) return HolderCheck::HOLDS_ITSELF;
         if (++depth > MAX_NESTING) break;
     }
-    if (depth + nestedLevels <= MAX_NESTING) return HolderCheck::ALLOWED;
+    if (depth + nestedLevels() <= MAX_NESTING) return HolderCheck::ALLOWED;
     static zun::tools::CapWarning cap("holders nested around one object", MAX_NESTING);
     cap.dropped();
     return HolderCheck::TOO_DEEP;
 }
 
-void Item::noteNesting(Item& holder) {
-    // Each holder up the chain now has this object, and what it has held, that many levels below.
-    int32_t levels = nestedLevels;
+int32_t Item::nestedLevels() const {
+    return std::min(static_cast<int32_t>(heldLevels.size()), MAX_NESTING + 1);
+}
+
+void Item::moveLevels(Item* holder, int32_t from, int32_t to) {
+    // Levels are capped, so a change dies out within MAX_NESTING + 1 holders of
+    // where it began; each step costs at most MAX_NESTING + 2, whatever the holder holds.
     ItemPtr kept;
-    for (Item* above = &holder; above != nullptr && levels <= MAX_NESTING; kept = above->getOwnerItem(), above = kept.get())
-        above->nestedLevels = std::max(above->nestedLevels, ++levels);
+    while (holder != nullptr) {
+        std::vector<uint32_t>& counts = holder->heldLevels;
+        const int32_t before = holder->nestedLevels();
+        // The guard only matters if the counts and the levels ever disagreed.
+        if (from >= 0 && static_cast<size_t>(from) < counts.size() && counts[static_cast<size_t>(from)] > 0)
+            --counts[static_cast<size_t>(from)];
+        if (to >= 0) {
+            if (counts.size() <= static_cast<size_t>(to)) counts.resize(static_cast<size_t>(to) + 1, 0);
+            ++counts[static_cast<size_t>(to)];
+        }
+        while (!counts.empty() && counts.back() == 0) counts.pop_back();
+        const int32_t after = holder->nestedLevels();
+        if (after == before) return;
+        from = before;
+        to = after;
+        kept = holder->getOwnerItem();
+        holder = kept.get();
+    }
 }
 
 bool Item::setPos(const ItemPtr& newOwner, int16_t slot) {
@@ -323,14 +345,20 @@ void Item::setOwner(const ItemPtr& newOwner, int16_t slot) {
             if (auto* carrier = dynamic_cast<Character*>(newOwner.get())) carrier->recalcTexture();
         }
     }
-    owner = newOwner;
+    if (current != newOwner) {
+        if (current) moveLevels(current.get(), nestedLevels(), -1);
+        owner = newOwner;
+        if (newOwner) moveLevels(newOwner.get(), -1, nestedLevels());
+    }
     slotIndex = slot;
-    if (newOwner) noteNesting(*newOwner);
 }
 
 void Item::setOwner(const ItemPtr& newOwner) {
+    ItemPtr current = getOwnerItem();
+    if (current == newOwner) return;
+    if (current) moveLevels(current.get(), nestedLevels(), -1);
     owner = newOwner;
-    if (newOwner) noteNesting(*newOwner);
+    if (newOwner) moveLevels(newOwner.get(), -1, nestedLevels());
 }
 
 void Item::setStartPos(int16_t w, int16_t x, int16_t z, int32_t newY) {

@@ -276,7 +276,7 @@ public:
     ItemInterface* getRootOwner() const override;
     // Whether the holder may take this object: HOLDS_ITSELF when the holder is
     // this object or held by it; TOO_DEEP (one WARNING for all) when this
-    // object, or what it has held, would sit more than MAX_NESTING holders
+    // object, or what it holds, would sit more than MAX_NESTING holders
     // deep. Walks at most MAX_NESTING holders.
     HolderCheck checkHolder(const Item& holder) const;
     // Moves the object into a holder's slot; true when owner or slot changed.
@@ -332,9 +332,9 @@ protected:
     int16_t zIndex = OFF_MAP;
     int32_t y = 0;
     std::weak_ptr<Item> owner;
-    // The most levels of objects held inside this one so far (0: none); never
-    // lowered, so it bounds what it holds now from above.
-    int32_t nestedLevels = 0;
+    // How many objects held directly in this one have each number of levels
+    // below them (index: those levels), with no trailing zero.
+    std::vector<uint32_t> heldLevels;
     int16_t slotIndex = 0;
     int16_t startX = 0;
     int16_t startZ = 0;
@@ -378,8 +378,13 @@ protected:
     std::unique_ptr<ScratchArea> scratchArea;
 
 private:
-    // Raises the nested levels of the holder and of those above it for this object held in it.
-    void noteNesting(Item& holder);
+    // Levels of objects held inside this one (0: none), at most MAX_NESTING + 1.
+    int32_t nestedLevels() const;
+    // Counts a held object's levels in its holder as to instead of from (-1:
+    // not held there) and carries a change of the holder's levels up the chain;
+    // stops where the levels stay, at most MAX_NESTING + 1 holders up (a ring,
+    // which only an unchecked setOwner makes, ends too: levels are capped).
+    static void moveLevels(Item* holder, int32_t from, int32_t to);
     void readParticles(const std::string& text);
     void readLight(const std::string& text);
     // Every column of the footprint from (x, z) on map w, skipping tiles off the map.

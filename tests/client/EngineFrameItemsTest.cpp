@@ -63,6 +63,26 @@ TEST_F(EngineFrameItemsTest, RemovingTheMarkedOpponentStopsTheAttackAndClosesThe
     EXPECT_EQ(requests.take(), Strings{});
 }
 
+// A removed container's window closes; a removed item no longer carries the
+// marker, while removing something else leaves both alone.
+TEST_F(EngineFrameItemsTest, RemovingAnObjectClosesItsWindowAndTakesTheMarkerOff) {
+    auto chest = onMap(100, CHEST, 11, 11);
+    auto stone = onMap(101, STONE, 12, 11);
+    auto other = onMap(102, STONE, 9, 9);
+    box(chest)->setOpen(true);
+    EngineFrame::PRIM_PANEL->setContainer(box(chest));
+    EngineFrame::PRIM_PANEL->setVisible(true);
+    Player::markedTile().setData(0, 12, 11, 0, 0, stone.get());
+    EngineFrame::removeItem(other);
+    EXPECT_TRUE(EngineFrame::PRIM_PANEL->isVisible());
+    EXPECT_EQ(Player::markedTile().getMapEntry(), stone.get());
+    EngineFrame::removeItem(chest);
+    EXPECT_FALSE(EngineFrame::PRIM_PANEL->isVisible());
+    EXPECT_EQ(Player::markedTile().getMapEntry(), stone.get());
+    EngineFrame::removeItem(stone);
+    EXPECT_EQ(Player::markedTile().getMapEntry(), nullptr);
+}
+
 TEST_F(EngineFrameItemsTest, RemovingAPlayerTakesItsSlotsAndTheDraggedCopyAlong) {
     auto wanderer = onMap(70, OTHER, 12, 12);
     auto sword = held(71, STONE, wanderer, CharacterSlots::WEAPON);

@@ -200,7 +200,7 @@ TEST_F(InfoPanelTest, ThePlayerIsNeverShownAndAPendingTradeRequestIsCancelledFir
     EXPECT_EQ(requests(), (std::vector<std::string>{"CANCEL_ASK_FOR_TRADE_LJ(8000)", "UNMARK_OPPONENT_L()"}));
 }
 
-TEST_F(InfoPanelTest, TheTitleFollowsTheQuantityOnTheNextPaint) {
+TEST_F(InfoPanelTest, TheTitleAndTheWeightFollowTheQuantityOnTheNextPaint) {
     InfoPanel& w = window();
     auto stone = near(100, 10);
     stone->setMenge(5);
@@ -208,6 +208,15 @@ TEST_F(InfoPanelTest, TheTitleFollowsTheQuantityOnTheNextPaint) {
     EXPECT_EQ(title(w), "Stone (5)");
     stone->setMenge(1);
     EXPECT_EQ(title(w), "Stone");
+    // Baking takes two of four grains away.
+    auto grain = near(103, 36);
+    grain->setMenge(4);
+    w.setPanel(grain);
+    auto& weight = *w.getItemPanel()->getWeight();
+    EXPECT_EQ(weight.getValue(), "8 Ounces, 16 Grains");
+    grain->setMenge(2);
+    EXPECT_EQ(title(w), "Grain (2)");
+    EXPECT_EQ(weight.getValue(), "4 Ounces, 8 Grains");
     w.setPanel(near(101, 28));
     EXPECT_EQ(title(w), "Title :Herbs");
     w.setPanel(otherPlayer(102, "Bob"));

@@ -59,6 +59,7 @@ protected:
         itemType(33, "Item", "name = Flour\nsprite = flat.mdl\nis_moveable = true\n");
         itemType(34, "Item", "name = Cake\nsprite = flat.mdl\nis_moveable = true\n");
         itemType(35, "Potion", "name = Brew\nsprite = flat.mdl\nis_moveable = true\n");
+        itemType(36, "Item", "name = Grain\nsprite = flat.mdl\nis_moveable = true\nweight = 100\n");
         dir.write("data/skilltypes/swords.stp", "type = 4\nname = Swords\nisMagic = false\nlevel = 1\n");
         dir.write("data/skilltypes/baking.stp", "type = 3\nname = Baking\nisMagic = false\nlevel = 1\n");
         zun::kestavel::IdentifyEntries::resetForTests();

@@ -169,6 +169,20 @@ TEST_F(WorldEventsTest, ALootContainerTakesTheCorpsesPlaceAndFacing) {
     EXPECT_EQ(loot->getXIndex(), 5);
     EXPECT_EQ(loot->getZIndex(), 6);
     EXPECT_FLOAT_EQ(loot->getAngle(), 1.5f);
+
+    // The loot announced again, in either form, is the same container: it
+    // keeps its contents and takes the new winner.
+    net().newItem(600, 10);
+    net().setPosition(int64_t{600}, int64_t{500}, int16_t{2});
+    auto stone = ItemType::getItem(600);
+    ASSERT_NE(stone, nullptr);
+    net().newLootContainer(500, 20, 401, 7001, 5000);
+    net().newLootContainer(500, 20, 402);
+    EXPECT_EQ(ItemType::getItem(500), loot);
+    EXPECT_EQ(ItemType::getItem(600), stone);
+    EXPECT_EQ(std::dynamic_pointer_cast<zun::kestavel::Container>(loot)->getItemAt(2), stone);
+    EXPECT_EQ(stone->getOwnerItem(), loot);
+    EXPECT_EQ(loot->getXIndex(), 5);
 }
 
 TEST_F(WorldEventsTest, ThePlayerIsReachedByItsOwnIdAndByThePlayerEvents) {

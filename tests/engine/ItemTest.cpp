@@ -305,6 +305,43 @@ TEST_F(ItemTest, NestingStopsAtItsCapWithOneWarning) {
     EXPECT_FALSE(log.contains("would hold itself"));
 }
 
+// The levels an object holds follow its contents down as well as up: a chain
+// taken apart, by a link leaving or by links dropped, frees its holders to
+// move again, exactly as deep as what they still hold allows.
+TEST_F(ItemTest, NestingLevelsFallWhenAChainIsTakenApart) {
+    constexpr int32_t CAP = Item::MAX_NESTING;
+    // A tower of empty holders: tower[j] puts what it takes j + 1 holders deep.
+    std::vector<std::shared_ptr<Item>> tower{ItemType::getInstance(500, 10)};
+    for (int32_t j = 1; j < CAP; ++j) {
+        tower.push_back(ItemType::getInstance(500 + j, 10));
+        ASSERT_TRUE(tower[j]->setPos(tower[j - 1], 0)) << j;
+    }
+    // What an object holding `levels` levels may go into.
+    auto fits = [&](const Item& item, int32_t levels) {
+        EXPECT_EQ(item.checkHolder(*tower[CAP - levels - 1]), Item::HolderCheck::ALLOWED) << levels;
+        EXPECT_EQ(item.checkHolder(*tower[CAP - levels]), Item::HolderCheck::TOO_DEEP) << levels;
+    };
+    // setOwner does not check, so this chain runs past the cap.
+    std::vector<std::shared_ptr<Item>> chain{ItemType::getInstance(100, 10)};
+    for (int32_t i = 1; i <= CAP + 5; ++i) {
+        chain.push_back(ItemType::getInstance(100 + i, 10));
+        chain[i]->setOwner(chain[i - 1]);
+    }
+    EXPECT_EQ(chain[0]->checkHolder(*tower[0]), Item::HolderCheck::TOO_DEEP);
+    for (size_t i = CAP - 3; i < chain.size(); ++i) ItemType::removeItem(chain[i]);
+    chain.resize(CAP - 3);  // the links past chain[CAP - 4] are gone
+    fits(*chain[0], CAP - 4);
+    chain[11]->setPos(false, 0, 6, 6, 0);  // a link leaves for the map, taking its own
+    fits(*chain[0], 10);
+    fits(*chain[11], CAP - 15);
+    chain[4]->setOwner(chain[11]);  // and one moves to another holder
+    fits(*chain[0], 3);
+    fits(*chain[11], CAP - 15);
+    fits(*chain[8], 2);
+    EXPECT_TRUE(chain[0]->setPos(tower[CAP - 4], 0));
+    EXPECT_EQ(chain[0]->getOwner(), tower[CAP - 4].get());
+}
+
 // Announcing a new object is the server's duty: in the client it changes
 // neither the object, its holder nor the map, and says nothing.
 TEST_F(ItemTest, SendNewItemLeavesEverythingAsItWas) {

@@ -114,6 +114,8 @@ protected:
         // Objects and models other tests left behind would be drawn too.
         zun::kestavel::ItemType::resetForTests();
         zun::kestavel::Model::resetForTests();
+        // The marker's model too, or it would draw on past the model cache, which no longer frees its maps.
+        TileIndex::resetForTests();
         zun::kestavel::threedee::Material::resetTextureCacheForTests();
         zun::gui::KWPointer::resetForTests();
         // The frame's class-wide state as a program starts with it.
@@ -570,6 +572,12 @@ TEST_F(MapFrameTest, KeptSceneryPlacementsNeverServeStaleScreenStates) {
     EXPECT_TRUE(map.placedScenery.keptThisFrame);
     EXPECT_TRUE(Map::isPlayerOccluded);
     expectFresh("behind the wall");
+
+    // A view as wide as before but lower is placed for its own height.
+    scene->getEngine().setBounds(0, 0, DemoScene::VIEW_WIDTH, DemoScene::VIEW_HEIGHT - 120);
+    scene->frame();
+    expectFresh("the view's height changed");
+    scene->getEngine().setBounds(0, 0, DemoScene::VIEW_WIDTH, DemoScene::VIEW_HEIGHT);
 }
 
 TEST_F(MapFrameTest, TranslucentLayersBeyondTheFirst1024AreKeptNotWrittenPastTheQueue) {
@@ -771,6 +779,30 @@ TEST_F(MapFrameTest, TheMarkerStandsOnThePickedTileLiftedByItsHeightAndItsBob) {
     }
     EXPECT_NE(tiles[0], tiles[1]);
     EXPECT_NE(tiles[1], tiles[2]);
+}
+
+// A marked object lying on the map has the marker drawn at it; once the
+// object is held, the marker is left out of the frame.
+TEST_F(MapFrameTest, TheMarkerIsDrawnUnderAMarkedObjectOnTheMapOnly) {
+    start(1);
+    TileIndex& marker = zun::kestavel::Player::markedTile();
+    struct Unmark {
+        ~Unmark() { zun::kestavel::Player::markedTile().clear(); }
+    } unmark;
+    const auto& figure = scene->getFigures().at(0);
+    auto queued = [&] {
+        const Map& map = scene->getMap();
+        const auto end = map.modelQueue.begin() + map.modelQueueSize;
+        return std::find(map.modelQueue.begin(), end, &marker) != end;
+    };
+    marker.setData(0, figure->getXIndex(), figure->getZIndex(), figure->getY(), figure->getY(), figure.get());
+    scene->frame();
+    EXPECT_TRUE(queued());
+    EXPECT_GT(marker.getSh(), 0);
+    figure->setOwner(scene->getEngine().getPlayer());
+    scene->frame();
+    EXPECT_FALSE(queued());
+    figure->setOwner(nullptr);
 }
 
 // The headless renderer, run as its own process so that no state of other

@@ -339,6 +339,38 @@ TEST_F(ThreeDeeFrameBufferTest, TexelAddressesRepeatTheTextureAndStayInsideLarge
     }
 }
 
+// Spans cut at the clip rectangle's left edge start where the whole spans
+// pass it: depth, normal and texture coordinates are stepped to the edge, so
+// every pixel right of it is the one an unclipped draw writes. The corners
+// differ in depth, normal and texture row, each of which changes along x.
+TEST_F(ThreeDeeFrameBufferTest, SpansCutAtTheLeftClipEdgeGoOnAsTheWholeSpans) {
+    constexpr int W = 40, H = 16, LEFT = 13;
+    auto texture = positionTexture(64, 32);
+    const Vertex a = corner(2.25f, 1.5f, 2.0f), b = corner(5.125f, 14.75f, 9.0f), c = corner(37.5f, 4.25f, 5.5f);
+    const VertexNormal na(0.1f, -0.6f, 0.0f), nb(0.3f, 0.7f, 0.0f), nc(-0.2f, 0.15f, 0.0f);
+    const UVCoord ua(0.1f, 0.05f), ub(0.35f, 0.9f), uc(0.2f, 0.3f);
+    Surface wholeColour(W, H, 0), wholeDepth(W, H, CLEARED_DEPTH);
+    Surface cutColour(W, H, 0), cutDepth(W, H, CLEARED_DEPTH);
+    SDL_Rect clip{LEFT, 0, W - LEFT, H};
+    SDL_SetClipRect(cutColour.s, &clip);
+    for (Surface* colour : {&wholeColour, &cutColour}) {
+        Surface& depth = colour == &wholeColour ? wholeDepth : cutDepth;
+        ThreeDeeFrameBuffer::nativeDrawShadedAndMappedTriangleDepthBuffered(colour->s, depth.s, a, b, c, na, nb, nc,
+                                                                            ua, ub, uc, *texture, areaOf(a, b, c));
+    }
+    int cutRows = 0;
+    for (int y = 0; y < H; ++y) {
+        cutRows += wholeColour.at(LEFT - 1, y) != 0 && wholeColour.at(LEFT, y) != 0;
+        for (int x = LEFT; x < W; ++x) {
+            EXPECT_EQ(cutColour.at(x, y), wholeColour.at(x, y)) << "texel at " << x << "," << y;
+            EXPECT_EQ(cutDepth.at(x, y) & 0xFFFE0000u, wholeDepth.at(x, y) & 0xFFFE0000u) << "depth at " << x << "," << y;
+            EXPECT_EQ(cutDepth.at(x, y) & 0xFFFFu, wholeDepth.at(x, y) & 0xFFFFu) << "normal at " << x << "," << y;
+        }
+        for (int x = 0; x < LEFT; ++x) EXPECT_EQ(cutColour.at(x, y), 0u) << x << "," << y;
+    }
+    EXPECT_GE(cutRows, 8) << "spans crossing the edge";
+}
+
 TEST_F(ThreeDeeFrameBufferTest, TintHalvesTheTexelTowardsTheMaskAndKeepsItsAlpha) {
     auto pixels = std::make_shared<std::vector<uint32_t>>(4, 0x80FF7F03u);
     Bitmap texture("t", 2, 2, pixels, Bitmap::TRANS_ALPHA);

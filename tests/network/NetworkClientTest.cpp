@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include <atomic>
 #include <chrono>
@@ -236,6 +237,72 @@ TEST(NetworkClientTest, MessageNotWholeWithinTheStallTimeoutBreaksTheConnection)
     EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(1)"});
     EXPECT_EQ(listener.brokenCount, 1);
     EXPECT_TRUE(log.contains("Connection stalled: a message did not arrive whole within 300 ms")) << log.lines();
+}
+
+// A channel whose bytes the test hands over a part at a time; with nothing
+// left it has nothing to read yet, until the test ends the stream.
+class GrowingChannel : public zun::network::client::ByteChannel {
+public:
+    void append(const std::string& bytes) { input += bytes; }
+    void close() { closed = true; }
+    size_t read(uint8_t* buffer, size_t size) override {
+        if (closed && position == input.size()) throw zun::tools::IOException("Connection closed by the peer");
+        const size_t n = std::min(size, input.size() - position);
+        std::memcpy(buffer, input.data() + position, n);
+        position += n;
+        return n;
+    }
+    // The end counts as readable, so that the next read reports it.
+    size_t available() override { return closed && position == input.size() ? 1 : input.size() - position; }
+    void write(const uint8_t*, size_t) override {}
+
+private:
+    std::string input;
+    size_t position = 0;
+    bool closed = false;
+};
+
+// Each message has the stall bound from its own first byte: one that begins
+// in the poll that completes a late one is not cut with the late one's time.
+TEST(NetworkClientTest, TheStallBoundRestartsWithEachMessage) {
+    struct Timeout {
+        Timeout() { SocketChannel::setStallTimeoutForTests(300); }
+        ~Timeout() { SocketChannel::setStallTimeoutForTests(0); }
+    } timeout;
+    auto owned = std::make_unique<GrowingChannel>();
+    GrowingChannel& channel = *owned;
+    NetworkClient client(std::move(owned));
+    RecordingEventListener listener;
+    client.addEventListener(&listener);
+    const std::string mana{'\x80', '\x33', 0, 0, 0, 7};  // SET_MANA_I 7
+    channel.append(mana.substr(0, 3));
+    client.processEvent();
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + 301ms);
+    channel.append(mana.substr(3) + mana.substr(0, 4));
+    client.processEvent();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(7)"});
+    EXPECT_FALSE(client.isConnectionBroken());
+    channel.append(mana.substr(4));
+    client.processEvent();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"setMana(7)", "setMana(7)"}));
+    EXPECT_EQ(listener.brokenCount, 0);
+}
+
+// The end of the stream read right behind a message: the message is
+// delivered and the end breaks the connection, both in that one poll.
+TEST(NetworkClientTest, TheEndRightBehindAMessageBreaksTheConnectionInTheSamePoll) {
+    testsupport::LogCapture log;
+    auto owned = std::make_unique<GrowingChannel>();
+    owned->append({'\x80', '\x33', 0, 0, 0, 3});
+    owned->close();
+    NetworkClient client(std::move(owned));
+    RecordingEventListener listener;
+    client.addEventListener(&listener);
+    client.processEvent();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(3)"});
+    EXPECT_EQ(listener.brokenCount, 1);
+    EXPECT_TRUE(client.isConnectionBroken());
+    EXPECT_TRUE(log.contains("Connection closed by the peer")) << log.lines();
 }
 
 TEST(NetworkClientTest, NegativeCountBreaksTheConnectionWithOneErrorLine) {

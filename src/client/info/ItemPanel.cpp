@@ -53,7 +53,7 @@ void ItemPanel::setInfos(const ItemPtr& newItem, bool /*identified*/) {
         comment->setVisible(false);
     }
     if (item->isMovable()) {
-        weight->setValue(WeightFormatter::getInstance().format(item->getWeight()));
+        updateWeight();
         structurePoints->setValue(formatPercent(item->getStructurePoints()));
     }
     weight->setVisible(item->isMovable() && !item->isCharacter());
@@ -71,6 +71,10 @@ void ItemPanel::setInfos(const ItemPtr& newItem, bool /*identified*/) {
     }
     container->setLayoutRequired(true);
     repaint();
+}
+
+void ItemPanel::updateWeight() {
+    if (item && item->isMovable()) weight->setValue(WeightFormatter::getInstance().format(item->getWeight()));
 }
 
 void ItemPanel::setHeight(int32_t h) { scroll->setSize(scroll->getWidth(), h); }

@@ -32,6 +32,8 @@ public:
     // Fills the rows for the object; `identified` is false while the type
     // still has an identify rule, which hides the fighting details.
     virtual void setInfos(const ItemPtr& item, bool identified);
+    // Shows the weight of the object's current quantity.
+    void updateWeight();
     // The scroll area keeps its width and takes height h.
     void setHeight(int32_t h);
     // Showing a hidden panel scrolls its list to the top.
