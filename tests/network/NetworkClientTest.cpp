@@ -264,9 +264,11 @@ private:
 
 // Each message has the stall bound from its own first byte: one that begins
 // in the poll that completes a late one is not cut with the late one's time.
+// The bound is a second, so that only a pause of a second between two polls
+// on a busy machine could cut the second message.
 TEST(NetworkClientTest, TheStallBoundRestartsWithEachMessage) {
     struct Timeout {
-        Timeout() { SocketChannel::setStallTimeoutForTests(300); }
+        Timeout() { SocketChannel::setStallTimeoutForTests(1000); }
         ~Timeout() { SocketChannel::setStallTimeoutForTests(0); }
     } timeout;
     auto owned = std::make_unique<GrowingChannel>();
@@ -277,7 +279,7 @@ TEST(NetworkClientTest, TheStallBoundRestartsWithEachMessage) {
     const std::string mana{'\x80', '\x33', 0, 0, 0, 7};  // SET_MANA_I 7
     channel.append(mana.substr(0, 3));
     client.processEvent();
-    std::this_thread::sleep_until(std::chrono::steady_clock::now() + 301ms);
+    std::this_thread::sleep_until(std::chrono::steady_clock::now() + 1001ms);
     channel.append(mana.substr(3) + mana.substr(0, 4));
     client.processEvent();
     EXPECT_EQ(listener.calls, std::vector<std::string>{"setMana(7)"});
