@@ -387,60 +387,46 @@ TEST_F(SDLWrapperTest, PicturesWhoseDataEndsEarlyAreRefused) {
     }
 }
 
-// A small progressive JPEG whose frame header claims 4096 x 4096 pixels (the
-// pixel cap) but whose scans hold the data of 64 x 48, ending with EOI: the
-// decoder would fill the rest with zeros after allocating the whole picture
-// (over 100 MB). It is refused before decoding.
-TEST_F(SDLWrapperTest, AJpegWhoseScansEndBeforeTheirBlocksIsRefusedBeforeDecoding) {
-    TempDir dir;
-    std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
-    std::string claims = testsupport::JpegWriter::rgb(64, 48, pixels, true);
-    const size_t frame = claims.find("\xFF\xC2");
-    ASSERT_NE(frame, std::string::npos);
-    claims.replace(frame + 5, 4, std::string("\x10\x00\x10\x00", 4));  // height, width
-    ASSERT_LT(claims.size(), 4096u);
-    const std::string path = dir.write("claims.jpg", claims);
-    LogCapture log;
-    testsupport::resetPeakMemory();
-    const int64_t before = testsupport::peakMemoryKiB();
-    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
-    const int64_t grown = testsupport::peakMemoryKiB() - before;
-    EXPECT_EQ(image, nullptr);
-    SDLWrapper::freeImage(image);
-    EXPECT_NE(log.lines().find("quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path +
-                               "\": JPEG scan data ends before its blocks do"),
-              std::string::npos)
-        << log.lines();
-    ASSERT_GE(before, 0);
-    EXPECT_LT(grown, 16 * 1024) << "KiB";
-}
-
-// A small arithmetic-coded JPEG whose frame header claims 4096 x 4096 pixels
-// (the pixel cap): arithmetic coding has no least length a block, so the scan
-// check cannot bound it, and the decoder would allocate the whole picture. It
-// is refused before decoding.
-TEST_F(SDLWrapperTest, AnArithmeticCodedJpegIsRefusedBeforeDecoding) {
-    TempDir dir;
-    std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
-    std::string claims = testsupport::JpegWriter::rgb(64, 48, pixels, false, true);
-    const size_t frame = claims.find("\xFF\xC9");
-    ASSERT_NE(frame, std::string::npos);
-    claims.replace(frame + 5, 4, std::string("\x10\x00\x10\x00", 4));  // height, width
-    ASSERT_LT(claims.size(), 4096u);
-    const std::string path = dir.write("arithmetic.jpg", claims);
-    LogCapture log;
-    testsupport::resetPeakMemory();
-    const int64_t before = testsupport::peakMemoryKiB();
-    SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
-    const int64_t grown = testsupport::peakMemoryKiB() - before;
-    EXPECT_EQ(image, nullptr);
-    SDLWrapper::freeImage(image);
-    EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path +
-                               "\": JPEG frame SOF9 is not accepted"),
-              std::string::npos)
-        << log.lines();
-    ASSERT_GE(before, 0);
-    EXPECT_LT(grown, 16 * 1024) << "KiB";
+// Small JPEG files whose frame headers claim 4096 x 4096 pixels (the pixel
+// cap) though their scans hold the data of 64 x 48: a progressive one ending
+// with EOI, whose decoder would fill the rest with zeros after allocating the
+// whole picture (over 100 MB), and an arithmetic-coded one, whose scans the
+// check cannot bound as it has no least length a block. Both are refused
+// before decoding.
+TEST_F(SDLWrapperTest, AJpegThatClaimsMoreThanItsScansHoldIsRefusedBeforeDecoding) {
+    struct Case {
+        bool progressive, arithmetic;
+        const char* frameMarker;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {true, false, "\xFF\xC2", "JPEG scan data ends before its blocks do"},
+        {false, true, "\xFF\xC9", "JPEG frame SOF9 is not accepted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        std::vector<uint32_t> pixels(64 * 48, 0xFF336699u);
+        std::string claims = testsupport::JpegWriter::rgb(64, 48, pixels, c.progressive, c.arithmetic);
+        const size_t frame = claims.find(c.frameMarker);
+        ASSERT_NE(frame, std::string::npos);
+        claims.replace(frame + 5, 4, std::string("\x10\x00\x10\x00", 4));  // height, width
+        ASSERT_LT(claims.size(), 4096u);
+        const std::string path = dir.write("claims.jpg", claims);
+        LogCapture log;
+        testsupport::resetPeakMemory();
+        const int64_t before = testsupport::peakMemoryKiB();
+        SDL_Surface* image = SDLWrapper::loadImage(path, false, true);
+        const int64_t grown = testsupport::peakMemoryKiB() - before;
+        EXPECT_EQ(image, nullptr);
+        SDLWrapper::freeImage(image);
+        EXPECT_NE(log.lines().find("ERROR: quilmar::sdl::SDLWrapper::loadImage() failed: \"" + path + "\": " +
+                                   c.reason),
+                  std::string::npos)
+            << log.lines();
+        ASSERT_GE(before, 0);
+        EXPECT_LT(grown, 16 * 1024) << "KiB";
+    }
 }
 
 TEST_F(SDLWrapperTest, PixelsAndPalettes) {
