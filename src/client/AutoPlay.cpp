@@ -88,8 +88,7 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
             std::optional<int32_t> presses = 1;
             if (arg.find('*') != std::string::npos) presses = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find('*') + 1));
             if (!presses || *presses < 1 || *presses > 10) {
-                Logger::println("autoplay: not a count of presses: " + word, Logger::WARNING);
-                return std::nullopt;
+                return refuse("not a count of presses from 1 to 10");
             }
             step.kind = Step::KEY;
             step.number = keys.at(arg.substr(0, arg.find('*')));
