@@ -20,8 +20,10 @@ public:
 //   raw 80 54 ...        send these bytes (hexadecimal)
 //   expect NAME          wait (at most 60 s) for the next request of that name
 //   login RESULT ID      expect LOGIN_LLL, then send LOGIN_RESULT_BJ RESULT ID
-//   digest HEX           the password digest later logins should carry: they are
-//                        recorded with "=digest" or "!=digest" in its place
+//   digest HEX           the password digest that the logins expected after this
+//                        step should carry (a login past the script's expected
+//                        ones: the last digest); whenever such a login arrives, it
+//                        is recorded with "=digest" or "!=digest" in its place
 //   sleep MS             wait so many milliseconds
 //   split N MS           send the next send or raw in two parts: N bytes, a
 //                        pause of MS milliseconds, then the rest

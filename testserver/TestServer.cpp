@@ -23,6 +23,7 @@ struct TestServer::Session {
     std::atomic<bool> serving{false};
     std::atomic<bool> gone{false};
     size_t matched = 0;  // requests consumed by expect steps
+    size_t logins = 0;   // logins read so far (the reader's own)
     // The answers of the "on" and "once" steps reached so far.
     struct Reply {
         std::string pattern;
@@ -48,10 +49,13 @@ const std::string LOGOUT_REQUEST = "REQUEST_LOGOUT_L";
 
 TestServer::TestServer(std::vector<Step> script, std::function<void(const std::string&)> record)
     : script(std::move(script)), record(std::move(record)) {
-    for (const Step& step : this->script)
+    for (const Step& step : this->script) {
         if ((step.kind == Step::EXPECT && step.name == LOGOUT_REQUEST) ||
             (step.kind == Step::REPLY && matches(step.name, LOGOUT_REQUEST + "()")))
             scriptTakesLogout = true;
+        if (step.kind == Step::DIGEST) lastDigest = step.name;
+        if (step.kind == Step::EXPECT && step.name == "LOGIN_LLL") loginDigests.push_back(lastDigest);
+    }
 }
 
 TestServer::~TestServer() {
@@ -127,11 +131,9 @@ void TestServer::readRequests(Session& session) {
         try {
             while (auto message = WireCodec::decodeRequest(pending, pos)) {
                 if (message->name == "LOGIN_LLL" && message->values.size() == 2) {
-                    std::string expected;
-                    {
-                        std::lock_guard lock(mutex);
-                        expected = expectedDigest;
-                    }
+                    const std::string& expected =
+                        session.logins < loginDigests.size() ? loginDigests[session.logins] : lastDigest;
+                    ++session.logins;
                     const std::string* sent = std::get_if<std::string>(&message->values[1]);
                     if (expected.empty()) message->values[1] = std::string("***");
                     else message->values[1] = std::string(sent != nullptr && *sent == expected ? "=digest" : "!=digest");
@@ -180,6 +182,10 @@ void TestServer::readRequests(Session& session) {
 
 void TestServer::floodWith(Session& session, const Step& flood, const std::string& message) {
     if (message.empty()) return;
+    // A small send buffer: an answer to a request waits behind little of the
+    // flood on this side, and the flood still outruns any client.
+    const int sendBuffer = 64 * 1024;
+    ::setsockopt(session.fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
     std::string block;
     do block += message;
     while (block.size() + message.size() <= static_cast<size_t>(std::max<int64_t>(flood.number, 0)));
@@ -231,11 +237,8 @@ bool TestServer::play(Session& session) {
             case Step::TRICKLE:
                 tricklePause = step.pause;
                 break;
-            case Step::DIGEST: {
-                std::lock_guard lock(mutex);
-                expectedDigest = step.name;
-                break;
-            }
+            case Step::DIGEST:
+                break;  // taken in at construction (loginDigests)
             case Step::SLEEP:
                 std::this_thread::sleep_for(std::chrono::milliseconds(step.number));
                 break;

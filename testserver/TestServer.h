@@ -56,6 +56,11 @@ private:
     std::vector<Step> script;
     // The script answers logout requests itself until it reaches serve.
     bool scriptTakesLogout = false;
+    // The digest in force at each login the script expects, in order; a login
+    // past them takes the script's last digest. Fixed by the script's order, not
+    // by how far its thread has come when the reader decodes a login.
+    std::vector<std::string> loginDigests;
+    std::string lastDigest;
     std::function<void(const std::string&)> record;
     int listener = -1;
     int port = 0;
@@ -64,7 +69,6 @@ private:
     mutable std::condition_variable changed;
     std::vector<std::string> requests;
     std::string error;
-    std::string expectedDigest;  // guarded by mutex
 };
 
 }  // namespace quilmar::testserver

@@ -84,9 +84,15 @@ std::optional<std::vector<AutoPlay::Step>> AutoPlay::parse(const std::string& te
                 return refuse("not a pause");
             }
             step.number = *ms;
-        } else if (verb == "key" && keys.count(arg) != 0) {
+        } else if (verb == "key" && keys.count(arg.substr(0, arg.find('*'))) != 0) {
+            std::optional<int32_t> presses = 1;
+            if (arg.find('*') != std::string::npos) presses = zun::tools::NumberParser::tryParseInt(arg.substr(arg.find('*') + 1));
+            if (!presses || *presses < 1 || *presses > 10) {
+                return refuse("not a count of presses from 1 to 10");
+            }
             step.kind = Step::KEY;
-            step.number = keys.at(arg);
+            step.number = keys.at(arg.substr(0, arg.find('*')));
+            step.y = *presses;
         } else if (verb == "click" && (arg == "login" || arg == "exit" || arg == "ok")) {
             step.kind = Step::CLICK;
             step.target = arg;
@@ -479,7 +485,7 @@ void AutoPlay::perform(const Step& step, int64_t now) {
             resumeAt = now + step.number;
             break;
         case Step::KEY:
-            pressKey(static_cast<SDLKey>(step.number), 0);
+            for (int64_t i = 0; i < step.y; ++i) pressKey(static_cast<SDLKey>(step.number), 0);
             break;
         case Step::TYPE:
             // SDL's symbol of a character key is its lower-case ASCII code.

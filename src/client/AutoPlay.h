@@ -19,6 +19,7 @@ namespace quilmar::client {
 //   dump:NAME            write the client's state as the section NAME of the
 //                        state file (StateDump); NAME of letters, digits and "-"
 //   key:NAME             press and release UP, DOWN, LEFT, RIGHT, ESCAPE, ENTER or F6 to F12
+//   key:NAME*N           the same N times (1 to 10), all queued at once (one iteration handles them)
 //   type:TEXT            press and release a key for each printable ASCII character
 //   click:login|exit|ok  click the login window's "Login", the options window's
 //                        "Exit" or the message box's "OK" at its centre
@@ -50,7 +51,7 @@ public:
         enum Kind { WAIT, KEY, CLICK, DRAG, TYPE, POINT, UNTIL, DUMP };
         Kind kind = WAIT;
         int64_t number = 0;  // WAIT: milliseconds; KEY: SDL key symbol; CLICK: SDL mouse button; POINT: x
-        int64_t y = 0;       // POINT: y
+        int64_t y = 0;       // POINT: y; KEY: how many presses
         // CLICK: what is clicked; DRAG: where the drag starts; TYPE, UNTIL: the text; DUMP: the section
         std::string target;
         std::string to;      // DRAG: where it ends

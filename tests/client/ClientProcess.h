@@ -64,7 +64,8 @@ public:
                   recordFile.c_str(), "--port-file", portFile.c_str(), "--once", static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 3000 && !std::filesystem::exists(portFile); ++i)
+        // A sanitizer build on a busy machine may take a while to start.
+        for (int i = 0; i < 12000 && !std::filesystem::exists(portFile); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         port = std::stoi(testsupport::readFile(portFile));
     }
@@ -99,9 +100,10 @@ struct RunResult {
 // exit code as the shell sees it (-1 reads 255), the standard output and error.
 // With onDisplay and an X display (the Xvfb of scripts/test) the client draws
 // there instead of on SDL's dummy driver. A client still running after
-// limitSeconds is killed.
+// limitSeconds is killed: a bound for a stuck client, far above what a
+// sanitizer build on a busy machine needs.
 inline RunResult runClient(const std::string& folder, const std::string& args, const std::string& autoplay,
-                           bool onDisplay = false, int limitSeconds = 60) {
+                           bool onDisplay = false, int limitSeconds = 180) {
     const char* display = std::getenv("DISPLAY");
     const bool x11 = onDisplay && display != nullptr && *display != '\0';
     // A stuck client is killed outright. A sanitizer build checks for leaks

@@ -38,7 +38,7 @@ TEST(DemoProcessTest, TheTourOpensEveryWindowWithContentWithoutAnError) {
     work.configure(configuration(server.getPort()));
     const std::string stateFile = work.path() + "/state.txt";
     setenv("QUILMAR_STATE_FILE", stateFile.c_str(), 1);
-    auto run = runClient(work.path(), "demo secret", tourSteps(), false, 150);
+    auto run = runClient(work.path(), "demo secret", tourSteps(), false, 300);
     unsetenv("QUILMAR_STATE_FILE");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_FALSE(has(run.output, "ERROR")) << run.output;

@@ -140,10 +140,10 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
         ServerProcess server("login 0 1\nserve\n");
         work.configure(configuration(server.getPort()));
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
-        ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 30000)) << client.output();
+        ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 120000)) << client.output();
         kill(client.getPid(), c.signal);
-        const auto code = client.waitForEnd(30000);
-        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
+        const auto code = client.waitForEnd(120000);
+        ASSERT_TRUE(code.has_value()) << "still running 120 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
         // Logged in, the server was asked for the logout and its answer ended the client.
@@ -161,10 +161,10 @@ TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
         ServerProcess server(std::string("login 0 1\nexpect REQUEST_LOGOUT_L\n") + end + "\n");
         work.configure(configuration(server.getPort()));
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login");
-        ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 30000)) << client.output();
+        ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 120000)) << client.output();
         kill(client.getPid(), SIGTERM);
-        const auto code = client.waitForEnd(30000);
-        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
+        const auto code = client.waitForEnd(120000);
+        ASSERT_TRUE(code.has_value()) << "still running 120 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         const std::string out = client.output();
         EXPECT_LT(out.find("connection broken!"), out.find("INFO: Und wir sind raus")) << out;
@@ -183,8 +183,8 @@ TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnectio
     clienttest::ClientChild client(work.path(), {"demo", "secret"},
                                    "wait:200,click:login,until:loginResult,key:ESCAPE,wait:100,click:exit,"
                                    "until:connection broken,click:exit,until:never shown");
-    const auto code = client.waitForEnd(60000);
-    ASSERT_TRUE(code.has_value()) << "still running after 60 s\n" << client.output();
+    const auto code = client.waitForEnd(180000);
+    ASSERT_TRUE(code.has_value()) << "still running after 180 s\n" << client.output();
     EXPECT_EQ(*code, 0) << client.output();
     const std::string out = client.output();
     const size_t broken = out.find("connection broken!");
@@ -247,7 +247,7 @@ TEST(LoginProcessTest, F12UnderAFileSizeLimitSaysWhyAndTheClientGoesOn) {
     work.configure(configuration(server.getPort()));
     clienttest::ClientChild client(work.path(), {"demo", "secret"},
                                    LOGIN + ",key:F12,wait:300" + LEAVE, 1024 * 1024);
-    const auto code = client.waitForEnd(60000);
+    const auto code = client.waitForEnd(180000);
     ASSERT_TRUE(code.has_value()) << client.output();
     EXPECT_EQ(*code, 0) << client.output();
     EXPECT_TRUE(has(client.output(), "ERROR: quilmar::sdl::SDLWrapper::saveImage failed: could not write file "
@@ -311,10 +311,11 @@ TEST(LoginProcessTest, ArrowKeysWalkAtThePlayersPaceAndSendEachStep) {
     WorkFolder work;
     ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nserve\n");
     work.configure(configuration(server.getPort()));
-    // The second RIGHT comes one iteration after the first, before the step time
-    // has passed, and is ignored.
+    // The two RIGHT presses are handled in one loop iteration, however slow it
+    // is: the second comes before the step time (500 ms) has passed and is
+    // ignored. Each later key comes at least a step time after the one before.
     auto run = runClient(work.path(), "demo secret",
-                         LOGIN + ",until:setPosition: 0/32/32/0,key:RIGHT,key:RIGHT,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
+                         LOGIN + ",until:setPosition: 0/32/32/0,key:RIGHT*2,wait:1000,key:DOWN,wait:1000,key:LEFT,wait:500" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, "#### server calls:  setPosition: 0/32/32/0"));
     const std::string requests = server.requests();

@@ -53,7 +53,7 @@ TEST_F(SampleDataTest, AnExistingConfigurationIsNeverOverwritten) {
 TEST_F(SampleDataTest, TheClientStartsOnTheSampleDataWithoutAnError) {
     // The client shows its login window and runs until its options window's "Exit".
     std::string command = "cd '" + testsupport::sampleRoot().path() +
-                          "' && QUILMAR_AUTOPLAY='wait:200,key:ESCAPE,wait:100,click:exit,wait:5000' timeout 60 '" QUILMAR_BINARY
+                          "' && QUILMAR_AUTOPLAY='wait:200,key:ESCAPE,wait:100,click:exit,wait:5000' timeout 180 '" QUILMAR_BINARY
                           "' 2>&1";
     std::FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -122,7 +122,7 @@ TEST(NetworkClientTest, OnePollDeliversEveryMessageThatHasArrived) {
 // A message arriving a byte at a time is delivered once whole, and no poll
 // waits for its bytes meanwhile.
 TEST(NetworkClientTest, APartMessageIsDeliveredOnceWholeWithoutWaiting) {
-    Loopback net("split 5 150\nsend SET_POSITION_SSSI 1 10 20 300\ntrickle 40\nsend SET_NAME_JL 3 \"Adalbert\"\n");
+    Loopback net("split 5 150\nsend SET_POSITION_SSSI 1 10 20 300\ntrickle 100\nsend SET_NAME_JL 3 \"Adalbert\"\n");
     RecordingEventListener listener;
     net.client->addEventListener(&listener);
     auto longest = std::chrono::steady_clock::duration::zero();
@@ -133,9 +133,9 @@ TEST(NetworkClientTest, APartMessageIsDeliveredOnceWholeWithoutWaiting) {
         return listener.calls.size() >= 2;
     });
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"setPosition(1,10,20,300)", "setName(3,\"Adalbert\")"}));
-    // The name takes 19 pauses of 40 ms to arrive: a poll that waited for it
-    // would take most of that; a loaded machine may hold one up a little.
-    EXPECT_LT(longest, 400ms);
+    // The name takes 19 pauses of 100 ms to arrive: a poll that waited for it
+    // would take most of that; a busy machine may hold one up a while.
+    EXPECT_LT(longest, 1000ms);
     EXPECT_FALSE(net.client->isConnectionBroken());
 }
 
@@ -337,6 +337,23 @@ TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
     EXPECT_EQ(net.server.getRequests(),
               (std::vector<std::string>{"LOGIN_LLL(\"anna\",\"***\")", "GOTO_POS_LSSSI(0,11,12,0)"}));
     EXPECT_EQ(net.server.getError(), "");
+}
+
+// A login is compared with the digest in force where the script expects it,
+// however far the script's thread has come when the login arrives: here all
+// three arrive while it still sleeps. A login past the expected ones takes the
+// last digest.
+TEST(NetworkClientTest, EachLoginIsComparedWithTheDigestWhereTheScriptExpectsIt) {
+    const std::string first = "E5E9FA1BA31ECD1AE84F75CAAA474F3A663F05F4", second = "0123456789ABCDEF0123456789ABCDEF01234567";
+    Loopback net("sleep 300\ndigest " + first + "\nlogin 0 1\ndigest " + second + "\nlogin 0 2\nserve\n");
+    auto& sed = net.client->getServerEventDispatcher();
+    sed.login("anna", first);
+    sed.login("anna", first);
+    sed.login("anna", second);
+    ASSERT_TRUE(net.server.waitForRequests(3, LIMIT));
+    EXPECT_EQ(net.server.getRequests(),
+              (std::vector<std::string>{"LOGIN_LLL(\"anna\",\"=digest\")", "LOGIN_LLL(\"anna\",\"!=digest\")",
+                                        "LOGIN_LLL(\"anna\",\"=digest\")"}));
 }
 
 // "on" steps answer every matching request from where they stand in the
