@@ -244,6 +244,19 @@ std::optional<Point> centreShown(const zun::gui::KWComponent* target) {
     return centre(target);
 }
 
+// The login window's "login", the options window's "exit" and the message box's "ok".
+bool isWindowButton(const std::string& name) { return name == "login" || name == "exit" || name == "ok"; }
+
+// The button named by isWindowButton, or null.
+const zun::gui::KWComponent* windowButtonOf(const std::string& name) {
+    if (name == "login") return EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr;
+    if (name == "exit") return EngineFrame::OPTIONS_PANEL ? EngineFrame::OPTIONS_PANEL->getExitButton().get() : nullptr;
+    return EngineFrame::MESSAGE_BOX ? EngineFrame::MESSAGE_BOX->getOkButton().get() : nullptr;
+}
+
+// The centre of that button while it and its window are shown, or nothing.
+std::optional<Point> windowButton(const std::string& name) { return centreShown(windowButtonOf(name)); }
+
 // Child n (from 1) of a container, or null.
 const zun::gui::KWComponent* child(zun::gui::KWContainer* container, int32_t n) {
     if (container == nullptr || n < 1) return nullptr;
@@ -393,7 +406,6 @@ void click(std::optional<Point> at, Uint8 which) {
     button(SDL_MOUSEBUTTONUP, which, *at);
 }
 
-void click(const zun::gui::KWComponent* target) { click(centre(target), SDL_BUTTON_LEFT); }
 
 void pressKey(SDLKey sym, Uint16 unicode) {
     SDL_Event event{};
@@ -456,8 +468,9 @@ bool AutoPlay::ready(const Step& step) {
             return logShown(step.target);
         case Step::CLICK:
         case Step::DRAG: {
-            if (step.kind == Step::CLICK && (step.target == "login" || step.target == "exit" || step.target == "ok"))
-                return true;
+            // A window's own button waits until its window is shown: a click
+            // before that would land on whatever lies beneath.
+            if (step.kind == Step::CLICK && isWindowButton(step.target)) return windowButton(step.target).has_value();
             const auto from = locate(step.target);
             const auto to = step.kind == Step::DRAG ? locate(step.to) : from;
             if (!from || !to) {
@@ -496,11 +509,7 @@ void AutoPlay::perform(const Step& step, int64_t now) {
             click(Point{static_cast<int32_t>(step.number), static_cast<int32_t>(step.y)}, SDL_BUTTON_LEFT);
             break;
         case Step::CLICK:
-            if (step.target == "login") click(EngineFrame::LOGIN_PANEL ? EngineFrame::LOGIN_PANEL->getLoginButton().get() : nullptr);
-            else if (step.target == "exit")
-                click(EngineFrame::OPTIONS_PANEL ? EngineFrame::OPTIONS_PANEL->getExitButton().get() : nullptr);
-            else if (step.target == "ok")
-                click(EngineFrame::MESSAGE_BOX ? EngineFrame::MESSAGE_BOX->getOkButton().get() : nullptr);
+            if (isWindowButton(step.target)) click(windowButton(step.target), SDL_BUTTON_LEFT);
             else click(locate(step.target), static_cast<Uint8>(step.number));
             break;
         case Step::DRAG:

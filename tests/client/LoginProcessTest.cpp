@@ -4,6 +4,10 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "client/ClientProcess.h"
 
@@ -118,12 +122,21 @@ TEST(LoginProcessTest, AnUnreadableInputStepIsNamedAndEndsTheStart) {
 
 TEST(LoginProcessTest, AnUnreachableServerShowsTheErrorAndTheWindowStays) {
     WorkFolder work;
-    int port;
-    {
-        ServerProcess gone("close\n");
-        port = gone.getPort();
-    }
-    work.configure(configuration(port));
+    // A socket bound but not listening: a connection to its port is refused,
+    // and no other server started meanwhile can take the port.
+    const int bound = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(bound, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(bound, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(bound, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{bound};
+    work.configure(configuration(ntohs(address.sin_port)));
     auto run = runClient(work.path(), "demo secret", "wait:200,click:login,until:Maybe the server is offline,click:ok" + LEAVE);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(has(run.output, " <BR> Maybe the server is offline")) << run.output;
