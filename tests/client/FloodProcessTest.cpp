@@ -15,6 +15,7 @@
 
 #include "client/ClientProcess.h"
 #include "client/chat/ChatButtons.h"
+#include "kestavel/Item.h"
 #include "kestavel/Map.h"
 
 using clienttest::configuration;
@@ -77,7 +78,8 @@ protected:
     WorkFolder work;
 };
 
-// One such message listing 32,767 effects once cost about 266 MB.
+// Four messages each listing 32,767 effects for one cell: the cell keeps its
+// cap of them, and memory stays near a plain login's.
 TEST_F(FloodProcessTest, RepeatedEffectListsKeepTheClientSmall) {
     const auto plain = run(SERVER_LOGIN + "serve\n", "until:setPosition: 0/32/32/0,wait:300");
     ASSERT_EQ(plain.exitCode, 0) << plain.output;
@@ -109,7 +111,7 @@ TEST_F(FloodProcessTest, RepeatedEffectListsKeepTheClientSmall) {
 #endif
 }
 
-// 5,000 private messages from distinct senders once opened 5,000 tabs.
+// 5,000 private messages from distinct senders open no more tabs than the cap.
 TEST_F(FloodProcessTest, PrivateMessagesFromManySendersOpenAtMostTheTabCap) {
     std::string script = SERVER_LOGIN;
     for (int i = 0; i < 5000; ++i)
@@ -125,29 +127,34 @@ TEST_F(FloodProcessTest, PrivateMessagesFromManySendersOpenAtMostTheTabCap) {
     EXPECT_FALSE(has(tabs, "chat tab s63:"));
 }
 
-// 50,000 containers, each put into the one before, once held the loop for 55 s:
-// every move walked the whole chain of holders three times. Nesting stops at
-// its cap of 32, so every walk is short: a chain a little past the cap shows it.
+// Forty containers, each put into the one before: the first 33 nest 32 deep,
+// the cap; the move that would nest one deeper is refused, with one warning for
+// all, and the moves after it start a chain of their own.
 TEST_F(FloodProcessTest, ADeepChainOfContainersStopsAtTheNestingCap) {
     constexpr int COUNT = 40;
+    const auto id = [](int k) { return std::to_string(1000 + k); };
     std::string script = SERVER_LOGIN;
-    for (int i = 0; i < COUNT; ++i) {
-        script += "send NEW_ITEM_JS " + std::to_string(1000 + i) + " 40\n";
-        if (i > 0) script += "send SET_POSITION_JJS " + std::to_string(1000 + i) + " " + std::to_string(999 + i) + " 0\n";
+    for (int k = 0; k < COUNT; ++k) {
+        script += "send NEW_ITEM_JS " + id(k) + " 40\n";
+        if (k > 0) script += "send SET_POSITION_JJS " + id(k) + " " + id(k - 1) + " 0\n";
     }
     // An until step holds no comma: the last move's start stands for it.
-    const auto chain = run(script + "serve\n", "until:setPosition(" + std::to_string(999 + COUNT) + ",wait:300");
+    const auto chain = run(script + "serve\n", "until:setPosition(" + id(COUNT - 1) + ",wait:300");
     EXPECT_EQ(chain.exitCode, 0) << chain.output.substr(chain.output.size() > 4000 ? chain.output.size() - 4000 : 0);
-    // The last move was made: past the log's budget its line is only counted, the state at the end shows it.
-    EXPECT_EQ(value(section(state(), "end"), "item " + std::to_string(999 + COUNT) + " place"),
-              "in " + std::to_string(998 + COUNT) + " slot 0");
+    // The state at the end shows where each container is held.
+    const std::string end = section(state(), "end");
+    const auto place = [&](int k) { return value(end, "item " + id(k) + " place"); };
+    constexpr int CAP = zun::kestavel::Item::MAX_NESTING;
+    EXPECT_EQ(place(CAP), "in " + id(CAP - 1) + " slot 0") << "the deepest allowed";
+    EXPECT_EQ(place(CAP + 1).substr(0, 3), "at ") << "one deeper is refused: " << place(CAP + 1);
+    EXPECT_EQ(place(COUNT - 1), "in " + id(COUNT - 2) + " slot 0");
     EXPECT_EQ(count(chain.output, "holders nested around one object: more than 32 at once, the extra is dropped"), 1u)
         << chain.output.substr(chain.output.size() > 4000 ? chain.output.size() - 4000 : 0);
 }
 
-// A server that sent an unknown id (80 54) 1 MB at a time for 40 s once held the
-// loop for 201 s: no frame, a SIGTERM unheard until the server closed, and 3.4 GB
-// of log lines. Now each poll has its budget and a repeated line is counted.
+// A server that sends an unknown id (80 54) 1 MB at a time: each poll has its
+// budget and a repeated line is counted, so the frames keep their pace, a
+// SIGTERM is heard at once and the log stays small.
 // The flood here lasts as long as the client stays, so nothing in the test
 // waits for it to end: steps taken, a logout request sent and an end reached
 // while it goes on are what the budget makes possible, however slow the machine.

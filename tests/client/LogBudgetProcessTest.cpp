@@ -78,9 +78,9 @@ double mostEntries(double seconds, int64_t intervalMs, int64_t burst) {
     return static_cast<double>(burst) * (static_cast<double>(static_cast<int64_t>(seconds * 1000) / intervalMs) + 1);
 }
 
-// Two unknown ids in turn once wrote 571 MB of log in 40 s, a stream of
-// changing mana values 541 MB: no line repeats the one before, so only the
-// budget bounds them. The count of the lines left out is written at the end.
+// Two unknown ids in turn, or a stream of changing mana values, for 40 s: no
+// line repeats the one before, so only the budget bounds them. The count of
+// the lines left out is written at the end.
 TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
     struct Case {
         const char* name;
@@ -111,8 +111,8 @@ TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
     }
 }
 
-// Every event failing once sent 10,573 client error reports from 240 KB of
-// input in 25 s: the reports keep to their budget, and the traces to the log's.
+// Every event failing, 240 KB of input in 25 s: the reports keep to their
+// budget, and the traces to the log's.
 TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
     // A chest, then the burning time of a torch for it, 2,500 times a second: a
     // failing event takes the client far longer than an unknown one, and the

@@ -552,6 +552,45 @@ TEST_F(TextTest, GlyphRectanglesOutsideTheSheetAreCutToIt) {
     EXPECT_EQ(plane.words(), std::vector<uint32_t>(64, 0xFFFFFFFFu));
 }
 
+// A sheet or outline map shorter than the glyph rectangle, in a plane taller
+// than either: the rows below the shorter one are neither read nor drawn. Each
+// surface lies over a taller buffer of ink, so a row read past it shows.
+TEST_F(TextTest, GlyphRowsBelowAShortSheetOrOutlineMapAreLeft) {
+    constexpr int W = 8, BUFFER_ROWS = 12;
+    std::vector<uint8_t> sheetInk(W * BUFFER_ROWS, 1), mapInk(W * BUFFER_ROWS, 1);
+    // Index 0 is the key, index 1 white ink.
+    auto surface = [](std::vector<uint8_t>& pixels, int rows) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceFrom(pixels.data(), W, rows, 8, W, 0, 0, 0, 0);
+        SDL_Color colours[2] = {{255, 0, 0, 0}, {255, 255, 255, 0}};
+        if (s != nullptr) SDL_SetColors(s, colours, 0, 2);
+        return s;
+    };
+    struct Case {
+        int sheetRows, mapRows;  // mapRows 0: no outline map
+    };
+    for (const Case c : {Case{4, 0}, Case{4, BUFFER_ROWS}, Case{BUFFER_ROWS, 4}}) {
+        SCOPED_TRACE(std::to_string(c.sheetRows) + " sheet rows, " + std::to_string(c.mapRows) + " map rows");
+        SDL_Surface* sheet = surface(sheetInk, c.sheetRows);
+        SDL_Surface* map = c.mapRows > 0 ? surface(mapInk, c.mapRows) : nullptr;
+        ASSERT_NE(sheet, nullptr);
+        BlitPlane plane(12, 16, 0xFF808080);
+        // Sheet rows 1 .. 9 asked for; rows 1 .. 3 exist, drawn at plane rows 3 .. 5.
+        if (map != nullptr)
+            FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, sheet, map, 2, 1, 5, 10, 1, 3, 0xFF000000);
+        else
+            FrameBuffer::nativeDrawChar(plane.fb.sdlSurfacePtr, sheet, 2, 1, 5, 10, 1, 3, 0xFF000000);
+        int wrong = 0;
+        std::string first;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 12; ++x)
+                if (plane.at(x, y) != (x >= 1 && x < 6 && y >= 3 && y < 6 ? 0xFF000000u : 0xFF808080u) && wrong++ == 0)
+                    first = std::to_string(x) + ", " + std::to_string(y);
+        EXPECT_EQ(wrong, 0) << "the first at " << first;
+        if (map != nullptr) SDL_FreeSurface(map);
+        SDL_FreeSurface(sheet);
+    }
+}
+
 TEST_F(TextTest, GeneratedFontDrawsInsideItsCells) {
     auto font = KWFont::getInstance("Arial", 10);
     BlitPlane plane(200, 20, 0xFFFFFFFF);

@@ -173,6 +173,31 @@ TEST_F(MapFrameTest, CharactersOfACrowdShineThroughWhereTheSceneryHidesThem) {
     EXPECT_LT(shining, 169);
 }
 
+// A lone character, queued after the local player: it too is judged against
+// this frame's scenery, hidden behind it at one place and clear at another.
+TEST_F(MapFrameTest, ALoneCharacterQueuedLastShinesThroughWhereTheSceneryHidesIt) {
+    start(0);
+    scene->addStandingCharacters(1);
+    auto* character = dynamic_cast<zun::kestavel::Character*>(scene->getStanding()[0].get());
+    ASSERT_NE(character, nullptr);
+    Map& map = scene->getMap();
+    struct Case {
+        int16_t x, z;
+        bool hidden;
+    };
+    for (const Case c : {Case{57, 58, true}, Case{55, 56, false}, Case{59, 63, true}}) {
+        SCOPED_TRACE(std::to_string(c.x) + "/" + std::to_string(c.z));
+        character->setPos(false, 0, c.x, c.z, 0);
+        scene->forceFullRedraw();
+        scene->frame();
+        ASSERT_FALSE(Map::isPlayerOccluded) << "the x-ray view would draw the character another way";
+        ASSERT_GE(map.characters3DQueueSize, 2);
+        ASSERT_EQ(map.characters3DQueue[static_cast<size_t>(map.characters3DQueueSize - 1)], character);
+        EXPECT_EQ(map.isOccluded(*character, nullptr), c.hidden);
+        EXPECT_EQ(character->isOccluded(), c.hidden);
+    }
+}
+
 TEST_F(MapFrameTest, AStillFrameRedrawsNoCellYetShowsTheLitImage) {
     start(4);
     const uint64_t before = scene->checksum();

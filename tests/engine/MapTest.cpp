@@ -78,7 +78,7 @@ TEST_F(MapTest, MapFileBlocks) {
     EXPECT_EQ(Map::getVersion("v_12"), 12);
 }
 
-// The sun's direction is scaled to length 255 each frame. A zero direction
+// The sun's direction is scaled to length 255 each frame. Only a zero direction
 // points nowhere: it stays zero (ambient light only) and the file is blamed;
 // directions whose squares leave single precision keep their direction.
 TEST_F(MapTest, TheSunsDirectionIsScaledTo255AndAZeroDirectionStaysZero) {
@@ -91,6 +91,7 @@ TEST_F(MapTest, TheSunsDirectionIsScaledTo255AndAZeroDirectionStaysZero) {
     };
     const Case cases[] = {
         {"0", "3", "-4", {0, 153, -204}, false},
+        {"0", "-7", "0", {0, -255, 0}, false},  // straight down: x and z 0 is a direction
         {"0", "0", "0", {0, 0, 0}, true},
         {"-0", "0", "-0", {0, 0, 0}, true},
         {"1e-30", "0", "2e-30", {114, 0, 228}, false},

@@ -293,9 +293,9 @@ TEST_F(SDLWrapperTest, PicturesUpToTheCapLoadInEveryAcceptedFormat) {
 }
 
 // PNG files cut off inside a chunk (a tRNS chunk claiming 55295 bytes of a
-// 120-byte file, an IDAT chunk claiming gigabytes) once made the decoder read
-// on for ever. Each load runs in a child process that a watchdog thread ends,
-// so a hang fails the test.
+// 120-byte file, an IDAT chunk claiming gigabytes) would have a decoder that
+// trusts them read on for ever. Each load runs in a child process that a
+// watchdog thread ends, so a hang fails the test.
 TEST_F(SDLWrapperTest, PicturesCutShortEndTheirLoad) {
     for (const char* file : {"png-cut-inside-a-chunk.png", "png-idat-past-the-end.png"}) {
         const std::string path = std::string(QUILMAR_SOURCE_DIR "/tests/data/malformed/") + file;

@@ -88,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (f == nullptr || (size > 0 && std::fwrite(data, 1, size, f) != size)) std::abort();
         std::fclose(f);
     }
-    // A sheet that cannot be read or is not indexed ends the program by
-    // design; only sheets that the font reader takes go on.
+    // A sheet that cannot be read or is not indexed ends the program on
+    // purpose; only sheets that the font reader takes go on.
     auto probe = zun::kestavel::IO::readImage(scratch.sheet, false, false);
     if (probe == nullptr) return 0;
     const bool indexed = probe->isIndexed();

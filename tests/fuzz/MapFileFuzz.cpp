@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (part < -255 || part > 255) __builtin_trap();
     }
     if (const auto& archive = map->getArchive()) {
-        // An archive that cannot be read ends the client by design; only readable files are asked for cells.
+        // An archive that cannot be read ends the client on purpose; only readable files are asked for cells.
         std::error_code error;
         if (std::filesystem::is_regular_file(archive->getName(), error)) {
             if (auto column = map->getFloors(3, 4)) sink += column->size();

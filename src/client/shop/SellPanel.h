@@ -59,7 +59,7 @@ private:
     static void proceedRepair();
     static void proceedIdentify();
 
-    // The clear button (named `delete` in the design).
+    // The button that clears the sell slot (reset).
     std::shared_ptr<zun::gui::KWButton> deleteButton;
     std::shared_ptr<zun::gui::KWLabel> yourMoneyLabel;
     static inline std::shared_ptr<Tradeslot> tradeslot;

@@ -29,7 +29,7 @@ public:
     const std::shared_ptr<zun::gui::KWButton>& getDelete() const { return deleteButton; }
 
 private:
-    // The clear button (named `delete` in the design).
+    // The button that withdraws the slot's offer.
     std::shared_ptr<zun::gui::KWButton> deleteButton;
     std::shared_ptr<PlayerSlot> playerSlot;
 };
