@@ -219,10 +219,8 @@ void EngineFrame::go() {
     root->addMouseListener(&ForceDropAbort::getInstance());
     root->addKeyListener(&rootKeys);
 
-    auto background = GUIConstants::LOGIN_BACKGROUND();
-    const int32_t w = background ? background->width : 0, h = background ? background->height : 0;
     root->add(LOGIN_PANEL);
-    LOGIN_PANEL->setBounds((screen->width - w) >> 1, (screen->height - h) >> 1, w, h);
+    LOGIN_PANEL->placeOn(screen->width, screen->height);
     LOGIN_PANEL->setVisible(true);
     LOGIN_PANEL->repaint();
 
