@@ -92,9 +92,7 @@ using zun::tools::Logger;
 namespace {
 
 std::shared_ptr<KWButton> windowButton(const char* file) {
-    auto image = zun::kestavel::IO::readImage(quilmar::core::constants::IOConstants::GUI_THEME_PATH() + "buttons/" + file,
-                                              true);
-    return std::make_shared<KWButton>(image, true);
+    return std::make_shared<KWButton>(GUIConstants::themeImage(std::string("buttons/") + file), true);
 }
 
 std::string twoDigits(int value) {
