@@ -25,7 +25,7 @@ using zun::kestavel::Map;
 
 namespace {
 
-// A walking figure drawn with a sprite model of the demo world.
+// A figure drawn with the demo world's chest model, stepping a tile to and fro.
 class Figure : public zun::kestavel::Character {
 public:
     Figure(int64_t figureId, std::shared_ptr<zun::kestavel::Model> sprite) : Character(figureId) {

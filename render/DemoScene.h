@@ -22,8 +22,9 @@ namespace quilmar::render {
 // The demo world (data written by quilmar_sampledata, read from the working
 // folder) drawn headless: a 1024 x 768 screen buffer of its own with the
 // engine view (1024 x 650) in its root container, the local player on the
-// demo map and a number of walking figures, under an engine clock that only
-// advances by a fixed step per frame and a fixed random seed.
+// demo map and a number of figures (chests stepping to and fro), under an
+// engine clock that only advances by a fixed step per frame and a fixed
+// random seed.
 class DemoScene {
 public:
     static constexpr int64_t START_TIME = 1700000000000;

@@ -237,11 +237,20 @@ std::optional<Point> centre(const zun::gui::KWComponent* target) {
     return Point{target->getAbsX() + target->getWidth() / 2, target->getAbsY() + target->getHeight() / 2};
 }
 
-// The centre of a component shown with every container around it, or nothing.
+// The centre of a component on the screen, or nothing: it and every container
+// around it shown, each held by the next, up to the root container. A removed
+// child keeps its parent link, and a shown box never added has no parent.
 std::optional<Point> centreShown(const zun::gui::KWComponent* target) {
-    for (const zun::gui::KWComponent* c = target; c != nullptr; c = c->getParent())
-        if (!c->isVisible()) return std::nullopt;
-    return centre(target);
+    const zun::gui::KWContainer* root = zun::gui::KWContainer::getRoot();
+    for (const zun::gui::KWComponent* c = target; c != nullptr && c->isVisible(); c = c->getParent()) {
+        if (c == root) return centre(target);
+        zun::gui::KWContainer* parent = c->getParent();
+        if (parent == nullptr) return std::nullopt;
+        const auto& held = parent->getComponents();
+        if (std::none_of(held.begin(), held.end(), [&](const auto& child) { return child.get() == c; }))
+            return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 // The login window's "login", the options window's "exit" and the message box's "ok".

@@ -40,7 +40,8 @@ namespace quilmar::client {
 //                        trade-slot6 (own offers), sell-slot, bag:N (the view of
 //                        bag slot N: the hot item bar below 10, else the inventory)
 // A click or drag on game-screen targets waits until they are on the screen,
-// in the same place on two iterations running;
+// in the same place on two iterations running, and a click on a window's
+// button until the window is shown in the root container;
 // such waits and until steps end after UNTIL_LIMIT_MS with a warning, and the
 // step is taken all the same. An until or dump step takes no iteration of its
 // own: the next step follows at once, so a state written right after an

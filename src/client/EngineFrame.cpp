@@ -92,9 +92,7 @@ using zun::tools::Logger;
 namespace {
 
 std::shared_ptr<KWButton> windowButton(const char* file) {
-    auto image = zun::kestavel::IO::readImage(quilmar::core::constants::IOConstants::GUI_THEME_PATH() + "buttons/" + file,
-                                              true);
-    return std::make_shared<KWButton>(image, true);
+    return std::make_shared<KWButton>(GUIConstants::themeImage(std::string("buttons/") + file), true);
 }
 
 std::string twoDigits(int value) {
@@ -219,10 +217,8 @@ void EngineFrame::go() {
     root->addMouseListener(&ForceDropAbort::getInstance());
     root->addKeyListener(&rootKeys);
 
-    auto background = GUIConstants::LOGIN_BACKGROUND();
-    const int32_t w = background ? background->width : 0, h = background ? background->height : 0;
     root->add(LOGIN_PANEL);
-    LOGIN_PANEL->setBounds((screen->width - w) >> 1, (screen->height - h) >> 1, w, h);
+    LOGIN_PANEL->placeOn(screen->width, screen->height);
     LOGIN_PANEL->setVisible(true);
     LOGIN_PANEL->repaint();
 

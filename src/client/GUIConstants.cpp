@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "core/constants/IOConstants.h"
@@ -101,12 +102,26 @@ static_assert(IMAGE_COUNT == IMAGES.size());
 // The window buttons of the game screen, loaded by the application object.
 constexpr std::array<const char*, 4> WINDOW_BUTTONS{"equipment.png", "stats.png", "spells.png", "quests.png"};
 
-std::string themePath(const char* folder, const char* file) {
-    return quilmar::core::constants::IOConstants::GUI_THEME_PATH() + folder + "/" + file;
+// Pictures decoded by checkTheme and not yet taken, by absolute path: the
+// table and the window buttons take them instead of decoding them again.
+std::map<std::string, SDL_Surface*>& checkedPictures() {
+    static std::map<std::string, SDL_Surface*> pictures;
+    return pictures;
+}
+
+std::string checkedKey(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+void forgetCheckedPictures() {
+    for (auto& [path, picture] : checkedPictures()) quilmar::sdl::SDLWrapper::freeImage(picture);
+    checkedPictures().clear();
 }
 
 GUIConstants::BitmapPtr load(const char* folder, const char* file) {
-    return zun::kestavel::IO::readImage(themePath(folder, file), true);
+    return GUIConstants::themeImage(std::string(folder) + "/" + file);
 }
 
 int32_t widthOf(const GUIConstants::BitmapPtr& b) { return b ? b->width : 0; }
@@ -181,7 +196,20 @@ const GUIConstants::Table& GUIConstants::table() {
     return *slot;
 }
 
+GUIConstants::BitmapPtr GUIConstants::themeImage(const std::string& file) {
+    const std::string path = quilmar::core::constants::IOConstants::GUI_THEME_PATH() + file;
+    auto& checked = checkedPictures();
+    const auto found = checked.find(checkedKey(path));
+    if (found == checked.end()) return zun::kestavel::IO::readImage(path, true);
+    SDL_Surface* decoded = found->second;
+    checked.erase(found);
+    // The form IO::readImage gives: a software surface in the display's layout.
+    SDL_Surface* picture = quilmar::sdl::SDLWrapper::convertImage(decoded, false, quilmar::sdl::SDLWrapper::display());
+    return std::make_shared<zun::image::Bitmap>(path, picture);
+}
+
 void GUIConstants::resetForTests() {
+    forgetCheckedPictures();
     auto& slot = tableSlot();
     if (!slot) return;
     for (auto& image : slot->images)
@@ -219,9 +247,15 @@ bool GUIConstants::checkTheme() {
         if (picture == nullptr) {
             Logger::println("Theme image unreadable: " + theme + file, Logger::ERROR);
             complete = false;
+            continue;
         }
-        quilmar::sdl::SDLWrapper::freeImage(picture);
+        // Kept for the table while it is still to be built.
+        SDL_Surface*& kept = checkedPictures()[checkedKey(theme + file)];
+        quilmar::sdl::SDLWrapper::freeImage(kept);
+        kept = picture;
     }
+    // An incomplete theme builds no table: nothing is kept.
+    if (!complete || tableSlot()) forgetCheckedPictures();
     return complete;
 }
 

@@ -145,7 +145,12 @@ public:
     static const std::vector<std::string>& themeFiles();
     // Logs an ERROR line naming each theme image that is missing, not a
     // regular file or refused by the picture loader; true when every one loads.
+    // Pictures it decodes are kept for the table and themeImage, which take
+    // them instead of decoding them again.
     static bool checkTheme();
+    // The picture at the path below the theme folder, as IO::readImage(path,
+    // true) gives it: the one checkTheme decoded when it holds it, else loaded.
+    static BitmapPtr themeImage(const std::string& file);
 
     // Forgets the table, so the next use loads it again (tests only).
     static void resetForTests();

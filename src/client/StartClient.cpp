@@ -1,6 +1,9 @@
 #include "client/StartClient.h"
 
 #include <csignal>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "client/ClientRelease.h"
 #include "client/EngineFrame.h"
@@ -23,6 +26,15 @@ int StartClient::main(const std::vector<std::string>& args) {
     // A write past a file-size limit fails with EFBIG (a screenshot says so)
     // instead of ending the process.
     signal(SIGXFSZ, SIG_IGN);
+    // Every path is relative to the working folder: without its data folder
+    // nothing loads, and one line says so in place of an error per file.
+    std::error_code error;
+    if (!std::filesystem::is_directory("data", error)) {
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        zun::tools::Fatal::error("No folder \"data\" in " + (error ? std::string("the working folder") : here.string()) +
+                                     ": the client starts from the folder that holds data/.",
+                                 -1);
+    }
     INIParser::loadFile(std::string("data") + "/" + "config" + "/" + "quilmar.ini");
     Logger::setLogLevel(INIParser::getInt("logging.level", 0));
     // Every way out frees the caches and surfaces first.

@@ -346,7 +346,11 @@ SDL_Surface* SDLWrapper::loadImage(const std::string& name, bool hardware, SDL_S
     }
     SDLWrapperExt::println(Logger::INFO, "quilmar::sdl::SDLWrapper::loadImage(): image \"%s\" successfully loaded",
                            name.c_str());
-    if (screen == nullptr) return loaded;
+    return convertImage(loaded, hardware, screen);
+}
+
+SDL_Surface* SDLWrapper::convertImage(SDL_Surface* loaded, bool hardware, SDL_Surface* screen) {
+    if (loaded == nullptr || screen == nullptr) return loaded;
     // The display's colour layout with the image's own alpha channel and colour key.
     SDL_PixelFormat format = *screen->format;
     format.Amask = loaded->format->Amask;

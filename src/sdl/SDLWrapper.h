@@ -67,6 +67,10 @@ public:
     static SDL_Surface* loadImage(const std::string& name, bool useVRAM, bool convertToDisplayFormat);
     // The inner form: screen null loads without conversion.
     static SDL_Surface* loadImage(const std::string& name, bool hardware, SDL_Surface* screen);
+    // A decoded picture in the layout of screen (its own alpha channel and
+    // colour key kept), which replaces it; the picture itself when screen is
+    // null or the conversion fails.
+    static SDL_Surface* convertImage(SDL_Surface* loaded, bool hardware, SDL_Surface* screen);
     // A new surface of the same size and layout with the pixels, palette and colour key of image.
     static SDL_Surface* getImageCopy(SDL_Surface* image, bool useVRAM);
     // Frees a surface; null is ignored.

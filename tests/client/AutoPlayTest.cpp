@@ -1,14 +1,23 @@
 // The input steps of the demo and the process tests, as they are read.
 #include "client/AutoPlay.h"
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "client/EngineFrame.h"
+#include "client/GUIConstants.h"
+#include "client/MessageBox.h"
+#include "engine/SampleTheme.h"
+#include "gui/KWButton.h"
+#include "gui/KWContainer.h"
 #include "gui/event/KWKeyEvent.h"
 #include "support/Capture.h"
+#include "support/SDLSupport.h"
 #include "tools/Clock.h"
 #include "tools/Logger.h"
 
@@ -135,4 +144,89 @@ TEST(AutoPlayTest, UntilFollowsTheLogInOrderAndGivesUpAfterTheLimit) {
         EXPECT_FALSE(log.contains("item nicht in liste"));
     }
     zun::tools::Clock::setSourceForTests(nullptr);
+}
+
+namespace {
+
+// Every event in SDL's queue, taken out of it.
+std::vector<SDL_Event> queuedEvents() {
+    std::vector<SDL_Event> events;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) events.push_back(event);
+    return events;
+}
+
+}  // namespace
+
+// A key step queues one press and one release per count, the count of one included.
+TEST(AutoPlayTest, AKeyStepQueuesItsPressesInOneIteration) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::LogCapture log;
+    queuedEvents();
+    struct Case {
+        const char* steps;
+        SDLKey key;
+        size_t presses;
+    };
+    for (const Case& c : {Case{"key:F7*1", SDLK_F7, 1}, Case{"key:F9", SDLK_F9, 1}, Case{"key:LEFT*3", SDLK_LEFT, 3}}) {
+        SCOPED_TRACE(c.steps);
+        AutoPlay player(*AutoPlay::parse(c.steps));
+        player.action();
+        const std::vector<SDL_Event> events = queuedEvents();
+        ASSERT_EQ(events.size(), 2 * c.presses);
+        for (size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(events[i].type, i % 2 == 0 ? SDL_KEYDOWN : SDL_KEYUP) << i;
+            EXPECT_EQ(events[i].key.keysym.sym, c.key) << i;
+        }
+    }
+}
+
+// "click:ok" waits while the message box is not on the screen: before it was
+// ever shown (no parent) and after "OK" closed it (removed, its parent link
+// kept); once shown on the root it clicks the button's centre.
+TEST(AutoPlayTest, ClickOkWaitsUntilTheMessageBoxIsOnTheRoot) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    quilmar::client::GUIConstants::resetForTests();
+    {
+        testsupport::LogCapture log;
+        queuedEvents();
+        zun::gui::KWContainer root(static_cast<zun::gui::KWComponent::ScreenBuffer*>(nullptr));
+        root.setBounds(0, 0, 1024, 768);
+        auto box = std::make_shared<quilmar::client::MessageBox>();
+        // Closed and the application's box put back before the root goes, whatever fails.
+        struct Restore {
+            std::shared_ptr<quilmar::client::MessageBox> saved = quilmar::client::EngineFrame::MESSAGE_BOX;
+            ~Restore() {
+                quilmar::client::EngineFrame::MESSAGE_BOX->close();
+                quilmar::client::EngineFrame::MESSAGE_BOX = saved;
+            }
+        } restore;
+        quilmar::client::EngineFrame::MESSAGE_BOX = box;
+        AutoPlay player(*AutoPlay::parse("click:ok"));
+
+        player.action();
+        box->show(&root, quilmar::client::GUIConstants::WARNING(), "first");
+        box->getOkButton()->triggerActionEvent();
+        player.action();
+        EXPECT_FALSE(log.contains("autoplay: step 1")) << log.lines();
+        EXPECT_TRUE(queuedEvents().empty());
+
+        box->show(&root, quilmar::client::GUIConstants::WARNING(), "second");
+        root.doLayout();
+        player.action();
+        const auto& ok = *box->getOkButton();
+        const int32_t x = ok.getAbsX() + ok.getWidth() / 2, y = ok.getAbsY() + ok.getHeight() / 2;
+        EXPECT_TRUE(log.contains("autoplay: click at " + std::to_string(x) + ", " + std::to_string(y))) << log.lines();
+        // Moving the pointer there may queue a motion event as well.
+        std::vector<SDL_Event> events;
+        for (const SDL_Event& event : queuedEvents())
+            if (event.type != SDL_MOUSEMOTION) events.push_back(event);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].type, SDL_MOUSEBUTTONDOWN);
+        EXPECT_EQ(events[0].button.x, x);
+        EXPECT_EQ(events[0].button.y, y);
+        EXPECT_EQ(events[1].type, SDL_MOUSEBUTTONUP);
+    }
+    quilmar::client::GUIConstants::resetForTests();
 }

@@ -1,5 +1,6 @@
 #include "client/GUIConstants.h"
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "support/Capture.h"
 #include "support/Files.h"
 #include "support/SDLSupport.h"
+#include "sdl/SDLWrapper.h"
 #include "tools/INIParser.h"
 
 using quilmar::client::GUIConstants;
@@ -39,6 +41,37 @@ TEST(GUIConstantsTest, LoadsEveryImageOfTheSampleThemeAndSizesTheBarsFromTheirOv
     EXPECT_NE(GUIConstants::CONDITION_BORDER(), GUIConstants::BLACK_LINE_BORDER());
     EXPECT_TRUE(std::dynamic_pointer_cast<zun::gui::border::KWBitmapBorder>(GUIConstants::PANEL_BORDER()));
     EXPECT_FALSE(log.contains("ERROR"));
+    GUIConstants::resetForTests();
+}
+
+// The check decodes every theme picture; the table and the window buttons take
+// those pictures, in the display's layout, instead of decoding them again.
+TEST(GUIConstantsTest, TheCheckAndTheTableDecodeEachThemePictureOnce) {
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    GUIConstants::resetForTests();
+    {
+        testsupport::LogCapture log;
+        ASSERT_TRUE(GUIConstants::checkTheme());
+        const auto background = GUIConstants::LOGIN_BACKGROUND();
+        ASSERT_TRUE(background);
+        EXPECT_GT(background->width, 0);
+        const SDL_PixelFormat* display = quilmar::sdl::SDLWrapper::display()->format;
+        EXPECT_EQ(background->sdlImagePtr->format->BitsPerPixel, display->BitsPerPixel);
+        EXPECT_EQ(background->sdlImagePtr->format->Rmask, display->Rmask);
+        for (const char* button : {"buttons/equipment.png", "buttons/stats.png", "buttons/spells.png", "buttons/quests.png"}) {
+            auto picture = GUIConstants::themeImage(button);
+            ASSERT_TRUE(picture) << button;
+            EXPECT_GT(picture->width, 0) << button;
+            picture->unload();
+        }
+        for (const std::string& file : GUIConstants::themeFiles()) {
+            const std::string loaded = "image \"data/gui/default/" + file + "\" successfully loaded";
+            const size_t first = log.out.text.find(loaded);
+            EXPECT_NE(first, std::string::npos) << file;
+            EXPECT_EQ(log.out.text.find(loaded, first + 1), std::string::npos) << file << " decoded twice";
+        }
+    }
     GUIConstants::resetForTests();
 }
 

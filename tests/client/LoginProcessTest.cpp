@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "client/ClientProcess.h"
+#include "support/JpegWriter.h"
 
 using clienttest::configuration;
 using clienttest::has;
@@ -225,6 +226,26 @@ TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     EXPECT_TRUE(has(run.errors, "Theme image missing: data/gui/partial/borders/reload.png\n")) << run.errors;
     EXPECT_TRUE(has(run.errors, "The interface theme is incomplete, the client cannot start.\n")) << run.errors;
     EXPECT_FALSE(has(run.output, "\x1b")) << run.output;
+}
+
+// A login background larger than the screen is cut to the screen: the window
+// covers it, and its fields and "Login" stand centred at their heights, so
+// "Login" is pressed (and, with no address, ends the client).
+TEST(LoginProcessTest, ALoginBackgroundLargerThanTheScreenKeepsLoginOnIt) {
+    WorkFolder work;
+    work.configure("[gui]\ntheme = large\n");
+    const std::string gui = work.path() + "/data/gui";
+    std::filesystem::remove(gui);
+    std::filesystem::create_directories(gui);
+    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", gui + "/large",
+                          std::filesystem::copy_options::recursive);
+    const std::vector<uint32_t> pixels(size_t{4096} * 4096, 0xFF3A2E1Au);
+    testsupport::writeFile(gui + "/large/backgrounds/login.jpg", testsupport::JpegWriter::rgb(4096, 4096, pixels, false));
+    // Should "Login" be missed, Escape and "Exit" end the client with code 0.
+    auto run = runClient(work.path(), "demo secret", "click:login,wait:5000,key:ESCAPE,click:exit");
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    EXPECT_TRUE(has(run.output, "autoplay: click at 512, 260\n")) << run.output;
+    EXPECT_TRUE(has(run.output, "ERROR: Credentials and/or ip are missing")) << run.output;
 }
 
 TEST(LoginProcessTest, F12WritesAScreenshotThatImageMagickReads) {

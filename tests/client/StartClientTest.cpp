@@ -71,6 +71,21 @@ TEST(StartClientProcessTest, AThemePictureTheLoaderRefusesEndsTheStart) {
         << run.errors;
 }
 
+// Started from a folder without data/, the client says once where it looked
+// and where to start it from, and ends with code -1: no error per file, no trace.
+TEST(StartClientProcessTest, WithoutADataFolderOneLineSaysWhereToStart) {
+    testsupport::TempDir empty;
+    auto run = clienttest::runClient(empty.path(), "", "");
+    EXPECT_EQ(run.exitCode, 255) << run.output;
+    const std::string line = "No folder \"data\" in " + std::filesystem::canonical(empty.path()).string() +
+                             ": the client starts from the folder that holds data/.\n";
+    EXPECT_TRUE(clienttest::has(run.output, "ERROR: " + line)) << run.output;
+    EXPECT_EQ(run.errors, line);
+    EXPECT_EQ(clienttest::count(run.output, "ERROR"), 1u) << run.output;
+    EXPECT_FALSE(clienttest::has(run.output, "   at ")) << run.output;
+    EXPECT_TRUE(std::filesystem::is_empty(empty.path()));
+}
+
 TEST(StartClientTest, ArgumentsGiveAddressUserAndPassword) {
     testsupport::LogCapture log;
     zun::tools::INIParser::resetForTests();

@@ -63,15 +63,15 @@ struct RendererRun {
     std::string errors;   // the error stream
 };
 
-// Runs the headless renderer on the sample data with the arguments after the
-// data root. Without a display and without a driver named, the program takes
-// SDL's dummy driver and prints its figures alone. It keeps its scene to the
-// end, so a sanitizer build's leak report is left out.
-RendererRun runRenderer(const std::string& args) {
+// Runs the headless renderer on the sample data (or the data root given) with
+// the arguments after the data root. Without a display and without a driver
+// named, the program takes SDL's dummy driver and prints its figures alone. It
+// keeps its scene to the end, so a sanitizer build's leak report is left out.
+RendererRun runRenderer(const std::string& args, const std::string& root = testsupport::sampleRoot().path()) {
     testsupport::TempDir scratch;
     const std::string errors = scratch.path() + "/errors";
     const std::string command = std::string("unset DISPLAY SDL_VIDEODRIVER; ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" '") +
-                                QUILMAR_RENDER + "' '" + testsupport::sampleRoot().path() + "' " + args + " 2>'" + errors + "'";
+                                QUILMAR_RENDER + "' '" + root + "' " + args + " 2>'" + errors + "'";
     RendererRun run{-1, "", ""};
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -843,25 +843,48 @@ TEST(MapGoldenFrameTest, TheRendererDrawsTheDemoWorldPixelForPixel) {
     EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
 }
 
-// A picture that cannot be written, or a count that is no number, is a
-// failure: no checksum and a non-zero exit.
+// A picture that cannot be written is a failure: no checksum and a non-zero exit.
 TEST(MapGoldenFrameTest, TheRendererFailsWhenItCannotDoItsWork) {
     testsupport::TempDir out;
     const std::string unwritable = out.path() + "/no/such/folder/frame.tga";
+    const RendererRun run = runRenderer("1 '" + unwritable + "'");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(run.printed, "");
+    EXPECT_NE(run.errors.find("could not open file " + unwritable + ": No such file or directory"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+// Every refused argument, a missing data root among them, is named with the
+// usage line and exit code 2, and nothing is drawn.
+TEST(MapGoldenFrameTest, TheRendererNamesEachRefusedArgumentWithItsUsage) {
+    testsupport::TempDir out;
+    const std::string tga = " '" + out.path() + "/frame.tga'";
+    const std::string missing = out.path() + "/no-data-root";
     struct Case {
         std::string args;
-        std::string reason;
+        std::string root;
+        std::string named;
     };
     const Case cases[] = {
-        {"1 '" + unwritable + "'", "could not open file " + unwritable + ": No such file or directory"},
-        {"abc '" + out.path() + "/frame.tga'", "quilmar_render: "},
+        {"abc" + tga, "", "frames \"abc\""},
+        {"-5" + tga, "", "frames \"-5\""},
+        {"0" + tga, "", "frames \"0\""},
+        {"1" + tga + " 1001", "", "figures \"1001\""},
+        {"1" + tga + " x7", "", "figures \"x7\""},
+        {"1" + tga + " 6 4294967296", "", "seed \"4294967296\""},
+        {"1" + tga, missing, "data root \"" + missing + "\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const RendererRun run = runRenderer(c.args);
-        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) != 0) << run.status;
+        const RendererRun run = c.root.empty() ? runRenderer(c.args) : runRenderer(c.args, c.root);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 2) << run.status;
         EXPECT_EQ(run.printed, "");
-        EXPECT_NE(run.errors.find(c.reason), std::string::npos) << run.errors;
+        EXPECT_EQ(run.errors.rfind("quilmar_render: " + c.named + " ", 0), 0u) << run.errors;
+        EXPECT_NE(run.errors.find("\nusage: quilmar_render <data-root> <frames> <output.tga> [figures] [seed]\n"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_EQ(run.errors.find("filesystem error"), std::string::npos) << run.errors;
     }
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }

@@ -1,5 +1,7 @@
 #include "client/login/LoginDialog.h"
 
+#include <algorithm>
+
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/login/TitledInputField.h"
@@ -13,21 +15,34 @@ LoginDialog::LoginDialog() {
     auto background = GUIConstants::LOGIN_BACKGROUND();
     setBgBitmap(background);
     setBorder(nullptr);
-    const int32_t w = background ? background->width : 0;
+    backgroundWidth = background ? background->width : 0;
+    backgroundHeight = background ? background->height : 0;
     account = std::make_shared<TitledInputField>("Account");
-    account->setPos((w - 200) >> 1, 190);
     password = std::make_shared<TitledInputField>("Password");
-    password->setPos((w - 200) >> 1, 220);
     password->setPassword(true);
     login = std::make_shared<zun::gui::KWButton>("Login");
     login->setBgColor(GUIConstants::LOGIN_INPUT_BG_COLOR);
     login->setFgColor(GUIConstants::LOGIN_INPUT_FG_COLOR);
     login->setBorder(GUIConstants::LOGIN_INPUT_BORDER());
-    login->setBounds((w - 100) >> 1, 250, 100, 20);
+    login->setSize(100, 20);
     login->addActionListener(this);
+    placeContents(backgroundWidth);
     add(account);
     add(password);
     add(login);
+}
+
+void LoginDialog::placeOn(int32_t screenWidth, int32_t screenHeight) {
+    const int32_t w = std::clamp(backgroundWidth, 0, std::max(screenWidth, 0));
+    const int32_t h = std::clamp(backgroundHeight, 0, std::max(screenHeight, 0));
+    setBounds((screenWidth - w) >> 1, (screenHeight - h) >> 1, w, h);
+    placeContents(w);
+}
+
+void LoginDialog::placeContents(int32_t width) {
+    account->setPos((width - 200) >> 1, 190);
+    password->setPos((width - 200) >> 1, 220);
+    login->setPos((width - 100) >> 1, 250);
 }
 
 void LoginDialog::actionPerformed(zun::gui::event::KWActionEvent&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/KWContainer.h"
@@ -20,6 +21,11 @@ class LoginDialog : public zun::gui::KWContainer, public zun::gui::event::KWActi
 public:
     LoginDialog();
 
+    // Centres the window on a screen of that size with the background's size,
+    // cut to the screen, and centres the fields and the button on the width it
+    // then has: a background larger than the screen never pushes them off it.
+    void placeOn(int32_t screenWidth, int32_t screenHeight);
+
     void actionPerformed(zun::gui::event::KWActionEvent& event) override;
 
     const std::shared_ptr<TitledInputField>& getAccount() const { return account; }
@@ -27,6 +33,10 @@ public:
     const std::shared_ptr<zun::gui::KWButton>& getLoginButton() const { return login; }
 
 private:
+    // Puts the fields and the button centred on a window of that width.
+    void placeContents(int32_t width);
+
+    int32_t backgroundWidth = 0, backgroundHeight = 0;
     std::shared_ptr<TitledInputField> account;
     std::shared_ptr<TitledInputField> password;
     std::shared_ptr<zun::gui::KWButton> login;
