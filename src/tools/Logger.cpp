@@ -253,14 +253,10 @@ bool logClosing(State& s, const std::string& text, int32_t level, bool printed, 
     return printed;
 }
 
-// println(message, level) and its closing form: whether the line reached the log stream.
-bool logMessage(std::string_view message, int32_t level, bool closing) {
-    State& s = state();
-    const bool printed = level >= s.logLevel.load(std::memory_order_relaxed);
-    PrintStream* const errorPrinter = s.errorPrinter.load();
-    const bool toPrinter = level == Logger::ERROR && errorPrinter != nullptr;
-    const Logger::Watcher watcher = s.watcher.load();
-    if (!printed && !toPrinter && watcher == nullptr) return false;
+// The rest of logMessage, past the level test.
+template <bool closing>
+[[gnu::noinline]] bool logMessageOnward(State& s, std::string_view message, int32_t level, bool printed,
+                                        PrintStream* errorPrinter, bool toPrinter, Logger::Watcher watcher) {
     if (watcher != nullptr) watcher(Logger::escapeControls(message));
     if (!printed && !toPrinter) return false;
     const std::string text = Logger::escapeAndCut(message);
@@ -268,11 +264,27 @@ bool logMessage(std::string_view message, int32_t level, bool closing) {
     bool written;
     {
         std::lock_guard<std::mutex> guard(s.lock);
-        written = closing ? logClosing(s, text, level, printed, toPrinter, printer)
-                          : logLine(s, text, level, printed, toPrinter, printer);
+        if constexpr (closing) {
+            written = logClosing(s, text, level, printed, toPrinter, printer);
+        } else {
+            written = logLine(s, text, level, printed, toPrinter, printer);
+        }
     }
     printer.printTo(errorPrinter, text);
     return written;
+}
+
+// println(message, level) and its closing form: whether the line reached the
+// log stream. A line below the minimum level costs only the comparison.
+template <bool closing>
+bool logMessage(std::string_view message, int32_t level) {
+    State& s = state();
+    const bool printed = level >= s.logLevel.load(std::memory_order_relaxed);
+    PrintStream* const errorPrinter = s.errorPrinter.load();
+    const bool toPrinter = level == Logger::ERROR && errorPrinter != nullptr;
+    const Logger::Watcher watcher = s.watcher.load();
+    if (!printed && !toPrinter && watcher == nullptr) return false;
+    return logMessageOnward<closing>(s, message, level, printed, errorPrinter, toPrinter, watcher);
 }
 
 // println(message, exception) and its closing form.
@@ -368,7 +380,7 @@ std::string Logger::escapeAndCut(std::string_view text) {
     return out;
 }
 
-void Logger::println(std::string_view message, int32_t level) { logMessage(message, level, false); }
+void Logger::println(std::string_view message, int32_t level) { logMessage<false>(message, level); }
 
 void Logger::println(const std::exception& exception) { logException("", exception, false); }
 
@@ -376,7 +388,7 @@ void Logger::println(std::string_view message, const std::exception& exception) 
     logException(message, exception, false);
 }
 
-void Logger::printlnClosing(std::string_view message, int32_t level) { logMessage(message, level, true); }
+void Logger::printlnClosing(std::string_view message, int32_t level) { logMessage<true>(message, level); }
 
 void Logger::printlnClosing(std::string_view message, const std::exception& exception) {
     logException(message, exception, true);
