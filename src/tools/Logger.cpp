@@ -370,8 +370,8 @@ std::string Logger::escapeControls(std::string_view text) {
 
 std::string Logger::escapeAndCut(std::string_view text) {
     std::string out;
-    out.reserve(std::min(text.size(), MAX_LINE_CHARS + 4));
-    const size_t stop = escapeInto(out, text, MAX_LINE_CHARS);
+    out.reserve(std::min(text.size(), MAX_LINE_BYTES + 4));
+    const size_t stop = escapeInto(out, text, MAX_LINE_BYTES);
     if (stop < text.size()) {
         const auto left = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(stop), text.end(),
                                         [](char c) { return !isContinuation(static_cast<unsigned char>(c)); });

@@ -21,7 +21,7 @@ namespace zun::tools {
 // Bounds keep a flood from filling the disk; each line they count instead of
 // writing is told in a line of its own before the next line written, or by
 // flush(), which every end of the program calls:
-// - A message past MAX_LINE_CHARS bytes is cut there (at a character's start),
+// - A message past MAX_LINE_BYTES bytes is cut there (at a character's start),
 //   the cut told on the line: "... (<n> characters left out)", counted in
 //   characters (code points); a trace's lines likewise.
 // - A message line that repeats the one before, at the same level, more than
@@ -51,7 +51,7 @@ public:
     static constexpr int64_t ERROR_BUDGET_LINES = 2000;
     static constexpr int64_t ERROR_BUDGET_BYTES = 1 << 20;
     static constexpr int64_t CLOSING_LINES = 100;
-    static constexpr size_t MAX_LINE_CHARS = 4096;
+    static constexpr size_t MAX_LINE_BYTES = 4096;
 
     Logger() = delete;
 
@@ -108,7 +108,7 @@ public:
     // Control characters other than line feed and tab (U+0000..U+001F, U+007F,
     // U+0080..U+009F) become "\xNN", so logged text cannot drive the terminal.
     static std::string escapeControls(std::string_view text);
-    // escapeControls, cut past MAX_LINE_CHARS bytes as the log cuts a line.
+    // escapeControls, cut past MAX_LINE_BYTES bytes as the log cuts a line.
     static std::string escapeAndCut(std::string_view text);
 
     // Back to the start state over the current standard output (for tests).

@@ -178,7 +178,7 @@ TEST(LogBudgetProcessTest, LongTextsAndListsKeepToTheLogsBudgetOfBytes) {
         EXPECT_TRUE(has(run.log, c.line)) << c.name;
         EXPECT_TRUE(has(run.log, "characters left out)\n")) << c.name;
         EXPECT_LT(static_cast<double>(run.log.size()), most) << c.name;
-        EXPECT_LT(longest, Logger::MAX_LINE_CHARS + 200) << c.name;
+        EXPECT_LT(longest, Logger::MAX_LINE_BYTES + 200) << c.name;
     }
 }
 

@@ -377,8 +377,8 @@ TEST_F(LoggerTest, TheBudgetsBoundTheBytesOfAnInterval) {
         Logger::resetForTests();
         log.out.clear();
         testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
-        const std::string text(Logger::MAX_LINE_CHARS, c.level == Logger::ERROR ? 'e' : 'i');
-        const int64_t tries = c.bytes / static_cast<int64_t>(Logger::MAX_LINE_CHARS) + 20;
+        const std::string text(Logger::MAX_LINE_BYTES, c.level == Logger::ERROR ? 'e' : 'i');
+        const int64_t tries = c.bytes / static_cast<int64_t>(Logger::MAX_LINE_BYTES) + 20;
         for (int64_t i = 0; i < tries; ++i) Logger::println(std::to_string(i) + text, c.level);
         const size_t lines = count(log.out.text, "\n");
         ASSERT_GT(lines, 0u);
@@ -389,11 +389,11 @@ TEST_F(LoggerTest, TheBudgetsBoundTheBytesOfAnInterval) {
     }
 }
 
-// One line is cut past MAX_LINE_CHARS bytes of its text, at a character's
+// One line is cut past MAX_LINE_BYTES bytes of its text, at a character's
 // start, and says how many characters (code points) were left out; the
 // watcher still sees the whole message.
 TEST_F(LoggerTest, ALongLineIsCutAndTellsWhatWasLeftOut) {
-    const size_t cap = Logger::MAX_LINE_CHARS;
+    const size_t cap = Logger::MAX_LINE_BYTES;
     std::string umlauts;
     for (int i = 0; i < 3000; ++i) umlauts += "\xc3\xa4";
     struct Case {
