@@ -163,7 +163,7 @@ EngineFrame& EngineFrame::getInstance() {
 
 void EngineFrame::exit() {
     StateDump::writeIfAsked("end");
-    Logger::println("Und wir sind raus", Logger::INFO);
+    Logger::printlnClosing("Und wir sind raus", Logger::INFO);
     zun::tools::Fatal::exit(0);
 }
 
@@ -182,7 +182,7 @@ bool endRequestedBySignal = false;
 }  // namespace
 
 void EngineFrame::terminationRequested() {
-    Logger::println("end of the program requested by a signal", Logger::INFO);
+    Logger::printlnClosing("end of the program requested by a signal", Logger::INFO);
     if (endRequestedBySignal) exit();
     endRequestedBySignal = true;
     requestExit();
@@ -236,8 +236,7 @@ void EngineFrame::login(const std::string& user, const std::string& pass) {
     const std::string& name = username ? *username : user;
     const std::string& secret = password ? *password : pass;
     if (!ip) {
-        Logger::println("Credentials and/or ip are missing, maybe \"quilmar.ini\" is missing.", Logger::ERROR);
-        zun::tools::Fatal::exit(-1);
+        zun::tools::Fatal::error("Credentials and/or ip are missing, maybe \"quilmar.ini\" is missing.", -1);
     }
     loginName = name;
     connect(*ip, name, secret);

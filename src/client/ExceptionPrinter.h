@@ -12,9 +12,10 @@ namespace quilmar::client {
 // The process error stream of the client. Texts printed without a line end
 // (each logged stack trace) are also sent to the server as client error reports
 // once the player is logged in; lines (ERROR log messages) stay local.
-// Reports have a budget of REPORT_BURST per REPORT_INTERVAL_MS (on the log's
-// clock): past it a text is only printed, and the next report sent tells the
-// server in a report of its own how many were left out.
+// Reports have a budget of REPORT_BURST per REPORT_INTERVAL_MS (on the
+// monotonic clock): past it a text is only printed, and the next report sent
+// tells the server in a report of its own how many were left out; a count
+// whose sending throws is told with the next.
 class ExceptionPrinter : public zun::tools::FilterPrintStream {
 public:
     static constexpr int64_t REPORT_INTERVAL_MS = 60000;

@@ -154,8 +154,14 @@ void NetworkAdapter::loginResult(int8_t result, int64_t playerId) {
 }
 
 void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
-    Logger::println("#### server calls:  logout (" + std::to_string(mode) + ")", Logger::INFO);
-    if (mode == 0) EngineFrame::exit();
+    const std::string line = "#### server calls:  logout (" + std::to_string(mode) + ")";
+    // Only the logout that ends the session is sure to be written: the others may come in a flood.
+    if (mode == 0) {
+        Logger::printlnClosing(line, Logger::INFO);
+        EngineFrame::exit();
+        return;
+    }
+    Logger::println(line, Logger::INFO);
     if (mode != 1) return;
     EngineFrame::OPTIONS_PANEL->setVisible(false);
     EngineFrame::MESSAGE_BOX->show(zun::kestavel::Kestavel::getEngine().get(), GUIConstants::IN_BATTLE(),
@@ -164,7 +170,7 @@ void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
 }
 
 void NetworkAdapter::connectionBroken() {
-    logEvent("#### network layer says:  connection broken!");
+    Logger::printlnClosing("#### network layer says:  connection broken!", Logger::INFO);
     EngineFrame::connectionLost();
 }
 

@@ -21,6 +21,7 @@ int StartClient::main(const std::vector<std::string>& args) {
     // ERROR lines reach the error stream from the first one on; the
     // application object installs its own error stream later.
     Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
+    zun::tools::Fatal::installTerminateHandler();
     // Before SDL starts: Ctrl-C and kill reach the client instead of SDL's quit event.
     zun::tools::TerminationSignals::install();
     // A write past a file-size limit fails with EFBIG (a screenshot says so)
@@ -42,8 +43,7 @@ int StartClient::main(const std::vector<std::string>& args) {
     // Every theme image is needed (window sizes and bars come from them): name
     // each missing one, then stop.
     if (!quilmar::client::GUIConstants::checkTheme()) {
-        Logger::println("The interface theme is incomplete, the client cannot start.", Logger::ERROR);
-        zun::tools::Fatal::exit(-1);
+        zun::tools::Fatal::error("The interface theme is incomplete, the client cannot start.", -1);
     }
     quilmar::client::EngineFrame& frame = quilmar::client::EngineFrame::getInstance();
     LoginData login = readArguments(args);

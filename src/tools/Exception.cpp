@@ -3,8 +3,11 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <typeinfo>
+
+#include "tools/Clock.h"
 
 namespace zun::tools {
 
@@ -42,6 +45,16 @@ std::string frameText(const char* symbol) {
 
 namespace {
 
+std::atomic<int64_t> skipFrom{0};
+std::atomic<int64_t> skipUntil{0};
+
+bool stackWanted() {
+    const int64_t until = skipUntil.load(std::memory_order_relaxed);
+    if (until == 0) return true;
+    const int64_t now = Clock::monotonicMillis();
+    return now >= until || now < skipFrom.load(std::memory_order_relaxed);
+}
+
 std::vector<void*> captureAddresses() {
     void* buffer[64];
     int count = backtrace(buffer, 64);
@@ -50,10 +63,19 @@ std::vector<void*> captureAddresses() {
 
 }  // namespace
 
-Exception::Exception(std::string message) : message(std::move(message)), addresses(captureAddresses()) {}
+Exception::Exception(std::string message) : message(std::move(message)), stackSkipped(!stackWanted()) {
+    if (!stackSkipped) addresses = captureAddresses();
+}
 
 Exception::Exception(std::string message, const std::exception& cause)
-    : message(std::move(message)), addresses(captureAddresses()), cause(traceOf(cause)) {}
+    : message(std::move(message)), stackSkipped(!stackWanted()), cause(traceOf(cause)) {
+    if (!stackSkipped) addresses = captureAddresses();
+}
+
+void Exception::skipStacks(int64_t from, int64_t until) {
+    skipFrom.store(from, std::memory_order_relaxed);
+    skipUntil.store(until, std::memory_order_relaxed);
+}
 
 const std::vector<std::string>& Exception::getStackFrames() const {
     if (!framesNamed) {
@@ -104,6 +126,7 @@ std::shared_ptr<const Exception::Trace> Exception::traceOf(const std::exception&
     trace->text = describe(e);
     if (auto own = dynamic_cast<const Exception*>(&e)) {
         trace->frames = own->getStackFrames();
+        trace->stackSkipped = own->stackSkipped;
         trace->cause = own->cause;
     }
     return trace;
@@ -117,6 +140,7 @@ void Exception::appendTrace(std::string& out, const Trace& trace, Escape escape)
         out += escape ? escape(frame) : frame;
         out += '\n';
     }
+    if (trace.stackSkipped) out += "   (call stack not captured: the log's budget of traces was spent)\n";
     if (trace.cause) {
         out += "Caused by: ";
         appendTrace(out, *trace.cause, escape);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -35,11 +36,17 @@ public:
     static std::vector<std::string> captureStack();
     // The names of raw return addresses, demangled, without leading exception constructors.
     static std::vector<std::string> nameFrames(void* const* addresses, int count);
+    // Exceptions made from `from` to before `until` (Clock::monotonicMillis)
+    // capture no call stack, and their trace says so: the log sets this while
+    // its budget of traces is spent, so that failures in a flood cost no stack
+    // walk whose trace would be left out anyway. (0, 0) captures always.
+    static void skipStacks(int64_t from, int64_t until);
 
 private:
     struct Trace {
         std::string text;
         std::vector<std::string> frames;
+        bool stackSkipped = false;
         std::shared_ptr<const Trace> cause;
     };
     static std::shared_ptr<const Trace> traceOf(const std::exception& e);
@@ -47,6 +54,7 @@ private:
 
     std::string message;
     std::vector<void*> addresses;
+    bool stackSkipped = false;
     mutable std::vector<std::string> frames;
     mutable bool framesNamed = false;
     std::shared_ptr<const Trace> cause;

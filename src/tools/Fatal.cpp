@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <utility>
 
 #include "tools/Logger.h"
@@ -31,8 +32,33 @@ void Fatal::exit(int code) {
 }
 
 void Fatal::error(const std::string& message, int code) {
-    Logger::println(message, Logger::ERROR);
+    Logger::printlnClosing(message, Logger::ERROR);
     exit(code);
 }
+
+namespace {
+
+[[noreturn]] void onTerminate() {
+    if (std::exception_ptr escaped = std::current_exception()) {
+        try {
+            std::rethrow_exception(escaped);
+        } catch (const std::exception& e) {
+            Logger::printlnClosing("uncaught exception, the program ends", e);
+        } catch (...) {
+            Logger::printlnClosing("uncaught exception of an unknown type, the program ends", Logger::ERROR);
+        }
+    } else {
+        Logger::printlnClosing("std::terminate called without an exception, the program ends", Logger::ERROR);
+    }
+    Logger::flush();
+    PrintStream::standardOutput().flush();
+    PrintStream::standardError().flush();
+    std::fflush(nullptr);
+    std::abort();
+}
+
+}  // namespace
+
+void Fatal::installTerminateHandler() { std::set_terminate(&onTerminate); }
 
 }  // namespace zun::tools

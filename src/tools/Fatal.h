@@ -16,8 +16,11 @@ public:
     // installed by the layer that owns them; nullptr removes it.
     using ReleaseHook = void (*)();
     static void setReleaseHook(ReleaseHook hook);
-    // Logs the message as an ERROR line, then exits with the code.
+    // Logs the message as an ERROR line whatever the log's budgets, then exits with the code.
     [[noreturn]] static void error(const std::string& message, int code);
+    // An exception that escapes to std::terminate is logged with its trace and
+    // the log's pending counts are written before the process aborts.
+    static void installTerminateHandler();
 };
 
 }  // namespace zun::tools

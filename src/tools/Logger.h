@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -15,18 +16,26 @@ namespace zun::tools {
 // A line reads "[thread / date] LEVEL: message"; while the log goes to the
 // standard output, DEBUG, WARNING and ERROR lines are coloured. The error
 // printer receives the text of every ERROR message and every logged stack
-// trace that the log does not count instead (below), whatever the minimum level.
-// Two bounds keep a flood from filling the disk; each line they count instead
-// of writing is told in a line of its own before the next line written, or by
+// trace, as the log writes them, that the log does not count instead (below),
+// whatever the minimum level.
+// Bounds keep a flood from filling the disk; each line they count instead of
+// writing is told in a line of its own before the next line written, or by
 // flush(), which every end of the program calls:
+// - A message past MAX_LINE_BYTES bytes is cut there (at a character's start),
+//   the cut told on the line: "... (<n> characters left out)", counted in
+//   characters (code points); a trace's lines likewise.
 // - A message line that repeats the one before, at the same level, more than
 //   REPEATS_PRINTED times within REPEAT_WINDOW_MS of the first is counted; the
 //   count reads "<message> (<n> more times)".
-// - A budget of BUDGET_LINES lines per BUDGET_INTERVAL_MS, the interval
-//   beginning with its first line: past it, lines, traces and their error
-//   printer texts are counted; the count reads "<n> log lines left out: ...",
-//   at the highest level among them. A logged trace or a stack dump is one
-//   entry whose lines are all taken from the budget.
+// - Two budgets per BUDGET_INTERVAL_MS, on the monotonic clock, the interval
+//   beginning with its first entry: ERROR lines and traces take
+//   ERROR_BUDGET_LINES lines and ERROR_BUDGET_BYTES bytes, the other levels
+//   BUDGET_LINES and BUDGET_BYTES; neither spends the other's. An entry (a
+//   line, a trace, a stack dump) passes whole or is counted as one; the count
+//   reads "<n> log lines left out: ..." ("<n> ERROR log lines left out: ..."),
+//   at the highest level among them.
+// - The few lines that end a session or tell why (printlnClosing) pass both
+//   rules, within CLOSING_LINES per interval, which only a flood reaches.
 class Logger {
 public:
     static constexpr int32_t DEBUG = 0;
@@ -38,6 +47,11 @@ public:
     static constexpr int64_t REPEATS_PRINTED = 10;
     static constexpr int64_t BUDGET_INTERVAL_MS = 30000;
     static constexpr int64_t BUDGET_LINES = 10000;
+    static constexpr int64_t BUDGET_BYTES = 4 << 20;
+    static constexpr int64_t ERROR_BUDGET_LINES = 2000;
+    static constexpr int64_t ERROR_BUDGET_BYTES = 1 << 20;
+    static constexpr int64_t CLOSING_LINES = 100;
+    static constexpr size_t MAX_LINE_BYTES = 4096;
 
     Logger() = delete;
 
@@ -47,6 +61,12 @@ public:
     static void println(const std::exception& exception);
     // The same, the message (what failed) on the header's line before the trace.
     static void println(std::string_view message, const std::exception& exception);
+    // A line that ends a session or tells why (the connection's end and its
+    // reason, the logout, the signal, the exit, a fatal error): it ends the
+    // repeat run, the counts pending are told before it, and it is written
+    // whatever the budgets. Each call site comes once per connection or process.
+    static void printlnClosing(std::string_view message, int32_t level);
+    static void printlnClosing(std::string_view message, const std::exception& exception);
     // A bare line end, no header and no level test.
     static void println();
     // The decimal value alone on a line, no header, when level >= the minimum level.
@@ -54,7 +74,7 @@ public:
     static void println(int32_t value) { println(value, INFO); }
 
     // Receives every message given to println(message, level), escaped as the
-    // log prints it, whatever the minimum level (the input player waits on it);
+    // log prints it but never cut, whatever the minimum level (the input player waits on it);
     // nullptr removes it. It may be called on any thread that logs.
     using Watcher = void (*)(std::string_view message);
     static void setWatcher(Watcher watcher);
@@ -74,10 +94,13 @@ public:
     static void flush();
 
     // Logs "DUMPED STACK" at INFO, then, when that line was written, writes the
-    // current call stack to the process error stream.
+    // current call stack to the process error stream; the line and the stack
+    // are one entry of the budget.
     static void dumpStack();
     // The current local time as "Sun Dec 13 18:17:08 UTC 2026".
     static std::string getDate();
+    // The calling thread's name: "main" for the process's main thread, else its
+    // own name, or "thread-<id>" for a thread that has none.
     static std::string getThread();
     // The header name of a level; levels above ERROR read "OFF".
     static const char* getLevelName(int32_t level);
@@ -85,6 +108,8 @@ public:
     // Control characters other than line feed and tab (U+0000..U+001F, U+007F,
     // U+0080..U+009F) become "\xNN", so logged text cannot drive the terminal.
     static std::string escapeControls(std::string_view text);
+    // escapeControls, cut past MAX_LINE_BYTES bytes as the log cuts a line.
+    static std::string escapeAndCut(std::string_view text);
 
     // Back to the start state over the current standard output (for tests).
     static void resetForTests();

@@ -1,36 +1,47 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace zun::tools {
 
 // A budget of entries per interval, in the manner of the system journal's rate
-// limit: the first `burst` entries of an interval pass, the rest are only
-// counted. An interval begins with the first entry after the last one ended;
-// a clock that goes back begins one too. Not locked: its owner locks.
+// limit: an entry passes whole while the interval's lines and bytes hold it,
+// the rest are only counted. An entry is one line of no bytes unless told
+// otherwise. An interval begins with the first entry after the last one
+// ended; a clock that goes back begins one too. Not locked: its owner locks.
 class RateLimit {
 public:
-    RateLimit(int64_t intervalMs, int64_t burst) : intervalMs(intervalMs), burst(burst) {}
+    static constexpr int64_t NO_BYTE_LIMIT = std::numeric_limits<int64_t>::max();
 
-    // Whether an entry at the time (milliseconds) passes.
-    bool admit(int64_t now) {
+    RateLimit(int64_t intervalMs, int64_t burst, int64_t burstBytes = NO_BYTE_LIMIT)
+        : intervalMs(intervalMs), burst(burst), burstBytes(burstBytes) {}
+
+    // Whether an entry at the time (milliseconds) passes; one left out counts as one.
+    bool admit(int64_t now, int64_t lines = 1, int64_t bytes = 0) {
         if (!begun || now < start || now - start >= intervalMs) {
             begun = true;
             ended += leftOut;
             leftOut = 0;
             passed = 0;
+            spentBytes = 0;
             start = now;
         }
-        if (passed < burst) {
-            ++passed;
+        if (passed + lines <= burst && bytes <= burstBytes - spentBytes) {
+            passed += lines;
+            spentBytes += bytes;
             return true;
         }
         ++leftOut;
         return false;
     }
-    // Counts so many more entries as passed in the current interval (an
-    // entry admitted before its size was known); later ones may be left out.
-    void charge(int64_t extra) { passed += extra; }
+    // Whether such an entry would pass now, taking nothing.
+    bool wouldAdmit(int64_t now, int64_t lines = 1, int64_t bytes = 0) const {
+        if (!begun || now < start || now - start >= intervalMs) return lines <= burst && bytes <= burstBytes;
+        return passed + lines <= burst && bytes <= burstBytes - spentBytes;
+    }
+    // When the current interval ends (meaningful once an entry came).
+    int64_t intervalEnd() const { return start + intervalMs; }
     // The entries left out in the intervals that ended before the current one,
     // then 0; to be told before the entry just admitted.
     int64_t takeEnded() {
@@ -38,22 +49,27 @@ public:
         ended = 0;
         return n;
     }
-    // Every entry left out so far, the current interval's too, then 0 (at the end).
+    // Every entry left out so far, the current interval's too, then 0.
     int64_t takeAll() {
         const int64_t n = ended + leftOut;
         ended = 0;
         leftOut = 0;
         return n;
     }
+    // A count taken that could not be told: told with the next one.
+    void giveBack(int64_t n) { ended += n; }
     int64_t getIntervalMs() const { return intervalMs; }
     int64_t getBurst() const { return burst; }
+    int64_t getBurstBytes() const { return burstBytes; }
 
 private:
     int64_t intervalMs;
     int64_t burst;
+    int64_t burstBytes;
     bool begun = false;
     int64_t start = 0;
     int64_t passed = 0;
+    int64_t spentBytes = 0;
     int64_t leftOut = 0;
     int64_t ended = 0;
 };

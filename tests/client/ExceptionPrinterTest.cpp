@@ -5,6 +5,7 @@
 #include "client/EngineFrame.h"
 #include "network/client/MemoryChannel.h"
 #include "network/client/NetworkClient.h"
+#include "network/client/ServerEventDispatcher.h"
 #include "support/Capture.h"
 #include "support/FakeClock.h"
 #include "tools/Clock.h"
@@ -75,7 +76,7 @@ TEST(ExceptionPrinterTest, AReportThatCannotBeSentIsNotReportedAgain) {
 // printed here; the first report after the interval tells the server how many
 // were left out, in a report of its own before the trace.
 TEST(ExceptionPrinterTest, ReportsPastTheBudgetAreCountedAndTheCountIsReported) {
-    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
+    zun::tools::Clock::setMonotonicSourceForTests(&testsupport::fakeClock);
     testsupport::fakeNow = 1797185828000LL;
     {
         Reporting r;
@@ -102,5 +103,54 @@ TEST(ExceptionPrinterTest, ReportsPastTheBudgetAreCountedAndTheCountIsReported) 
         EXPECT_GT(r.channel->written.find("IOException: a new interval"), told);
         EXPECT_EQ(count(r.local.text, "reports left out"), 0u) << "the count goes to the server only";
     }
-    zun::tools::Clock::setSourceForTests(nullptr);
+    zun::tools::Clock::setMonotonicSourceForTests(nullptr);
+}
+
+namespace {
+
+// A request writer whose first sends throw, as a failing send might; the rest
+// are written to the channel.
+struct ThrowingDispatcher : zun::network::client::ServerEventDispatcher {
+    int throwsLeft;
+    ThrowingDispatcher(zun::network::client::DataOutputStream& output,
+                       std::vector<zun::network::client::ClientEventListener*>& listeners, int throws)
+        : ServerEventDispatcher(output, listeners), throwsLeft(throws) {}
+    void sendException(const std::string& text) override {
+        if (throwsLeft > 0) {
+            --throwsLeft;
+            throw std::runtime_error("send failed");
+        }
+        ServerEventDispatcher::sendException(text);
+    }
+};
+
+}  // namespace
+
+// A single report left out is told too; a count whose sending throws is kept
+// and told with the next report.
+TEST(ExceptionPrinterTest, ASingleLeftOutReportIsToldAndACountWhoseSendThrowsIsKept) {
+    zun::tools::Clock::setMonotonicSourceForTests(&testsupport::fakeClock);
+    testsupport::fakeNow = 5000;
+    {
+        Reporting r;
+        zun::network::client::MemoryChannel channel;
+        zun::network::client::DataOutputStream output(channel);
+        std::vector<zun::network::client::ClientEventListener*> listeners;
+        ThrowingDispatcher throwing(output, listeners, 0);
+        EngineFrame::sed = &throwing;
+        EngineFrame::loggedIn = true;
+        const int64_t burst = ExceptionPrinter::REPORT_BURST;
+        for (int64_t i = 0; i <= burst; ++i) Logger::println(zun::tools::IOException("report " + std::to_string(i)));
+        testsupport::fakeNow += ExceptionPrinter::REPORT_INTERVAL_MS;
+        // The count's send throws: nothing reaches the server, the count is kept.
+        throwing.throwsLeft = 1;
+        Logger::println(zun::tools::IOException("its count fails"));
+        EXPECT_EQ(channel.written.find("left out"), std::string::npos);
+        Logger::println(zun::tools::IOException("the next one"));
+        const size_t told = channel.written.find("1 client error report left out: more than " + std::to_string(burst));
+        ASSERT_NE(told, std::string::npos) << channel.written.substr(channel.written.size() - 300);
+        EXPECT_GT(channel.written.find("IOException: the next one"), told);
+        EngineFrame::sed = nullptr;
+    }
+    zun::tools::Clock::setMonotonicSourceForTests(nullptr);
 }

@@ -6,11 +6,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "client/ClientProcess.h"
 #include "client/ExceptionPrinter.h"
@@ -46,9 +48,10 @@ std::string changingMana() {
 }
 
 struct FloodRun {
-    std::string log;       // the standard output and error, in one file
-    std::string requests;  // what the server received
-    double seconds = 0;    // from the client's start to its end
+    std::string log;             // the standard output and error, in one file
+    std::string requests;        // what the server received
+    double seconds = 0;          // from the client's start to its end
+    double afterSignal = 0;      // from SIGTERM to the end
     std::optional<int> code;
 };
 
@@ -64,8 +67,10 @@ FloodRun runFlood(const std::string& script) {
     FloodRun run;
     if (client.waitForOutput("setPosition: 0/32/32/0", 60000)) {
         std::this_thread::sleep_for(std::chrono::seconds(4));
+        const auto signalled = Steady::now();
         kill(client.getPid(), SIGTERM);
         run.code = client.waitForEnd(90000);
+        run.afterSignal = std::chrono::duration<double>(Steady::now() - signalled).count();
     }
     run.seconds = std::chrono::duration<double>(Steady::now() - start).count();
     run.log = client.output();
@@ -103,11 +108,13 @@ TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
         // The lines of the log in and out and the told counts come on top of the budget.
         EXPECT_LT(static_cast<double>(lines), most + 200) << c.name;
         EXPECT_LT(static_cast<double>(run.log.size()), (most + 200) * 200) << c.name;
-        // The stream outlasts the budget, and the end tells what was left out.
-        const size_t told = run.log.rfind("log lines left out: more than ");
+        // The stream outlasts the budget; what was left out is told before the
+        // lines that end the session, which are written all the same.
+        const size_t told = run.log.find("log lines left out: more than ");
         ASSERT_NE(told, std::string::npos) << c.name;
-        EXPECT_EQ(run.log.find('\n', told), run.log.size() - 1) << c.name << ": the last line\n"
-                                                                << run.log.substr(run.log.size() - 2000);
+        EXPECT_LT(told, run.log.find("INFO: end of the program requested by a signal\n")) << c.name;
+        EXPECT_TRUE(run.log.ends_with("INFO: Und wir sind raus\n")) << c.name << ": the last line\n"
+                                                                   << run.log.substr(run.log.size() - 2000);
     }
 }
 
@@ -123,8 +130,8 @@ TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
     const size_t told = count(run.requests, "client error reports left out");
     const double most = mostEntries(run.seconds, ExceptionPrinter::REPORT_INTERVAL_MS, ExceptionPrinter::REPORT_BURST);
     const size_t traces = count(run.log, "setBurningTime: object 900 is no torch\n");
-    std::printf("%.1f s: %zu reports (%zu of them counts), at most %.0f; %zu traces, log %zu bytes\n", run.seconds,
-                reports, told, most, traces, run.log.size());
+    std::printf("%.1f s (%.1f s after SIGTERM): %zu reports (%zu of them counts), at most %.0f; %zu traces, log %zu bytes\n",
+                run.seconds, run.afterSignal, reports, told, most, traces, run.log.size());
     ASSERT_TRUE(run.code.has_value()) << run.log.substr(0, 4000);
     EXPECT_EQ(*run.code, 0);
     EXPECT_GE(reports, static_cast<size_t>(ExceptionPrinter::REPORT_BURST)) << run.requests.substr(0, 4000);
@@ -134,6 +141,90 @@ TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
     EXPECT_GT(traces, 2u * ExceptionPrinter::REPORT_BURST);
     EXPECT_LT(static_cast<double>(count(run.log, "\n")),
               2 * mostEntries(run.seconds, Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES) + 400);
+}
+
+// Texts and lists were logged whole, control characters escaped to four bytes:
+// chat texts of 32,767 control characters made 1.2 GB of log per 30 s, lists of
+// 32,767 effect ids lines of 393 KB. Each line is now cut, and the bytes keep
+// to the budgets.
+TEST(LogBudgetProcessTest, LongTextsAndListsKeepToTheLogsBudgetOfBytes) {
+    std::string controls = "send SEND_MESSAGE_JL 1 \"";
+    for (int i = 0; i < 32767; ++i) controls += "\\x01";
+    controls += "\"";
+    std::string ids = "send SET_PARTICLE_SSSII1 0 32 32 0 [0";
+    for (int i = 1; i < 32767; ++i) ids += "," + std::to_string(i);
+    ids += "]";
+    struct Case {
+        const char* name;
+        std::string step;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"chat texts of control characters", controls, "sendMessage: 1, \\x01\\x01"},
+        {"lists of effect ids", ids, "characters left out)"},
+    };
+    for (const Case& c : cases) {
+        const FloodRun run = runFlood(floodScript("", "1048576 0", c.step));
+        const double intervals = static_cast<double>(static_cast<int64_t>(run.seconds * 1000) / Logger::BUDGET_INTERVAL_MS + 1);
+        // The log's budget, and the ERROR budget's lines again as their copy on the error stream.
+        const double most = intervals * static_cast<double>(Logger::BUDGET_BYTES + 2 * Logger::ERROR_BUDGET_BYTES) + (1 << 20);
+        size_t longest = 0;
+        for (size_t from = 0, end; (end = run.log.find('\n', from)) != std::string::npos; from = end + 1)
+            longest = std::max(longest, end - from);
+        std::printf("%s: %.1f s, log %zu bytes, at most %.0f; longest line %zu bytes\n", c.name, run.seconds,
+                    run.log.size(), most, longest);
+        ASSERT_TRUE(run.code.has_value()) << c.name << "\n" << run.log.substr(0, 4000);
+        EXPECT_EQ(*run.code, 0) << c.name;
+        EXPECT_TRUE(has(run.log, c.line)) << c.name;
+        EXPECT_TRUE(has(run.log, "characters left out)\n")) << c.name;
+        EXPECT_LT(static_cast<double>(run.log.size()), most) << c.name;
+        EXPECT_LT(longest, Logger::MAX_LINE_BYTES + 200) << c.name;
+    }
+}
+
+// A flood of unknown ids spends the budget; then the connection ends (the
+// server closes it, or a malformed message makes the client close it) or the
+// client is asked to end (SIGTERM, answered by the logout): the lines that say
+// so are written all the same, after the count of what was left out.
+TEST(LogBudgetProcessTest, TheLinesThatEndASessionSurviveAFlood) {
+    // 12,000 unknown events, two ids in turn so that no repeat is counted.
+    std::string flood = "raw";
+    for (int i = 0; i < 6000; ++i) flood += " 80 54 80 55";
+    struct Case {
+        const char* name;
+        const char* end;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {"closed", "close",
+         {"INFO: #### network layer says:  connection broken!", "INFO: end of the program requested by a signal",
+          "INFO: Und wir sind raus"}},
+        {"malformed", "raw 80 3D FF FF",
+         {"ERROR: Malformed message from the server, closing the connection: ",
+          "INFO: #### network layer says:  connection broken!", "INFO: end of the program requested by a signal",
+          "INFO: Und wir sind raus"}},
+        {"logout", "", {"INFO: end of the program requested by a signal", "INFO: #### server calls:  logout (0)", "INFO: Und wir sind raus"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder work;
+        ServerProcess server("login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n" + flood + "\n" + c.end + "\nserve\n");
+        work.configure(configuration(server.getPort()));
+        clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login", 256L << 20);
+        ASSERT_TRUE(client.waitForOutput("setPosition: 0/32/32/0", 60000)) << client.output().substr(0, 4000);
+        // The connection's end is awaited in the log: a test with the line missing waits the whole minute.
+        if (*c.end != '\0') client.waitForOutput("connection broken!", 60000);
+        kill(client.getPid(), SIGTERM);
+        const std::optional<int> code = client.waitForEnd(90000);
+        const std::string log = client.output();
+        ASSERT_TRUE(code.has_value()) << log.substr(0, 4000);
+        EXPECT_EQ(*code, 0);
+        const size_t told = log.find(" log lines left out: more than ");
+        ASSERT_NE(told, std::string::npos) << "the flood spent the budget\n" << log.substr(log.size() - std::min<size_t>(log.size(), 3000));
+        for (const char* line : c.lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(told);
+        EXPECT_GT(log.find(c.lines.back()), told);
+        EXPECT_EQ(log.find(c.lines.back()), log.rfind(c.lines.back()));
+    }
 }
 
 }  // namespace

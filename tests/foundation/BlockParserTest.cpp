@@ -68,7 +68,7 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.label; }
 const std::vector<std::string> NO_LOG;
 
 std::vector<std::string> failure(const std::string& exception) {
-    return {"INFO: Exception while parsing '$F'", "ERROR: ", exception};
+    return {"INFO: Exception while parsing '$F'", "ERROR: " + exception};
 }
 
 std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
@@ -140,9 +140,9 @@ TEST(BlockParser, UnreadableFileDeliversNothing) {
         parser.parse();
         EXPECT_TRUE(collector.blocks.empty());
         auto lines = logLines(log, path);
-        ASSERT_EQ(lines.size(), 3u) << log.lines();
+        ASSERT_EQ(lines.size(), 2u) << log.lines();
         EXPECT_EQ(lines[0], "INFO: Exception while parsing '$F'");
-        EXPECT_EQ(lines[2].rfind("zun::tools::IOException: $F", 0), 0u) << lines[2];
+        EXPECT_EQ(lines[1].rfind("ERROR: zun::tools::IOException: $F", 0), 0u) << lines[1];
     }
 }
 
@@ -214,9 +214,9 @@ TEST(BlockParser, FailureInsideListenerEndsTheParse) {
         parser.parse();
         EXPECT_EQ(listener.names, std::vector<std::string>{"Good"});
         auto lines = logLines(log, path);
-        ASSERT_EQ(lines.size(), 3u) << log.lines();
+        ASSERT_EQ(lines.size(), 2u) << log.lines();
         EXPECT_EQ(lines[0], "INFO: Exception while parsing '$F'");
-        EXPECT_EQ(lines[2], c.exception);
+        EXPECT_EQ(lines[1], "ERROR: " + c.exception);
     }
 }
 

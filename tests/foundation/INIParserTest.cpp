@@ -37,7 +37,7 @@ TEST_F(INIParserTest, NoFileGivesDefaultsAndSaysSo) {
 
 TEST_F(INIParserTest, MissingFileIsLoggedWithTraceAndKeepsTheStoreAbsent) {
     INIParser::loadFile(dir.path() + "/absent.ini");
-    EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
+    EXPECT_NE(log.lines().find("ERROR: zun::tools::IOException: "), std::string::npos) << log.lines();
     log.out.clear();
     EXPECT_EQ(INIParser::getString("gui.home", "gui"), "gui");
     EXPECT_EQ(log.lines(), "INFO: no file loaded, make call to loadFile() first.\n");
@@ -186,7 +186,7 @@ TEST_F(INIParserTest, SavingKeepsEveryKeyAndReloadsTheSameStore) {
 TEST_F(INIParserTest, SavingToAnUnwritablePathIsLogged) {
     INIParser::setValue("a.b", "1");
     INIParser::saveFile(dir.path() + "/no/such/folder/x.ini");
-    EXPECT_NE(log.lines().find("ERROR: \nzun::tools::IOException: "), std::string::npos) << log.lines();
+    EXPECT_NE(log.lines().find("ERROR: zun::tools::IOException: "), std::string::npos) << log.lines();
 }
 
 // A full disk, seen through a file-size limit: the earlier file stays whole,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <mutex>
 #include <regex>
 #include <string>
@@ -45,10 +47,18 @@ size_t count(const std::string& text, const std::string& part) {
 // Sunday 13 December 2026, 18:17:08 UTC.
 int64_t fixedTime() { return 1797185828000LL; }
 
+// The budgets and windows run on the monotonic clock, which tests move by hand.
 class LoggerTest : public ::testing::Test {
 protected:
-    void SetUp() override { zun::tools::Clock::setSourceForTests(&fixedTime); }
-    void TearDown() override { zun::tools::Clock::setSourceForTests(nullptr); }
+    void SetUp() override {
+        zun::tools::Clock::setSourceForTests(&fixedTime);
+        zun::tools::Clock::setMonotonicSourceForTests(&testsupport::fakeClock);
+        testsupport::fakeNow = 5000;
+    }
+    void TearDown() override {
+        zun::tools::Clock::setSourceForTests(nullptr);
+        zun::tools::Clock::setMonotonicSourceForTests(nullptr);
+    }
     LogCapture log;
 };
 
@@ -122,8 +132,6 @@ TEST_F(LoggerTest, MinimumLevelFiltersLinesButNotTheErrorPrinter) {
 // within the window only counted, and the count told before whatever is
 // written next. Other levels, other texts and a later window start anew.
 TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
-    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
-    testsupport::fakeNow = fixedTime();
     StringPrintStream printer;
     Logger::setErrorPrinter(&printer);
     static int watchedHere;
@@ -150,7 +158,7 @@ TEST_F(LoggerTest, RepeatedLinesPastTheFirstFewAreCountedInOneLine) {
                                times(shown, "INFO: tick\n") +
                                "INFO: tick (2 more times)\n"
                                "INFO: tick\n"
-                               "ERROR: \n" +
+                               "ERROR: " +
                                zun::tools::Exception::stackTraceOf(std::runtime_error("trace")));
     EXPECT_EQ(printer.text, times(shown, "boom\n") + "boom (1 more time)\nstd::runtime_error: trace\n");
     EXPECT_EQ(watchedHere, 3 * shown + 11) << "the watcher sees every message";
@@ -188,7 +196,8 @@ TEST_F(LoggerTest, ExceptionTraceGoesToLogAndPrinter) {
 
     Logger::setLogLevel(Logger::ERROR);
     Logger::println(failure);
-    EXPECT_EQ(log.out.text, "\x1b[40;31m[main / Sun Dec 13 18:17:08 UTC 2026] ERROR: \n" + trace + "\x1b[0m");
+    // Without a message of its own, the header's line carries the exception's text.
+    EXPECT_EQ(log.out.text, "\x1b[40;31m[main / Sun Dec 13 18:17:08 UTC 2026] ERROR: " + trace + "\x1b[0m");
     EXPECT_EQ(printer.printed, trace) << "the trace is printed as one text without an added line end";
 
     for (int32_t minimum : {Logger::ERROR + 1, Logger::OFF}) {
@@ -260,7 +269,6 @@ TEST_F(LoggerTest, LevelNamesNeverReadOutOfRange) {
 
 TEST_F(LoggerTest, DateFormat) {
     EXPECT_EQ(Logger::getDate(), "Sun Dec 13 18:17:08 UTC 2026");
-    EXPECT_EQ(Logger::getThread(), "main");
 }
 
 TEST_F(LoggerTest, DumpStackWritesToTheProcessErrorStream) {
@@ -285,11 +293,11 @@ TEST_F(LoggerTest, DumpStackWritesNoTraceForALineNotWritten) {
 }
 
 // Past BUDGET_LINES lines within BUDGET_INTERVAL_MS of the interval's first
-// line, lines, traces and their error printer texts are only counted; the first
-// line after the interval tells the count, at the highest level among them.
+// line, lines of the levels below ERROR and stack dumps are only counted; the
+// first such line after the interval tells the count, at the highest level
+// among them. ERROR lines and traces have a budget of their own that the
+// others cannot spend.
 TEST_F(LoggerTest, LinesPastTheBudgetAreCountedAndToldOnceTheIntervalEnds) {
-    zun::tools::Clock::setSourceForTests(&testsupport::fakeClock);
-    testsupport::fakeNow = fixedTime();
     StringPrintStream printer;
     Logger::setErrorPrinter(&printer);
     const int64_t budget = Logger::BUDGET_LINES;
@@ -298,31 +306,230 @@ TEST_F(LoggerTest, LinesPastTheBudgetAreCountedAndToldOnceTheIntervalEnds) {
     Logger::println("the last one written", Logger::WARNING);
     testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS - 1;
     Logger::println("left out", Logger::WARNING);
-    Logger::println("an error left out", Logger::ERROR);
-    Logger::println(zun::tools::IOException("a trace left out"));
     Logger::println(33);
     Logger::println();
     Logger::dumpStack();
-    EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget));
-    EXPECT_TRUE(log.contains("WARNING: the last one written\n"));
-    EXPECT_EQ(printer.text, "") << "neither the ERROR line nor the trace reached the printer";
-    EXPECT_EQ(log.err.text, "") << "no trace for the DUMPED STACK left out";
+    Logger::println("an error still written", Logger::ERROR);
+    Logger::println(zun::tools::IOException("a trace still written"));
+    EXPECT_EQ(log.err.text, "") << "no stack for the DUMPED STACK left out";
+    EXPECT_NE(log.lines().find("WARNING: the last one written\nERROR: an error still written\n"
+                               "ERROR: zun::tools::IOException: a trace still written\n"),
+              std::string::npos)
+        << log.lines().substr(log.lines().size() - 300);
+    EXPECT_TRUE(printer.text.starts_with("an error still written\nzun::tools::IOException: a trace still written\n"));
 
     // The interval has ended: the count, then the line, and a new budget.
     testsupport::fakeNow += 1;
     log.out.clear();
+    printer.clear();
     Logger::println("a new interval", Logger::DEBUG);
     for (int64_t i = 1; i < budget; ++i) Logger::println(i, Logger::DEBUG);
     Logger::println(35, Logger::DEBUG);
     Logger::flush();
-    const std::string told = "6 log lines left out: more than " + std::to_string(budget) + " within " +
+    const std::string told = "4 log lines left out: more than " + std::to_string(budget) + " lines or " +
+                             std::to_string(Logger::BUDGET_BYTES >> 20) + " MB within " +
                              std::to_string(Logger::BUDGET_INTERVAL_MS / 1000) + " s\n";
-    EXPECT_EQ(log.lines().substr(0, 80), ("ERROR: " + told + "DEBUG: a new interval\n1\n2\n").substr(0, 80));
-    EXPECT_EQ(printer.text, told);
+    const std::string start = "WARNING: " + told + "DEBUG: a new interval\n1\n2\n";
+    EXPECT_EQ(log.lines().substr(0, start.size()), start);
+    EXPECT_EQ(printer.text, "") << "no count of ERROR lines";
     EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget) + 2) << "the count, the budget and the last count";
     EXPECT_TRUE(log.lines().ends_with("\n" + std::to_string(budget - 1) + "\nDEBUG: 1 log line left out: more than " +
-                                      std::to_string(budget) + " within 30 s\n"))
+                                      std::to_string(budget) + " lines or 4 MB within 30 s\n"))
         << log.lines().substr(log.lines().size() - 200);
+}
+
+// ERROR lines and traces past ERROR_BUDGET_LINES are counted, the other levels
+// still written; the count reaches the error printer, as the log, before the
+// ERROR message that released it. While that budget is spent, a failure
+// captures no call stack, and its trace says so.
+TEST_F(LoggerTest, ErrorLinesHaveABudgetOfTheirOwn) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    const int64_t budget = Logger::ERROR_BUDGET_LINES;
+    for (int64_t i = 0; i < budget; ++i) Logger::println("error " + std::to_string(i), Logger::ERROR);
+    printer.clear();
+    Logger::println("an error left out", Logger::ERROR);
+    Logger::println(zun::tools::IOException("a trace left out"));
+    Logger::println("a warning still written", Logger::WARNING);
+    EXPECT_TRUE(log.lines().ends_with("ERROR: error " + std::to_string(budget - 1) + "\nWARNING: a warning still written\n"));
+    EXPECT_EQ(printer.text, "");
+    const std::string skipped = zun::tools::Exception::stackTraceOf(zun::tools::IOException("made meanwhile"));
+    EXPECT_EQ(skipped, "zun::tools::IOException: made meanwhile\n   (call stack not captured: the log's budget of traces was spent)\n");
+
+    testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+    log.out.clear();
+    Logger::println("a new interval", Logger::ERROR);
+    const std::string told = "2 ERROR log lines left out: more than " + std::to_string(budget) + " lines or " +
+                             std::to_string(Logger::ERROR_BUDGET_BYTES >> 20) + " MB within 30 s\n";
+    EXPECT_EQ(log.lines(), "ERROR: " + told + "ERROR: a new interval\n");
+    EXPECT_EQ(printer.text, told + "a new interval\n") << "the count first, as in the log";
+    EXPECT_NE(zun::tools::Exception::stackTraceOf(zun::tools::IOException("made later")).find("\n   at "), std::string::npos);
+}
+
+// The budgets bound bytes too: lines of the longest kind pass until the bytes
+// of the interval are spent, well before its lines are.
+TEST_F(LoggerTest, TheBudgetsBoundTheBytesOfAnInterval) {
+    struct Case {
+        int32_t level;
+        int64_t bytes;
+    };
+    for (const Case c : {Case{Logger::INFO, Logger::BUDGET_BYTES}, Case{Logger::ERROR, Logger::ERROR_BUDGET_BYTES}}) {
+        Logger::resetForTests();
+        log.out.clear();
+        testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+        const std::string text(Logger::MAX_LINE_BYTES, c.level == Logger::ERROR ? 'e' : 'i');
+        const int64_t tries = c.bytes / static_cast<int64_t>(Logger::MAX_LINE_BYTES) + 20;
+        for (int64_t i = 0; i < tries; ++i) Logger::println(std::to_string(i) + text, c.level);
+        const size_t lines = count(log.out.text, "\n");
+        ASSERT_GT(lines, 0u);
+        const size_t line = log.out.text.size() / lines;
+        EXPECT_LE(static_cast<int64_t>(log.out.text.size()), c.bytes) << c.level;
+        EXPECT_GT(log.out.text.size() + line, static_cast<size_t>(c.bytes)) << "the bytes are spent, not the lines";
+        EXPECT_LT(static_cast<int64_t>(lines), tries);
+    }
+}
+
+// One line is cut past MAX_LINE_BYTES bytes of its text, at a character's
+// start, and says how many characters (code points) were left out; the
+// watcher still sees the whole message.
+TEST_F(LoggerTest, ALongLineIsCutAndTellsWhatWasLeftOut) {
+    const size_t cap = Logger::MAX_LINE_BYTES;
+    std::string umlauts;
+    for (int i = 0; i < 3000; ++i) umlauts += "\xc3\xa4";
+    struct Case {
+        std::string message;
+        std::string written;
+    };
+    const Case cases[] = {
+        {std::string(cap, 'a'), std::string(cap, 'a')},
+        {std::string(cap + 33, 'a'), std::string(cap, 'a') + " ... (33 characters left out)"},
+        {std::string(32767, '\x01'), times(cap / 4, "\\x01") + " ... (" + std::to_string(32767 - cap / 4) + " characters left out)"},
+        // The cut falls inside a character: it is kept whole.
+        {"x" + umlauts, "x" + umlauts.substr(0, cap) + " ... (" + std::to_string(3000 - cap / 2) + " characters left out)"},
+        {std::string(cap + 1, 'b'), std::string(cap, 'b') + " ... (1 character left out)"},
+    };
+    static size_t watchedSize;
+    Logger::setWatcher([](std::string_view message) { watchedSize = message.size(); });
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    for (const Case& c : cases) {
+        log.out.clear();
+        printer.clear();
+        Logger::println(c.message, Logger::ERROR);
+        EXPECT_EQ(log.lines(), "ERROR: " + c.written + "\n") << c.message.size();
+        EXPECT_EQ(printer.text, c.written + "\n") << "the printer gets the line as written";
+        EXPECT_GE(watchedSize, c.message.size());
+    }
+    Logger::setWatcher(nullptr);
+    // A trace's lines are cut alike.
+    log.out.clear();
+    Logger::println(zun::tools::IOException(std::string(cap + 7, 'z')));
+    EXPECT_NE(log.out.text.find("ERROR: zun::tools::IOException: " + std::string(cap - 25, 'z') + " ... (32 characters left out)\n   at "),
+              std::string::npos);
+}
+
+// The budgets run on the monotonic clock: a wall clock set back grants no new budget.
+TEST_F(LoggerTest, AWallClockSetBackGrantsNoNewBudget) {
+    for (int64_t i = 0; i < Logger::BUDGET_LINES; ++i) Logger::println(std::to_string(i), Logger::INFO);
+    static int64_t wall;
+    wall = fixedTime() - 3600000;
+    zun::tools::Clock::setSourceForTests([] { return wall; });
+    Logger::println("after the wall clock went back", Logger::INFO);
+    EXPECT_FALSE(log.contains("after the wall clock went back"));
+    testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+    Logger::println("a new interval", Logger::INFO);
+    EXPECT_TRUE(log.contains("1 log line left out"));
+    EXPECT_TRUE(log.contains("Sun Dec 13 17:17:08 UTC 2026] INFO: a new interval\n")) << "dates stay on the wall clock";
+}
+
+// The lines that end a session pass both budgets and the repeat rule; the
+// counts pending are told before them. Their own budget holds only against a flood.
+TEST_F(LoggerTest, ClosingLinesAreWrittenWhateverTheBudgets) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    for (int64_t i = 0; i < Logger::BUDGET_LINES + 5; ++i) Logger::println(std::to_string(i), Logger::WARNING);
+    for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES + 3; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+    log.out.clear();
+    printer.clear();
+    Logger::printlnClosing("connection broken: reset", zun::tools::IOException("reset"));
+    Logger::printlnClosing("Und wir sind raus", Logger::INFO);
+    Logger::printlnClosing("Und wir sind raus", Logger::INFO);
+    Logger::printlnClosing("fatal", Logger::ERROR);
+    const std::string lines = log.lines();
+    EXPECT_EQ(lines.substr(0, lines.find("\n   at ")),
+              "WARNING: 5 log lines left out: more than 10000 lines or 4 MB within 30 s\n"
+              "ERROR: 3 ERROR log lines left out: more than 2000 lines or 1 MB within 30 s\n"
+              "ERROR: connection broken: reset\n"
+              "zun::tools::IOException: reset");
+    EXPECT_TRUE(lines.ends_with("INFO: Und wir sind raus\nINFO: Und wir sind raus\nERROR: fatal\n")) << lines;
+    EXPECT_TRUE(printer.text.starts_with("3 ERROR log lines left out: more than 2000 lines or 1 MB within 30 s\nzun::t"));
+    EXPECT_TRUE(printer.text.ends_with("fatal\n"));
+
+    log.out.clear();
+    for (int64_t i = 0; i < Logger::CLOSING_LINES + 2; ++i) Logger::printlnClosing("closing " + std::to_string(i), Logger::INFO);
+    EXPECT_EQ(count(log.out.text, "INFO: closing "), static_cast<size_t>(Logger::CLOSING_LINES - 4));
+
+    // A run of repeats is told before the closing line, which is no repeat of it.
+    Logger::resetForTests();
+    log.out.clear();
+    for (int i = 0; i < 12; ++i) Logger::println("same");
+    Logger::printlnClosing("same", Logger::INFO);
+    EXPECT_EQ(log.lines(), times(10, "INFO: same\n") + "INFO: same (2 more times)\nINFO: same\n");
+}
+
+// A line left out by the budget ends the repeat run of another text, and a
+// repeat left out by the budget still counts towards its run's first lines.
+TEST_F(LoggerTest, LinesLeftOutByTheBudgetStillEndOrExtendTheRepeatRun) {
+    for (int64_t i = 0; i < Logger::BUDGET_LINES - 5; ++i) Logger::println(std::to_string(i), Logger::INFO);
+    // 5 written, 5 left out by the budget, 3 counted as repeats.
+    for (int i = 0; i < 13; ++i) Logger::println("A");
+    Logger::println("B");
+    // A new run, left out by the budget.
+    for (int i = 0; i < 2; ++i) Logger::println("A");
+    Logger::flush();
+    EXPECT_TRUE(log.lines().ends_with(times(5, "INFO: A\n") +
+                                      "INFO: A (3 more times)\n"
+                                      "INFO: 8 log lines left out: more than 10000 lines or 4 MB within 30 s\n"))
+        << log.lines().substr(log.lines().size() - 300);
+}
+
+// A stack dump is one entry of the budget, its line and every line of its
+// stack: it passes whole or not at all.
+TEST_F(LoggerTest, AStackDumpTakesAllItsLinesFromTheBudget) {
+    auto dump = [] { Logger::dumpStack(); };
+    dump();
+    const int64_t lines = 1 + static_cast<int64_t>(count(log.err.text, "\n"));
+    ASSERT_GT(lines, 3);
+    for (const int64_t room : {lines, lines - 1}) {
+        Logger::resetForTests();
+        log.out.clear();
+        log.err.clear();
+        testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+        for (int64_t i = 0; i < Logger::BUDGET_LINES - room; ++i) Logger::println(std::to_string(i), Logger::INFO);
+        dump();
+        Logger::println("after", Logger::INFO);
+        const bool fits = room == lines;
+        EXPECT_EQ(log.contains("INFO: DUMPED STACK\n"), fits) << room;
+        EXPECT_EQ(static_cast<int64_t>(count(log.err.text, "\n")), fits ? lines - 1 : 0) << room;
+        EXPECT_EQ(log.contains("INFO: after\n"), !fits) << "a line takes what the dump left: " << room;
+    }
+}
+
+// Each thread that logs is named: the main thread "main", another its own
+// name, one without a name of its own "thread-<id>".
+TEST_F(LoggerTest, TheHeaderNamesTheThreadThatLogs) {
+    std::thread named([] {
+        pthread_setname_np(pthread_self(), "net-reader");
+        Logger::println("from a named thread");
+    });
+    named.join();
+    std::thread plain([] { Logger::println("from a plain thread"); });
+    plain.join();
+    Logger::println("from main");
+    EXPECT_TRUE(log.contains("[net-reader / Sun Dec 13 18:17:08 UTC 2026] INFO: from a named thread\n")) << log.out.text;
+    EXPECT_TRUE(std::regex_search(log.out.text, std::regex("\\[thread-[0-9]+ / [^\\]]*\\] INFO: from a plain thread\n")))
+        << log.out.text;
+    EXPECT_TRUE(log.contains("[main / Sun Dec 13 18:17:08 UTC 2026] INFO: from main\n"));
 }
 
 // A count still pending is written by flush(), and so at every end of the program.
@@ -412,7 +619,7 @@ TEST_F(LoggerTest, LinesFromTwoThreadsAtOnceStayWholeAndExact) {
     a.join();
     b.join();
     const std::string lines = log.lines();
-    const std::regex line("(INFO|ERROR): ([ab]) ([0-9]+) ([ab]+)|ERROR: |zun::tools::IOException: ([ab]) trace ([0-9]+)|   at .*");
+    const std::regex line("(INFO|ERROR): ([ab]) ([0-9]+) ([ab]+)|ERROR: zun::tools::IOException: ([ab]) trace ([0-9]+)|   at .*");
     int next[2] = {0, 0};
     int traces[2] = {0, 0};
     size_t from = 0;
@@ -480,7 +687,35 @@ TEST(LoggerDeathTest, TheWayOutWritesTheCountsNotYetTold) {
         for (int64_t i = 0; i < Logger::BUDGET_LINES + 7; ++i) Logger::println(std::to_string(i), Logger::WARNING);
         zun::tools::Fatal::exit(0);
     };
-    EXPECT_EXIT(budget(), ::testing::ExitedWithCode(0), "WARNING: 7 log lines left out: more than [0-9]+ within [0-9]+ s\n");
+    EXPECT_EXIT(budget(), ::testing::ExitedWithCode(0), "WARNING: 7 log lines left out: more than [0-9]+ lines or [0-9]+ MB within [0-9]+ s\n");
+}
+
+// A fatal error after a flood spent the budget still says why the process ends.
+TEST(LoggerDeathTest, AFatalErrorIsWrittenWhateverTheBudget) {
+    auto flood = [] {
+        testsupport::logToStandardError();
+        for (int64_t i = 0; i < Logger::BUDGET_LINES; ++i) Logger::println(std::to_string(i), Logger::WARNING);
+        for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+        zun::tools::Fatal::error("the data cannot be read", 3);
+    };
+    EXPECT_EXIT(flood(), ::testing::ExitedWithCode(3), "ERROR: the data cannot be read\n");
+}
+
+// An exception that escapes to std::terminate is logged with its text, and the
+// counts pending are written before the process aborts.
+TEST(LoggerDeathTest, AnEscapingExceptionIsLoggedWithTheCountsPending) {
+    auto escape = [] {
+        testsupport::logToStandardError();
+        zun::tools::Fatal::installTerminateHandler();
+        for (int i = 0; i < 30; ++i) Logger::println("same");
+        try {
+            throw zun::tools::IOException("nobody caught this");
+        } catch (...) {
+            std::terminate();
+        }
+    };
+    EXPECT_DEATH(escape(), "INFO: same \\(20 more times\\)\n[^\n]*ERROR: uncaught exception, the program ends\n"
+                           "zun::tools::IOException: nobody caught this\n");
 }
 
 TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {

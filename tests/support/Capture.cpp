@@ -28,7 +28,7 @@ LogCapture::~LogCapture() {
 }
 
 std::string LogCapture::lines() const {
-    // Drop colour sequences (ESC "[" digits and ";" "m"), then the "[main / date] " headers.
+    // Drop colour sequences (ESC "[" digits and ";" "m"), then the "[thread / date] " headers.
     std::string plain;
     const std::string& text = out.text;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -41,19 +41,17 @@ std::string LogCapture::lines() const {
         }
         plain.push_back(text[i]);
     }
+    // A header at a line's start: "[" thread " / " date "] ".
     std::string result;
-    size_t pos = 0;
-    for (;;) {
-        size_t start = plain.find("[main / ", pos);
-        size_t close = start == std::string::npos ? std::string::npos : plain.find("] ", start);
-        bool header = close != std::string::npos && (start == 0 || plain[start - 1] == '\n');
-        if (!header) {
-            result.append(plain, pos, std::string::npos);
-            return result;
-        }
-        result.append(plain, pos, start - pos);
-        pos = close + 2;
+    for (size_t pos = 0, end; pos < plain.size(); pos = end) {
+        end = plain.find('\n', pos);
+        end = end == std::string::npos ? plain.size() : end + 1;
+        const std::string_view line(plain.data() + pos, end - pos);
+        const size_t slash = line.starts_with('[') ? line.find(" / ") : std::string_view::npos;
+        const size_t close = slash == std::string_view::npos ? slash : line.find("] ", slash);
+        result.append(close == std::string_view::npos ? line : line.substr(close + 2));
     }
+    return result;
 }
 
 namespace {

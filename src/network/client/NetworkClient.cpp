@@ -128,8 +128,8 @@ void NetworkClient::processEvent() {
             }
         } catch (const MalformedMessageException& e) {
             // The stream cannot be followed past this message: end the connection.
-            Logger::println(std::string("Malformed message from the server, closing the connection: ") + e.what(),
-                            Logger::ERROR);
+            Logger::printlnClosing(std::string("Malformed message from the server, closing the connection: ") + e.what(),
+                                   Logger::ERROR);
             shutdownChannel();
             serverEventDispatcher.reportConnectionBroken(nullptr);
         } catch (const std::exception& e) {

@@ -17,7 +17,8 @@ void ServerEventDispatcher::reportConnectionBroken(const std::exception* excepti
     if (broken) return;
     // Set first: logging the failure may send a client error report, which must be dropped.
     broken = true;
-    if (exception != nullptr) zun::tools::Logger::println(std::string("connection broken: ") + exception->what(), *exception);
+    if (exception != nullptr)
+        zun::tools::Logger::printlnClosing(std::string("connection broken: ") + exception->what(), *exception);
     for (size_t i = 0; i < listeners.size(); ++i) listeners[i]->connectionBroken();
 }
 
