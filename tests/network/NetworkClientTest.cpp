@@ -420,6 +420,50 @@ TEST(NetworkClientTest, APollDeliversForItsBudgetAndLeavesTheRestForTheNext) {
     EXPECT_FALSE(client.isConnectionBroken());
 }
 
+// Large messages cannot hold the frame for a stride of them: the clock is also
+// read once the messages delivered since it was last read hold
+// BUDGET_CHECK_BYTES. Each text here costs more than the whole budget, so
+// every poll stops at its first reading.
+TEST(NetworkClientTest, APollReadsTheClockAfterABudgetOfBytes) {
+    constexpr size_t CHECK = NetworkClient::BUDGET_CHECK_BYTES;
+    struct Case {
+        size_t messageBytes;
+        std::vector<size_t> deliveredAfterEachPoll;
+    };
+    const Case cases[] = {
+        {CHECK + 907, {1, 2, 3, 4, 5, 6, 7}},  // each message alone reaches the bytes
+        {CHECK / 4, {4, 7}},                   // four together do
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messageBytes);
+        std::string bytes;
+        const size_t textBytes = c.messageBytes - 12;  // SEND_MESSAGE_JL: id, sender, count, text
+        for (int i = 0; i < 7; ++i) {
+            bytes += {'\x80', '\x02', 0, 0, 0, 0, 0, 0, 0, static_cast<char>(33 + i)};
+            bytes += {static_cast<char>(textBytes >> 8), static_cast<char>(textBytes & 0xFF)};
+            bytes += std::string(textBytes, static_cast<char>('a' + i));
+        }
+        NetworkClient client(std::make_unique<zun::network::client::MemoryChannel>(bytes));
+        struct Slow : RecordingEventListener {
+            std::vector<int64_t> senders;
+            void sendMessage(int64_t sender, const std::string& text) override {
+                senders.push_back(sender);
+                texts += text.size();
+                std::this_thread::sleep_for(std::chrono::microseconds(NetworkClient::POLL_BUDGET_US + 1));
+            }
+            size_t texts = 0;
+        } listener;
+        client.addEventListener(&listener);
+        for (const size_t expected : c.deliveredAfterEachPoll) {
+            client.processEvent();
+            ASSERT_EQ(listener.senders.size(), expected);
+        }
+        EXPECT_EQ(listener.senders, (std::vector<int64_t>{33, 34, 35, 36, 37, 38, 39}));
+        EXPECT_EQ(listener.texts, 7 * textBytes);
+        EXPECT_FALSE(client.isConnectionBroken());
+    }
+}
+
 // The reader-thread mode: messages reach the listeners from the thread, and
 // the end of the connection, not a silence between messages, ends the thread
 // with its log line and trace.
