@@ -522,11 +522,12 @@ TEST(NetworkClientTest, TheScriptedServerAnswersALogoutWheneverItComes) {
     }
 }
 
-// The server program run with the arguments (each quoted for the shell): its
-// exit status and everything it printed. A server that took a wrong argument
+// The server program run with the arguments (each quoted for the shell), after
+// the shell's own commands of the prefix: its exit status and everything it printed. A server that took a wrong argument
 // would wait for a client: it is stopped after 30 s.
-std::pair<int, std::string> runServerProgram(const std::string& args) {
-    const std::string command = std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' " + args + " 2>&1";
+std::pair<int, std::string> runServerProgram(const std::string& args, const std::string& shellPrefix = "") {
+    const std::string command =
+        "(" + shellPrefix + "timeout -s KILL 30 '" + QUILMAR_TESTSERVER + "' " + args + ") 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, ""};
     std::string printed;
@@ -563,6 +564,35 @@ TEST(NetworkClientTest, TheServerProgramRefusesAPortFileInAMissingFolder) {
         EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A port file that cannot be written or put in place ends the server with the
+// system's reason before it listens for a client, and leaves no side file.
+TEST(NetworkClientTest, TheServerProgramEndsWhenItCannotPutItsPortFileInPlace) {
+    testsupport::TempDir dir;
+    // A folder where the port file should go: the rename onto it fails.
+    std::filesystem::create_directories(dir.path() + "/taken/inside");
+    struct Case {
+        std::string shellPrefix, portFile, reason;
+    };
+    const Case cases[] = {
+        {"", dir.path() + "/taken", "cannot rename " + dir.path() + "/taken.part to " + dir.path() + "/taken: "},
+        // No byte may be written; the signal the limit raises is ignored, so the write fails.
+        {"trap '' XFSZ; ulimit -f 0; ", dir.path() + "/port", "cannot write " + dir.path() + "/port.part: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portFile);
+        const auto [status, printed] =
+            runServerProgram("--port 0 --once --port-file '" + c.portFile + "'", c.shellPrefix);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(printed.find("quilmar_testserver: " + c.reason), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        left.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"taken", "taken/inside"}));
 }
 
 // The server program with its demo script: login, the start position, steps recorded.
