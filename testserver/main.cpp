@@ -3,7 +3,9 @@
 // Listens on 127.0.0.1 (port 8191 unless given; 0 picks a free one), plays the
 // script (the demo script unless given) to each client in turn and writes
 // every request it receives as a line to the record file or standard output.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -77,12 +79,22 @@ int main(int argc, char** argv) {
         });
         server.listen(port);
         if (!portFile.empty()) {
-            // Written to a side name and renamed, so a reader never sees half a number.
-            std::string part = portFile + ".part";
-            std::ofstream(part) << server.getPort() << "\n";
-            if (std::rename(part.c_str(), portFile.c_str()) != 0) {
+            // Written to a side name and renamed, so a reader never sees half a
+            // number; a file not written or not renamed ends the server before it
+            // listens for a client that could never learn its port.
+            const std::string part = portFile + ".part";
+            std::ofstream partFile(part);
+            partFile << server.getPort() << "\n";
+            partFile.close();
+            if (!partFile) {
+                const int error = errno;
                 std::remove(part.c_str());
-                throw std::runtime_error("cannot write " + portFile);
+                throw std::runtime_error("cannot write " + part + ": " + std::strerror(error));
+            }
+            if (std::rename(part.c_str(), portFile.c_str()) != 0) {
+                const int error = errno;
+                std::remove(part.c_str());
+                throw std::runtime_error("cannot rename " + part + " to " + portFile + ": " + std::strerror(error));
             }
         }
         std::cerr << "quilmar_testserver: listening on 127.0.0.1:" << server.getPort() << std::endl;

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,10 +65,26 @@ public:
                   recordFile.c_str(), "--port-file", portFile.c_str(), "--once", static_cast<char*>(nullptr));
             _exit(127);
         }
-        // A sanitizer build on a busy machine may take a while to start.
-        for (int i = 0; i < 12000 && !std::filesystem::exists(portFile); ++i)
+        // A sanitizer build on a busy machine may take a while to start; a
+        // server that ended instead is not waited for.
+        int status = 0;
+        for (int i = 0; i < 12000 && !std::filesystem::exists(portFile); ++i) {
+            if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                break;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        port = std::stoi(testsupport::readFile(portFile));
+        }
+        const std::string text = testsupport::readFile(portFile);
+        if (text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos) {
+            if (pid < 0)
+                throw std::runtime_error("the test server ended with status " + std::to_string(status) +
+                                         " before it wrote its port");
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            throw std::runtime_error("no port from the test server: \"" + text + "\"");
+        }
+        port = std::stoi(text);
     }
     ~ServerProcess() {
         if (pid > 0) {

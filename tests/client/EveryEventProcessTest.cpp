@@ -39,8 +39,8 @@ std::string everyEventScript() {
 }
 
 // The client's steps at a lock-step point of the script: once the log shows
-// the awaited event, write the state section, then open and close the quest
-// log, whose request lets the server go on.
+// the awaited event, the last of its group, write the state section, then
+// open and close the quest log, whose request lets the server go on.
 std::string checkpoint(const std::string& awaited, const std::string& section) {
     return "until:" + awaited + ",dump:" + section + ",key:F7,key:F7,";
 }
@@ -64,7 +64,7 @@ TEST(EveryEventProcessTest, EveryEventIsLoggedAppliedAndReportsNoError) {
                               checkpoint("new server message: (9", "messages1") +
                               checkpoint("new server message: (10", "messages2") +
                               checkpoint("new server message: (50", "messages3") +
-                              checkpoint("set stat: Strength", "changes") +
+                              checkpoint("setLevel : (2)", "changes") +
                               "until:logout (1),dump:logout,key:ESCAPE,click:exit";
     // Lock-step needs no fixed pauses; the limit only ends a stuck client.
     auto run = runClient(work.path(), "demo secret", steps, false, 300);

@@ -109,7 +109,8 @@ TEST(MessageTableTest, LongestMessageIsDelivered) {
     NetworkClient client(std::make_unique<MemoryChannel>(message, 1000));
     testsupport::RecordingEventListener listener;
     client.addEventListener(&listener);
-    client.processEvent();
+    // The long message may spend the first poll's budget: the next delivers the rest.
+    for (int poll = 0; poll < 2 && listener.calls.size() < 2; ++poll) client.processEvent();
     ASSERT_EQ(listener.calls.size(), 2u);
     EXPECT_EQ(listener.calls[0].substr(0, 27), "setParticle(1,2,3,4,[0,3,6,");
     EXPECT_EQ(listener.calls[1], "setMana(5)");

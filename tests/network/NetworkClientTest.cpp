@@ -420,6 +420,50 @@ TEST(NetworkClientTest, APollDeliversForItsBudgetAndLeavesTheRestForTheNext) {
     EXPECT_FALSE(client.isConnectionBroken());
 }
 
+// Large messages cannot hold the frame for a stride of them: the clock is also
+// read once the messages delivered since it was last read hold
+// BUDGET_CHECK_BYTES. Each text here costs more than the whole budget, so
+// every poll stops at its first reading.
+TEST(NetworkClientTest, APollReadsTheClockAfterABudgetOfBytes) {
+    constexpr size_t CHECK = NetworkClient::BUDGET_CHECK_BYTES;
+    struct Case {
+        size_t messageBytes;
+        std::vector<size_t> deliveredAfterEachPoll;
+    };
+    const Case cases[] = {
+        {CHECK + 907, {1, 2, 3, 4, 5, 6, 7}},  // each message alone reaches the bytes
+        {CHECK / 4, {4, 7}},                   // four together do
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messageBytes);
+        std::string bytes;
+        const size_t textBytes = c.messageBytes - 12;  // SEND_MESSAGE_JL: id, sender, count, text
+        for (int i = 0; i < 7; ++i) {
+            bytes += {'\x80', '\x02', 0, 0, 0, 0, 0, 0, 0, static_cast<char>(33 + i)};
+            bytes += {static_cast<char>(textBytes >> 8), static_cast<char>(textBytes & 0xFF)};
+            bytes += std::string(textBytes, static_cast<char>('a' + i));
+        }
+        NetworkClient client(std::make_unique<zun::network::client::MemoryChannel>(bytes));
+        struct Slow : RecordingEventListener {
+            std::vector<int64_t> senders;
+            void sendMessage(int64_t sender, const std::string& text) override {
+                senders.push_back(sender);
+                texts += text.size();
+                std::this_thread::sleep_for(std::chrono::microseconds(NetworkClient::POLL_BUDGET_US + 1));
+            }
+            size_t texts = 0;
+        } listener;
+        client.addEventListener(&listener);
+        for (const size_t expected : c.deliveredAfterEachPoll) {
+            client.processEvent();
+            ASSERT_EQ(listener.senders.size(), expected);
+        }
+        EXPECT_EQ(listener.senders, (std::vector<int64_t>{33, 34, 35, 36, 37, 38, 39}));
+        EXPECT_EQ(listener.texts, 7 * textBytes);
+        EXPECT_FALSE(client.isConnectionBroken());
+    }
+}
+
 // The reader-thread mode: messages reach the listeners from the thread, and
 // the end of the connection, not a silence between messages, ends the thread
 // with its log line and trace.
@@ -478,11 +522,12 @@ TEST(NetworkClientTest, TheScriptedServerAnswersALogoutWheneverItComes) {
     }
 }
 
-// The server program run with the arguments (each quoted for the shell): its
-// exit status and everything it printed. A server that took a wrong argument
+// The server program run with the arguments (each quoted for the shell), after
+// the shell's own commands of the prefix: its exit status and everything it printed. A server that took a wrong argument
 // would wait for a client: it is stopped after 30 s.
-std::pair<int, std::string> runServerProgram(const std::string& args) {
-    const std::string command = std::string("timeout -s KILL 30 '") + QUILMAR_TESTSERVER + "' " + args + " 2>&1";
+std::pair<int, std::string> runServerProgram(const std::string& args, const std::string& shellPrefix = "") {
+    const std::string command =
+        "(" + shellPrefix + "timeout -s KILL 30 '" + QUILMAR_TESTSERVER + "' " + args + ") 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {-1, ""};
     std::string printed;
@@ -519,6 +564,35 @@ TEST(NetworkClientTest, TheServerProgramRefusesAPortFileInAMissingFolder) {
         EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
     }
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+// A port file that cannot be written or put in place ends the server with the
+// system's reason before it listens for a client, and leaves no side file.
+TEST(NetworkClientTest, TheServerProgramEndsWhenItCannotPutItsPortFileInPlace) {
+    testsupport::TempDir dir;
+    // A folder where the port file should go: the rename onto it fails.
+    std::filesystem::create_directories(dir.path() + "/taken/inside");
+    struct Case {
+        std::string shellPrefix, portFile, reason;
+    };
+    const Case cases[] = {
+        {"", dir.path() + "/taken", "cannot rename " + dir.path() + "/taken.part to " + dir.path() + "/taken: "},
+        // No byte may be written; the signal the limit raises is ignored, so the write fails.
+        {"trap '' XFSZ; ulimit -f 0; ", dir.path() + "/port", "cannot write " + dir.path() + "/port.part: File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portFile);
+        const auto [status, printed] =
+            runServerProgram("--port 0 --once --port-file '" + c.portFile + "'", c.shellPrefix);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_NE(printed.find("quilmar_testserver: " + c.reason), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("listening"), std::string::npos) << printed;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        left.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"taken", "taken/inside"}));
 }
 
 // The server program with its demo script: login, the start position, steps recorded.

@@ -55,13 +55,15 @@ TEST(SlowServerProcessTest, TrickledMessageLeavesTheGameRunningAndIsAppliedWhole
     const std::vector<int> applied = timesOf(run.output, "newChatChannel: 3, " + NAME);
     ASSERT_EQ(applied.size(), 1u) << run.output;
     ASSERT_GE(taken.size(), 52u) << run.output;
-    // Steps 4 to 52 are the keys and their pauses; the trickle starts at step 4.
+    // Steps 4 to 52 are the keys and their pauses; the trickle starts after step 4.
     const int start = taken[3];
     EXPECT_GE(applied[0] - start, 18) << run.output;
     // Each step is taken while the message trickles in: no frame waits for it.
     // At their own pace about 40 steps fit into the trickle's 20 s; the bounds
     // leave room for slow frames, a loop that waits for the message takes none.
-    for (size_t i = 4; i < 52; ++i) EXPECT_LE(taken[i] - taken[i - 1], 5) << "step " << i + 1 << "\n" << run.output;
+    // The frame of step 4 loads the world first: the gaps are measured from
+    // step 5, the first step after it.
+    for (size_t i = 5; i < 52; ++i) EXPECT_LE(taken[i] - taken[i - 1], 5) << "step " << i + 1 << "\n" << run.output;
     size_t before = 0;
     for (int t : taken) before += t < applied[0] ? 1 : 0;
     EXPECT_GE(before, 16u) << run.output;
@@ -84,18 +86,22 @@ TEST(SlowServerProcessTest, MessageNotWholeAfterThirtySecondsBreaksTheConnection
     const std::string stalled = "ERROR: connection broken: Connection stalled: a message did not arrive whole within "
                                 "30000 ms\nzun::tools::IOException: Connection stalled: a message did not arrive whole "
                                 "within 30000 ms";
+    // The pause of step 4 lets the frame that loads the world go first, so that
+    // the key of step 5, which starts the trickle, follows the load.
     clienttest::ClientChild client(work.path(), {"demo", "secret"},
-                                   "wait:200,click:login,until:setPosition,key:F7,until:connection broken");
+                                   "wait:200,click:login,until:setPosition,wait:1,key:F7,until:connection broken");
     EXPECT_TRUE(client.waitForOutput(stalled, 180000));
-    ASSERT_TRUE(client.waitForOutput("autoplay: step 5 of 5", 60000));
+    ASSERT_TRUE(client.waitForOutput("autoplay: step 6 of 6", 60000));
     const std::string output = client.output();
     const std::vector<int> taken = timesOf(output, "autoplay: step ");
     const std::vector<int> broken = timesOf(output, "#### network layer says:  connection broken!");
-    ASSERT_GE(taken.size(), 4u) << output;
+    ASSERT_GE(taken.size(), 5u) << output;
     ASSERT_EQ(broken.size(), 1u) << output;
-    // 30 s after the first byte, which follows step 4; slow frames may add a few seconds.
-    EXPECT_GE(broken[0] - taken[3], 29) << output;
-    EXPECT_LE(broken[0] - taken[3], 40) << output;
+    // 30 s after the first byte, which follows step 5 by the frame that sends
+    // the key; a loaded sanitizer build's frames may add several seconds, a
+    // bound that restarted or doubled would add 30.
+    EXPECT_GE(broken[0] - taken[4], 29) << output;
+    EXPECT_LE(broken[0] - taken[4], 50) << output;
     EXPECT_FALSE(has(output, "newChatChannel")) << output;
 }
 

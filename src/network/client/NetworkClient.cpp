@@ -85,7 +85,10 @@ void NetworkClient::run() {
 
 bool NetworkClient::deliverArrived() {
     const auto due = std::chrono::steady_clock::now() + std::chrono::microseconds(POLL_BUDGET_US);
-    for (uint32_t delivered = 1;; ++delivered) {
+    // Messages and their bytes delivered since the clock was last read.
+    uint32_t messages = 0;
+    size_t bytes = 0;
+    for (;;) {
         MessageTable::Frame frame = MessageTable::frame(input.peek(), input.buffered());
         while (!frame.complete) {
             const size_t before = input.buffered();
@@ -103,9 +106,14 @@ bool NetworkClient::deliverArrived() {
         const int32_t id = input.readShort();
         interpreter.interpret(id, input);
         // The rest waits, buffered here or in the socket, so that the frame goes on.
-        // The clock is read after every few messages: reading it costs about as
-        // much as decoding a small message.
-        if (delivered % BUDGET_CHECK_STRIDE == 0 && std::chrono::steady_clock::now() >= due) return false;
+        // The clock is read after a few messages or bytes: reading it costs about
+        // as much as decoding a small message.
+        bytes += frame.length;
+        if (++messages == BUDGET_CHECK_STRIDE || bytes >= BUDGET_CHECK_BYTES) {
+            if (std::chrono::steady_clock::now() >= due) return false;
+            messages = 0;
+            bytes = 0;
+        }
     }
 }
 

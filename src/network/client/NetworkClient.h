@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,11 +26,17 @@ public:
     static constexpr int32_t DEFAULT_PORT = 1234;
     // How long one poll delivers messages before it leaves the rest for the
     // next: a server that keeps sending cannot stop the frames. The clock is
-    // read after every BUDGET_CHECK_STRIDE messages, so a poll lasts at most
-    // the budget plus the delivery of BUDGET_CHECK_STRIDE messages.
+    // read after BUDGET_CHECK_STRIDE messages or once the messages since the
+    // last reading hold BUDGET_CHECK_BYTES, whichever comes first, so a poll
+    // lasts at most the budget plus the delivery of fewer than
+    // BUDGET_CHECK_STRIDE messages holding together fewer than
+    // BUDGET_CHECK_BYTES, and of one more (at most MessageTable::MAX_EVENT_BYTES).
     static constexpr int64_t POLL_BUDGET_US = 8000;
-    // Messages delivered between two looks at the clock.
+    // Most messages delivered between two looks at the clock.
     static constexpr uint32_t BUDGET_CHECK_STRIDE = 64;
+    // Most bytes of messages delivered before the clock is looked at again:
+    // a large message costs its texts' length, far more than a small one.
+    static constexpr size_t BUDGET_CHECK_BYTES = 4096;
 
     // Resolves the host and connects, blocking; throws zun::tools::IOException
     // when the host cannot be resolved or the connection cannot be made.
@@ -50,9 +57,9 @@ public:
     // The reader thread's body: reads messages until the connection fails.
     virtual void run();
     // Takes what the socket holds without waiting and delivers the messages
-    // that have arrived whole, in order, until the poll budget is spent (at
-    // least BUDGET_CHECK_STRIDE of them, when as many have arrived); the rest,
-    // and a message that has partly arrived, stay buffered for a later poll.
+    // that have arrived whole, in order, until the poll budget is found spent
+    // (bounded as told at POLL_BUDGET_US); the rest, and a message that has
+    // partly arrived, stay buffered for a later poll.
     // Never throws. A closed or reset connection, a message that cannot be
     // valid, or one not whole within the stall timeout of its first byte
     // breaks the connection: the listeners hear connectionBroken() once and
