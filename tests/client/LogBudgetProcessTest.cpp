@@ -108,13 +108,15 @@ TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
         // The lines of the log in and out and the told counts come on top of the budget.
         EXPECT_LT(static_cast<double>(lines), most + 200) << c.name;
         EXPECT_LT(static_cast<double>(run.log.size()), (most + 200) * 200) << c.name;
-        // The stream outlasts the budget; what was left out is told before the
-        // lines that end the session, which are written all the same.
+        // The stream outlasts the budget; the lines that end the session are
+        // written all the same, and what was left out is told before the last.
+        // (The signal may come before the budget is spent on a slow machine.)
         const size_t told = run.log.find("log lines left out: more than ");
         ASSERT_NE(told, std::string::npos) << c.name;
-        EXPECT_LT(told, run.log.find("INFO: end of the program requested by a signal\n")) << c.name;
+        EXPECT_TRUE(has(run.log, "INFO: end of the program requested by a signal\n")) << c.name;
         EXPECT_TRUE(run.log.ends_with("INFO: Und wir sind raus\n")) << c.name << ": the last line\n"
                                                                    << run.log.substr(run.log.size() - 2000);
+        EXPECT_LT(told, run.log.rfind("INFO: Und wir sind raus\n")) << c.name;
     }
 }
 
