@@ -46,6 +46,17 @@ public:
         std::filesystem::create_symlink(sample / "data.zip", dir.path() + "/data.zip");
     }
     void configure(const std::string& ini) const { dir.write("data/config/quilmar.ini", ini); }
+    // A copy of the sample theme under the name, chosen by the configuration,
+    // in an interface folder of this work folder's own; its path.
+    std::string copyTheme(const std::string& name) const {
+        configure("[gui]\ntheme = " + name + "\n");
+        const std::string gui = dir.path() + "/data/gui";
+        std::filesystem::remove(gui);
+        std::filesystem::create_directories(gui);
+        std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", gui + "/" + name,
+                              std::filesystem::copy_options::recursive);
+        return gui + "/" + name;
+    }
     const std::string& path() const { return dir.path(); }
 
 private:

@@ -210,13 +210,9 @@ TEST(LoginProcessTest, ExitEndsTheClientAtOnceOnceTheServerHasClosedTheConnectio
 
 TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
     WorkFolder work;
-    work.configure("[gui]\ntheme = partial\n");
-    std::filesystem::remove(work.path() + "/data/gui");
-    std::filesystem::create_directories(work.path() + "/data/gui");
-    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", work.path() + "/data/gui/partial",
-                          std::filesystem::copy_options::recursive);
-    std::filesystem::remove(work.path() + "/data/gui/partial/borders/reload.png");
-    std::filesystem::remove(work.path() + "/data/gui/partial/backgrounds/login.jpg");
+    const std::string theme = work.copyTheme("partial");
+    std::filesystem::remove(theme + "/borders/reload.png");
+    std::filesystem::remove(theme + "/backgrounds/login.jpg");
     auto run = runClient(work.path(), "", "");
     EXPECT_EQ(run.exitCode, 255) << run.output;
     EXPECT_TRUE(has(run.output, "ERROR: Theme image missing: data/gui/partial/borders/reload.png"));
@@ -233,14 +229,9 @@ TEST(LoginProcessTest, MissingThemeImagesAreNamedAndEndTheStart) {
 // "Login" is pressed (and, with no address, ends the client).
 TEST(LoginProcessTest, ALoginBackgroundLargerThanTheScreenKeepsLoginOnIt) {
     WorkFolder work;
-    work.configure("[gui]\ntheme = large\n");
-    const std::string gui = work.path() + "/data/gui";
-    std::filesystem::remove(gui);
-    std::filesystem::create_directories(gui);
-    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", gui + "/large",
-                          std::filesystem::copy_options::recursive);
+    const std::string theme = work.copyTheme("large");
     const std::vector<uint32_t> pixels(size_t{4096} * 4096, 0xFF3A2E1Au);
-    testsupport::writeFile(gui + "/large/backgrounds/login.jpg", testsupport::JpegWriter::rgb(4096, 4096, pixels, false));
+    testsupport::writeFile(theme + "/backgrounds/login.jpg", testsupport::JpegWriter::rgb(4096, 4096, pixels, false));
     // Should "Login" be missed, Escape and "Exit" end the client with code 0.
     auto run = runClient(work.path(), "demo secret", "click:login,wait:5000,key:ESCAPE,click:exit");
     EXPECT_EQ(run.exitCode, 255) << run.output;

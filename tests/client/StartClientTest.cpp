@@ -48,13 +48,8 @@ TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
 // one does: named in an ERROR line, exit code -1, no login window.
 TEST(StartClientProcessTest, AThemePictureTheLoaderRefusesEndsTheStart) {
     clienttest::WorkFolder work;
-    work.configure("[gui]\ntheme = cut\n");
-    const std::string gui = work.path() + "/data/gui";
-    std::filesystem::remove(gui);
-    std::filesystem::create_directories(gui);
-    std::filesystem::copy(testsupport::sampleRoot().path() + "/data/gui/default", gui + "/cut",
-                          std::filesystem::copy_options::recursive);
-    const std::string background = gui + "/cut/backgrounds/login.jpg";
+    const std::string theme = work.copyTheme("cut");
+    const std::string background = theme + "/backgrounds/login.jpg";
     const std::string whole = testsupport::readFile(background);
     const size_t scan = whole.find("\xFF\xDA");
     ASSERT_NE(scan, std::string::npos);
