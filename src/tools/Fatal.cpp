@@ -61,4 +61,6 @@ namespace {
 
 void Fatal::installTerminateHandler() { std::set_terminate(&onTerminate); }
 
+bool Fatal::terminateHandlerInstalled() { return std::get_terminate() == &onTerminate; }
+
 }  // namespace zun::tools

@@ -21,6 +21,8 @@ public:
     // An exception that escapes to std::terminate is logged with its trace and
     // the log's pending counts are written before the process aborts.
     static void installTerminateHandler();
+    // Whether std::terminate ends through that handler.
+    static bool terminateHandlerInstalled();
 };
 
 }  // namespace zun::tools

@@ -394,6 +394,8 @@ void Logger::printlnClosing(std::string_view message, const std::exception& exce
     logException(message, exception, true);
 }
 
+void Logger::printlnEndReason(std::string_view message, int32_t level) { logMessage<true>(message, level); }
+
 void Logger::println() {
     State& s = state();
     PrinterLines printer;

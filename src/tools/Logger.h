@@ -67,6 +67,10 @@ public:
     // whatever the budgets. Each call site comes once per connection or process.
     static void printlnClosing(std::string_view message, int32_t level);
     static void printlnClosing(std::string_view message, const std::exception& exception);
+    // The closing line that says why the program ends without the usual way
+    // out: written whatever the budgets, and the counts pending follow it, told
+    // by the program's last line.
+    static void printlnEndReason(std::string_view message, int32_t level);
     // A bare line end, no header and no level test.
     static void println();
     // The decimal value alone on a line, no header, when level >= the minimum level.
