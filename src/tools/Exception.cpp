@@ -132,24 +132,30 @@ std::shared_ptr<const Exception::Trace> Exception::traceOf(const std::exception&
     return trace;
 }
 
-void Exception::appendTrace(std::string& out, const Trace& trace, Escape escape) {
-    out += escape ? escape(trace.text) : trace.text;
-    out += '\n';
-    for (const std::string& frame : trace.frames) {
-        out += "   at ";
-        out += escape ? escape(frame) : frame;
-        out += '\n';
-    }
-    if (trace.stackSkipped) out += "   (call stack not captured: the log's budget of traces was spent)\n";
-    if (trace.cause) {
-        out += "Caused by: ";
-        appendTrace(out, *trace.cause, escape);
-    }
-}
-
-std::string Exception::stackTraceOf(const std::exception& e, Escape escape) {
+std::string Exception::stackTraceOf(const std::exception& e, Escape escape, size_t maxLines) {
+    // Line by line along the chain of causes, however deep it is.
     std::string out;
-    appendTrace(out, *traceOf(e), escape);
+    size_t lines = 0;
+    size_t leftOut = 0;
+    auto line = [&](std::string_view prefix, const std::string& text) {
+        if (lines == maxLines) {
+            ++leftOut;
+            return;
+        }
+        ++lines;
+        out += prefix;
+        out += escape ? escape(text) : text;
+        out += '\n';
+    };
+    static const std::string skipped = "(call stack not captured: the log's budget of traces was spent)";
+    std::shared_ptr<const Trace> trace = traceOf(e);
+    for (bool first = true; trace; trace = trace->cause, first = false) {
+        line(first ? "" : "Caused by: ", trace->text);
+        for (const std::string& frame : trace->frames) line("   at ", frame);
+        if (trace->stackSkipped) line("   ", skipped);
+    }
+    if (leftOut > 0)
+        out += "   ... (" + std::to_string(leftOut) + (leftOut == 1 ? " more line of the trace left out)\n" : " more lines of the trace left out)\n");
     return out;
 }
 

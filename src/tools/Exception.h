@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -27,9 +28,10 @@ public:
     const std::vector<std::string>& getStackFrames() const;
 
     // The trace text of any exception; escape, when given, is applied to every
-    // line's content (not to the line ends).
+    // line's content (not to the line ends). Past maxLines lines the rest is
+    // counted on one line of its own.
     using Escape = std::string (*)(std::string_view);
-    static std::string stackTraceOf(const std::exception& e, Escape escape = nullptr);
+    static std::string stackTraceOf(const std::exception& e, Escape escape = nullptr, size_t maxLines = SIZE_MAX);
     // The first line of a trace: "Type: message" for any exception.
     static std::string describe(const std::exception& e);
     // The current call stack, demangled, without the frames of this class.
@@ -50,7 +52,6 @@ private:
         std::shared_ptr<const Trace> cause;
     };
     static std::shared_ptr<const Trace> traceOf(const std::exception& e);
-    static void appendTrace(std::string& out, const Trace& trace, Escape escape);
 
     std::string message;
     std::vector<void*> addresses;

@@ -4,50 +4,47 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "tools/ANSICodes.h"
 #include "tools/Clock.h"
 #include "tools/DesktopDialogs.h"
 #include "tools/Exception.h"
 #include "tools/Fatal.h"
-#include "tools/RateLimit.h"
 #include "tools/Terminal.h"
+#include "tools/Utf8.h"
 
 namespace zun::tools {
 
 namespace {
+
+using Kind = LogAdmission::Kind;
 
 struct State {
     // Read before the lock: a line below the minimum level costs only the comparison.
     std::atomic<int32_t> logLevel{Logger::DEBUG};
     std::atomic<PrintStream*> errorPrinter{nullptr};
     std::atomic<Logger::Watcher> watcher{nullptr};
+    std::atomic<bool> waitLimited{false};
     // Guards the rest; never held while the error printer, the watcher or a
     // dialog runs, since each of them may log.
-    std::mutex lock;
+    std::timed_mutex lock;
+    // The thread that holds the lock, for a log that stopped waiting.
+    std::atomic<std::thread::id> holder{};
     PrintStream* out = &PrintStream::standardOutput();
     DesktopFrame* fOwner = nullptr;
     DesktopDialog* dOwner = nullptr;
     std::unique_ptr<PrintStream> logFile;
-    // The run of one message line: its text and level, when it began, its lines
-    // so far, and those of them only counted, not yet told.
-    std::string lastText;
-    int32_t lastLevel = -1;
-    int64_t runStart = 0;
-    int64_t runLength = 0;
-    int64_t repeats = 0;
-    // The budgets of ERROR entries, of the other levels' and of the closing
-    // lines, and the highest level among the other levels' lines left out and not yet told.
-    RateLimit budget{Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES, Logger::BUDGET_BYTES};
-    RateLimit errorBudget{Logger::BUDGET_INTERVAL_MS, Logger::ERROR_BUDGET_LINES, Logger::ERROR_BUDGET_BYTES};
-    RateLimit closing{Logger::BUDGET_INTERVAL_MS, Logger::CLOSING_LINES};
-    int32_t leftOutLevel = -1;
+    LogAdmission admission;
 };
 
 State& state() {
@@ -55,20 +52,29 @@ State& state() {
     return s;
 }
 
-// ERROR texts for the error printer, handed to it once the lock is released.
-struct PrinterLines {
-    std::string told;      // the counts of ERROR lines not written, one a line
-    bool message = false;  // the message of the call itself
+// The log's lock. Once the log stopped waiting, a lock held by this thread or
+// not had within LOCK_TRY_MS throws instead.
+class Locked {
+public:
+    explicit Locked(State& s) : s(s) {
+        if (s.waitLimited.load(std::memory_order_relaxed)) {
+            if (s.holder.load() == std::this_thread::get_id() ||
+                !s.lock.try_lock_for(std::chrono::milliseconds(Logger::LOCK_TRY_MS)))
+                throw IllegalStateException("the log's lock cannot be had");
+        } else {
+            s.lock.lock();
+        }
+        s.holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    ~Locked() {
+        s.holder.store(std::thread::id(), std::memory_order_relaxed);
+        s.lock.unlock();
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
 
-    void add(const std::string& line) {
-        if (!told.empty()) told += '\n';
-        told += line;
-    }
-    void printTo(PrintStream* printer, std::string_view text) const {
-        if (printer == nullptr) return;
-        if (!told.empty()) printer->println(told);
-        if (message) printer->println(text);
-    }
+private:
+    State& s;
 };
 
 // Colour sequences go only to the standard output, and only while it is a
@@ -100,13 +106,14 @@ void appendHex(std::string& out, unsigned char b) {
     out.push_back(digits[b & 15]);
 }
 
-// The text escaped, stopping at the first character that starts once `limit`
-// bytes are written; returns where in the text it stopped.
+// The text escaped, stopping once `limit` bytes are written at the next
+// character's start; a character begun before the limit is kept whole, which
+// takes at most 3 bytes more, whatever follows. Returns where in the text it stopped.
 size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
     size_t i = 0;
     for (; i < text.size(); ++i) {
         auto b = static_cast<unsigned char>(text[i]);
-        if (out.size() >= limit && !isContinuation(b)) break;
+        if (out.size() >= limit && (!isContinuation(b) || out.size() >= limit + 3)) break;
         if (isControl(b)) {
             appendHex(out, b);
         } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
@@ -120,6 +127,9 @@ size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
     return i;
 }
 
+// The length of the last date text: a line's bytes are known before its date is made.
+std::atomic<size_t> dateLength{28};
+
 std::string header(int32_t level) {
     std::string text = "[";
     text += Logger::getThread();
@@ -131,9 +141,16 @@ std::string header(int32_t level) {
     return text;
 }
 
-// One message line as the log stream gets it, whole. The lock is held.
-std::string lineOf(const State& s, std::string_view text, int32_t level) {
-    bool colour = colouredOutput(s);
+// The bytes of a line of the text as the log stream gets it.
+int64_t lineBytes(size_t text, int32_t level, bool colour) {
+    size_t bytes = 1 + Logger::getThread().size() + 3 + dateLength.load(std::memory_order_relaxed) + 2 +
+                   std::strlen(Logger::getLevelName(level)) + 2 + text + 1;
+    if (colour) bytes += std::strlen(colourOf(level)) + std::strlen(ANSICodes::NORMAL);
+    return static_cast<int64_t>(bytes);
+}
+
+// One message line as the log stream gets it, whole.
+std::string lineOf(bool colour, std::string_view text, int32_t level) {
     std::string line;
     line.reserve(text.size() + 64);
     if (colour) line += colourOf(level);
@@ -144,208 +161,170 @@ std::string lineOf(const State& s, std::string_view text, int32_t level) {
     return line;
 }
 
-// A line that tells counted lines, written at their level when it passes the minimum. The lock is held.
-void tell(State& s, const std::string& line, int32_t level, PrinterLines& printer) {
-    if (level >= s.logLevel.load(std::memory_order_relaxed)) s.out->print(lineOf(s, line, level));
-    if (level == Logger::ERROR) printer.add(line);
+std::string countText(const LogAdmission::Verdict& verdict, const LogAdmission::Count& count) {
+    using Count = LogAdmission::Count;
+    const std::string n = std::to_string(count.n);
+    if (count.what == Count::REPEATS) return verdict.repeated + " (" + n + (count.n == 1 ? " more time)" : " more times)");
+    const bool errors = count.what == Count::ERRORS_LEFT_OUT;
+    return n + (errors ? " ERROR" : "") + (count.n == 1 ? " log line" : " log lines") + " left out: more than " +
+           std::to_string(errors ? Logger::ERROR_BUDGET_LINES : Logger::BUDGET_LINES) + " lines or " +
+           std::to_string((errors ? Logger::ERROR_BUDGET_BYTES : Logger::BUDGET_BYTES) >> 20) + " MB within " +
+           std::to_string(Logger::BUDGET_INTERVAL_MS / 1000) + " s";
 }
 
-// Tells the count of the repeats of the last line not yet told and ends its run. The lock is held.
-void flushRepeats(State& s, PrinterLines& printer) {
-    if (s.repeats > 0) {
-        tell(s, s.lastText + " (" + std::to_string(s.repeats) + (s.repeats == 1 ? " more time)" : " more times)"),
-             s.lastLevel, printer);
-        s.repeats = 0;
+// ERROR texts for the error printer, handed to it once the lock is released.
+struct PrinterLines {
+    std::string counts;  // the ERROR count lines, one a line
+    bool any = false;
+
+    void printTo(PrintStream* printer) const {
+        if (printer != nullptr && any) printer->println(counts);
     }
-    s.lastLevel = -1;
-}
+};
 
-RateLimit& budgetOf(State& s, int32_t level) { return level >= Logger::ERROR ? s.errorBudget : s.budget; }
-
-// Tells how many entries a budget left out, at the highest level among them. The lock is held.
-void flushLeftOut(State& s, const RateLimit& budget, int64_t leftOut, PrinterLines& printer) {
-    if (leftOut == 0) return;
-    const bool errors = &budget == &s.errorBudget;
-    tell(s,
-         std::to_string(leftOut) + (errors ? " ERROR" : "") + (leftOut == 1 ? " log line" : " log lines") +
-             " left out: more than " + std::to_string(budget.getBurst()) + " lines or " +
-             std::to_string(budget.getBurstBytes() >> 20) + " MB within " +
-             std::to_string(budget.getIntervalMs() / 1000) + " s",
-         errors ? Logger::ERROR : s.leftOutLevel, printer);
-    if (!errors) s.leftOutLevel = -1;
-}
-
-// Every count of both budgets not yet told, the current intervals' too. The lock is held.
-void flushAllLeftOut(State& s, PrinterLines& printer) {
-    flushLeftOut(s, s.budget, s.budget.takeAll(), printer);
-    flushLeftOut(s, s.errorBudget, s.errorBudget.takeAll(), printer);
-}
-
-// While the budget of traces is spent, failures capture no call stack. The lock is held.
-void skipStacks(const State& s) {
-    Exception::skipStacks(s.errorBudget.intervalEnd() - s.errorBudget.getIntervalMs(), s.errorBudget.intervalEnd());
-}
-
-// Takes an entry of so many lines and bytes from the budget of its level; past
-// it the entry is counted. The lock is held.
-bool admit(State& s, int64_t now, int32_t level, int64_t lines, int64_t bytes, PrinterLines& printer) {
-    RateLimit& budget = budgetOf(s, level);
-    if (!budget.admit(now, lines, bytes)) {
-        if (&budget == &s.budget) s.leftOutLevel = std::max(s.leftOutLevel, level);
-        return false;
-    }
-    flushLeftOut(s, budget, budget.takeEnded(), printer);
-    return true;
-}
-
-// The message line of println(message, level), after the level test, with the
-// lines and bytes of what follows it (a stack dump) in the same entry. The lock
-// is held. Whether the line reached the log stream.
-bool logLine(State& s, const std::string& text, int32_t level, bool printed, bool toPrinter, PrinterLines& printer,
-             int64_t extraLines = 0, int64_t extraBytes = 0) {
-    const int64_t now = Clock::monotonicMillis();
-    const bool repeat =
-        level == s.lastLevel && text == s.lastText && now >= s.runStart && now - s.runStart < Logger::REPEAT_WINDOW_MS;
-    // Past the first lines of a run within the window, a repeat is only counted:
-    // a flood of one message costs no budget. The count is told before the next line written.
-    if (repeat && s.runLength >= Logger::REPEATS_PRINTED) {
-        ++s.runLength;
-        ++s.repeats;
-        return false;
-    }
-    // The line is made only when its text fits what is left.
-    std::string line;
-    int64_t bytes = static_cast<int64_t>(text.size()) + 1 + extraBytes;
-    if (printed && budgetOf(s, level).wouldAdmit(now, 1 + extraLines, bytes)) {
-        line = lineOf(s, text, level);
-        bytes = static_cast<int64_t>(line.size()) + extraBytes;
-    }
-    if (!admit(s, now, level, 1 + extraLines, bytes, printer)) {
-        if (repeat) {
-            ++s.runLength;
-        } else {
-            flushRepeats(s, printer);
+// Writes the counts a verdict tells, each at its level when that passes the
+// minimum; ERROR counts go to the printer too. The lock is held.
+void tell(State& s, const LogAdmission::Verdict& verdict, PrinterLines& printer) {
+    for (uint8_t i = 0; i < verdict.counts; ++i) {
+        const LogAdmission::Count& count = verdict.told[i];
+        const std::string text = countText(verdict, count);
+        if (count.level >= s.logLevel.load(std::memory_order_relaxed))
+            s.out->print(lineOf(colouredOutput(s), text, count.level));
+        if (count.level == Logger::ERROR) {
+            if (printer.any) printer.counts += '\n';
+            printer.counts += text;
+            printer.any = true;
         }
-        return false;
     }
-    if (repeat) {
-        ++s.runLength;
-    } else {
-        flushRepeats(s, printer);
-        s.lastText = text;
-        s.lastLevel = level;
-        s.runStart = now;
-        s.runLength = 1;
-    }
-    if (printed) s.out->print(line);
-    printer.message = toPrinter;
-    return printed;
 }
 
-// A closing line: the counts pending first, then the line, whatever the budgets
-// while the closing lines' own lasts. The lock is held.
-bool logClosing(State& s, const std::string& text, int32_t level, bool printed, bool toPrinter, PrinterLines& printer) {
-    flushRepeats(s, printer);
-    flushAllLeftOut(s, printer);
-    if (!s.closing.admit(Clock::monotonicMillis())) return logLine(s, text, level, printed, toPrinter, printer);
-    if (printed) s.out->print(lineOf(s, text, level));
-    printer.message = toPrinter;
-    return printed;
+// Asks the rules about an entry and tells the counts they give. The lock is held.
+LogAdmission::Verdict ask(State& s, const LogAdmission::Entry& entry, PrinterLines& printer) {
+    LogAdmission::Verdict verdict = s.admission.admit(Clock::monotonicMillis(), entry);
+    tell(s, verdict, printer);
+    // While the budget of traces is spent, failures capture no call stack.
+    if (verdict.spent && entry.level >= Logger::ERROR)
+        Exception::skipStacks(s.admission.errorIntervalStart(), s.admission.errorIntervalEnd());
+    return verdict;
 }
 
 // The rest of logMessage, past the level test.
-template <bool closing>
-[[gnu::noinline]] bool logMessageOnward(State& s, std::string_view message, int32_t level, bool printed,
-                                        PrintStream* errorPrinter, bool toPrinter, Logger::Watcher watcher) {
-    if (watcher != nullptr) watcher(Logger::escapeControls(message));
-    if (!printed && !toPrinter) return false;
+[[gnu::noinline]] void logMessageOnward(State& s, std::string_view message, int32_t level, Kind kind, bool printed,
+                                        PrintStream* printer, Logger::Watcher watcher) {
     const std::string text = Logger::escapeAndCut(message);
-    PrinterLines printer;
+    if (watcher != nullptr) watcher(text);
+    if (!printed && printer == nullptr) return;
+    PrinterLines told;
     bool written;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
-        if constexpr (closing) {
-            written = logClosing(s, text, level, printed, toPrinter, printer);
-        } else {
-            written = logLine(s, text, level, printed, toPrinter, printer);
-        }
+        Locked guard(s);
+        const bool colour = colouredOutput(s);
+        const int64_t bytes = printed ? lineBytes(text.size(), level, colour) : static_cast<int64_t>(text.size()) + 1;
+        written = ask(s, {level, 1, bytes, kind, text}, told).write;
+        if (written && printed) s.out->print(lineOf(colour, text, level));
     }
-    printer.printTo(errorPrinter, text);
-    return written;
+    told.printTo(printer);
+    if (written && printer != nullptr) printer->println(text);
 }
 
-// println(message, level) and its closing form: whether the line reached the
-// log stream. A line below the minimum level costs only the comparison.
-template <bool closing>
-bool logMessage(std::string_view message, int32_t level) {
+// A message line of any kind. A line below the minimum level costs only the comparison.
+void logMessage(std::string_view message, int32_t level, Kind kind) {
     State& s = state();
     const bool printed = level >= s.logLevel.load(std::memory_order_relaxed);
-    PrintStream* const errorPrinter = s.errorPrinter.load();
-    const bool toPrinter = level == Logger::ERROR && errorPrinter != nullptr;
+    PrintStream* const printer = level == Logger::ERROR ? s.errorPrinter.load() : nullptr;
     const Logger::Watcher watcher = s.watcher.load();
-    if (!printed && !toPrinter && watcher == nullptr) return false;
-    return logMessageOnward<closing>(s, message, level, printed, errorPrinter, toPrinter, watcher);
+    if (!printed && printer == nullptr && watcher == nullptr) return;
+    logMessageOnward(s, message, level, kind, printed, printer, watcher);
+}
+
+// An entry whose text is costly to make (a trace names its frames, a dump
+// captures the stack): made only when the rules would write it; otherwise the
+// entry is asked for as `small` alone, to be counted. Whether it was asked for whole.
+template <class Make>
+bool askIfWorthMaking(State& s, const LogAdmission::Entry& small, PrinterLines& told, PrintStream* printer, Make make) {
+    {
+        Locked guard(s);
+        if (!s.admission.wouldWrite(Clock::monotonicMillis(), small)) {
+            ask(s, small, told);
+            told.printTo(printer);
+            return false;
+        }
+    }
+    make();
+    return true;
 }
 
 // println(message, exception) and its closing form.
-void logException(std::string_view message, const std::exception& exception, bool closing) {
+void logTrace(std::string_view message, const std::exception& exception, Kind kind) {
     State& s = state();
     const bool printed = s.logLevel.load(std::memory_order_relaxed) <= Logger::ERROR;
-    PrintStream* const errorPrinter = s.errorPrinter.load();
-    if (!printed && errorPrinter == nullptr) return;
-    const int64_t now = Clock::monotonicMillis();
+    PrintStream* const printer = s.errorPrinter.load();
+    if (!printed && printer == nullptr) return;
     PrinterLines told;
-    bool room;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        flushRepeats(s, told);
-        if (closing) flushAllLeftOut(s, told);
-        // Naming the frames is costly: only done when the trace may be written.
-        room = (closing && s.closing.wouldAdmit(now)) || s.errorBudget.wouldAdmit(now);
-        if (!room) {
-            s.errorBudget.admit(now);
-            skipStacks(s);
-        }
+    std::string trace;
+    if (!askIfWorthMaking(s, {Logger::ERROR, 1, 0, kind, {}}, told, printer, [&] {
+            trace = Exception::stackTraceOf(exception, &Logger::escapeAndCut, Logger::MAX_TRACE_LINES);
+        }))
+        return;
+    // Without a message of its own the header's line carries the trace's first line.
+    std::string body;
+    if (!message.empty()) {
+        body = Logger::escapeAndCut(message);
+        body += '\n';
     }
-    told.printTo(errorPrinter, "");
-    if (!room) return;
-    const std::string trace = Exception::stackTraceOf(exception, &Logger::escapeAndCut);
-    PrinterLines toldToo;
-    bool admitted;
+    body += trace;
+    const std::string head = header(Logger::ERROR);
+    bool written;
     DesktopFrame* frame = nullptr;
     DesktopDialog* dialog = nullptr;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
+        Locked guard(s);
         const bool colour = colouredOutput(s);
-        std::string text;
-        if (colour) text += ANSICodes::RED_ON_BLACK;
-        text += header(Logger::ERROR);
-        // Without a message of its own the header's line carries the trace's first line.
-        if (!message.empty()) {
-            text += Logger::escapeAndCut(message);
-            text += '\n';
-        }
-        text += trace;
-        if (colour) text += ANSICodes::NORMAL;
-        const auto lines = static_cast<int64_t>(std::count(text.begin(), text.end(), '\n'));
-        const auto bytes = static_cast<int64_t>(printed ? text.size() : trace.size());
-        admitted = (closing && s.closing.admit(now)) || admit(s, now, Logger::ERROR, lines, bytes, toldToo);
-        if (!admitted) {
-            skipStacks(s);
-        } else if (printed) {
+        const auto lines = static_cast<int64_t>(std::count(body.begin(), body.end(), '\n'));
+        int64_t bytes = static_cast<int64_t>(trace.size());
+        if (printed)
+            bytes = static_cast<int64_t>(head.size() + body.size()) +
+                    (colour ? static_cast<int64_t>(std::strlen(ANSICodes::RED_ON_BLACK) + std::strlen(ANSICodes::NORMAL)) : 0);
+        written = ask(s, {Logger::ERROR, lines, bytes, kind, {}}, told).write;
+        if (written && printed) {
+            std::string text;
+            text.reserve(static_cast<size_t>(bytes));
+            if (colour) text += ANSICodes::RED_ON_BLACK;
+            text += head;
+            text += body;
+            if (colour) text += ANSICodes::NORMAL;
             s.out->print(text);
             frame = s.fOwner;
             dialog = s.dOwner;
         }
     }
-    toldToo.printTo(errorPrinter, "");
-    if (!admitted) return;
+    told.printTo(printer);
+    if (!written) return;
     if (frame) {
         DesktopDialogs::showExceptionBox(*frame, exception);
     } else if (dialog) {
         DesktopDialogs::showExceptionBox(*dialog, exception);
     }
-    if (errorPrinter) errorPrinter->print(trace);
+    if (printer) printer->print(trace);
+}
+
+// A line of no header (a bare line end, a value): an entry that never repeats.
+void logPlain(int32_t level, const std::string& text) {
+    State& s = state();
+    PrinterLines told;
+    {
+        Locked guard(s);
+        if (ask(s, {level, 1, static_cast<int64_t>(text.size()) + 1, Kind::ORDINARY, {}}, told).write) s.out->println(text);
+    }
+    told.printTo(s.errorPrinter.load());
+}
+
+// The process's own command name, which a thread carries until it is named.
+std::string processName() {
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
 }
 
 // The calling thread's name, made once per thread.
@@ -353,8 +332,7 @@ std::string nameOfThisThread() {
     if (gettid() == getpid()) return "main";
     char name[16] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
-    // A thread without a name of its own has the process's (its first 15 bytes).
-    const std::string inherited = std::string(program_invocation_short_name).substr(0, sizeof name - 1);
+    static const std::string inherited = processName();
     if (name[0] != '\0' && inherited != name) return name;
     return "thread-" + std::to_string(gettid());
 }
@@ -373,65 +351,49 @@ std::string Logger::escapeAndCut(std::string_view text) {
     out.reserve(std::min(text.size(), MAX_LINE_BYTES + 4));
     const size_t stop = escapeInto(out, text, MAX_LINE_BYTES);
     if (stop < text.size()) {
-        const auto left = std::count_if(text.begin() + static_cast<std::ptrdiff_t>(stop), text.end(),
-                                        [](char c) { return !isContinuation(static_cast<unsigned char>(c)); });
+        const size_t left = Utf8::length(text.substr(stop));
         out += " ... (" + std::to_string(left) + (left == 1 ? " character left out)" : " characters left out)");
     }
     return out;
 }
 
-void Logger::println(std::string_view message, int32_t level) { logMessage<false>(message, level); }
+void Logger::println(std::string_view message, int32_t level) { logMessage(message, level, Kind::ORDINARY); }
 
-void Logger::println(const std::exception& exception) { logException("", exception, false); }
+void Logger::println(const std::exception& exception) { logTrace("", exception, Kind::ORDINARY); }
 
 void Logger::println(std::string_view message, const std::exception& exception) {
-    logException(message, exception, false);
+    logTrace(message, exception, Kind::ORDINARY);
 }
 
-void Logger::printlnClosing(std::string_view message, int32_t level) { logMessage<true>(message, level); }
+void Logger::printlnClosing(std::string_view message, int32_t level) { logMessage(message, level, Kind::CLOSING); }
 
 void Logger::printlnClosing(std::string_view message, const std::exception& exception) {
-    logException(message, exception, true);
+    logTrace(message, exception, Kind::CLOSING);
 }
 
-void Logger::printlnEndReason(std::string_view message, int32_t level) { logMessage<true>(message, level); }
+void Logger::printlnEndReason(std::string_view message, int32_t level) { logMessage(message, level, Kind::REASON); }
 
-void Logger::println() {
-    State& s = state();
-    PrinterLines printer;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        flushRepeats(s, printer);
-        if (admit(s, Clock::monotonicMillis(), INFO, 1, 1, printer)) s.out->println();
-    }
-    printer.printTo(s.errorPrinter.load(), "");
-}
+void Logger::printlnFatal(std::string_view message) { logMessage(message, ERROR, Kind::FATAL); }
+
+void Logger::println() { logPlain(INFO, ""); }
 
 void Logger::println(int32_t value, int32_t level) {
-    State& s = state();
-    if (level < s.logLevel.load(std::memory_order_relaxed)) return;
-    PrinterLines printer;
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        flushRepeats(s, printer);
-        const std::string text = std::to_string(value);
-        if (admit(s, Clock::monotonicMillis(), level, 1, static_cast<int64_t>(text.size()) + 1, printer))
-            s.out->println(text);
-    }
-    printer.printTo(s.errorPrinter.load(), "");
+    if (level < state().logLevel.load(std::memory_order_relaxed)) return;
+    logPlain(level, std::to_string(value));
 }
 
 void Logger::flush() {
     State& s = state();
-    PrinterLines printer;
+    PrinterLines told;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
-        flushRepeats(s, printer);
-        flushAllLeftOut(s, printer);
+        Locked guard(s);
+        tell(s, s.admission.tellAll(Clock::monotonicMillis()), told);
         s.out->flush();
     }
-    printer.printTo(s.errorPrinter.load(), "");
+    told.printTo(s.errorPrinter.load());
 }
+
+void Logger::stopWaiting() { state().waitLimited = true; }
 
 void Logger::setWatcher(Watcher watcher) { state().watcher = watcher; }
 
@@ -443,19 +405,19 @@ void Logger::setErrorPrinter(PrintStream* printer) { state().errorPrinter = prin
 
 PrintStream& Logger::getOutput() {
     State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    Locked guard(s);
     return *s.out;
 }
 
 void Logger::setOwner(DesktopFrame* frame) {
     State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    Locked guard(s);
     s.fOwner = frame;
 }
 
 void Logger::setOwner(DesktopDialog* dialog) {
     State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    Locked guard(s);
     s.dOwner = dialog;
 }
 
@@ -467,7 +429,7 @@ void Logger::setLogFile(const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "ab");
         if (f == nullptr) throw IOException(path + " (cannot be opened for appending)");
         auto stream = std::make_unique<FilePrintStream>(f, true, true);
-        std::lock_guard<std::mutex> guard(s.lock);
+        Locked guard(s);
         s.out = stream.get();
         s.logFile = std::move(stream);
     } catch (const std::exception& e) {
@@ -484,29 +446,32 @@ void Logger::dumpStack() {
     State& s = state();
     if (const Watcher watcher = s.watcher.load()) watcher(line);
     if (INFO < s.logLevel.load(std::memory_order_relaxed)) return;
-    PrinterLines printer;
-    bool room;
+    PrintStream* const printer = s.errorPrinter.load();
+    PrinterLines told;
+    std::string stack;
+    int64_t bytes = 0;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
-        const int64_t now = Clock::monotonicMillis();
-        const bool counted = INFO == s.lastLevel && line == s.lastText && now >= s.runStart &&
-                             now - s.runStart < REPEAT_WINDOW_MS && s.runLength >= REPEATS_PRINTED;
-        room = !counted && s.budget.wouldAdmit(now, 2, static_cast<int64_t>(line.size()));
-        if (!room) logLine(s, line, INFO, true, false, printer, 1, 0);
+        Locked guard(s);
+        bytes = lineBytes(line.size(), INFO, colouredOutput(s));
     }
-    printer.printTo(s.errorPrinter.load(), "");
-    if (!room) return;
-    std::string text = "Stack trace\n";
-    for (const std::string& frame : Exception::captureStack()) text += "   at " + escapeAndCut(frame) + "\n";
+    if (!askIfWorthMaking(s, {INFO, 2, bytes, Kind::ORDINARY, line}, told, printer, [&] {
+            stack = "Stack trace\n";
+            for (const std::string& frame : Exception::captureStack()) stack += "   at " + escapeAndCut(frame) + "\n";
+        }))
+        return;
     bool written;
-    PrinterLines toldToo;
     {
-        std::lock_guard<std::mutex> guard(s.lock);
-        written = logLine(s, line, INFO, true, false, toldToo, std::count(text.begin(), text.end(), '\n'),
-                          static_cast<int64_t>(text.size()));
+        Locked guard(s);
+        const bool colour = colouredOutput(s);
+        const auto lines = 1 + static_cast<int64_t>(std::count(stack.begin(), stack.end(), '\n'));
+        written = ask(s, {INFO, lines, lineBytes(line.size(), INFO, colour) + static_cast<int64_t>(stack.size()),
+                          Kind::ORDINARY, line},
+                      told)
+                      .write;
+        if (written) s.out->print(lineOf(colour, line, INFO));
     }
-    toldToo.printTo(s.errorPrinter.load(), "");
-    if (written) PrintStream::standardError().print(text);
+    told.printTo(printer);
+    if (written) PrintStream::standardError().print(stack);
 }
 
 std::string Logger::getDate() {
@@ -520,9 +485,10 @@ std::string Logger::getDate() {
     int year = (local.tm_year + 1900) % 10000;
     if (year < 0) year += 10000;
     char text[80];
-    std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %s %04d", days[(local.tm_wday % 7 + 7) % 7],
-                  months[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                  local.tm_zone ? local.tm_zone : "", year);
+    const int n = std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %s %04d", days[(local.tm_wday % 7 + 7) % 7],
+                                months[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                                local.tm_sec, local.tm_zone ? local.tm_zone : "", year);
+    dateLength.store(static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof text) - 1)), std::memory_order_relaxed);
     return text;
 }
 
@@ -540,7 +506,7 @@ const char* Logger::getLevelName(int32_t level) {
 
 void Logger::resetForTests() {
     State& s = state();
-    std::lock_guard<std::mutex> guard(s.lock);
+    Locked guard(s);
     s.logLevel = DEBUG;
     s.out = &PrintStream::standardOutput();
     s.errorPrinter = nullptr;
@@ -548,15 +514,8 @@ void Logger::resetForTests() {
     s.dOwner = nullptr;
     s.logFile.reset();
     s.watcher = nullptr;
-    s.lastText.clear();
-    s.lastLevel = -1;
-    s.runStart = 0;
-    s.runLength = 0;
-    s.repeats = 0;
-    s.budget = RateLimit(BUDGET_INTERVAL_MS, BUDGET_LINES, BUDGET_BYTES);
-    s.errorBudget = RateLimit(BUDGET_INTERVAL_MS, ERROR_BUDGET_LINES, ERROR_BUDGET_BYTES);
-    s.closing = RateLimit(BUDGET_INTERVAL_MS, CLOSING_LINES);
-    s.leftOutLevel = -1;
+    s.waitLimited = false;
+    s.admission = LogAdmission();
     Exception::skipStacks(0, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "tools/DesktopWindow.h"
+#include "tools/LogAdmission.h"
 #include "tools/PrintStream.h"
 
 namespace zun::tools {
@@ -16,26 +17,12 @@ namespace zun::tools {
 // A line reads "[thread / date] LEVEL: message"; while the log goes to the
 // standard output, DEBUG, WARNING and ERROR lines are coloured. The error
 // printer receives the text of every ERROR message and every logged stack
-// trace, as the log writes them, that the log does not count instead (below),
-// whatever the minimum level.
-// Bounds keep a flood from filling the disk; each line they count instead of
-// writing is told in a line of its own before the next line written, or by
-// flush(), which every end of the program calls:
-// - A message past MAX_LINE_BYTES bytes is cut there (at a character's start),
-//   the cut told on the line: "... (<n> characters left out)", counted in
-//   characters (code points); a trace's lines likewise.
-// - A message line that repeats the one before, at the same level, more than
-//   REPEATS_PRINTED times within REPEAT_WINDOW_MS of the first is counted; the
-//   count reads "<message> (<n> more times)".
-// - Two budgets per BUDGET_INTERVAL_MS, on the monotonic clock, the interval
-//   beginning with its first entry: ERROR lines and traces take
-//   ERROR_BUDGET_LINES lines and ERROR_BUDGET_BYTES bytes, the other levels
-//   BUDGET_LINES and BUDGET_BYTES; neither spends the other's. An entry (a
-//   line, a trace, a stack dump) passes whole or is counted as one; the count
-//   reads "<n> log lines left out: ..." ("<n> ERROR log lines left out: ..."),
-//   at the highest level among them.
-// - The few lines that end a session or tell why (printlnClosing) pass both
-//   rules, within CLOSING_LINES per interval, which only a flood reaches.
+// trace that the log writes or would write below its minimum level.
+// Every text is escaped once (control characters as "\xNN") and cut past
+// MAX_LINE_BYTES bytes, "... (<n> characters left out)"; a trace keeps to
+// MAX_TRACE_LINES lines. What is written and what only counted is LogAdmission's
+// to say (its comment holds the rules); the log escapes, locks, asks, writes
+// and tells the watcher and the error printer.
 class Logger {
 public:
     static constexpr int32_t DEBUG = 0;
@@ -43,15 +30,18 @@ public:
     static constexpr int32_t WARNING = 2;
     static constexpr int32_t ERROR = 3;
     static constexpr int32_t OFF = 0x7FFFFFFF;
-    static constexpr int64_t REPEAT_WINDOW_MS = 1000;
-    static constexpr int64_t REPEATS_PRINTED = 10;
-    static constexpr int64_t BUDGET_INTERVAL_MS = 30000;
-    static constexpr int64_t BUDGET_LINES = 10000;
-    static constexpr int64_t BUDGET_BYTES = 4 << 20;
-    static constexpr int64_t ERROR_BUDGET_LINES = 2000;
-    static constexpr int64_t ERROR_BUDGET_BYTES = 1 << 20;
-    static constexpr int64_t CLOSING_LINES = 100;
+    static constexpr int64_t REPEAT_WINDOW_MS = LogAdmission::REPEAT_WINDOW_MS;
+    static constexpr int64_t REPEATS_PRINTED = LogAdmission::REPEATS_PRINTED;
+    static constexpr int64_t BUDGET_INTERVAL_MS = LogAdmission::BUDGET_INTERVAL_MS;
+    static constexpr int64_t BUDGET_LINES = LogAdmission::BUDGET_LINES;
+    static constexpr int64_t BUDGET_BYTES = LogAdmission::BUDGET_BYTES;
+    static constexpr int64_t ERROR_BUDGET_LINES = LogAdmission::ERROR_BUDGET_LINES;
+    static constexpr int64_t ERROR_BUDGET_BYTES = LogAdmission::ERROR_BUDGET_BYTES;
+    static constexpr int64_t CLOSING_LINES = LogAdmission::CLOSING_LINES;
     static constexpr size_t MAX_LINE_BYTES = 4096;
+    static constexpr size_t MAX_TRACE_LINES = 200;
+    // How long a log that stopped waiting (stopWaiting) tries for its lock.
+    static constexpr int64_t LOCK_TRY_MS = 200;
 
     Logger() = delete;
 
@@ -71,15 +61,18 @@ public:
     // out: written whatever the budgets, and the counts pending follow it, told
     // by the program's last line.
     static void printlnEndReason(std::string_view message, int32_t level);
+    // The ERROR line of a fatal error: written whatever the budgets and the
+    // closing lines' own allowance, the counts pending first.
+    static void printlnFatal(std::string_view message);
     // A bare line end, no header and no level test.
     static void println();
     // The decimal value alone on a line, no header, when level >= the minimum level.
     static void println(int32_t value, int32_t level);
     static void println(int32_t value) { println(value, INFO); }
 
-    // Receives every message given to println(message, level), escaped as the
-    // log prints it but never cut, whatever the minimum level (the input player waits on it);
-    // nullptr removes it. It may be called on any thread that logs.
+    // Receives every message given to println(message, level) as the log writes
+    // it, escaped and cut, whatever the minimum level and the rules (the input
+    // player waits on it); nullptr removes it. It may be called on any thread that logs.
     using Watcher = void (*)(std::string_view message);
     static void setWatcher(Watcher watcher);
 
@@ -96,6 +89,10 @@ public:
     // Writes the counts not yet told and flushes the log stream; called on every
     // way out of the program.
     static void flush();
+    // From now on the log never waits for its lock longer than LOCK_TRY_MS: a
+    // call that cannot have it throws. For the last words of a process that
+    // may have stopped inside the log (the terminate handler).
+    static void stopWaiting();
 
     // Logs "DUMPED STACK" at INFO, then, when that line was written, writes the
     // current call stack to the process error stream; the line and the stack
@@ -104,7 +101,8 @@ public:
     // The current local time as "Sun Dec 13 18:17:08 UTC 2026".
     static std::string getDate();
     // The calling thread's name: "main" for the process's main thread, else its
-    // own name, or "thread-<id>" for a thread that has none.
+    // own name, or "thread-<id>" for a thread that has none (one that carries
+    // the name it was given at its start, the process's).
     static std::string getThread();
     // The header name of a level; levels above ERROR read "OFF".
     static const char* getLevelName(int32_t level);
@@ -112,7 +110,8 @@ public:
     // Control characters other than line feed and tab (U+0000..U+001F, U+007F,
     // U+0080..U+009F) become "\xNN", so logged text cannot drive the terminal.
     static std::string escapeControls(std::string_view text);
-    // escapeControls, cut past MAX_LINE_BYTES bytes as the log cuts a line.
+    // escapeControls, cut past MAX_LINE_BYTES bytes as the log cuts a line,
+    // whatever the bytes (a character begun before the cut is kept whole).
     static std::string escapeAndCut(std::string_view text);
 
     // Back to the start state over the current standard output (for tests).

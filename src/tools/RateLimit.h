@@ -17,22 +17,26 @@ public:
     RateLimit(int64_t intervalMs, int64_t burst, int64_t burstBytes = NO_BYTE_LIMIT)
         : intervalMs(intervalMs), burst(burst), burstBytes(burstBytes) {}
 
-    // Whether an entry at the time (milliseconds) passes; one left out counts as one.
-    bool admit(int64_t now, int64_t lines = 1, int64_t bytes = 0) {
-        if (!begun || now < start || now - start >= intervalMs) {
-            begun = true;
-            ended += leftOut;
-            leftOut = 0;
-            passed = 0;
-            spentBytes = 0;
-            start = now;
-        }
+    // Begins a new interval when none is running at the time (milliseconds), as an entry would.
+    void renew(int64_t now) {
+        if (begun && now >= start && now - start < intervalMs) return;
+        begun = true;
+        ended += leftOut;
+        leftOut = 0;
+        passed = 0;
+        spentBytes = 0;
+        start = now;
+    }
+    // Whether an entry at the time passes; one left out counts as `weight`
+    // entries (the lines it stands for).
+    bool admit(int64_t now, int64_t lines = 1, int64_t bytes = 0, int64_t weight = 1) {
+        renew(now);
         if (passed + lines <= burst && bytes <= burstBytes - spentBytes) {
             passed += lines;
             spentBytes += bytes;
             return true;
         }
-        ++leftOut;
+        leftOut += weight;
         return false;
     }
     // Whether such an entry would pass now, taking nothing.
@@ -40,7 +44,8 @@ public:
         if (!begun || now < start || now - start >= intervalMs) return lines <= burst && bytes <= burstBytes;
         return passed + lines <= burst && bytes <= burstBytes - spentBytes;
     }
-    // When the current interval ends (meaningful once an entry came).
+    // When the current interval began and ends (meaningful once an entry came).
+    int64_t intervalStart() const { return start; }
     int64_t intervalEnd() const { return start + intervalMs; }
     // The entries left out in the intervals that ended before the current one,
     // then 0; to be told before the entry just admitted.

@@ -332,8 +332,9 @@ TEST_F(LoggerTest, LinesPastTheBudgetAreCountedAndToldOnceTheIntervalEnds) {
     const std::string start = "WARNING: " + told + "DEBUG: a new interval\n1\n2\n";
     EXPECT_EQ(log.lines().substr(0, start.size()), start);
     EXPECT_EQ(printer.text, "") << "no count of ERROR lines";
-    EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget) + 2) << "the count, the budget and the last count";
-    EXPECT_TRUE(log.lines().ends_with("\n" + std::to_string(budget - 1) + "\nDEBUG: 1 log line left out: more than " +
+    EXPECT_EQ(count(log.out.text, "\n"), static_cast<size_t>(budget) + 1)
+        << "the budget, the count among its lines, and the last count";
+    EXPECT_TRUE(log.lines().ends_with("\n" + std::to_string(budget - 2) + "\nDEBUG: 2 log lines left out: more than " +
                                       std::to_string(budget) + " lines or 4 MB within 30 s\n"))
         << log.lines().substr(log.lines().size() - 200);
 }
@@ -391,7 +392,7 @@ TEST_F(LoggerTest, TheBudgetsBoundTheBytesOfAnInterval) {
 
 // One line is cut past MAX_LINE_BYTES bytes of its text, at a character's
 // start, and says how many characters (code points) were left out; the
-// watcher still sees the whole message.
+// watcher and the printer see the line as written.
 TEST_F(LoggerTest, ALongLineIsCutAndTellsWhatWasLeftOut) {
     const size_t cap = Logger::MAX_LINE_BYTES;
     std::string umlauts;
@@ -418,7 +419,7 @@ TEST_F(LoggerTest, ALongLineIsCutAndTellsWhatWasLeftOut) {
         Logger::println(c.message, Logger::ERROR);
         EXPECT_EQ(log.lines(), "ERROR: " + c.written + "\n") << c.message.size();
         EXPECT_EQ(printer.text, c.written + "\n") << "the printer gets the line as written";
-        EXPECT_GE(watchedSize, c.message.size());
+        EXPECT_EQ(watchedSize, c.written.size()) << "the watcher too";
     }
     Logger::setWatcher(nullptr);
     // A trace's lines are cut alike.
@@ -456,7 +457,7 @@ TEST_F(LoggerTest, ClosingLinesAreWrittenWhateverTheBudgets) {
     Logger::printlnClosing("Und wir sind raus", Logger::INFO);
     Logger::printlnClosing("fatal", Logger::ERROR);
     const std::string lines = log.lines();
-    EXPECT_EQ(lines.substr(0, lines.find("\n   at ")),
+    EXPECT_EQ(lines.substr(0, lines.find("\n   ")),
               "WARNING: 5 log lines left out: more than 10000 lines or 4 MB within 30 s\n"
               "ERROR: 3 ERROR log lines left out: more than 2000 lines or 1 MB within 30 s\n"
               "ERROR: connection broken: reset\n"
@@ -481,15 +482,15 @@ TEST_F(LoggerTest, ClosingLinesAreWrittenWhateverTheBudgets) {
 // repeat left out by the budget still counts towards its run's first lines.
 TEST_F(LoggerTest, LinesLeftOutByTheBudgetStillEndOrExtendTheRepeatRun) {
     for (int64_t i = 0; i < Logger::BUDGET_LINES - 5; ++i) Logger::println(std::to_string(i), Logger::INFO);
-    // 5 written, 5 left out by the budget, 3 counted as repeats.
+    // 5 written, 5 left out by the budget, 3 counted as repeats, whose count
+    // line finds no room in the budget either.
     for (int i = 0; i < 13; ++i) Logger::println("A");
     Logger::println("B");
     // A new run, left out by the budget.
     for (int i = 0; i < 2; ++i) Logger::println("A");
     Logger::flush();
     EXPECT_TRUE(log.lines().ends_with(times(5, "INFO: A\n") +
-                                      "INFO: A (3 more times)\n"
-                                      "INFO: 8 log lines left out: more than 10000 lines or 4 MB within 30 s\n"))
+                                      "INFO: 11 log lines left out: more than 10000 lines or 4 MB within 30 s\n"))
         << log.lines().substr(log.lines().size() - 300);
 }
 
