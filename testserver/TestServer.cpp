@@ -1,6 +1,7 @@
 #include "TestServer.h"
 
 #include <arpa/inet.h>
+#include <pthread.h>
 #include <fnmatch.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -79,7 +80,10 @@ void TestServer::listen(int wanted) {
     port = ntohs(address.sin_port);
 }
 
-void TestServer::start() { thread = std::thread([this] { serveOne(); }); }
+void TestServer::start() {
+    thread = std::thread([this] { serveOne(); });
+    pthread_setname_np(thread.native_handle(), "server");
+}
 
 void TestServer::join() {
     if (thread.joinable()) thread.join();
@@ -295,6 +299,7 @@ void TestServer::serveOne() {
         if (step.kind == Step::REPLY) session.replies.push_back({step.name, step.bytes, step.once});
     }
     std::thread reader([&] { readRequests(session); });
+    pthread_setname_np(reader.native_handle(), "server-reader");
     bool stayOpen = play(session);
     if (stayOpen) {
         // Keep recording until the client leaves.

@@ -107,19 +107,24 @@ void appendHex(std::string& out, unsigned char b) {
 }
 
 // The text escaped, stopping once `limit` bytes are written at the next
-// character's start; a character begun before the limit is kept whole, which
-// takes at most 3 bytes more, whatever follows. Returns where in the text it stopped.
+// character's start; a character begun before the limit is kept whole, and
+// continuation bytes that continue none stop there too. Returns where in the
+// text it stopped.
 size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
     size_t i = 0;
+    int owed = 0;  // continuation bytes the last lead byte still expects
     for (; i < text.size(); ++i) {
         auto b = static_cast<unsigned char>(text[i]);
-        if (out.size() >= limit && (!isContinuation(b) || out.size() >= limit + 3)) break;
+        const bool continues = isContinuation(b) && owed > 0;
+        if (out.size() >= limit && !continues) break;
+        owed = continues ? owed - 1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
         if (isControl(b)) {
             appendHex(out, b);
         } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
             // A C1 control character, U+0080..U+009F.
             appendHex(out, static_cast<unsigned char>(text[++i]));
+            owed = 0;
         } else {
             out.push_back(static_cast<char>(b));
         }

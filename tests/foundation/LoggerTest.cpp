@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/wait.h>
 
+#include <csignal>
+#include <cstdio>
+
+#include <memory>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -429,6 +434,60 @@ TEST_F(LoggerTest, ALongLineIsCutAndTellsWhatWasLeftOut) {
               std::string::npos);
 }
 
+// The cap holds for any bytes: a run of continuation bytes that starts no
+// character is cut as other text, counted a character a byte.
+TEST_F(LoggerTest, TheLineCapHoldsForInvalidUtf8) {
+    const size_t cap = Logger::MAX_LINE_BYTES;
+    struct Case {
+        std::string message;
+        size_t kept;  // bytes of the message before the cut
+    };
+    const Case cases[] = {
+        {std::string(1000000, '\x80'), cap},
+        {"a" + std::string(1000000, '\xbf'), cap},
+        {std::string(cap - 1, 'a') + "\xc3" + std::string(9, '\x80'), cap + 1},
+        // A valid character of 4 bytes begun just before the cap stays whole, then the strays stop.
+        {std::string(cap - 1, 'a') + "\xf0\x9f\x98\x80" + std::string(50, '\x80'), cap + 3},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = Logger::escapeAndCut(c.message);
+        EXPECT_EQ(cut.substr(0, c.kept), c.message.substr(0, c.kept)) << c.message.size();
+        EXPECT_EQ(cut.substr(c.kept), " ... (" + std::to_string(c.message.size() - c.kept) + " characters left out)")
+            << c.message.size();
+    }
+}
+
+// A trace keeps to MAX_TRACE_LINES lines, a closing one too, in the log and on
+// the error printer; the rest is counted on one line.
+TEST_F(LoggerTest, ATraceKeepsToItsCapOfLines) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    std::unique_ptr<zun::tools::Exception> chain = std::make_unique<zun::tools::IOException>("root");
+    for (int i = 0; i < 5000; ++i)
+        chain = std::make_unique<zun::tools::IOException>("wrapped " + std::to_string(i), *chain);
+    Logger::printlnClosing("connection broken", *chain);
+    const std::string trace = zun::tools::Exception::stackTraceOf(*chain);
+    const size_t total = count(trace, "\n");
+    ASSERT_GT(total, Logger::MAX_TRACE_LINES + 5000);
+    const std::string tail = "   ... (" + std::to_string(total - Logger::MAX_TRACE_LINES) + " more lines of the trace left out)\n";
+    EXPECT_EQ(count(log.out.text, "\n"), 1 + Logger::MAX_TRACE_LINES + 1) << "the message, the trace, the count";
+    EXPECT_TRUE(log.lines().ends_with(tail)) << log.lines().substr(log.lines().size() - 200);
+    EXPECT_EQ(count(printer.text, "\n"), Logger::MAX_TRACE_LINES + 1);
+    EXPECT_TRUE(printer.text.ends_with(tail));
+}
+
+// A trace refused for its size, once its first line would have passed, leaves
+// the budget spent: failures made after it capture no call stack.
+TEST_F(LoggerTest, ATraceRefusedForItsSizeStopsTheStackCapture) {
+    for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES - 2; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+    const zun::tools::IOException big("three lines and more");
+    ASSERT_GT(count(zun::tools::Exception::stackTraceOf(big), "\n"), 2u);
+    Logger::println(big);
+    EXPECT_FALSE(log.contains("three lines and more"));
+    EXPECT_EQ(zun::tools::Exception::stackTraceOf(zun::tools::IOException("made after")),
+              "zun::tools::IOException: made after\n   (call stack not captured: the log's budget of traces was spent)\n");
+}
+
 // The budgets run on the monotonic clock: a wall clock set back grants no new budget.
 TEST_F(LoggerTest, AWallClockSetBackGrantsNoNewBudget) {
     for (int64_t i = 0; i < Logger::BUDGET_LINES; ++i) Logger::println(std::to_string(i), Logger::INFO);
@@ -526,10 +585,19 @@ TEST_F(LoggerTest, TheHeaderNamesTheThreadThatLogs) {
     named.join();
     std::thread plain([] { Logger::println("from a plain thread"); });
     plain.join();
+    // The program may run under another argv[0] (exec -a): a thread is known
+    // unnamed by the process's own command name, not by it.
+    char* const invoked = program_invocation_short_name;
+    char other[] = "other";
+    program_invocation_short_name = other;
+    std::thread plainToo([] { Logger::println("from a plain thread too"); });
+    plainToo.join();
+    program_invocation_short_name = invoked;
     Logger::println("from main");
     EXPECT_TRUE(log.contains("[net-reader / Sun Dec 13 18:17:08 UTC 2026] INFO: from a named thread\n")) << log.out.text;
-    EXPECT_TRUE(std::regex_search(log.out.text, std::regex("\\[thread-[0-9]+ / [^\\]]*\\] INFO: from a plain thread\n")))
-        << log.out.text;
+    for (const char* line : {"from a plain thread\n", "from a plain thread too\n"})
+        EXPECT_TRUE(std::regex_search(log.out.text, std::regex(std::string("\\[thread-[0-9]+ / [^\\]]*\\] INFO: ") + line)))
+            << log.out.text;
     EXPECT_TRUE(log.contains("[main / Sun Dec 13 18:17:08 UTC 2026] INFO: from main\n"));
 }
 
@@ -717,6 +785,40 @@ TEST(LoggerDeathTest, AnEscapingExceptionIsLoggedWithTheCountsPending) {
     };
     EXPECT_DEATH(escape(), "INFO: same \\(20 more times\\)\n[^\n]*ERROR: uncaught exception, the program ends\n"
                            "zun::tools::IOException: nobody caught this\n");
+}
+
+// A fatal error is written even after a flood of closing lines spent their own allowance.
+TEST(LoggerDeathTest, AFatalErrorIsWrittenWhateverTheClosingAllowance) {
+    auto flood = [] {
+        testsupport::logToStandardError();
+        for (int64_t i = 0; i < Logger::CLOSING_LINES; ++i) Logger::printlnClosing("closing " + std::to_string(i), Logger::ERROR);
+        for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+        zun::tools::Fatal::error("the map cell cannot be read", 3);
+    };
+    EXPECT_EXIT(flood(), ::testing::ExitedWithCode(3), "ERROR: the map cell cannot be read\n");
+}
+
+// A log stream that throws: the exception escapes from inside the log, whose
+// lock its thread still holds, in the main thread or another. The terminate
+// handler does not wait for that lock: the text reaches the error stream and
+// the process aborts. (A program of its own: a death test would catch the
+// exception, and the lock would be released on the way.)
+TEST(LoggerProcessTest, AnExceptionEscapingFromTheLogEndsTheProcessWithItsText) {
+    for (const char* where : {"main", "thread"}) {
+        // The bound only stops a hang: the program ends in a few milliseconds.
+        const std::string command = std::string("timeout -s KILL 60 ") + QUILMAR_LOG_ESCAPE + " " + where + " 2>&1";
+        std::FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGABRT) << where << ": " << status << "\n" << output;
+        EXPECT_NE(output.find("uncaught exception, the program ends (the log failed): "
+                              "zun::tools::IOException: the log stream broke\n"),
+                  std::string::npos)
+            << where << ": " << output;
+    }
 }
 
 TEST(LoggerDeathTest, UnopenableLogFileEndsTheProcess) {

@@ -1,5 +1,7 @@
 #include "network/client/NetworkClient.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -64,6 +66,8 @@ void NetworkClient::start() {
     if (reader.joinable()) return;
     Logger::println("waiting for events");
     reader = std::thread([this] { run(); });
+    // The log's lines name the thread that writes them.
+    pthread_setname_np(reader.native_handle(), "net-reader");
 }
 
 void NetworkClient::run() {
