@@ -111,16 +111,27 @@ void appendHex(std::string& out, unsigned char b) {
 // continuation bytes that continue none stop there too. Returns where in the
 // text it stopped.
 size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
+    const size_t n = text.size();
     size_t i = 0;
     int owed = 0;  // continuation bytes the last lead byte still expects
-    for (; i < text.size(); ++i) {
-        auto b = static_cast<unsigned char>(text[i]);
+    while (i < n) {
+        // A run of printable ASCII, the usual text, is appended whole.
+        const size_t room = out.size() < limit ? limit - out.size() : 0;
+        size_t plain = i;
+        while (plain < n && plain - i < room && static_cast<unsigned char>(text[plain]) - 0x20u < 0x5Fu) ++plain;
+        if (plain > i) {
+            out.append(text.data() + i, plain - i);
+            owed = 0;
+            i = plain;
+            if (i == n) break;
+        }
+        const auto b = static_cast<unsigned char>(text[i]);
         const bool continues = isContinuation(b) && owed > 0;
         if (out.size() >= limit && !continues) break;
         owed = continues ? owed - 1 : b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
         if (isControl(b)) {
             appendHex(out, b);
-        } else if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+        } else if (b == 0xC2 && i + 1 < n && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                    static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
             // A C1 control character, U+0080..U+009F.
             appendHex(out, static_cast<unsigned char>(text[++i]));
@@ -128,8 +139,17 @@ size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
         } else {
             out.push_back(static_cast<char>(b));
         }
+        ++i;
     }
     return i;
+}
+
+// The calling thread's name, made once per thread.
+std::string nameOfThisThread();
+
+const std::string& threadName() {
+    thread_local const std::string name = nameOfThisThread();
+    return name;
 }
 
 // The length of the last date text: a line's bytes are known before its date is made.
@@ -137,7 +157,7 @@ std::atomic<size_t> dateLength{28};
 
 std::string header(int32_t level) {
     std::string text = "[";
-    text += Logger::getThread();
+    text += threadName();
     text += " / ";
     text += Logger::getDate();
     text += "] ";
@@ -148,7 +168,7 @@ std::string header(int32_t level) {
 
 // The bytes of a line of the text as the log stream gets it.
 int64_t lineBytes(size_t text, int32_t level, bool colour) {
-    size_t bytes = 1 + Logger::getThread().size() + 3 + dateLength.load(std::memory_order_relaxed) + 2 +
+    size_t bytes = 1 + threadName().size() + 3 + dateLength.load(std::memory_order_relaxed) + 2 +
                    std::strlen(Logger::getLevelName(level)) + 2 + text + 1;
     if (colour) bytes += std::strlen(colourOf(level)) + std::strlen(ANSICodes::NORMAL);
     return static_cast<int64_t>(bytes);
@@ -497,10 +517,7 @@ std::string Logger::getDate() {
     return text;
 }
 
-std::string Logger::getThread() {
-    thread_local const std::string name = nameOfThisThread();
-    return name;
-}
+std::string Logger::getThread() { return threadName(); }
 
 const char* Logger::getLevelName(int32_t level) {
     static const char* const names[] = {"DEBUG", "INFO", "WARNING", "ERROR"};
