@@ -18,6 +18,11 @@ using zun::tools::INIParser;
 using zun::tools::Logger;
 
 int StartClient::main(const std::vector<std::string>& args) {
+    start(args).go();
+    return 0;  // go() never returns
+}
+
+quilmar::client::EngineFrame& StartClient::start(const std::vector<std::string>& args) {
     // ERROR lines reach the error stream from the first one on; the
     // application object installs its own error stream later.
     Logger::setErrorPrinter(&zun::tools::PrintStream::standardError());
@@ -52,8 +57,7 @@ int StartClient::main(const std::vector<std::string>& args) {
         frame.setUsername(login.username);
         frame.setPassword(login.password);
     }
-    frame.go();
-    return 0;  // go() never returns
+    return frame;
 }
 
 StartClient::LoginData StartClient::readArguments(const std::vector<std::string>& args) {

@@ -12,6 +12,8 @@
 #include "client/EngineFrame.h"
 #include "client/GUIConstants.h"
 #include "client/MessageBox.h"
+#include "client/login/LoginDialog.h"
+#include "client/options/OptionsPanel.h"
 #include "engine/SampleTheme.h"
 #include "gui/KWButton.h"
 #include "gui/KWContainer.h"
@@ -227,6 +229,65 @@ TEST(AutoPlayTest, ClickOkWaitsUntilTheMessageBoxIsOnTheRoot) {
         EXPECT_EQ(events[0].button.x, x);
         EXPECT_EQ(events[0].button.y, y);
         EXPECT_EQ(events[1].type, SDL_MOUSEBUTTONUP);
+    }
+    quilmar::client::GUIConstants::resetForTests();
+}
+
+// A window that hangs hidden from the root container (the options window until
+// Escape, the login window after the login) is not on the screen: a click on
+// its button waits, and once the window is shown it lands on the button's centre.
+TEST(AutoPlayTest, AWindowButtonWaitsWhileItsWindowHangsHiddenFromTheRoot) {
+    using quilmar::client::EngineFrame;
+    ASSERT_TRUE(testsupport::startDisplay());
+    testsupport::InSampleRoot inRoot;
+    quilmar::client::GUIConstants::resetForTests();
+    {
+        // The application's windows put back, whatever fails.
+        struct Restore {
+            std::shared_ptr<quilmar::client::options::OptionsPanel> options = EngineFrame::OPTIONS_PANEL;
+            std::shared_ptr<quilmar::client::login::LoginDialog> login = EngineFrame::LOGIN_PANEL;
+            ~Restore() {
+                EngineFrame::OPTIONS_PANEL = options;
+                EngineFrame::LOGIN_PANEL = login;
+            }
+        } restore;
+        EngineFrame::OPTIONS_PANEL = std::make_shared<quilmar::client::options::OptionsPanel>();
+        EngineFrame::LOGIN_PANEL = std::make_shared<quilmar::client::login::LoginDialog>();
+        EngineFrame::LOGIN_PANEL->placeOn(1024, 768);
+        struct Case {
+            const char* step;
+            std::shared_ptr<zun::gui::KWContainer> window;
+            const zun::gui::KWButton& button;
+        };
+        const Case cases[] = {
+            {"click:exit", EngineFrame::OPTIONS_PANEL, *EngineFrame::OPTIONS_PANEL->getExitButton()},
+            {"click:login", EngineFrame::LOGIN_PANEL, *EngineFrame::LOGIN_PANEL->getLoginButton()},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.step);
+            testsupport::LogCapture log;
+            queuedEvents();
+            zun::gui::KWContainer root(static_cast<zun::gui::KWComponent::ScreenBuffer*>(nullptr));
+            root.setBounds(0, 0, 1024, 768);
+            root.add(c.window);
+            c.window->setVisible(false);
+            root.doLayout();
+            AutoPlay player(*AutoPlay::parse(c.step));
+            for (int i = 0; i < 3; ++i) player.action();
+            EXPECT_FALSE(log.contains("autoplay: step 1")) << log.lines();
+            EXPECT_TRUE(queuedEvents().empty());
+
+            c.window->setVisible(true);
+            player.action();
+            const int32_t x = c.button.getAbsX() + c.button.getWidth() / 2;
+            const int32_t y = c.button.getAbsY() + c.button.getHeight() / 2;
+            EXPECT_TRUE(log.contains("autoplay: click at " + std::to_string(x) + ", " + std::to_string(y)))
+                << log.lines();
+            std::vector<Uint8> types;
+            for (const SDL_Event& event : queuedEvents())
+                if (event.type != SDL_MOUSEMOTION) types.push_back(event.type);
+            EXPECT_EQ(types, (std::vector<Uint8>{SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}));
+        }
     }
     quilmar::client::GUIConstants::resetForTests();
 }

@@ -2,16 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 
 #include "client/ClientProcess.h"
+#include "client/EngineFrame.h"
+#include "client/login/LoginDialog.h"
+#include "client/login/TitledInputField.h"
 #include "support/Capture.h"
 #include "support/Files.h"
+#include "tools/Fatal.h"
 #include "tools/INIParser.h"
+#include "tools/SystemProperties.h"
+#include "tools/TerminationSignals.h"
 
 TEST(StartClientProcessTest, TakesTheLogLevelFromTheConfigurationFile) {
     struct Case {
@@ -103,4 +111,57 @@ TEST(StartClientTest, ArgumentsGiveAddressUserAndPassword) {
         EXPECT_EQ(login.password, c.pass);
     }
     zun::tools::INIParser::resetForTests();
+}
+
+namespace {
+
+// The handler of the signal: SIG_DFL, SIG_IGN or a function.
+void (*handlerOf(int signal))(int) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    return action.sa_handler;
+}
+
+// Runs the client's start-up in a work folder over the sample data, from a
+// process whose handlers are the defaults, and tells on the error stream each
+// handler or login value that start-up did not set; the number of those.
+int startAndCheck() {
+    int faults = 0;
+    const auto check = [&](bool holds, const char* what) {
+        if (!holds) std::fprintf(stderr, "not so: %s\n", what), ++faults;
+    };
+    std::set_terminate(nullptr);
+    for (int signal : {SIGINT, SIGTERM, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    check(!zun::tools::Fatal::terminateHandlerInstalled(), "the default terminate handler before the start");
+    {
+        clienttest::WorkFolder work;
+        work.configure("[logging]\nlevel = 2\n");
+        testsupport::WorkingFolder there(work.path());
+        zun::tools::SystemProperties::setProperty("SDL", "true");
+        StartClient::start({"127.0.0.3", "anna", "secret"});
+    }
+    check(zun::tools::Fatal::terminateHandlerInstalled(), "the terminate handler installed");
+    check(handlerOf(SIGINT) != SIG_DFL && handlerOf(SIGINT) != SIG_IGN, "SIGINT handled");
+    check(handlerOf(SIGTERM) == handlerOf(SIGINT), "SIGTERM handled as SIGINT");
+    check(handlerOf(SIGXFSZ) == SIG_IGN, "SIGXFSZ ignored");
+    const auto& login = quilmar::client::EngineFrame::LOGIN_PANEL;
+    check(login && login->getAccount()->getText() == "anna", "the user name in the login window");
+    // Counted by the client's handlers, not ending the process.
+    raise(SIGINT);
+    raise(SIGTERM);
+    check(zun::tools::TerminationSignals::take() == 2, "both signals counted");
+    return faults;
+}
+
+}  // namespace
+
+// The start-up before the game loop installs the process's handlers: an
+// exception that escapes ends through the log's terminate handler, SIGINT and
+// SIGTERM reach the client's own handlers, a write past a file-size limit
+// fails instead of ending the process; and the login window has the user
+// name. Run in a child process, which ends the client's way, as the handlers
+// and the application object are the process's own.
+TEST(StartClientTest, TheStartInstallsTheProcessHandlersBeforeTheGameLoop) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(zun::tools::Fatal::exit(startAndCheck()), ::testing::ExitedWithCode(0), "");
 }

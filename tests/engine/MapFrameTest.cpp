@@ -855,6 +855,26 @@ TEST(MapGoldenFrameTest, TheRendererFailsWhenItCannotDoItsWork) {
     EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
 
+// The edges of the accepted counts: no figure and the most, each with a seed
+// at an end of its 32 bits, negative seeds included. The figures are drawn:
+// the most give another picture than none.
+TEST(MapGoldenFrameTest, TheRendererTakesTheEdgesOfItsCounts) {
+    testsupport::TempDir out;
+    std::vector<std::string> sums;
+    for (const char* counts : {"0 2147483647", "1000 -2147483648"}) {
+        SCOPED_TRACE(counts);
+        const std::string tga = out.path() + "/frame.tga";
+        const RendererRun run = runRenderer("1 '" + tga + "' " + counts);
+        EXPECT_EQ(run.status, 0) << run.errors;
+        ASSERT_EQ(run.printed.rfind(tga + " ", 0), 0u) << run.printed;
+        EXPECT_EQ(run.printed.size(), tga.size() + 18u) << run.printed;
+        sums.push_back(run.printed.substr(tga.size() + 1));
+        EXPECT_EQ(std::filesystem::file_size(tga), 18u + 1024u * 768u * 3u);
+        std::filesystem::remove(tga);
+    }
+    EXPECT_NE(sums.front(), sums.back());
+}
+
 // Every refused argument, a missing data root among them, is named with the
 // usage line and exit code 2, and nothing is drawn.
 TEST(MapGoldenFrameTest, TheRendererNamesEachRefusedArgumentWithItsUsage) {
@@ -872,7 +892,10 @@ TEST(MapGoldenFrameTest, TheRendererNamesEachRefusedArgumentWithItsUsage) {
         {"0" + tga, "", "frames \"0\""},
         {"1" + tga + " 1001", "", "figures \"1001\""},
         {"1" + tga + " x7", "", "figures \"x7\""},
+        {"1" + tga + " -1", "", "figures \"-1\""},
         {"1" + tga + " 6 4294967296", "", "seed \"4294967296\""},
+        {"1" + tga + " 6 2147483648", "", "seed \"2147483648\""},
+        {"1" + tga + " 6 -2147483649", "", "seed \"-2147483649\""},
         {"1" + tga, missing, "data root \"" + missing + "\""},
     };
     for (const Case& c : cases) {

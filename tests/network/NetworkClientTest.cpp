@@ -25,9 +25,12 @@
 #include "TestServer.h"
 #include "network/client/MemoryChannel.h"
 #include "support/Capture.h"
+#include "support/FakeClock.h"
 #include "support/Files.h"
 #include "support/RecordingEventListener.h"
+#include "tools/Clock.h"
 #include "tools/Exception.h"
+#include "tools/Logger.h"
 
 using quilmar::testserver::Script;
 using quilmar::testserver::TestServer;
@@ -321,6 +324,43 @@ TEST(NetworkClientTest, NegativeCountBreaksTheConnectionWithOneErrorLine) {
     ASSERT_NE(first, std::string::npos) << lines;
     EXPECT_EQ(lines.find("ERROR: ", first + 1), std::string::npos) << lines;
     EXPECT_NE(lines.find("negative text length -1"), std::string::npos) << lines;
+}
+
+// The malformed message's line and the broken connection's reason with its
+// trace end a session: they reach the log when a flood has spent the ERROR
+// budget of the interval, which the clock held still keeps from renewing.
+TEST(NetworkClientTest, TheClosingLinesPassAnErrorBudgetAlreadySpent) {
+    using zun::tools::Logger;
+    struct HeldClock {
+        HeldClock() {
+            testsupport::fakeNow = 5000;
+            zun::tools::Clock::setMonotonicSourceForTests(&testsupport::fakeClock);
+        }
+        ~HeldClock() { zun::tools::Clock::setMonotonicSourceForTests(nullptr); }
+    } clock;
+    testsupport::LogCapture log;
+    for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES; ++i) Logger::println("flood " + std::to_string(i), Logger::ERROR);
+    Logger::println("past the budget", Logger::ERROR);
+    ASSERT_TRUE(log.contains("flood " + std::to_string(Logger::ERROR_BUDGET_LINES - 1) + "\n"));
+    ASSERT_FALSE(log.contains("past the budget"));
+
+    auto malformed = std::make_unique<GrowingChannel>();
+    malformed->append({'\x80', '\x3D', '\xFF', '\xFF', 'A', 'B'});  // a name of length -1
+    NetworkClient first(std::move(malformed));
+    first.processEvent();
+    auto closed = std::make_unique<GrowingChannel>();
+    closed->close();
+    NetworkClient second(std::move(closed));
+    second.processEvent();
+    ASSERT_TRUE(first.isConnectionBroken());
+    ASSERT_TRUE(second.isConnectionBroken());
+
+    const std::string lines = log.lines();
+    EXPECT_NE(lines.find("ERROR: Malformed message from the server, closing the connection: "), std::string::npos)
+        << lines.substr(lines.size() - std::min<size_t>(lines.size(), 2000));
+    const size_t reason = lines.find("ERROR: connection broken: Connection closed by the peer\n"
+                                     "zun::tools::IOException: Connection closed by the peer\n   at ");
+    EXPECT_NE(reason, std::string::npos) << lines.substr(lines.size() - std::min<size_t>(lines.size(), 2000));
 }
 
 TEST(NetworkClientTest, RequestsReachTheServerInOrder) {
