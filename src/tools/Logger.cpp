@@ -227,10 +227,13 @@ void tell(State& s, const LogAdmission::Verdict& verdict, PrinterLines& printer)
 LogAdmission::Verdict ask(State& s, const LogAdmission::Entry& entry, PrinterLines& printer) {
     LogAdmission::Verdict verdict = s.admission.admit(Clock::monotonicMillis(), entry);
     tell(s, verdict, printer);
-    // While the budget of traces is spent, failures capture no call stack.
-    if (verdict.spent && entry.level >= Logger::ERROR)
-        Exception::skipStacks(s.admission.errorIntervalStart(), s.admission.errorIntervalEnd());
     return verdict;
+}
+
+// While the budget of traces is spent (a trace was refused by it), failures
+// capture no call stack: their traces would be left out anyway. The lock is held.
+void skipStacks(const State& s) {
+    Exception::skipStacks(s.admission.errorIntervalStart(), s.admission.errorIntervalEnd());
 }
 
 // The rest of logMessage, past the level test.
@@ -270,7 +273,7 @@ bool askIfWorthMaking(State& s, const LogAdmission::Entry& small, PrinterLines& 
     {
         Locked guard(s);
         if (!s.admission.wouldWrite(Clock::monotonicMillis(), small)) {
-            ask(s, small, told);
+            if (ask(s, small, told).spent && small.level >= Logger::ERROR) skipStacks(s);
             told.printTo(printer);
             return false;
         }
@@ -310,7 +313,9 @@ void logTrace(std::string_view message, const std::exception& exception, Kind ki
         if (printed)
             bytes = static_cast<int64_t>(head.size() + body.size()) +
                     (colour ? static_cast<int64_t>(std::strlen(ANSICodes::RED_ON_BLACK) + std::strlen(ANSICodes::NORMAL)) : 0);
-        written = ask(s, {Logger::ERROR, lines, bytes, kind, {}}, told).write;
+        const LogAdmission::Verdict verdict = ask(s, {Logger::ERROR, lines, bytes, kind, {}}, told);
+        written = verdict.write;
+        if (verdict.spent) skipStacks(s);
         if (written && printed) {
             std::string text;
             text.reserve(static_cast<size_t>(bytes));

@@ -516,7 +516,7 @@ TEST_F(LoggerTest, ClosingLinesAreWrittenWhateverTheBudgets) {
     Logger::printlnClosing("Und wir sind raus", Logger::INFO);
     Logger::printlnClosing("fatal", Logger::ERROR);
     const std::string lines = log.lines();
-    EXPECT_EQ(lines.substr(0, lines.find("\n   ")),
+    EXPECT_EQ(lines.substr(0, lines.find("\n   at ")),
               "WARNING: 5 log lines left out: more than 10000 lines or 4 MB within 30 s\n"
               "ERROR: 3 ERROR log lines left out: more than 2000 lines or 1 MB within 30 s\n"
               "ERROR: connection broken: reset\n"
