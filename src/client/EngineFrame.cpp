@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -71,6 +72,7 @@
 #include "network/client/NetworkClient.h"
 #include "network/client/ServerEventDispatcher.h"
 #include "sdl/SDLWrapper.h"
+#include "tools/Clock.h"
 #include "tools/Convert.h"
 #include "tools/Fatal.h"
 #include "tools/HexTools.h"
@@ -176,8 +178,15 @@ void EngineFrame::requestExit() {
 
 namespace {
 
-// A signal asked the program to end; its logout may still be awaited.
+// A signal asked the program to end.
 bool endRequestedBySignal = false;
+// When the logout that the signal asked for was requested (monotonic ms); -1 while none is awaited.
+int64_t signalLogoutRequestedAt = -1;
+
+[[noreturn]] void endWithoutLogout(std::string_view reason) {
+    Logger::printlnEndReason(reason, Logger::WARNING);
+    EngineFrame::exit();
+}
 
 }  // namespace
 
@@ -186,6 +195,17 @@ void EngineFrame::terminationRequested() {
     if (endRequestedBySignal) exit();
     endRequestedBySignal = true;
     requestExit();
+    signalLogoutRequestedAt = zun::tools::Clock::monotonicMillis();
+}
+
+void EngineFrame::checkSignalLogout() {
+    if (signalLogoutRequestedAt < 0) return;
+    if (zun::tools::Clock::monotonicMillis() - signalLogoutRequestedAt < SIGNAL_LOGOUT_WAIT_MS) return;
+    endWithoutLogout("the server has not answered the logout within 5 s: the program ends without it");
+}
+
+void EngineFrame::logoutRefused() {
+    if (signalLogoutRequestedAt >= 0) endWithoutLogout("the server refused the logout: the program ends all the same");
 }
 
 void EngineFrame::connectionLost() {
@@ -227,6 +247,7 @@ void EngineFrame::go() {
 
     gameLoop = new zun::kestavel::GameLoop();
     gameLoop->setStopHandler(&EngineFrame::terminationRequested);
+    gameLoop->setStopCheck(&EngineFrame::checkSignalLogout);
     if (AutoPlay* autoPlay = AutoPlay::fromEnvironment()) gameLoop->addSubLoop(autoPlay);
     Logger::println("login window shown", Logger::INFO);
     gameLoop->go();

@@ -92,6 +92,8 @@ public:
     static constexpr bool CHECK_COLLISION = true;
     // The server's port.
     static constexpr int32_t PORT = 8191;
+    // How long the logout that a signal asked for is awaited (monotonic clock).
+    static constexpr int64_t SIGNAL_LOGOUT_WAIT_MS = 5000;
 
     // ---- Class-wide state ------------------------------------------------------
     static inline bool loggedIn = false;
@@ -194,6 +196,13 @@ public:
     static void requestExit();
     // SIGINT and SIGTERM: as "Exit"; another one while that logout is awaited ends at once.
     static void terminationRequested();
+    // Every game-loop iteration: ends the program, saying why, once a signal's
+    // logout has gone unanswered for SIGNAL_LOGOUT_WAIT_MS; reads the clock only
+    // while such a logout is awaited.
+    static void checkSignalLogout();
+    // The server refused the logout: ends the program, saying why, when a signal
+    // asked for it; otherwise it changes nothing.
+    static void logoutRefused();
     // The connection is gone: ends the program when a signal asked it to end,
     // as nobody is left to answer that logout; otherwise it changes nothing.
     static void connectionLost();

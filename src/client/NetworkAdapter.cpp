@@ -163,6 +163,7 @@ void NetworkAdapter::logout(int8_t mode, int32_t seconds) {
     }
     Logger::println(line, Logger::INFO);
     if (mode != 1) return;
+    EngineFrame::logoutRefused();
     EngineFrame::OPTIONS_PANEL->setVisible(false);
     EngineFrame::MESSAGE_BOX->show(zun::kestavel::Kestavel::getEngine().get(), GUIConstants::IN_BATTLE(),
                                    " <BR>  <BR> You cannot logout during or right after a battle. <BR> You have to wait for " +

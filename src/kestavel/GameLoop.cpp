@@ -34,6 +34,7 @@ void GameLoop::removeSubLoop(SubLoopInterface* loop) {
 void GameLoop::update() {
     // Once per signal: a second one that arrived meanwhile counts as the second.
     for (int32_t n = zun::tools::TerminationSignals::take(); n > 0 && stopHandler != nullptr; --n) stopHandler();
+    if (stopCheck != nullptr) stopCheck();
     zun::gui::KWContainer* root = zun::gui::KWContainer::getRoot();
     if (updateUIRequested) {
         if (root != nullptr) root->repaint();

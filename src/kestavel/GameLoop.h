@@ -46,6 +46,9 @@ public:
     // each SIGINT or SIGTERM that arrived (TerminationSignals); without one they change nothing.
     using StopHandler = void (*)();
     void setStopHandler(StopHandler handler) { stopHandler = handler; }
+    // Called on the loop's thread at the start of every iteration, after the
+    // stop handler: the application's check on an end it awaits.
+    void setStopCheck(StopHandler check) { stopCheck = check; }
 
     // One iteration.
     void update();
@@ -57,6 +60,7 @@ private:
     std::shared_ptr<zun::network::client::NetworkClient> client;
     bool updateUIRequested = false;
     StopHandler stopHandler = nullptr;
+    StopHandler stopCheck = nullptr;
     std::vector<SubLoopInterface*> subLoops;
 };
 

@@ -6,9 +6,16 @@ namespace zun::tools {
 
 // SIGINT and SIGTERM as requests to end the program. The handlers only count
 // the signal; the game loop takes the count once per iteration and acts on it
-// on its own thread.
+// on its own thread. Should the loop not end the process in time, it ends by
+// itself: BACKSTOP_SECONDS after the first signal, or SECOND_BACKSTOP_SECONDS
+// after a later one if that comes sooner, with BACKSTOP_LINE on the standard
+// error and exit code 0.
 class TerminationSignals {
 public:
+    static constexpr unsigned BACKSTOP_SECONDS = 10;
+    static constexpr unsigned SECOND_BACKSTOP_SECONDS = 2;
+    static constexpr char BACKSTOP_LINE[] = "the program has not ended in time after a termination signal: it ends now\n";
+
     TerminationSignals() = delete;
 
     // Installs the handlers. Called before SDL starts, which then leaves them in

@@ -6,14 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "MapClickWorld.h"
+#include "client/NetworkAdapter.h"
+#include "client/RecordingRequests.h"
 #include "gui/KWTimer.h"
-
 #include "support/Capture.h"
+#include "support/SDLSupport.h"
+#include "tools/Clock.h"
 
 using quilmar::client::EngineFrame;
 
@@ -107,6 +113,55 @@ TEST(EngineFrameTest, AScreenshotThatCannotBeWrittenSaysWhy) {
     SDL_FreeSurface(surface);
     EXPECT_TRUE(fs::is_empty(locked));
     fs::permissions(locked, fs::perms::owner_all);
+}
+
+namespace {
+
+// The monotonic clock for the signal tests, counting its reads.
+int64_t signalClockNow = 0;
+int signalClockReads = 0;
+int64_t signalClock() {
+    ++signalClockReads;
+    return signalClockNow;
+}
+
+// Logged in, a signal asks for the logout; once it has gone unanswered for
+// 5 s, or is refused, the program ends with the reason and code 0. Before
+// the signal neither the check nor a refusal ends it, and the check reads no
+// clock. Each case runs in a child process, as it ends the program.
+void endAfterSignal(bool refuse) {
+    zun::tools::Clock::setMonotonicSourceForTests(signalClock);
+    testsupport::logToStandardError();
+    clienttest::RecordingRequests requests;
+    EngineFrame::loggedIn = true;
+    signalClockNow = 1000;
+    EngineFrame::checkSignalLogout();
+    EngineFrame::logoutRefused();
+    if (signalClockReads != 0) std::_Exit(5);
+    EngineFrame::terminationRequested();
+    if (requests.calls != std::vector<std::string>{"requestLogout()"}) std::_Exit(6);
+    if (refuse) quilmar::client::NetworkAdapter::getInstance().logout(1, 30);
+    signalClockNow = 1000 + EngineFrame::SIGNAL_LOGOUT_WAIT_MS - 1;
+    EngineFrame::checkSignalLogout();
+    std::fputs("still running a moment before the deadline\n", stderr);
+    signalClockNow = 1000 + EngineFrame::SIGNAL_LOGOUT_WAIT_MS;
+    EngineFrame::checkSignalLogout();
+    std::_Exit(7);
+}
+
+}  // namespace
+
+TEST(EngineFrameTest, ASignalsLogoutUnansweredWithinFiveSecondsOrRefusedEndsTheProgram) {
+    EXPECT_EXIT(endAfterSignal(false), ::testing::ExitedWithCode(0),
+                "INFO: end of the program requested by a signal\n(.|\n)*"
+                "still running a moment before the deadline\n(.|\n)*"
+                "WARNING: the server has not answered the logout within 5 s: the program ends without it\n(.|\n)*"
+                "INFO: Und wir sind raus\n");
+    EXPECT_EXIT(endAfterSignal(true), ::testing::ExitedWithCode(0),
+                "INFO: end of the program requested by a signal\n(.|\n)*"
+                "INFO: #### server calls:  logout \\(1\\)\n(.|\n)*"
+                "WARNING: the server refused the logout: the program ends all the same\n(.|\n)*"
+                "INFO: Und wir sind raus\n");
 }
 
 TEST(EngineFrameTest, NextStepTimeSaturatesInsteadOfOverflowing) {

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "client/ClientProcess.h"
+#include "client/EngineFrame.h"
 #include "client/chat/ChatButtons.h"
 #include "kestavel/Item.h"
 #include "kestavel/Map.h"
@@ -188,12 +190,12 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
 
     // The signal is taken at once: the logout request leaves in the next frame.
     // The client ends when the answer, queued behind what the server has sent
-    // before it, is read.
+    // before it, is read, or 5 s after the request without it.
     const auto signalled = Clock::now();
     ASSERT_EQ(kill(client.getPid(), SIGTERM), 0);
     double requestSeconds = -1;
     std::optional<int> code;
-    while (!(code = client.waitForEnd(10)) && Clock::now() - signalled < std::chrono::seconds(120))
+    while (!(code = client.waitForEnd(10)) && Clock::now() - signalled < std::chrono::seconds(60))
         if (requestSeconds < 0 && has(server.requests(), "REQUEST_LOGOUT_L("))
             requestSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
     const double endSeconds = std::chrono::duration<double>(Clock::now() - signalled).count();
@@ -212,7 +214,13 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
     ASSERT_TRUE(code.has_value()) << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(has(log, "end of the program requested by a signal"));
-    EXPECT_TRUE(has(log, "Und wir sind raus"));
+    // The answer or the end of the wait, whichever came first, before the last
+    // line; within the wait and a margin for a loaded sanitizer build (measured
+    // there: 0.4 to 0.8 s alone, 4.7 s with two copies per thread beside busy loops).
+    const size_t end = std::min(log.find("INFO: #### server calls:  logout (0)\n"),
+                                log.find("WARNING: the server has not answered the logout within 5 s"));
+    EXPECT_LT(end, log.rfind("INFO: Und wir sind raus\n"));
+    EXPECT_LT(endSeconds, quilmar::client::EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0);
     // One line a second or so, each with the count of the repeats it stands for.
     EXPECT_LT(log.size(), 2u << 20);
     EXPECT_TRUE(has(log, "more times)")) << log.substr(0, 4000);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/ClientProcess.h"
+#include "client/EngineFrame.h"
 #include "client/ExceptionPrinter.h"
 #include "tools/Logger.h"
 
@@ -23,6 +24,7 @@ using clienttest::count;
 using clienttest::has;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
+using quilmar::client::EngineFrame;
 using quilmar::client::ExceptionPrinter;
 using zun::tools::Logger;
 
@@ -55,7 +57,9 @@ struct FloodRun {
     std::optional<int> code;
 };
 
-// Logs in, lets the stream go on for 4 s, then ends the client with SIGTERM.
+// Logs in, lets the stream go on for 4 s, then ends the client with SIGTERM,
+// which ends it on the logout's answer or 5 s after asking without one: a
+// client still running 30 s after the signal is stuck.
 FloodRun runFlood(const std::string& script) {
     WorkFolder work;
     ServerProcess server(script);
@@ -69,7 +73,7 @@ FloodRun runFlood(const std::string& script) {
         std::this_thread::sleep_for(std::chrono::seconds(4));
         const auto signalled = Steady::now();
         kill(client.getPid(), SIGTERM);
-        run.code = client.waitForEnd(90000);
+        run.code = client.waitForEnd(30000);
         run.afterSignal = std::chrono::duration<double>(Steady::now() - signalled).count();
     }
     run.seconds = std::chrono::duration<double>(Steady::now() - start).count();
@@ -83,9 +87,9 @@ double mostEntries(double seconds, int64_t intervalMs, int64_t burst) {
     return static_cast<double>(burst) * (static_cast<double>(static_cast<int64_t>(seconds * 1000) / intervalMs) + 1);
 }
 
-// Two unknown ids in turn, or a stream of changing mana values, for 40 s: no
-// line repeats the one before, so only the budget bounds them. The count of
-// the lines left out is written at the end.
+// Two unknown ids in turn, or a stream of changing mana values, for 5 s, the
+// signal coming after 4 s: no line repeats the one before, so only the budget bounds them.
+// The count of the lines left out is written at the end.
 TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
     struct Case {
         const char* name;
@@ -109,8 +113,8 @@ TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
         EXPECT_LT(static_cast<double>(lines), most + 200) << c.name;
         EXPECT_LT(static_cast<double>(run.log.size()), (most + 200) * 200) << c.name;
         // The stream outlasts the budget; the lines that end the session are
-        // written all the same, and what was left out is told before the last.
-        // (The signal may come before the budget is spent on a slow machine.)
+        // written all the same, and what was left out is told before the last
+        // (on a slow machine the signal may come before the budget is spent).
         const size_t told = run.log.find("log lines left out: more than ");
         ASSERT_NE(told, std::string::npos) << c.name;
         EXPECT_TRUE(has(run.log, "INFO: end of the program requested by a signal\n")) << c.name;
@@ -120,12 +124,12 @@ TEST(LogBudgetProcessTest, LinesThatAllDifferKeepToTheLogsBudget) {
     }
 }
 
-// Every event failing, 240 KB of input in 25 s: the reports keep to their
-// budget, and the traces to the log's.
+// Every event failing, 2,500 (35 KB) a second for 5 s, the signal coming after
+// 4 s: the reports keep to their budget, and the traces to the log's.
 TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
-    // A chest, then the burning time of a torch for it, 2,500 times a second: a
-    // failing event takes the client far longer than an unknown one, and the
-    // logout's answer waits behind what the server has sent.
+    // A chest, then the burning time of a torch for it: a failing event ends
+    // the poll, so the logout's answer waits behind what the server has sent,
+    // and a slow client ends 5 s after asking, without it.
     const FloodRun run = runFlood(floodScript("send NEW_ITEM_JS 900 41\nsend SET_POSITION_JSSSI 900 0 33 32 0\n",
                                               "700 20", "send SET_BURNING_TIME_JI 900 5"));
     const size_t reports = count(run.requests, "SEND_EXCEPTION_LL(");
@@ -143,12 +147,18 @@ TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
     EXPECT_GT(traces, 2u * ExceptionPrinter::REPORT_BURST);
     EXPECT_LT(static_cast<double>(count(run.log, "\n")),
               2 * mostEntries(run.seconds, Logger::BUDGET_INTERVAL_MS, Logger::BUDGET_LINES) + 400);
+    // Whichever end came first, it is told before the last line, within the
+    // wait and a margin for a loaded sanitizer build (measured there: 4.8 to
+    // 5.1 s alone, 5.5 s with two copies per thread beside busy loops).
+    const size_t end = std::min(run.log.find("INFO: #### server calls:  logout (0)\n"),
+                                run.log.find("WARNING: the server has not answered the logout within 5 s"));
+    EXPECT_LT(end, run.log.rfind("INFO: Und wir sind raus\n"));
+    EXPECT_LT(run.afterSignal, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0);
 }
 
-// Texts and lists were logged whole, control characters escaped to four bytes:
-// chat texts of 32,767 control characters made 1.2 GB of log per 30 s, lists of
-// 32,767 effect ids lines of 393 KB. Each line is now cut, and the bytes keep
-// to the budgets.
+// Chat texts of 32,767 control characters, each escaped to four bytes, and
+// lists of 32,767 effect ids, streamed for 5 s, the signal coming after 4 s:
+// each line is cut at MAX_LINE_BYTES, and the bytes keep to the budgets.
 TEST(LogBudgetProcessTest, LongTextsAndListsKeepToTheLogsBudgetOfBytes) {
     std::string controls = "send SEND_MESSAGE_JL 1 \"";
     for (int i = 0; i < 32767; ++i) controls += "\\x01";
@@ -186,26 +196,33 @@ TEST(LogBudgetProcessTest, LongTextsAndListsKeepToTheLogsBudgetOfBytes) {
 
 // A flood of unknown ids spends the budget; then the connection ends (the
 // server closes it, or a malformed message makes the client close it) or the
-// client is asked to end (SIGTERM, answered by the logout): the lines that say
-// so are written all the same, after the count of what was left out.
+// client is asked to end (SIGTERM, then the logout's answer, or the end of its
+// 5 s wait should the client take longer to get through the flood, as a loaded
+// sanitizer build may: 0.3 s alone, 4.4 s with two copies per thread beside
+// busy loops): the lines that say so are written all the same, after the count
+// of what was left out.
 TEST(LogBudgetProcessTest, TheLinesThatEndASessionSurviveAFlood) {
     // 12,000 unknown events, two ids in turn so that no repeat is counted.
     std::string flood = "raw";
     for (int i = 0; i < 6000; ++i) flood += " 80 54 80 55";
+    const std::vector<std::string> bySignal = {"INFO: end of the program requested by a signal"};
+    const std::vector<std::string> broken = {"INFO: #### network layer says:  connection broken!"};
+    const std::vector<std::string> last = {"INFO: Und wir sind raus"};
     struct Case {
         const char* name;
         const char* end;
-        std::vector<const char*> lines;
+        // The lines in the log, each one of its alternatives.
+        std::vector<std::vector<std::string>> lines;
     };
     const Case cases[] = {
-        {"closed", "close",
-         {"INFO: #### network layer says:  connection broken!", "INFO: end of the program requested by a signal",
-          "INFO: Und wir sind raus"}},
+        {"closed", "close", {broken, bySignal, last}},
         {"malformed", "raw 80 3D FF FF",
-         {"ERROR: Malformed message from the server, closing the connection: ",
-          "INFO: #### network layer says:  connection broken!", "INFO: end of the program requested by a signal",
-          "INFO: Und wir sind raus"}},
-        {"logout", "", {"INFO: end of the program requested by a signal", "INFO: #### server calls:  logout (0)", "INFO: Und wir sind raus"}},
+         {{"ERROR: Malformed message from the server, closing the connection: "}, broken, bySignal, last}},
+        {"logout", "",
+         {bySignal,
+          {"INFO: #### server calls:  logout (0)",
+           "WARNING: the server has not answered the logout within 5 s: the program ends without it"},
+          last}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,16 +233,24 @@ TEST(LogBudgetProcessTest, TheLinesThatEndASessionSurviveAFlood) {
         ASSERT_TRUE(client.waitForOutput("setPosition: 0/32/32/0", 60000)) << client.output().substr(0, 4000);
         // The connection's end is awaited in the log: a test with the line missing waits the whole minute.
         if (*c.end != '\0') client.waitForOutput("connection broken!", 60000);
+        const auto signalled = std::chrono::steady_clock::now();
         kill(client.getPid(), SIGTERM);
-        const std::optional<int> code = client.waitForEnd(90000);
+        // Past the logout's 5 s wait and the margin for a loaded sanitizer build, the client is stuck.
+        const std::optional<int> code = client.waitForEnd(30000);
+        std::printf("%s: SIGTERM to the end %.2f s\n", c.name,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count());
         const std::string log = client.output();
         ASSERT_TRUE(code.has_value()) << log.substr(0, 4000);
         EXPECT_EQ(*code, 0);
         const size_t told = log.find(" log lines left out: more than ");
         ASSERT_NE(told, std::string::npos) << "the flood spent the budget\n" << log.substr(log.size() - std::min<size_t>(log.size(), 3000));
-        for (const char* line : c.lines) EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log.substr(told);
-        EXPECT_GT(log.find(c.lines.back()), told);
-        EXPECT_EQ(log.find(c.lines.back()), log.rfind(c.lines.back()));
+        for (const std::vector<std::string>& line : c.lines) {
+            size_t at = std::string::npos;
+            for (const std::string& form : line) at = std::min(at, log.find(form));
+            EXPECT_NE(at, std::string::npos) << line.front() << "\n" << log.substr(told);
+        }
+        EXPECT_GT(log.find(last.front()), told);
+        EXPECT_EQ(log.find(last.front()), log.rfind(last.front()));
     }
 }
 

@@ -9,14 +9,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "client/ClientProcess.h"
+#include "client/EngineFrame.h"
 #include "support/JpegWriter.h"
+#include "tools/TerminationSignals.h"
 
 using clienttest::configuration;
 using clienttest::has;
 using clienttest::runClient;
 using clienttest::ServerProcess;
 using clienttest::WorkFolder;
+using quilmar::client::EngineFrame;
 
 namespace {
 
@@ -156,8 +165,9 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
         ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 120000)) << client.output();
         kill(client.getPid(), c.signal);
-        const auto code = client.waitForEnd(120000);
-        ASSERT_TRUE(code.has_value()) << "still running 120 s after the signal\n" << client.output();
+        // A signal ends the client within the logout's 5 s wait: past the margin it is stuck.
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         EXPECT_TRUE(has(client.output(), "Und wir sind raus")) << client.output();
         // Logged in, the server was asked for the logout and its answer ended the client.
@@ -177,13 +187,77 @@ TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login");
         ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 120000)) << client.output();
         kill(client.getPid(), SIGTERM);
-        const auto code = client.waitForEnd(120000);
-        ASSERT_TRUE(code.has_value()) << "still running 120 s after the signal\n" << client.output();
+        const auto code = client.waitForEnd(30000);
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
         const std::string out = client.output();
         EXPECT_LT(out.find("connection broken!"), out.find("INFO: Und wir sind raus")) << out;
         EXPECT_FALSE(has(out, "logout (")) << out;
         EXPECT_EQ(server.requests(), "LOGIN_LLL(\"demo\",\"***\")\nREQUEST_LOGOUT_L()\n");
+    }
+}
+
+// A signal's logout ends the client within 5 s, whatever the server does: one
+// that never answers, one whose answer waits behind a backlog of failing
+// events (the chest's torch time, kind mismatches flooded for as long as the
+// client stays, each ending a poll) that the client cannot get through in 5 s,
+// and one that refuses. Each end says why before its last line.
+TEST(LoginProcessTest, ASignalsLogoutEndsTheClientWithinFiveSecondsWhateverTheServerDoes) {
+    const std::string timedOut = "WARNING: the server has not answered the logout within 5 s: the program ends without it\n";
+    const std::string refused = "WARNING: the server refused the logout: the program ends all the same\n";
+    const std::string answered = "INFO: #### server calls:  logout (0)\n";
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* shown;               // awaited in the log before the signal (no comma)
+        std::vector<std::string> ends;   // the lines of which one says why it ends
+    };
+    const Case cases[] = {
+        {"never answered", "login 0 1\nexpect REQUEST_LOGOUT_L\nsleep 600000\n", "loginResult", {timedOut}},
+        {"answered behind a backlog",
+         "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nsend NEW_ITEM_JS 900 41\nsend SET_POSITION_JSSSI 900 0 33 32 0\n"
+         "on REQUEST_LOGOUT_L send LOGOUT_BI 0 0\nflood 7000 1 600000\nsend SET_BURNING_TIME_JI 900 5\nserve\n",
+         "object 900 is no torch", {timedOut, answered}},
+        {"refused", "login 0 1\non REQUEST_LOGOUT_L send LOGOUT_BI 1 30\nsleep 600000\n", "loginResult",
+         {refused}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkFolder work;
+        ServerProcess server(c.script);
+        work.configure(configuration(server.getPort()));
+        // The signal comes once step 5 is taken, in a frame after the one that
+        // showed the awaited line, and so after the frame that loads the world.
+        // The file-size limit keeps a log that would run away from filling the disk.
+        clienttest::ClientChild client(work.path(), {"demo", "secret"},
+                                       std::string("wait:200,click:login,until:") + c.shown + ",wait:1,wait:1", 256L << 20);
+        ASSERT_TRUE(client.waitForOutput("autoplay: step 5 of 5", 120000)) << client.output().substr(0, 4000);
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(client.getPid(), SIGTERM);
+        const auto code = client.waitForEnd(30000);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        const std::string out = client.output();
+        const std::string tail = out.substr(out.size() - std::min<size_t>(out.size(), 3000));
+        size_t why = std::string::npos;
+        for (const std::string& line : c.ends) why = std::min(why, out.find(line));
+        std::printf("%s: SIGTERM to the end %.2f s, %s\n", c.name, seconds,
+                    why == std::string::npos ? "no reason" : out.substr(why, out.find('\n', why) - why).c_str());
+        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << tail;
+        EXPECT_EQ(*code, 0) << tail;
+        EXPECT_TRUE(has(server.requests(), "REQUEST_LOGOUT_L()")) << server.requests();
+        // Said once, then the last closing line; the backstop did not end it.
+        ASSERT_NE(why, std::string::npos) << tail;
+        EXPECT_LT(why, out.find("INFO: Und wir sind raus\n")) << tail;
+        EXPECT_EQ(clienttest::count(out, "INFO: Und wir sind raus\n"), 1u) << tail;
+        EXPECT_FALSE(has(out, zun::tools::TerminationSignals::BACKSTOP_LINE)) << tail;
+        // The deadline counts from the request, which follows the signal.
+        if (out.compare(why, timedOut.size(), timedOut) == 0) {
+            EXPECT_GE(seconds, 5.0) << tail;
+        }
+        // The wait and a margin for a loaded sanitizer build, which took 5.0 to
+        // 5.6 s alone and at most 7.3 s as one of 16 copies beside 8 busy loops
+        // on 8 threads (load 33); the release build at most 5.2 s.
+        EXPECT_LT(seconds, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0) << tail;
     }
 }
 

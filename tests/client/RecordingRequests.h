@@ -29,6 +29,7 @@ public:
     // The calls so far, then forgets them.
     std::vector<std::string> take() { return std::exchange(calls, {}); }
 
+    void requestLogout() override { record("requestLogout"); }
     // Items and map clicks.
     void attack(int64_t id) override { record("attack", id); }
     void stopAttack() override { record("stopAttack"); }

@@ -166,26 +166,29 @@ TEST_F(GameLoopUpdateTest, RequestedFullRepaintPaintsTheRootIntoItsScreenBuffer)
 
 namespace {
 
-int stopRequests = 0;
-void countStopRequest() { ++stopRequests; }
+// The stop handler's calls ('h') and the stop check's ('c'), in order.
+std::string stopCalls;
+void recordStopRequest() { stopCalls += 'h'; }
+void recordStopCheck() { stopCalls += 'c'; }
 
 // In a child process, as the handlers stay for the process: each SIGTERM and
-// SIGINT reaches the stop handler once, on the loop's next iteration.
+// SIGINT reaches the stop handler once, on the loop's next iteration, and the
+// stop check runs in every iteration after the handler's calls.
 TEST_F(GameLoopUpdateTest, EachTerminationSignalReachesTheStopHandlerOnTheNextIteration) {
     EXPECT_EXIT(
         {
             zun::tools::TerminationSignals::install();
             loop->update();
-            const bool quietBefore = stopRequests == 0;
-            loop->setStopHandler(&countStopRequest);
+            loop->setStopHandler(&recordStopRequest);
+            loop->setStopCheck(&recordStopCheck);
+            loop->update();
             std::raise(SIGTERM);
             std::raise(SIGTERM);
             std::raise(SIGINT);
-            const bool notYet = stopRequests == 0;
+            const bool notYet = stopCalls == "c";
             loop->update();
-            const int seen = stopRequests;
             loop->update();
-            std::_Exit(quietBefore && notYet && seen == 3 && stopRequests == 3 ? 3 : 1);
+            std::_Exit(notYet && stopCalls == "chhhcc" ? 3 : 1);
         },
         ::testing::ExitedWithCode(3), "");
 }
