@@ -12,7 +12,7 @@ namespace zun::tools {
 // error and exit code 0.
 class TerminationSignals {
 public:
-    static constexpr unsigned BACKSTOP_SECONDS = 10;
+    static constexpr unsigned BACKSTOP_SECONDS = 15;
     static constexpr unsigned SECOND_BACKSTOP_SECONDS = 2;
     static constexpr char BACKSTOP_LINE[] = "the program has not ended in time after a termination signal: it ends now\n";
 

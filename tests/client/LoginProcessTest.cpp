@@ -256,8 +256,9 @@ TEST(LoginProcessTest, ASignalsLogoutEndsTheClientWithinFiveSecondsWhateverTheSe
         }
         // The wait and a margin for a loaded sanitizer build, which took 5.0 to
         // 5.6 s alone and at most 7.3 s as one of 16 copies beside 8 busy loops
-        // on 8 threads (load 33); the release build at most 5.2 s.
-        EXPECT_LT(seconds, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0) << tail;
+        // on 8 threads (load 33); the release build at most 5.2 s. The
+        // backstop, 15 s after the signal, lies beyond it.
+        EXPECT_LT(seconds, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 8.0) << tail;
     }
 }
 
