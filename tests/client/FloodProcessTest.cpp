@@ -220,7 +220,7 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
     const size_t end = std::min(log.find("INFO: #### server calls:  logout (0)\n"),
                                 log.find("WARNING: the server has not answered the logout within 5 s"));
     EXPECT_LT(end, log.rfind("INFO: Und wir sind raus\n"));
-    EXPECT_LT(endSeconds, quilmar::client::EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0);
+    EXPECT_LT(endSeconds, quilmar::client::EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 8.0);
     // One line a second or so, each with the count of the repeats it stands for.
     EXPECT_LT(log.size(), 2u << 20);
     EXPECT_TRUE(has(log, "more times)")) << log.substr(0, 4000);

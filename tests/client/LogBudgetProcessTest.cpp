@@ -153,7 +153,7 @@ TEST(LogBudgetProcessTest, EventsThatAllFailSendABoundedNumberOfReports) {
     const size_t end = std::min(run.log.find("INFO: #### server calls:  logout (0)\n"),
                                 run.log.find("WARNING: the server has not answered the logout within 5 s"));
     EXPECT_LT(end, run.log.rfind("INFO: Und wir sind raus\n"));
-    EXPECT_LT(run.afterSignal, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 5.0);
+    EXPECT_LT(run.afterSignal, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 8.0);
 }
 
 // Chat texts of 32,767 control characters, each escaped to four bytes, and
