@@ -479,12 +479,8 @@ void Logger::dumpStack() {
     PrintStream* const printer = s.errorPrinter.load();
     PrinterLines told;
     std::string stack;
-    int64_t bytes = 0;
-    {
-        Locked guard(s);
-        bytes = lineBytes(line.size(), INFO, colouredOutput(s));
-    }
-    if (!askIfWorthMaking(s, {INFO, 2, bytes, Kind::ORDINARY, line}, told, printer, [&] {
+    // The colours are left out of this first estimate: the entry asked for whole counts them.
+    if (!askIfWorthMaking(s, {INFO, 2, lineBytes(line.size(), INFO, false), Kind::ORDINARY, line}, told, printer, [&] {
             stack = "Stack trace\n";
             for (const std::string& frame : Exception::captureStack()) stack += "   at " + escapeAndCut(frame) + "\n";
         }))
