@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     // carries the figures alone, the log's warnings and errors go to the error stream.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     // Never destroyed: SDL's shut-down at exit still logs.
-    static auto* logStream = new zun::tools::FilePrintStream(stderr, false, true);
+    static auto* logStream = new zun::tools::FilePrintStream(stderr, false);
     zun::tools::PrintStream::setStandardOutput(logStream);
     zun::tools::Logger::setLogLevel(zun::tools::Logger::WARNING);
     if (argc < 4 || argc > 6) {

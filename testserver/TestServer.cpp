@@ -81,8 +81,11 @@ void TestServer::listen(int wanted) {
 }
 
 void TestServer::start() {
-    thread = std::thread([this] { serveOne(); });
-    pthread_setname_np(thread.native_handle(), "server");
+    thread = std::thread([this] {
+        // Named before its first log line.
+        pthread_setname_np(pthread_self(), "server");
+        serveOne();
+    });
 }
 
 void TestServer::join() {
@@ -298,8 +301,10 @@ void TestServer::serveOne() {
         if (step.kind == Step::EXPECT || step.kind == Step::SLEEP) break;
         if (step.kind == Step::REPLY) session.replies.push_back({step.name, step.bytes, step.once});
     }
-    std::thread reader([&] { readRequests(session); });
-    pthread_setname_np(reader.native_handle(), "server-reader");
+    std::thread reader([&] {
+        pthread_setname_np(pthread_self(), "server-reader");
+        readRequests(session);
+    });
     bool stayOpen = play(session);
     if (stayOpen) {
         // Keep recording until the client leaves.

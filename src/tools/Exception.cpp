@@ -3,6 +3,7 @@
 #include <cxxabi.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <typeinfo>
@@ -137,15 +138,24 @@ std::string Exception::stackTraceOf(const std::exception& e, Escape escape, size
     std::string out;
     size_t lines = 0;
     size_t leftOut = 0;
+    // An entry's text may carry line feeds of its own: each of its lines counts.
     auto line = [&](std::string_view prefix, const std::string& text) {
-        if (lines == maxLines) {
-            ++leftOut;
-            return;
+        const std::string escaped = escape ? escape(text) : std::string();
+        std::string_view rest = escape ? std::string_view(escaped) : std::string_view(text);
+        for (;;) {
+            if (lines == maxLines) {
+                leftOut += 1 + static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n'));
+                return;
+            }
+            ++lines;
+            const size_t end = rest.find('\n');
+            out += prefix;
+            out += rest.substr(0, end);
+            out += '\n';
+            if (end == std::string_view::npos) return;
+            rest.remove_prefix(end + 1);
+            prefix = {};
         }
-        ++lines;
-        out += prefix;
-        out += escape ? escape(text) : text;
-        out += '\n';
     };
     static const std::string skipped = "(call stack not captured: the log's budget of traces was spent)";
     std::shared_ptr<const Trace> trace = traceOf(e);

@@ -28,8 +28,8 @@ public:
     const std::vector<std::string>& getStackFrames() const;
 
     // The trace text of any exception; escape, when given, is applied to every
-    // line's content (not to the line ends). Past maxLines lines the rest is
-    // counted on one line of its own.
+    // line's content (not to the line ends). Past maxLines lines, the line
+    // feeds inside a text counted too, the rest is counted on one line of its own.
     using Escape = std::string (*)(std::string_view);
     static std::string stackTraceOf(const std::exception& e, Escape escape = nullptr, size_t maxLines = SIZE_MAX);
     // The first line of a trace: "Type: message" for any exception.

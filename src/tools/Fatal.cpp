@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "tools/Exception.h"
@@ -54,12 +56,29 @@ void writeStraight(const std::string& text) {
     }
 }
 
-std::atomic<bool> terminating{false};
+// The handlers entered, and those of them after the first that wrote their text.
+std::atomic<int32_t> entered{0};
+std::atomic<int32_t> laterWritten{0};
+thread_local bool inHandler = false;
+
+// How long a later handler waits for the first to end the program, and the
+// first for the later ones to write their texts.
+constexpr auto LATER_WAIT = std::chrono::seconds(2);
+
+// Sleeps until done() or the bound is past.
+template <class Done>
+void waitAtMost(std::chrono::steady_clock::duration bound, Done done) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 // Logs the escaping exception, the counts pending and flushes, then aborts. The
 // log is asked never to wait: the thread may have stopped inside it (a log
-// stream that threw). When the log cannot be had or fails, or the handler is
-// entered again, the text goes straight to the error stream.
+// stream that threw). When the log cannot be had or fails, the text goes
+// straight to the error stream. An exception escaping on another thread
+// meanwhile has its text written straight, and the first handler waits a
+// little for it before it aborts; one escaping from the handler itself (the
+// same thread) aborts at once.
 [[noreturn]] void onTerminate() {
     std::string text = "std::terminate called without an exception";
     const std::exception* escaped = nullptr;
@@ -72,18 +91,24 @@ std::atomic<bool> terminating{false};
     } catch (...) {
         text = "uncaught exception of an unknown type";
     }
-    if (terminating.exchange(true)) {
+    if (entered.fetch_add(1) > 0) {
         writeStraight("uncaught exception while the program ended: " + text + "\n");
+        if (!inHandler) {
+            laterWritten.fetch_add(1);
+            // The first handler aborts once its own text is out.
+            waitAtMost(LATER_WAIT, [] { return false; });
+        }
         std::abort();
     }
+    inHandler = true;
     Logger::stopWaiting();
     try {
         if (escaped != nullptr) {
-            Logger::printlnClosing("uncaught exception, the program ends", *escaped);
+            Logger::printlnFatal("uncaught exception, the program ends", *escaped);
         } else if (current) {
-            Logger::printlnClosing("uncaught exception of an unknown type, the program ends", Logger::ERROR);
+            Logger::printlnFatal("uncaught exception of an unknown type, the program ends");
         } else {
-            Logger::printlnClosing("std::terminate called without an exception, the program ends", Logger::ERROR);
+            Logger::printlnFatal("std::terminate called without an exception, the program ends");
         }
         Logger::flush();
         PrintStream::standardOutput().flush();
@@ -92,6 +117,7 @@ std::atomic<bool> terminating{false};
         writeStraight("uncaught exception, the program ends (the log failed): " + text + "\n");
     }
     std::fflush(nullptr);
+    waitAtMost(LATER_WAIT, [] { return laterWritten.load() >= entered.load() - 1; });
     std::abort();
 }
 
@@ -100,5 +126,7 @@ std::atomic<bool> terminating{false};
 void Fatal::installTerminateHandler() { std::set_terminate(&onTerminate); }
 
 bool Fatal::terminateHandlerInstalled() { return std::get_terminate() == &onTerminate; }
+
+int32_t Fatal::terminateHandlersEntered() { return entered.load(); }
 
 }  // namespace zun::tools

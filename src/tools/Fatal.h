@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zun::tools {
@@ -18,11 +19,15 @@ public:
     static void setReleaseHook(ReleaseHook hook);
     // Logs the message as an ERROR line whatever the log's budgets, then exits with the code.
     [[noreturn]] static void error(const std::string& message, int code);
-    // An exception that escapes to std::terminate is logged with its trace and
-    // the log's pending counts are written before the process aborts.
+    // An exception that escapes to std::terminate is logged with its trace,
+    // whatever the log's budgets, and the log's pending counts are written
+    // before the process aborts. Another thread's exception escaping meanwhile
+    // has its text written to the error stream too.
     static void installTerminateHandler();
     // Whether std::terminate ends through that handler.
     static bool terminateHandlerInstalled();
+    // How many times the handler was entered, on any thread.
+    static int32_t terminateHandlersEntered();
 };
 
 }  // namespace zun::tools

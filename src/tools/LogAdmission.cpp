@@ -18,7 +18,7 @@ void LogAdmission::add(Verdict& verdict, Count::What what, int32_t level, int64_
 }
 
 bool LogAdmission::isRepeat(int64_t now, const Entry& entry) const {
-    return entry.kind == Kind::ORDINARY && !entry.repeatable.empty() && entry.level == runLevel &&
+    return entry.kind == Kind::ORDINARY && !entry.repeatable.empty() && entry.level == runLevel && !runBroken &&
            now >= runStart && now - runStart < REPEAT_WINDOW_MS && entry.repeatable == runText;
 }
 
@@ -27,6 +27,7 @@ void LogAdmission::endRun(int64_t now, Verdict& verdict, bool free) {
     const int32_t level = runLevel;
     repeats = 0;
     runLevel = -1;
+    runBroken = false;
     if (n == 0) return;
     Budget& b = budgetOf(level);
     const int64_t bytes = static_cast<int64_t>(runText.size()) + REPEAT_SUFFIX_BYTES + LINE_OVERHEAD_BYTES;
@@ -60,12 +61,21 @@ LogAdmission::Verdict LogAdmission::admit(int64_t now, const Entry& entry) {
         return verdict;
     }
     const bool closingKind = entry.kind != Kind::ORDINARY;
-    if (!repeat) endRun(now, verdict, closingKind);
-    if (entry.kind == Kind::CLOSING || entry.kind == Kind::FATAL) {
-        tellLeftOut(now, budget, true, true, verdict);
-        tellLeftOut(now, errorBudget, true, true, verdict);
+    // A closing entry past the allowance is an ordinary one to the budgets:
+    // it tells only what they would tell, and is counted with the rest.
+    const bool allowed = entry.kind == Kind::FATAL || (closingKind && closing.admit(now));
+    if (entry.kind == Kind::REASON) {
+        // The run ends here, but its count waits, as the budgets' counts do,
+        // for the line after the reason.
+        runBroken = true;
+    } else if (!repeat) {
+        endRun(now, verdict, allowed);
     }
-    if (entry.kind == Kind::FATAL || (closingKind && closing.admit(now))) {
+    if (allowed) {
+        if (entry.kind != Kind::REASON) {
+            tellLeftOut(now, budget, true, true, verdict);
+            tellLeftOut(now, errorBudget, true, true, verdict);
+        }
         verdict.write = true;
         return verdict;
     }

@@ -23,7 +23,8 @@ namespace zun::tools {
 //   their room from the budgets too.
 // - The closing allowance: the few lines that end a session pass both budgets,
 //   CLOSING_LINES per interval, and tell every count pending first; a fatal
-//   error's line passes whatever the allowance.
+//   error's line passes whatever the allowance. Past the allowance a closing
+//   line is an ordinary one to the budgets, counted with the rest.
 class LogAdmission {
 public:
     static constexpr int64_t REPEAT_WINDOW_MS = 1000;
@@ -44,7 +45,8 @@ public:
         ORDINARY,
         // Ends a session or tells why: the counts pending are told first.
         CLOSING,
-        // Says why the program ends: the counts pending wait for the line after it.
+        // Says why the program ends: it ends the repeat run, and every count
+        // pending, the run's too, waits for the line after it.
         REASON,
         // A fatal error: written whatever the allowance, the counts pending first.
         FATAL,
@@ -119,6 +121,8 @@ private:
     int64_t runStart = 0;
     int64_t runLength = 0;
     int64_t repeats = 0;
+    // The run was ended by an end reason, its count not yet told.
+    bool runBroken = false;
 };
 
 }  // namespace zun::tools

@@ -45,6 +45,10 @@ struct State {
     DesktopDialog* dOwner = nullptr;
     std::unique_ptr<PrintStream> logFile;
     LogAdmission admission;
+    // The lines the log stream failed to take and the highest level among
+    // them, told once it takes a line again.
+    int64_t lost = 0;
+    int32_t lostLevel = -1;
 };
 
 State& state() {
@@ -186,6 +190,40 @@ std::string lineOf(bool colour, std::string_view text, int32_t level) {
     return line;
 }
 
+// The lines a text carries: one, and one more for each line feed inside it.
+int64_t linesOf(std::string_view text) {
+    int64_t n = 1;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end && (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))))) {
+        ++n;
+        ++at;
+    }
+    return n;
+}
+
+// Tells the lines the log stream failed to take, on a line of their own, at
+// least a WARNING. Whether the stream took it. The lock is held.
+bool tellLost(State& s, bool colour) {
+    const std::string n = std::to_string(s.lost);
+    const std::string text = n + (s.lost == 1 ? " log line lost: the log stream failed to take it"
+                                              : " log lines lost: the log stream failed to take them");
+    if (!s.out->tryPrint(lineOf(colour, text, std::max(s.lostLevel, Logger::WARNING)))) return false;
+    s.lost = 0;
+    s.lostLevel = -1;
+    return true;
+}
+
+// Writes an entry of `lines` lines at the level to the log stream, after the
+// count of the lines it failed to take before; what it fails to take now is
+// counted. Whether the entry went out. The lock is held.
+bool emit(State& s, bool colour, std::string_view text, int32_t level, int64_t lines) {
+    if ((s.lost == 0 || tellLost(s, colour)) && s.out->tryPrint(text)) return true;
+    s.lost += lines;
+    s.lostLevel = std::max(s.lostLevel, level);
+    return false;
+}
+
 std::string countText(const LogAdmission::Verdict& verdict, const LogAdmission::Count& count) {
     using Count = LogAdmission::Count;
     const std::string n = std::to_string(count.n);
@@ -213,8 +251,10 @@ void tell(State& s, const LogAdmission::Verdict& verdict, PrinterLines& printer)
     for (uint8_t i = 0; i < verdict.counts; ++i) {
         const LogAdmission::Count& count = verdict.told[i];
         const std::string text = countText(verdict, count);
-        if (count.level >= s.logLevel.load(std::memory_order_relaxed))
-            s.out->print(lineOf(colouredOutput(s), text, count.level));
+        if (count.level >= s.logLevel.load(std::memory_order_relaxed)) {
+            const bool colour = colouredOutput(s);
+            emit(s, colour, lineOf(colour, text, count.level), count.level, 1);
+        }
         if (count.level == Logger::ERROR) {
             if (printer.any) printer.counts += '\n';
             printer.counts += text;
@@ -248,8 +288,9 @@ void skipStacks(const State& s) {
         Locked guard(s);
         const bool colour = colouredOutput(s);
         const int64_t bytes = printed ? lineBytes(text.size(), level, colour) : static_cast<int64_t>(text.size()) + 1;
-        written = ask(s, {level, 1, bytes, kind, text}, told).write;
-        if (written && printed) s.out->print(lineOf(colour, text, level));
+        const int64_t lines = linesOf(text);
+        written = ask(s, {level, lines, bytes, kind, text}, told).write;
+        if (written && printed) emit(s, colour, lineOf(colour, text, level), level, lines);
     }
     told.printTo(printer);
     if (written && printer != nullptr) printer->println(text);
@@ -270,13 +311,18 @@ void logMessage(std::string_view message, int32_t level, Kind kind) {
 // entry is asked for as `small` alone, to be counted. Whether it was asked for whole.
 template <class Make>
 bool askIfWorthMaking(State& s, const LogAdmission::Entry& small, PrinterLines& told, PrintStream* printer, Make make) {
+    bool worth = false;
     {
         Locked guard(s);
-        if (!s.admission.wouldWrite(Clock::monotonicMillis(), small)) {
-            if (ask(s, small, told).spent && small.level >= Logger::ERROR) skipStacks(s);
-            told.printTo(printer);
-            return false;
+        if (s.admission.wouldWrite(Clock::monotonicMillis(), small)) {
+            worth = true;
+        } else if (ask(s, small, told).spent && small.level >= Logger::ERROR) {
+            skipStacks(s);
         }
+    }
+    if (!worth) {
+        told.printTo(printer);
+        return false;
     }
     make();
     return true;
@@ -323,7 +369,7 @@ void logTrace(std::string_view message, const std::exception& exception, Kind ki
             text += head;
             text += body;
             if (colour) text += ANSICodes::NORMAL;
-            s.out->print(text);
+            emit(s, colour, text, Logger::ERROR, lines);
             frame = s.fOwner;
             dialog = s.dOwner;
         }
@@ -344,7 +390,8 @@ void logPlain(int32_t level, const std::string& text) {
     PrinterLines told;
     {
         Locked guard(s);
-        if (ask(s, {level, 1, static_cast<int64_t>(text.size()) + 1, Kind::ORDINARY, {}}, told).write) s.out->println(text);
+        if (ask(s, {level, 1, static_cast<int64_t>(text.size()) + 1, Kind::ORDINARY, {}}, told).write)
+            emit(s, colouredOutput(s), text + '\n', level, 1);
     }
     told.printTo(s.errorPrinter.load());
 }
@@ -405,6 +452,10 @@ void Logger::printlnEndReason(std::string_view message, int32_t level) { logMess
 
 void Logger::printlnFatal(std::string_view message) { logMessage(message, ERROR, Kind::FATAL); }
 
+void Logger::printlnFatal(std::string_view message, const std::exception& exception) {
+    logTrace(message, exception, Kind::FATAL);
+}
+
 void Logger::println() { logPlain(INFO, ""); }
 
 void Logger::println(int32_t value, int32_t level) {
@@ -418,6 +469,7 @@ void Logger::flush() {
     {
         Locked guard(s);
         tell(s, s.admission.tellAll(Clock::monotonicMillis()), told);
+        if (s.lost > 0) tellLost(s, colouredOutput(s));
         s.out->flush();
     }
     told.printTo(s.errorPrinter.load());
@@ -458,7 +510,7 @@ void Logger::setLogFile(const std::string& path) {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
         std::FILE* f = std::fopen(path.c_str(), "ab");
         if (f == nullptr) throw IOException(path + " (cannot be opened for appending)");
-        auto stream = std::make_unique<FilePrintStream>(f, true, true);
+        auto stream = std::make_unique<FilePrintStream>(f, true);
         Locked guard(s);
         s.out = stream.get();
         s.logFile = std::move(stream);
@@ -494,7 +546,8 @@ void Logger::dumpStack() {
                           Kind::ORDINARY, line},
                       told)
                       .write;
-        if (written) s.out->print(lineOf(colour, line, INFO));
+        // The stack itself goes to the error stream.
+        if (written) emit(s, colour, lineOf(colour, line, INFO), INFO, 1);
     }
     told.printTo(printer);
     if (written) PrintStream::standardError().print(stack);
@@ -539,6 +592,8 @@ void Logger::resetForTests() {
     s.watcher = nullptr;
     s.waitLimited = false;
     s.admission = LogAdmission();
+    s.lost = 0;
+    s.lostLevel = -1;
     Exception::skipStacks(0, 0);
 }
 

@@ -20,7 +20,9 @@ namespace zun::tools {
 // trace that the log writes or would write below its minimum level.
 // Every text is escaped once (control characters as "\xNN") and cut past
 // MAX_LINE_BYTES bytes, "... (<n> characters left out)"; a trace keeps to
-// MAX_TRACE_LINES lines. What is written and what only counted is LogAdmission's
+// MAX_TRACE_LINES lines. Lines the log stream fails to take (a full disk, a
+// reader gone) are counted and told on a line of their own, "<n> log lines
+// lost: ...", before the next line it takes. What is written and what only counted is LogAdmission's
 // to say (its comment holds the rules); the log escapes, locks, asks, writes
 // and tells the watcher and the error printer.
 class Logger {
@@ -64,6 +66,8 @@ public:
     // The ERROR line of a fatal error: written whatever the budgets and the
     // closing lines' own allowance, the counts pending first.
     static void printlnFatal(std::string_view message);
+    // The same with the trace of the exception that ends the program.
+    static void printlnFatal(std::string_view message, const std::exception& exception);
     // A bare line end, no header and no level test.
     static void println();
     // The decimal value alone on a line, no header, when level >= the minimum level.

@@ -1,16 +1,20 @@
 #include "tools/PrintStream.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace zun::tools {
 
 namespace {
 
 FilePrintStream& realStdout() {
-    static FilePrintStream stream(stdout, false, true);
+    static FilePrintStream stream(stdout, false);
     return stream;
 }
 
 FilePrintStream& realStderr() {
-    static FilePrintStream stream(stderr, false, true);
+    static FilePrintStream stream(stderr, false);
     return stream;
 }
 
@@ -48,8 +52,7 @@ void PrintStream::setStandardOutput(PrintStream* stream) { currentStdout() = str
 
 void PrintStream::setStandardError(PrintStream* stream) { currentStderr() = stream; }
 
-FilePrintStream::FilePrintStream(std::FILE* file, bool owned, bool autoFlush)
-    : file(file), owned(owned), autoFlush(autoFlush) {}
+FilePrintStream::FilePrintStream(std::FILE* file, bool owned) : file(file), owned(owned) {}
 
 FilePrintStream::~FilePrintStream() {
     if (owned && file) std::fclose(file);
@@ -59,10 +62,36 @@ void FilePrintStream::flush() {
     if (file) std::fflush(file);
 }
 
-void FilePrintStream::write(std::string_view bytes) {
-    if (!file || bytes.empty()) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    if (autoFlush && bytes.find('\n') != std::string_view::npos) std::fflush(file);
+namespace {
+
+// Writes the bytes to the descriptor, resuming after a signal or a short
+// write; returns how many went out before a failure.
+size_t writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+}  // namespace
+
+bool FilePrintStream::tryPrint(std::string_view text) {
+    if (!file) return false;
+    if (text.empty()) return true;
+    std::fflush(file);
+    const int fd = fileno(file);
+    if (midLine.load(std::memory_order_relaxed)) {
+        if (writeAll(fd, "\n") != 1) return false;
+        midLine.store(false, std::memory_order_relaxed);
+    }
+    const size_t done = writeAll(fd, text);
+    if (done == text.size()) return true;
+    if (done > 0 && text[done - 1] != '\n') midLine.store(true, std::memory_order_relaxed);
+    return false;
 }
 
 }  // namespace zun::tools

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ public:
 
     virtual void print(std::string_view text) { write(text); }
     virtual void println(std::string_view text);
+    // Prints the text and says whether all of it went out. A stream that cannot
+    // fail always says so; the log counts what a failing one did not take.
+    virtual bool tryPrint(std::string_view text) {
+        print(text);
+        return true;
+    }
     void println() { write("\n"); }
     virtual void flush() {}
 
@@ -30,24 +37,32 @@ protected:
     virtual void write(std::string_view bytes) = 0;
 };
 
-// A print stream over a C stream.
+// A print stream over a C stream's file descriptor: each text goes out at once
+// with write(2), after whatever others left in the C stream's buffer. A write
+// that fails (a full disk, a file-size limit, a pipe whose reader is gone) is
+// reported by tryPrint, never raised as a signal or an exception. A text cut
+// short leaves the file inside a line: the next text that goes out starts on
+// a line of its own.
 class FilePrintStream : public PrintStream {
 public:
-    // autoFlush flushes after every line end; owned streams are closed on destruction.
-    FilePrintStream(std::FILE* file, bool owned, bool autoFlush);
+    // Owned streams are closed on destruction.
+    FilePrintStream(std::FILE* file, bool owned);
     ~FilePrintStream() override;
     FilePrintStream(const FilePrintStream&) = delete;
     FilePrintStream& operator=(const FilePrintStream&) = delete;
 
+    void print(std::string_view text) override { tryPrint(text); }
+    bool tryPrint(std::string_view text) override;
     void flush() override;
 
 protected:
-    void write(std::string_view bytes) override;
+    void write(std::string_view bytes) override { tryPrint(bytes); }
 
 private:
     std::FILE* file;
     bool owned;
-    bool autoFlush;
+    // A text was cut short inside a line.
+    std::atomic<bool> midLine{false};
 };
 
 // A print stream that forwards everything to another one.

@@ -129,7 +129,7 @@ TEST(LogAdmissionTest, RepeatCountsAreToldAndTakeTheirRoomFromTheBudget) {
     EXPECT_EQ(told(v), "repeats:2:3");
     EXPECT_EQ(v.repeated, "same");
     // A window after its first line, the same text begins a new run.
-    for (int i = 0; i < 11; ++i) EXPECT_TRUE(rules.admit(T + 20, line(INFO, "tick")).write || i >= 10);
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(rules.admit(T + 20, line(INFO, "tick")).write, i < 10) << i;
     v = rules.admit(T + 20 + LogAdmission::REPEAT_WINDOW_MS, line(INFO, "tick"));
     EXPECT_TRUE(v.write);
     EXPECT_EQ(told(v), "repeats:1:1");
@@ -152,9 +152,24 @@ TEST(LogAdmissionTest, RepeatCountsAreToldAndTakeTheirRoomFromTheBudget) {
     EXPECT_LT(written, 1000);
 }
 
+// A run's count refused by the budget raises the level its count of lines left
+// out is told at: a WARNING run's repeats are not told as INFO lines.
+TEST(LogAdmissionTest, ARepeatCountLeftOutRaisesTheLevelOfTheCount) {
+    LogAdmission rules;
+    // Room for the run's first lines and nothing after.
+    for (int64_t i = 0; i < LogAdmission::BUDGET_LINES - LogAdmission::REPEATS_PRINTED; ++i)
+        ASSERT_TRUE(rules.admit(T, line(INFO, "fill " + std::to_string(i))).write);
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(rules.admit(T + 1, line(WARNING, "same")).write, i < 10) << i;
+    const auto other = rules.admit(T + 2, line(INFO, "other"));
+    EXPECT_FALSE(other.write);
+    EXPECT_EQ(told(other), "") << "the count finds no room";
+    EXPECT_EQ(told(rules.admit(T + LogAdmission::BUDGET_INTERVAL_MS, line(INFO, "next"))), "left:2:6");
+}
+
 // A non-repeatable entry (a trace) ends the run; a repeat refused by the
 // budget still counts towards its run's first lines; a closing line is no
-// repeat of the line before.
+// repeat of the line before; the end reason ends the run and leaves its count
+// to the line after it.
 TEST(LogAdmissionTest, WhatEndsOrExtendsARun) {
     LogAdmission rules;
     for (int i = 0; i < 12; ++i) rules.admit(T, line(ERROR, "boom"));
@@ -163,6 +178,36 @@ TEST(LogAdmissionTest, WhatEndsOrExtendsARun) {
     const auto closing = rules.admit(T, line(INFO, "same", Kind::CLOSING));
     EXPECT_TRUE(closing.write);
     EXPECT_EQ(told(closing), "repeats:1:2");
+
+    LogAdmission spent;
+    for (int64_t i = 0; i < LogAdmission::BUDGET_LINES - 3; ++i) spent.admit(T, line(INFO, "fill " + std::to_string(i)));
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(spent.admit(T + 1, line(INFO, "same")).write, i < 3) << i;
+    EXPECT_EQ(told(spent.admit(T + LogAdmission::BUDGET_INTERVAL_MS, line(INFO, "next"))), "repeats:1:3 left:1:7")
+        << "the refused repeats made up the run's first lines";
+
+    LogAdmission reason;
+    for (int i = 0; i < 14; ++i) reason.admit(T, line(WARNING, "same"));
+    const auto why = reason.admit(T + 1, line(WARNING, "why it ends", Kind::REASON));
+    EXPECT_TRUE(why.write);
+    EXPECT_EQ(told(why), "");
+    const auto after = reason.admit(T + 2, line(WARNING, "same"));
+    EXPECT_TRUE(after.write) << "a new run";
+    EXPECT_EQ(told(after), "repeats:2:4");
+}
+
+// Closing lines past their allowance and the budget are counted together, told
+// once, not each on a line of its own.
+TEST(LogAdmissionTest, ClosingLinesPastTheAllowanceAreCountedTogether) {
+    LogAdmission rules;
+    spend(rules, T, ERROR);
+    for (int64_t i = 0; i < LogAdmission::CLOSING_LINES; ++i)
+        rules.admit(T + 1, line(ERROR, "closing " + std::to_string(i), Kind::CLOSING));
+    for (int i = 0; i < 50; ++i) {
+        const auto v = rules.admit(T + 2, line(ERROR, "refused " + std::to_string(i), Kind::CLOSING));
+        EXPECT_FALSE(v.write) << i;
+        EXPECT_EQ(told(v), "") << i;
+    }
+    EXPECT_EQ(told(rules.admit(T + 3, line(ERROR, "fatal", Kind::FATAL))), "errors:3:50");
 }
 
 // An entry passes whole or is counted as one: so many lines, so many bytes.

@@ -17,7 +17,7 @@ void errorsToStandardError() { zun::tools::Logger::setErrorPrinter(&zun::tools::
 
 void logToStandardError() {
     // Never destroyed: exit hooks such as SDL's shut-down still log after static destructors ran.
-    static auto* toStderr = new zun::tools::FilePrintStream(stderr, false, true);
+    static auto* toStderr = new zun::tools::FilePrintStream(stderr, false);
     zun::tools::PrintStream::setStandardOutput(toStderr);
     zun::tools::Logger::resetForTests();
 }

@@ -65,9 +65,11 @@ NetworkClient::~NetworkClient() {
 void NetworkClient::start() {
     if (reader.joinable()) return;
     Logger::println("waiting for events");
-    reader = std::thread([this] { run(); });
-    // The log's lines name the thread that writes them.
-    pthread_setname_np(reader.native_handle(), "net-reader");
+    reader = std::thread([this] {
+        // Named before its first line: the log's lines name the thread that writes them.
+        pthread_setname_np(pthread_self(), "net-reader");
+        run();
+    });
 }
 
 void NetworkClient::run() {
