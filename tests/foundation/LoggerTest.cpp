@@ -476,6 +476,151 @@ TEST_F(LoggerTest, ATraceKeepsToItsCapOfLines) {
     EXPECT_TRUE(printer.text.ends_with(tail));
 }
 
+// The cap counts the lines a text carries: an exception text of many lines,
+// and the "call stack not captured" line of each cause, keep to it.
+TEST_F(LoggerTest, ATraceCapCountsTheLinesInsideItsTexts) {
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i) manyLines += "l\n";
+    const std::runtime_error lines(manyLines);
+    zun::tools::Exception::skipStacks(0, INT64_MAX);
+    std::unique_ptr<zun::tools::Exception> skipped = std::make_unique<zun::tools::IOException>("root");
+    for (int i = 0; i < 300; ++i)
+        skipped = std::make_unique<zun::tools::IOException>("wrapped " + std::to_string(i), *skipped);
+    zun::tools::Exception::skipStacks(0, 0);
+    ASSERT_NE(zun::tools::Exception::stackTraceOf(*skipped).find("   (call stack not captured"), std::string::npos);
+    const std::exception* const cases[] = {&lines, skipped.get()};
+    for (const std::exception* e : cases) {
+        const std::string whole = zun::tools::Exception::stackTraceOf(*e, &Logger::escapeAndCut);
+        const std::string trace = zun::tools::Exception::stackTraceOf(*e, &Logger::escapeAndCut, Logger::MAX_TRACE_LINES);
+        const size_t total = count(whole, "\n");
+        ASSERT_GT(total, Logger::MAX_TRACE_LINES + 100);
+        EXPECT_EQ(count(trace, "\n"), Logger::MAX_TRACE_LINES + 1);
+        EXPECT_TRUE(whole.starts_with(trace.substr(0, trace.rfind("   ... ("))));
+        EXPECT_TRUE(trace.ends_with("   ... (" + std::to_string(total - Logger::MAX_TRACE_LINES) +
+                                    " more lines of the trace left out)\n"))
+            << trace.substr(trace.size() - 100);
+    }
+}
+
+// A message's line feeds count as lines of the budget: an ERROR message of more
+// lines than the ERROR budget holds is left out, one of fewer written.
+TEST_F(LoggerTest, AMessageIsChargedTheLinesItCarries) {
+    for (const int64_t feeds : {Logger::ERROR_BUDGET_LINES + 100, Logger::ERROR_BUDGET_LINES - 100}) {
+        Logger::resetForTests();
+        log.out.clear();
+        testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+        Logger::println("many" + std::string(static_cast<size_t>(feeds), '\n'), Logger::ERROR);
+        const bool fits = feeds < Logger::ERROR_BUDGET_LINES;
+        EXPECT_EQ(log.contains("ERROR: many\n"), fits) << feeds;
+        Logger::flush();
+        EXPECT_EQ(log.contains("ERROR: 1 ERROR log line left out"), !fits) << feeds;
+    }
+}
+
+// A trace's own message counts in the ERROR budget's bytes: traces whose 4 KB
+// messages carry most of their bytes spend it within the budget's lines.
+TEST_F(LoggerTest, ATracesMessageIsChargedToTheBudget) {
+    const std::string message(4000, 'm');
+    const std::runtime_error small("small");
+    const int64_t tries = Logger::ERROR_BUDGET_BYTES / 4000 + 40;
+    ASSERT_LT(tries * 2, Logger::ERROR_BUDGET_LINES);
+    for (int64_t i = 0; i < tries; ++i) Logger::println(std::to_string(i) + message, small);
+    EXPECT_LE(static_cast<int64_t>(log.out.text.size()), Logger::ERROR_BUDGET_BYTES);
+    Logger::flush();
+    EXPECT_TRUE(log.contains(" ERROR log lines left out")) << log.out.text.size();
+}
+
+// A trace that the budget refuses once it is made, for its size, reaches
+// neither the log nor the error printer (which would report it to the server).
+TEST_F(LoggerTest, ATraceRefusedForItsSizeReachesNoPrinter) {
+    StringPrintStream printer;
+    Logger::setErrorPrinter(&printer);
+    for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES - 2; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+    printer.clear();
+    const zun::tools::IOException big("three lines and more");
+    ASSERT_GT(count(zun::tools::Exception::stackTraceOf(big), "\n"), 2u);
+    Logger::println(big);
+    EXPECT_EQ(printer.printed, "") << "no trace handed to the printer";
+    EXPECT_FALSE(log.contains("three lines and more"));
+}
+
+// A stack dump's frames count in the budget's bytes, not only its lines: the
+// lines after it that fill the room it left exactly pass, and one more does not
+// (it would, were the frames not charged, as they are more than a line).
+TEST_F(LoggerTest, AStackDumpTakesItsBytesFromTheBudget) {
+    Logger::dumpStack();
+    const auto dumpLine = static_cast<int64_t>(log.out.text.size());
+    const auto stack = static_cast<int64_t>(log.err.text.size());
+    Logger::println("000000");
+    const int64_t header = static_cast<int64_t>(log.out.text.size()) - dumpLine - 6;
+    // Lines of 500 bytes, each of its own text: the byte budget binds before the 10,000 lines.
+    constexpr int64_t size = 500;
+    const std::string filler(static_cast<size_t>(size - header - 6), 'b');
+    ASSERT_GT(stack, size) << "a stack of a few frames";
+    Logger::resetForTests();
+    log.out.clear();
+    log.err.clear();
+    testsupport::fakeNow += Logger::BUDGET_INTERVAL_MS;
+    Logger::dumpStack();
+    ASSERT_EQ(static_cast<int64_t>(log.err.text.size()), stack);
+    const int64_t fit = (Logger::BUDGET_BYTES - dumpLine - stack) / size;
+    char number[8];
+    for (int64_t i = 0; i <= fit; ++i) {
+        std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(i));
+        Logger::println(number + filler, Logger::INFO);
+    }
+    EXPECT_EQ(static_cast<int64_t>(count(log.out.text, "\n")) - 1, fit);
+    std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(fit - 1));
+    EXPECT_TRUE(log.contains(number + filler + "\n"));
+}
+
+// The log stream fails (a full disk, a reader gone): the lines it did not take
+// are counted and told on a line of their own, at least a WARNING, before the
+// next line it takes, or by flush(); a count it fails to take waits too.
+TEST_F(LoggerTest, LinesTheStreamFailedToTakeAreToldOnceItTakesOneAgain) {
+    struct FailingStream : StringPrintStream {
+        bool failing = false;
+        bool tryPrint(std::string_view text) override {
+            if (failing) return false;
+            print(text);
+            return true;
+        }
+    };
+    for (const bool byFlush : {false, true}) {
+        FailingStream stream;
+        PrintStream::setStandardOutput(&stream);
+        Logger::resetForTests();
+        Logger::println("before");
+        stream.failing = true;
+        Logger::println("lost one", Logger::INFO);
+        Logger::println("lost two", Logger::DEBUG);
+        Logger::println("lost three", Logger::INFO);
+        stream.failing = false;
+        if (byFlush) {
+            Logger::flush();
+        } else {
+            Logger::println("after");
+        }
+        const std::string told = "WARNING: 3 log lines lost: the log stream failed to take them\n";
+        EXPECT_NE(stream.text.find("INFO: before\n"), std::string::npos);
+        EXPECT_NE(stream.text.find(told), std::string::npos) << stream.text;
+        EXPECT_EQ(stream.text.find("lost one"), std::string::npos);
+        if (!byFlush) EXPECT_LT(stream.text.find(told), stream.text.find("INFO: after\n")) << stream.text;
+        Logger::flush();
+        EXPECT_EQ(count(stream.text, "lost:"), 1u) << "told once";
+
+        stream.text.clear();
+        stream.failing = true;
+        Logger::println("an error lost", Logger::ERROR);
+        stream.failing = false;
+        Logger::println("back");
+        const size_t lost = stream.text.find("ERROR: 1 log line lost: the log stream failed to take it\n");
+        EXPECT_NE(lost, std::string::npos) << "told at the level of the line lost: " << stream.text;
+        EXPECT_LT(lost, stream.text.find("INFO: back\n")) << stream.text;
+        PrintStream::setStandardOutput(&log.out);
+    }
+}
+
 // A trace refused for its size, once its first line would have passed, leaves
 // the budget spent: failures made after it capture no call stack.
 TEST_F(LoggerTest, ATraceRefusedForItsSizeStopsTheStackCapture) {
