@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <cstdio>
 
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -800,6 +805,73 @@ TEST_F(LoggerTest, ThePrinterTheWatcherAndTheDialogMayLogThemselves) {
         EXPECT_NE(lines.find(line), std::string::npos) << line << "\n" << lines;
 }
 
+// A printer that logs, once the closing allowance and the ERROR budget are
+// spent: a closing trace, refused before it is made, returns, and the counts
+// reach the printer outside the log's lock. (The log stops waiting, so a lock
+// taken twice throws instead of hanging.)
+TEST_F(LoggerTest, APrinterThatLogsGetsTheCountsOutsideTheLock) {
+    struct LoggingPrinter : StringPrintStream {
+        void print(std::string_view s) override {
+            StringPrintStream::print(s);
+            Logger::println("from the printer", Logger::WARNING);
+        }
+    } printer;
+    Logger::stopWaiting();
+    for (int64_t i = 0; i < Logger::CLOSING_LINES; ++i) Logger::printlnClosing("closing " + std::to_string(i), Logger::INFO);
+    for (int64_t i = 0; i < Logger::ERROR_BUDGET_LINES + 5; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+    Logger::setErrorPrinter(&printer);
+    EXPECT_NO_THROW(Logger::printlnClosing("a closing trace", zun::tools::IOException("refused")));
+    EXPECT_FALSE(log.contains("refused"));
+    EXPECT_NO_THROW(Logger::printlnFatal("the end"));
+    EXPECT_NE(printer.text.find("6 ERROR log lines left out"), std::string::npos) << printer.text;
+}
+
+// Once the log stops waiting, a lock that another thread holds is tried for a
+// while and then given up, not waited for.
+TEST_F(LoggerTest, ALogThatStoppedWaitingGivesUpALockAnotherThreadHolds) {
+    struct BlockingStream : StringPrintStream {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool entered = false;
+        bool released = false;
+        void print(std::string_view s) override {
+            std::unique_lock<std::mutex> guard(lock);
+            entered = true;
+            changed.notify_all();
+            changed.wait(guard, [this] { return released; });
+            StringPrintStream::print(s);
+        }
+        void release() {
+            std::lock_guard<std::mutex> guard(lock);
+            released = true;
+            changed.notify_all();
+        }
+    } stream;
+    PrintStream::setStandardOutput(&stream);
+    Logger::resetForTests();
+    std::thread holder([] { Logger::println("held"); });
+    {
+        std::unique_lock<std::mutex> guard(stream.lock);
+        stream.changed.wait(guard, [&] { return stream.entered; });
+    }
+    Logger::stopWaiting();
+    auto attempt = std::async(std::launch::async, [] {
+        try {
+            Logger::println("waits");
+        } catch (const zun::tools::IllegalStateException&) {
+            return true;
+        }
+        return false;
+    });
+    // Far past LOCK_TRY_MS: only a log that waits for ever misses it.
+    const bool ended = attempt.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stream.release();
+    holder.join();
+    EXPECT_TRUE(ended) << "the log waited for the other thread's lock";
+    EXPECT_TRUE(attempt.get()) << "the lock was given up with IllegalStateException";
+    PrintStream::setStandardOutput(&log.out);
+}
+
 // Two threads logging at once: every line whole, none lost, none doubled, and
 // each thread's lines in its own order. Run under the sanitizers too.
 TEST_F(LoggerTest, LinesFromTwoThreadsAtOnceStayWholeAndExact) {
@@ -941,6 +1013,108 @@ TEST(LoggerDeathTest, AFatalErrorIsWrittenWhateverTheClosingAllowance) {
         zun::tools::Fatal::error("the map cell cannot be read", 3);
     };
     EXPECT_EXIT(flood(), ::testing::ExitedWithCode(3), "ERROR: the map cell cannot be read\n");
+}
+
+// The terminate handler's line is a fatal one: written after a flood spent the
+// ERROR budget and the closing lines' allowance.
+TEST(LoggerDeathTest, AnEscapingExceptionIsWrittenWhateverTheClosingAllowance) {
+    auto escape = [] {
+        testsupport::logToStandardError();
+        zun::tools::Fatal::installTerminateHandler();
+        for (int64_t i = 0; i < 3000; ++i) Logger::println(std::to_string(i), Logger::ERROR);
+        for (int64_t i = 0; i < 150; ++i) Logger::printlnClosing("closing " + std::to_string(i), Logger::ERROR);
+        try {
+            throw zun::tools::IOException("past the allowance");
+        } catch (...) {
+            std::terminate();
+        }
+    };
+    EXPECT_DEATH(escape(), "ERROR: uncaught exception, the program ends\nzun::tools::IOException: past the allowance\n");
+}
+
+// An exception escaping on a second thread while the handler logs the first:
+// both texts are written before the process aborts, in whichever order.
+TEST(LoggerDeathTest, TwoEscapingExceptionsAreBothWritten) {
+    // Holds the first handler's line until the second thread is in the handler too.
+    struct GatedStream : zun::tools::PrintStream {
+        zun::tools::FilePrintStream err{stderr, false};
+        bool opened = false;
+        bool tryPrint(std::string_view text) override {
+            if (!opened && text.find("uncaught exception") != std::string_view::npos) {
+                opened = true;
+                std::thread([] {
+                    try {
+                        throw zun::tools::IOException("the second");
+                    } catch (...) {
+                        std::terminate();
+                    }
+                }).detach();
+                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                while (zun::tools::Fatal::terminateHandlersEntered() < 2 && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return err.tryPrint(text);
+        }
+
+    protected:
+        void write(std::string_view bytes) override { tryPrint(bytes); }
+    };
+    auto escape = [] {
+        static GatedStream gated;
+        zun::tools::PrintStream::setStandardOutput(&gated);
+        Logger::resetForTests();
+        zun::tools::Fatal::installTerminateHandler();
+        try {
+            throw zun::tools::IOException("the first");
+        } catch (...) {
+            std::terminate();
+        }
+    };
+    const std::string first = "ERROR: uncaught exception, the program ends\nzun::tools::IOException: the first\n";
+    const std::string second = "uncaught exception while the program ended: zun::tools::IOException: the second\n";
+    EXPECT_DEATH(escape(), "(" + first + "(.|\n)*" + second + "|" + second + "(.|\n)*" + first + ")");
+}
+
+// A log file past a file-size limit: the line at the limit is cut, the lines
+// after it are lost, and once there is room again the next line starts on a
+// line of its own with the count of those lost; no line is glued to another.
+TEST(LoggerDeathTest, AFileSizeLimitLosesLinesButNeverGluesThem) {
+    testsupport::TempDir dir;
+    const std::string path = dir.path() + "/log.txt";
+    constexpr int lines = 100;
+    auto child = [&] {
+        Logger::resetForTests();
+        std::signal(SIGXFSZ, SIG_IGN);
+        Logger::setLogFile(path);
+        rlimit limit{3000, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        for (int i = 0; i < lines; ++i) Logger::println("line " + std::to_string(1000 + i));
+        limit.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Logger::println("room again");
+        zun::tools::Fatal::exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    std::ifstream in(path);
+    const std::regex whole(R"(\[main / [^\]]+\] (INFO: line 1[0-9]{3}|WARNING: [0-9]+ log lines lost: the log stream failed to take them|INFO: room again))");
+    std::vector<std::string> read;
+    for (std::string line; std::getline(in, line);) read.push_back(line);
+    ASSERT_GE(read.size(), 4u);
+    int cut = 0, written = 0;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (std::regex_match(read[i], whole)) {
+            written += read[i].find("INFO: line ") != std::string::npos;
+        } else {
+            ++cut;
+            EXPECT_EQ(i, read.size() - 3) << "the cut line comes just before the count: " << read[i];
+            EXPECT_TRUE(read[i].starts_with("[main / ")) << read[i];
+        }
+    }
+    EXPECT_EQ(cut, 1);
+    EXPECT_GT(written, 10);
+    EXPECT_NE(read[read.size() - 2].find("WARNING: " + std::to_string(lines - written) + " log lines lost"), std::string::npos)
+        << read[read.size() - 2];
+    EXPECT_NE(read.back().find("INFO: room again"), std::string::npos);
 }
 
 // A log stream that throws: the exception escapes from inside the log, whose
