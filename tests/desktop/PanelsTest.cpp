@@ -1,4 +1,7 @@
 // The file chooser field, the folding panel and the focus policy.
+#include <chrono>
+#include <functional>
+
 #include <glibmm/main.h>
 #include <gtkmm/label.h>
 
@@ -15,8 +18,43 @@ namespace {
 
 class PanelsTest : public desktoptest::DesktopTest {};
 
+// Once "Browse..." has the chooser open, asks it once to select file and
+// answers Open when it shows the file selected, running onOpen(chooser) just
+// before; Cancel when that takes longer than the bound. True when Open was
+// answered. Asking again while the folder still loads would make the chooser
+// load the folder anew, and a load that lands after Open would leave nothing
+// selected.
+bool pickInChooser(FileChooserPanel& panel, const std::string& file,
+                   const std::function<void(Gtk::FileChooserDialog&)>& onOpen = {}) {
+    bool asked = false, picked = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    Glib::signal_timeout().connect(
+        [&] {
+            Gtk::FileChooserDialog* chooser = panel.getChooser();
+            if (!chooser) return true;
+            if (!asked) {
+                asked = true;
+                chooser->select_filename(file);
+                return true;
+            }
+            if (chooser->get_filename() == file) {
+                picked = true;
+                if (onOpen) onOpen(*chooser);
+                chooser->response(Gtk::RESPONSE_ACCEPT);
+                return false;
+            }
+            if (std::chrono::steady_clock::now() < deadline) return true;
+            chooser->response(Gtk::RESPONSE_CANCEL);
+            return false;
+        },
+        20);
+    panel.getBrowseButton().clicked();
+    return picked;
+}
+
 TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
     testsupport::TempDir dir;
+    dir.write("models/a.mdl", "x");
     std::string file = dir.write("models/tree.mdl", "x");
     ToolFrame window("tool");
     FileChooserPanel panel("Model", "old.mdl", ChooserFilter("mdl", "Models"), dir.path() + "/");
@@ -24,23 +62,7 @@ TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
     window.show_all();
     EXPECT_EQ(panel.getValue(), "old.mdl");
 
-    // Pick the file in the real chooser, once it has it selected.
-    bool picked = false;
-    Glib::signal_timeout().connect(
-        [&] {
-            Gtk::FileChooserDialog* chooser = panel.getChooser();
-            if (!chooser) return true;
-            if (chooser->get_filename() != file) {
-                chooser->select_filename(file);
-                return true;
-            }
-            picked = true;
-            chooser->response(Gtk::RESPONSE_ACCEPT);
-            return false;
-        },
-        50);
-    panel.getBrowseButton().clicked();
-    EXPECT_TRUE(picked);
+    EXPECT_TRUE(pickInChooser(panel, file)) << "the chooser never showed the file selected";
     EXPECT_EQ(panel.getValue(), "models/tree.mdl");
 
     // A cancelled chooser changes nothing.
@@ -50,8 +72,37 @@ TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
             panel.getChooser()->response(Gtk::RESPONSE_CANCEL);
             return false;
         },
-        50);
+        20);
     panel.getBrowseButton().clicked();
+    EXPECT_EQ(panel.getValue(), "models/tree.mdl");
+    window.hide();
+}
+
+// The file is the one selected when Open is answered, though a folder load
+// lands after Open and before the chooser's run ends: it replaces the list,
+// which then has nothing selected or its first row ("a.mdl").
+TEST_F(PanelsTest, BrowseKeepsTheFileSelectedWhenOpenWasAnswered) {
+    testsupport::TempDir dir;
+    dir.write("models/a.mdl", "x");
+    std::string file = dir.write("models/tree.mdl", "x");
+    ToolFrame window("tool");
+    FileChooserPanel panel("Model", "old.mdl", ChooserFilter("mdl", "Models"), dir.path() + "/");
+    window.add(panel);
+    window.show_all();
+
+    bool reloaded = false;
+    bool picked = pickInChooser(panel, file, [&](Gtk::FileChooserDialog& chooser) {
+        // Connected after the panel's own handler, so this runs once the panel has seen Open.
+        chooser.signal_response().connect([&](int) {
+            auto watch = chooser.signal_current_folder_changed().connect([&] { reloaded = true; });
+            chooser.set_current_folder(dir.path() + "/models");
+            desktoptest::runUntil([&] { return reloaded; }, 60000);
+            watch.disconnect();
+            EXPECT_NE(chooser.get_filename(), file) << "the load did not replace the list";
+        });
+    });
+    EXPECT_TRUE(picked) << "the chooser never showed the file selected";
+    EXPECT_TRUE(reloaded) << "the folder load never landed";
     EXPECT_EQ(panel.getValue(), "models/tree.mdl");
     window.hide();
 }

@@ -37,13 +37,21 @@ void FileChooserPanel::actionPerformed() {
     });
     dialog.add_filter(fileFilter);
 
+    // The file is the one selected when Open is answered. run() goes on
+    // handling events until it returns, and a folder load the chooser started
+    // earlier can land in between: it replaces the list and leaves nothing (or
+    // the first row) selected. The chooser lets an Open through only once it
+    // has judged the selection, so a selected folder is entered, not answered.
+    std::string file;
+    dialog.signal_response().connect([&](int response) {
+        if (response == Gtk::RESPONSE_ACCEPT) file = dialog.get_filename();
+    });
+
     chooser = &dialog;
     int response = dialog.run();
     chooser = nullptr;
     dialog.hide();
-    if (response != Gtk::RESPONSE_ACCEPT) return;
-    std::string file = dialog.get_filename();
-    if (file.empty()) return;
+    if (response != Gtk::RESPONSE_ACCEPT || file.empty()) return;
     value.set_text(IOTools::removePath(path, file));
 }
 
