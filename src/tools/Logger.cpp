@@ -113,8 +113,8 @@ void appendHex(std::string& out, unsigned char b) {
 // The text escaped, stopping once `limit` bytes are written at the next
 // character's start; a character begun before the limit is kept whole, and
 // continuation bytes that continue none stop there too. Returns where in the
-// text it stopped.
-size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
+// text it stopped; `feeds` counts the line feeds written.
+size_t escapeInto(std::string& out, std::string_view text, size_t limit, int64_t& feeds) {
     const size_t n = text.size();
     size_t i = 0;
     int owed = 0;  // continuation bytes the last lead byte still expects
@@ -141,6 +141,7 @@ size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
             appendHex(out, static_cast<unsigned char>(text[++i]));
             owed = 0;
         } else {
+            feeds += b == '\n';
             out.push_back(static_cast<char>(b));
         }
         ++i;
@@ -150,6 +151,18 @@ size_t escapeInto(std::string& out, std::string_view text, size_t limit) {
 
 // The calling thread's name, made once per thread.
 std::string nameOfThisThread();
+
+// Logger::escapeAndCut, counting the line feeds of the text written.
+std::string escapeCounting(std::string_view text, int64_t& feeds) {
+    std::string out;
+    out.reserve(std::min(text.size(), Logger::MAX_LINE_BYTES + 4));
+    const size_t stop = escapeInto(out, text, Logger::MAX_LINE_BYTES, feeds);
+    if (stop < text.size()) {
+        const size_t left = Utf8::length(text.substr(stop));
+        out += " ... (" + std::to_string(left) + (left == 1 ? " character left out)" : " characters left out)");
+    }
+    return out;
+}
 
 const std::string& threadName() {
     thread_local const std::string name = nameOfThisThread();
@@ -188,18 +201,6 @@ std::string lineOf(bool colour, std::string_view text, int32_t level) {
     line += '\n';
     if (colour) line += ANSICodes::NORMAL;
     return line;
-}
-
-// The lines a text carries: one, and one more for each line feed inside it.
-int64_t linesOf(std::string_view text) {
-    int64_t n = 1;
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end && (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))))) {
-        ++n;
-        ++at;
-    }
-    return n;
 }
 
 // Tells the lines the log stream failed to take, on a line of their own, at
@@ -279,7 +280,8 @@ void skipStacks(const State& s) {
 // The rest of logMessage, past the level test.
 [[gnu::noinline]] void logMessageOnward(State& s, std::string_view message, int32_t level, Kind kind, bool printed,
                                         PrintStream* printer, Logger::Watcher watcher) {
-    const std::string text = Logger::escapeAndCut(message);
+    int64_t feeds = 0;
+    const std::string text = escapeCounting(message, feeds);
     if (watcher != nullptr) watcher(text);
     if (!printed && printer == nullptr) return;
     PrinterLines told;
@@ -288,7 +290,7 @@ void skipStacks(const State& s) {
         Locked guard(s);
         const bool colour = colouredOutput(s);
         const int64_t bytes = printed ? lineBytes(text.size(), level, colour) : static_cast<int64_t>(text.size()) + 1;
-        const int64_t lines = linesOf(text);
+        const int64_t lines = 1 + feeds;
         written = ask(s, {level, lines, bytes, kind, text}, told).write;
         if (written && printed) emit(s, colour, lineOf(colour, text, level), level, lines);
     }
@@ -419,19 +421,14 @@ std::string nameOfThisThread() {
 std::string Logger::escapeControls(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    escapeInto(out, text, std::string::npos);
+    int64_t feeds = 0;
+    escapeInto(out, text, std::string::npos, feeds);
     return out;
 }
 
 std::string Logger::escapeAndCut(std::string_view text) {
-    std::string out;
-    out.reserve(std::min(text.size(), MAX_LINE_BYTES + 4));
-    const size_t stop = escapeInto(out, text, MAX_LINE_BYTES);
-    if (stop < text.size()) {
-        const size_t left = Utf8::length(text.substr(stop));
-        out += " ... (" + std::to_string(left) + (left == 1 ? " character left out)" : " characters left out)");
-    }
-    return out;
+    int64_t feeds = 0;
+    return escapeCounting(text, feeds);
 }
 
 void Logger::println(std::string_view message, int32_t level) { logMessage(message, level, Kind::ORDINARY); }
