@@ -194,7 +194,7 @@ TEST(TerminationSignalsTest, ABlockedProcessEndsByItselfAfterASignalAndNeverLate
         EXPECT_LT(afterFirst, FIRST_BOUND.count());
     }
     // The signals were still coming when the child ended.
-    EXPECT_LT(children[EVERY_QUARTER]->endTime(), stormEnd);
+    EXPECT_LT(since(start, children[EVERY_QUARTER]->endTime()), since(start, stormEnd));
 }
 
 }  // namespace
