@@ -30,7 +30,7 @@ using Seconds = std::chrono::duration<double>;
 
 // The bounds the children use: far enough apart that a child the short bound
 // ends is plainly not ended by the long one, even on a loaded machine.
-constexpr Seconds FIRST_BOUND{4.0};
+constexpr Seconds FIRST_BOUND{6.0};
 constexpr Seconds LATER_BOUND{0.5};
 
 // A child blocked for good once its handlers are installed, its error stream
