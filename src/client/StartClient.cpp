@@ -32,6 +32,11 @@ quilmar::client::EngineFrame& StartClient::start(const std::vector<std::string>&
     // A write past a file-size limit fails with EFBIG (a screenshot says so)
     // instead of ending the process.
     signal(SIGXFSZ, SIG_IGN);
+    // A write to a pipe whose reader has gone (the log piped to a pager or a
+    // filter that quit) fails with EPIPE instead of ending the process: a log
+    // reader that goes away must not end the game. The sockets already send
+    // with no signal.
+    signal(SIGPIPE, SIG_IGN);
     // Every path is relative to the working folder: without its data folder
     // nothing loads, and one line says so in place of an error per file.
     std::error_code error;

@@ -182,8 +182,10 @@ inline RunResult runClient(const std::string& folder, const std::string& args, c
 class ClientChild {
 public:
     // A fileSizeLimit of 0 or more caps the size of each file the client writes (RLIMIT_FSIZE).
+    // An outputFd of 0 or more takes the standard output and error in place of
+    // the file (whose output() is then empty).
     ClientChild(const std::string& folder, const std::vector<std::string>& args, const std::string& autoplay,
-                long fileSizeLimit = -1) {
+                long fileSizeLimit = -1, int outputFd = -1) {
         logFile = scratch.path() + "/client.log";
         std::vector<std::string> env;
         for (char** e = environ; *e != nullptr; ++e) {
@@ -205,7 +207,7 @@ public:
         argp.push_back(nullptr);
         pid = fork();
         if (pid == 0) {
-            int out = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int out = outputFd >= 0 ? outputFd : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (out < 0 || ::chdir(folder.c_str()) != 0) _exit(127);
             ::dup2(out, 1);
             ::dup2(out, 2);

@@ -131,7 +131,7 @@ int startAndCheck() {
         if (!holds) std::fprintf(stderr, "not so: %s\n", what), ++faults;
     };
     std::set_terminate(nullptr);
-    for (int signal : {SIGINT, SIGTERM, SIGXFSZ}) ::signal(signal, SIG_DFL);
+    for (int signal : {SIGINT, SIGTERM, SIGALRM, SIGXFSZ, SIGPIPE}) ::signal(signal, SIG_DFL);
     check(!zun::tools::Fatal::terminateHandlerInstalled(), "the default terminate handler before the start");
     {
         clienttest::WorkFolder work;
@@ -143,7 +143,10 @@ int startAndCheck() {
     check(zun::tools::Fatal::terminateHandlerInstalled(), "the terminate handler installed");
     check(handlerOf(SIGINT) != SIG_DFL && handlerOf(SIGINT) != SIG_IGN, "SIGINT handled");
     check(handlerOf(SIGTERM) == handlerOf(SIGINT), "SIGTERM handled as SIGINT");
+    check(handlerOf(SIGALRM) != SIG_DFL && handlerOf(SIGALRM) != SIG_IGN && handlerOf(SIGALRM) != handlerOf(SIGINT),
+          "SIGALRM handled by the backstop");
     check(handlerOf(SIGXFSZ) == SIG_IGN, "SIGXFSZ ignored");
+    check(handlerOf(SIGPIPE) == SIG_IGN, "SIGPIPE ignored");
     const auto& login = quilmar::client::EngineFrame::LOGIN_PANEL;
     check(login && login->getAccount()->getText() == "anna", "the user name in the login window");
     // Counted by the client's handlers, not ending the process.
@@ -157,10 +160,11 @@ int startAndCheck() {
 
 // The start-up before the game loop installs the process's handlers: an
 // exception that escapes ends through the log's terminate handler, SIGINT and
-// SIGTERM reach the client's own handlers, a write past a file-size limit
-// fails instead of ending the process; and the login window has the user
-// name. Run in a child process, which ends the client's way, as the handlers
-// and the application object are the process's own.
+// SIGTERM reach the client's own handlers and SIGALRM the backstop's, a write
+// past a file-size limit or to a pipe with no reader fails instead of ending
+// the process; and the login window has the user name. Run in a child
+// process, which ends the client's way, as the handlers and the application
+// object are the process's own.
 TEST(StartClientTest, TheStartInstallsTheProcessHandlersBeforeTheGameLoop) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(zun::tools::Fatal::exit(startAndCheck()), ::testing::ExitedWithCode(0), "");
