@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -46,15 +45,7 @@ void Fatal::error(const std::string& message, int code) {
 namespace {
 
 // Writes the text to the error stream's file itself: no lock, no buffer.
-void writeStraight(const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        done += static_cast<size_t>(n);
-    }
-}
+void writeStraight(const std::string& text) { writeFully(STDERR_FILENO, text); }
 
 // The handlers entered, and those of them after the first that wrote their text.
 std::atomic<int32_t> entered{0};

@@ -62,11 +62,7 @@ void FilePrintStream::flush() {
     if (file) std::fflush(file);
 }
 
-namespace {
-
-// Writes the bytes to the descriptor, resuming after a signal or a short
-// write; returns how many went out before a failure.
-size_t writeAll(int fd, std::string_view bytes) {
+size_t writeFully(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -77,18 +73,16 @@ size_t writeAll(int fd, std::string_view bytes) {
     return done;
 }
 
-}  // namespace
-
 bool FilePrintStream::tryPrint(std::string_view text) {
     if (!file) return false;
     if (text.empty()) return true;
     std::fflush(file);
     const int fd = fileno(file);
     if (midLine.load(std::memory_order_relaxed)) {
-        if (writeAll(fd, "\n") != 1) return false;
+        if (writeFully(fd, "\n") != 1) return false;
         midLine.store(false, std::memory_order_relaxed);
     }
-    const size_t done = writeAll(fd, text);
+    const size_t done = writeFully(fd, text);
     if (done == text.size()) return true;
     if (done > 0 && text[done - 1] != '\n') midLine.store(true, std::memory_order_relaxed);
     return false;

@@ -37,6 +37,11 @@ protected:
     virtual void write(std::string_view bytes) = 0;
 };
 
+// Writes the bytes to the file descriptor with write(2), resuming after a
+// signal or a short write; takes no lock, so a handler or a dying process may
+// call it. Returns how many bytes went out before a failure.
+size_t writeFully(int fd, std::string_view bytes);
+
 // A print stream over a C stream's file descriptor: each text goes out at once
 // with write(2), after whatever others left in the C stream's buffer. A write
 // that fails (a full disk, a file-size limit, a pipe whose reader is gone) is

@@ -52,14 +52,26 @@ bool pickInChooser(FileChooserPanel& panel, const std::string& file,
     return picked;
 }
 
-TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
+// A shown window with a chooser panel for models below a scratch folder, whose
+// models/ holds a.mdl and tree.mdl.
+struct ChooserWindow {
     testsupport::TempDir dir;
-    dir.write("models/a.mdl", "x");
-    std::string file = dir.write("models/tree.mdl", "x");
-    ToolFrame window("tool");
-    FileChooserPanel panel("Model", "old.mdl", ChooserFilter("mdl", "Models"), dir.path() + "/");
-    window.add(panel);
-    window.show_all();
+    std::string file;
+    ToolFrame window{"tool"};
+    FileChooserPanel panel{"Model", "old.mdl", ChooserFilter("mdl", "Models"), dir.path() + "/"};
+
+    ChooserWindow() {
+        dir.write("models/a.mdl", "x");
+        file = dir.write("models/tree.mdl", "x");
+        window.add(panel);
+        window.show_all();
+    }
+    ~ChooserWindow() { window.hide(); }
+};
+
+TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
+    ChooserWindow world;
+    auto& [dir, file, window, panel] = world;
     EXPECT_EQ(panel.getValue(), "old.mdl");
 
     EXPECT_TRUE(pickInChooser(panel, file)) << "the chooser never showed the file selected";
@@ -75,20 +87,14 @@ TEST_F(PanelsTest, BrowsePicksAFileRelativeToTheBase) {
         20);
     panel.getBrowseButton().clicked();
     EXPECT_EQ(panel.getValue(), "models/tree.mdl");
-    window.hide();
 }
 
 // The file is the one selected when Open is answered, though a folder load
 // lands after Open and before the chooser's run ends: it replaces the list,
 // which then has nothing selected or its first row ("a.mdl").
 TEST_F(PanelsTest, BrowseKeepsTheFileSelectedWhenOpenWasAnswered) {
-    testsupport::TempDir dir;
-    dir.write("models/a.mdl", "x");
-    std::string file = dir.write("models/tree.mdl", "x");
-    ToolFrame window("tool");
-    FileChooserPanel panel("Model", "old.mdl", ChooserFilter("mdl", "Models"), dir.path() + "/");
-    window.add(panel);
-    window.show_all();
+    ChooserWindow world;
+    auto& [dir, file, window, panel] = world;
 
     bool reloaded = false;
     bool picked = pickInChooser(panel, file, [&](Gtk::FileChooserDialog& chooser) {
@@ -104,7 +110,6 @@ TEST_F(PanelsTest, BrowseKeepsTheFileSelectedWhenOpenWasAnswered) {
     EXPECT_TRUE(picked) << "the chooser never showed the file selected";
     EXPECT_TRUE(reloaded) << "the folder load never landed";
     EXPECT_EQ(panel.getValue(), "models/tree.mdl");
-    window.hide();
 }
 
 TEST_F(PanelsTest, MinimizePanelFoldsOnReleaseAndAction) {

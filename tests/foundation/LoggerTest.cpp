@@ -569,14 +569,14 @@ TEST_F(LoggerTest, AStackDumpTakesItsBytesFromTheBudget) {
     Logger::dumpStack();
     ASSERT_EQ(static_cast<int64_t>(log.err.text.size()), stack);
     const int64_t fit = (Logger::BUDGET_BYTES - dumpLine - stack) / size;
-    char number[8];
-    for (int64_t i = 0; i <= fit; ++i) {
-        std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(i));
-        Logger::println(number + filler, Logger::INFO);
-    }
+    // Six digits and the filler: each line of its own text, all of one size.
+    auto numbered = [&](int64_t i) {
+        const std::string digits = std::to_string(i);
+        return std::string(6 - digits.size(), '0') + digits + filler;
+    };
+    for (int64_t i = 0; i <= fit; ++i) Logger::println(numbered(i), Logger::INFO);
     EXPECT_EQ(static_cast<int64_t>(count(log.out.text, "\n")) - 1, fit);
-    std::snprintf(number, sizeof number, "%06lld", static_cast<long long>(fit - 1));
-    EXPECT_TRUE(log.contains(number + filler + "\n"));
+    EXPECT_TRUE(log.contains(numbered(fit - 1) + "\n"));
 }
 
 // The log stream fails (a full disk, a reader gone): the lines it did not take
@@ -610,7 +610,9 @@ TEST_F(LoggerTest, LinesTheStreamFailedToTakeAreToldOnceItTakesOneAgain) {
         EXPECT_NE(stream.text.find("INFO: before\n"), std::string::npos);
         EXPECT_NE(stream.text.find(told), std::string::npos) << stream.text;
         EXPECT_EQ(stream.text.find("lost one"), std::string::npos);
-        if (!byFlush) EXPECT_LT(stream.text.find(told), stream.text.find("INFO: after\n")) << stream.text;
+        if (!byFlush) {
+            EXPECT_LT(stream.text.find(told), stream.text.find("INFO: after\n")) << stream.text;
+        }
         Logger::flush();
         EXPECT_EQ(count(stream.text, "lost:"), 1u) << "told once";
 
