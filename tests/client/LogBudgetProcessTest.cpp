@@ -66,9 +66,9 @@ private:
 // interval that can have begun since the client started (an interval begins
 // with the first line after the one before ended), so every one of them is
 // full, the current one too; and that interval has a few seconds left for the
-// flood to meet it full. A line with line feeds counts each of them here, so
-// the count may run ahead of the budget by the few such lines of the start, the
-// flood's next lines make up for them.
+// flood to meet it full. A message with line feeds counts each of them here,
+// so the count may run a few lines ahead of the budget (the start writes a few
+// such messages); the flood's next lines make up the difference.
 class BudgetSpent {
 public:
     bool operator()(const std::string& log, double seconds) {
