@@ -67,14 +67,19 @@ TEST(SlowServerProcessTest, AMessageInPartsLeavesTheGameRunningAndIsAppliedWhole
     ServerProcess server(parts + "serve\n");
     work.configure(configuration(server.getPort()));
     // Step 4 opens the quest log for the first part; each later part follows a
-    // pause, a key that closes the log and one that opens it again.
+    // pause that lets the part before arrive, a key that closes the log and one
+    // that opens it again. The parts all come well within the stall bound.
     std::string steps = "wait:200,click:login,until:setPosition,key:F7";
-    for (size_t i = 1; i < ends.size(); ++i) steps += ",wait:1000,key:F7,key:F7";
+    for (size_t i = 1; i < ends.size(); ++i) steps += ",wait:500,key:F7,key:F7";
     steps += ",until:newChatChannel,key:ESCAPE,click:exit";
     auto run = runClient(work.path(), "demo secret", steps, false, 300);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string applied = "newChatChannel: 3, " + NAME + "\n";
     EXPECT_EQ(clienttest::count(run.output, applied), 1u) << run.output;
+    const std::vector<int> taken = timesOf(run.output, "autoplay: step ");
+    const std::vector<int> shown = timesOf(run.output, "newChatChannel: 3, ");
+    if (taken.size() >= 4 && !shown.empty())
+        std::printf("from the first part's request to the message applied: %d s\n", shown[0] - taken[3]);
     // The last part came in answer to the last opening: the message was not
     // whole before it, and the steps between were taken all the same.
     const std::string lastOpening = "autoplay: step " + std::to_string(4 + 3 * (ends.size() - 1)) + " of ";
