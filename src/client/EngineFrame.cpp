@@ -188,6 +188,11 @@ int64_t signalLogoutRequestedAt = -1;
     EngineFrame::exit();
 }
 
+// A wait as a person reads it: whole seconds as "5 s", anything else in milliseconds.
+std::string waitText(int64_t ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
 }  // namespace
 
 void EngineFrame::terminationRequested() {
@@ -201,7 +206,8 @@ void EngineFrame::terminationRequested() {
 void EngineFrame::checkSignalLogout() {
     if (signalLogoutRequestedAt < 0) return;
     if (zun::tools::Clock::monotonicMillis() - signalLogoutRequestedAt < SIGNAL_LOGOUT_WAIT_MS) return;
-    endWithoutLogout("the server has not answered the logout within 5 s: the program ends without it");
+    endWithoutLogout("the server has not answered the logout within " + waitText(SIGNAL_LOGOUT_WAIT_MS) +
+                     ": the program ends without it");
 }
 
 void EngineFrame::logoutRefused() {

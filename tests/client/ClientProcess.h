@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -220,7 +221,7 @@ public:
         }
     }
     ~ClientChild() {
-        if (pid > 0) {
+        if (pid > 0 && !ended) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
@@ -229,33 +230,71 @@ public:
     ClientChild& operator=(const ClientChild&) = delete;
 
     pid_t getPid() const { return pid; }
+    // Sends the signal to the child while it runs; false once it has ended (its
+    // id may then belong to another process).
+    bool signal(int number) { return pid > 0 && !reap() && kill(pid, number) == 0; }
     std::string output() const { return testsupport::readFile(logFile); }
-    // Whether the output holds the text within the limit.
-    bool waitForOutput(const std::string& text, int limitMs) const {
-        for (int waited = 0; waited <= limitMs; waited += 20) {
-            if (output().find(text) != std::string::npos) return true;
+    // The output so far, read on from where the last call left off: a wait on a
+    // log of megabytes reads each byte once.
+    const std::string& follow() const {
+        std::ifstream in(logFile, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(followed.size()));
+        char buffer[1 << 16];
+        while (in && (in.read(buffer, sizeof buffer), in.gcount() > 0))
+            followed.append(buffer, static_cast<size_t>(in.gcount()));
+        return followed;
+    }
+    // Whether the condition on the output (followed) came to hold within the
+    // limit, looked at every 20 ms; false at once when the child has ended
+    // without it, as nothing more will come.
+    template <class Condition>
+    bool waitFor(Condition done, int limitMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            const bool ended = reap();
+            if (done(follow())) return true;
+            if (ended || std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        return false;
+    }
+    // Whether the output holds the text within the limit.
+    bool waitForOutput(const std::string& text, int limitMs) {
+        size_t from = 0;
+        return waitFor(
+            [&](const std::string& out) {
+                const size_t at = out.find(text, from);
+                // A match not found so far starts past what was searched.
+                from = out.size() >= text.size() ? out.size() - text.size() + 1 : 0;
+                return at != std::string::npos;
+            },
+            limitMs);
     }
     // The exit code once the child has ended within the limit (-1 when a signal
     // ended it); nothing while it still runs.
     std::optional<int> waitForEnd(int limitMs) {
-        for (int waited = 0; pid > 0 && waited <= limitMs; waited += 10) {
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!reap() && std::chrono::steady_clock::now() <= deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return std::nullopt;
+        return code;
     }
 
 private:
+    // Whether the child has ended; its exit code is kept once it has.
+    bool reap() {
+        int status = 0;
+        if (pid > 0 && !ended && waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return ended || pid <= 0;
+    }
+
     testsupport::TempDir scratch;
     std::string logFile;
+    mutable std::string followed;
     pid_t pid = -1;
+    bool ended = false;
+    std::optional<int> code;
 };
 
 inline std::string configuration(int port, bool withAddress = true) {

@@ -192,7 +192,7 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
     // The client ends when the answer, queued behind what the server has sent
     // before it, is read, or 5 s after the request without it.
     const auto signalled = Clock::now();
-    ASSERT_EQ(kill(client.getPid(), SIGTERM), 0);
+    ASSERT_TRUE(client.signal(SIGTERM)) << client.output().substr(0, 4000);
     double requestSeconds = -1;
     std::optional<int> code;
     while (!(code = client.waitForEnd(10)) && Clock::now() - signalled < std::chrono::seconds(60))
@@ -215,10 +215,10 @@ TEST_F(FloodProcessTest, AServerThatKeepsSendingLeavesTheFramesTheirPace) {
     EXPECT_EQ(*code, 0);
     EXPECT_TRUE(has(log, "end of the program requested by a signal"));
     // The answer or the end of the wait, whichever came first, before the last
-    // line; within the wait and a margin for a loaded sanitizer build (measured
-    // there: 0.4 to 0.8 s alone, 4.7 s with two copies per thread beside busy loops).
+    // line; within the wait and room for a loaded sanitizer build to take its
+    // last frames and write its closing lines, short of the backstop.
     const size_t end = std::min(log.find("INFO: #### server calls:  logout (0)\n"),
-                                log.find("WARNING: the server has not answered the logout within 5 s"));
+                                log.find("WARNING: the server has not answered the logout within "));
     EXPECT_LT(end, log.rfind("INFO: Und wir sind raus\n"));
     EXPECT_LT(endSeconds, quilmar::client::EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 8.0);
     // One line a second or so, each with the count of the repeats it stands for.

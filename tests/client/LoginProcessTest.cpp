@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "client/ClientProcess.h"
@@ -164,7 +167,7 @@ TEST(LoginProcessTest, SigtermOrSigintEndsTheClientAsExitDoes) {
         work.configure(configuration(server.getPort()));
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, c.login ? "wait:200,click:login" : "wait:0");
         ASSERT_TRUE(client.waitForOutput(c.login ? "loginResult (0, 1)" : "login window shown", 120000)) << client.output();
-        kill(client.getPid(), c.signal);
+        ASSERT_TRUE(client.signal(c.signal)) << client.output();
         // A signal ends the client within the logout's 5 s wait: past the margin it is stuck.
         const auto code = client.waitForEnd(30000);
         ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
@@ -186,7 +189,7 @@ TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
         work.configure(configuration(server.getPort()));
         clienttest::ClientChild client(work.path(), {"demo", "secret"}, "wait:200,click:login");
         ASSERT_TRUE(client.waitForOutput("loginResult (0, 1)", 120000)) << client.output();
-        kill(client.getPid(), SIGTERM);
+        ASSERT_TRUE(client.signal(SIGTERM)) << client.output();
         const auto code = client.waitForEnd(30000);
         ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << client.output();
         EXPECT_EQ(*code, 0) << client.output();
@@ -197,19 +200,22 @@ TEST(LoginProcessTest, ASignalsLogoutThatTheServerClosesOnEndsTheClient) {
     }
 }
 
-// A signal's logout ends the client within 5 s, whatever the server does: one
-// that never answers, one whose answer waits behind a backlog of failing
+// A signal's logout ends the client within its wait, whatever the server does:
+// one that never answers, one whose answer waits behind a backlog of failing
 // events (the chest's torch time, kind mismatches flooded for as long as the
-// client stays, each ending a poll) that the client cannot get through in 5 s,
-// and one that refuses. Each end says why before its last line.
+// client stays, each ending a poll) that the client cannot get through in the
+// wait, and one that refuses. Each end says why before its last line.
+// The three clients run side by side, each signalled on its own step and timed
+// from its own signal, so that the test takes about as long as its slowest case.
 TEST(LoginProcessTest, ASignalsLogoutEndsTheClientWithinFiveSecondsWhateverTheServerDoes) {
-    const std::string timedOut = "WARNING: the server has not answered the logout within 5 s: the program ends without it\n";
+    const std::string timedOut = "WARNING: the server has not answered the logout within ";
     const std::string refused = "WARNING: the server refused the logout: the program ends all the same\n";
     const std::string answered = "INFO: #### server calls:  logout (0)\n";
+    const double wait = EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0;
     struct Case {
         const char* name;
         std::string script;
-        const char* shown;               // awaited in the log before the signal (no comma)
+        const char* shown;               // a message awaited before the signal (no comma; traces are not watched)
         std::vector<std::string> ends;   // the lines of which one says why it ends
     };
     const Case cases[] = {
@@ -217,34 +223,75 @@ TEST(LoginProcessTest, ASignalsLogoutEndsTheClientWithinFiveSecondsWhateverTheSe
         {"answered behind a backlog",
          "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\nsend NEW_ITEM_JS 900 41\nsend SET_POSITION_JSSSI 900 0 33 32 0\n"
          "on REQUEST_LOGOUT_L send LOGOUT_BI 0 0\nflood 7000 1 600000\nsend SET_BURNING_TIME_JI 900 5\nserve\n",
-         "object 900 is no torch", {timedOut, answered}},
+         "server calls: setBurningTime(900", {timedOut, answered}},
         {"refused", "login 0 1\non REQUEST_LOGOUT_L send LOGOUT_BI 1 30\nsleep 600000\n", "loginResult",
          {refused}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    using Clock = std::chrono::steady_clock;
+    struct Run {
         WorkFolder work;
-        ServerProcess server(c.script);
-        work.configure(configuration(server.getPort()));
+        std::unique_ptr<ServerProcess> server;
+        std::unique_ptr<clienttest::ClientChild> client;
+        Clock::time_point started, signalled;
+        bool sent = false;
+        std::optional<int> code;
+        double seconds = 0;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const Case& c : cases) {
+        auto run = std::make_unique<Run>();
+        run->server = std::make_unique<ServerProcess>(c.script);
+        run->work.configure(configuration(run->server->getPort()));
         // The signal comes once step 5 is taken, in a frame after the one that
         // showed the awaited line, and so after the frame that loads the world.
         // The file-size limit keeps a log that would run away from filling the disk.
-        clienttest::ClientChild client(work.path(), {"demo", "secret"},
-                                       std::string("wait:200,click:login,until:") + c.shown + ",wait:1,wait:1", 256L << 20);
-        ASSERT_TRUE(client.waitForOutput("autoplay: step 5 of 5", 120000)) << client.output().substr(0, 4000);
-        const auto signalled = std::chrono::steady_clock::now();
-        kill(client.getPid(), SIGTERM);
-        const auto code = client.waitForEnd(30000);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-        const std::string out = client.output();
+        run->client = std::make_unique<clienttest::ClientChild>(
+            run->work.path(), std::vector<std::string>{"demo", "secret"},
+            std::string("wait:200,click:login,until:") + c.shown + ",wait:1,wait:1", 256L << 20);
+        run->started = Clock::now();
+        runs.push_back(std::move(run));
+    }
+    // Each client gets the bound of its own start (a loaded sanitizer build
+    // logging in) and then of its own signal: past the wait and the margin
+    // below, it is stuck.
+    for (bool going = true; going;) {
+        going = false;
+        const auto now = Clock::now();
+        for (auto& run : runs) {
+            if (run->code) continue;
+            if (!run->sent) {
+                if (clienttest::has(run->client->follow(), "autoplay: step 5 of 5")) {
+                    run->signalled = Clock::now();
+                    run->sent = run->client->signal(SIGTERM);
+                    if (!run->sent) continue;  // it ended before the signal
+                } else if (now - run->started > std::chrono::seconds(120)) {
+                    continue;
+                }
+            } else if ((run->code = run->client->waitForEnd(0))) {
+                run->seconds = std::chrono::duration<double>(Clock::now() - run->signalled).count();
+                continue;
+            } else if (now - run->signalled > std::chrono::seconds(30)) {
+                continue;
+            }
+            going = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Case& c = cases[i];
+        const Run& run = *runs[i];
+        SCOPED_TRACE(c.name);
+        const std::string out = run.client->output();
         const std::string tail = out.substr(out.size() - std::min<size_t>(out.size(), 3000));
         size_t why = std::string::npos;
         for (const std::string& line : c.ends) why = std::min(why, out.find(line));
-        std::printf("%s: SIGTERM to the end %.2f s, %s\n", c.name, seconds,
+        std::printf("%s: SIGTERM to the end %.2f s, %s\n", c.name, run.seconds,
                     why == std::string::npos ? "no reason" : out.substr(why, out.find('\n', why) - why).c_str());
-        ASSERT_TRUE(code.has_value()) << "still running 30 s after the signal\n" << tail;
-        EXPECT_EQ(*code, 0) << tail;
-        EXPECT_TRUE(has(server.requests(), "REQUEST_LOGOUT_L()")) << server.requests();
+        ASSERT_TRUE(run.sent) << "not signalled: no step 5 within 120 s of the start, or ended before it\n"
+                              << out.substr(0, 4000);
+        ASSERT_TRUE(run.code.has_value()) << "still running 30 s after the signal\n" << tail;
+        EXPECT_EQ(*run.code, 0) << tail;
+        EXPECT_TRUE(has(run.server->requests(), "REQUEST_LOGOUT_L()")) << run.server->requests();
         // Said once, then the last closing line; the backstop did not end it.
         ASSERT_NE(why, std::string::npos) << tail;
         EXPECT_LT(why, out.find("INFO: Und wir sind raus\n")) << tail;
@@ -252,13 +299,11 @@ TEST(LoginProcessTest, ASignalsLogoutEndsTheClientWithinFiveSecondsWhateverTheSe
         EXPECT_FALSE(has(out, zun::tools::TerminationSignals::BACKSTOP_LINE)) << tail;
         // The deadline counts from the request, which follows the signal.
         if (out.compare(why, timedOut.size(), timedOut) == 0) {
-            EXPECT_GE(seconds, 5.0) << tail;
+            EXPECT_GE(run.seconds, wait) << tail;
         }
-        // The wait and a margin for a loaded sanitizer build, which took 5.0 to
-        // 5.6 s alone and at most 7.3 s as one of 16 copies beside 8 busy loops
-        // on 8 threads (load 33); the release build at most 5.2 s. The
-        // backstop, 15 s after the signal, lies beyond it.
-        EXPECT_LT(seconds, EngineFrame::SIGNAL_LOGOUT_WAIT_MS / 1000.0 + 8.0) << tail;
+        // The wait, and room for a loaded sanitizer build to take its last
+        // frames and write its closing lines; the backstop lies beyond it.
+        EXPECT_LT(run.seconds, wait + 8.0) << tail;
     }
 }
 

@@ -1,13 +1,15 @@
-// The client as a process against a server that sends a message one byte at a
-// time: the game goes on meanwhile and applies the message once whole, and a
-// message that is not whole 30 s after its first byte breaks the connection.
+// The client as a process against a server that sends a message in parts: the
+// game goes on meanwhile and applies the message once whole, and a message
+// that is not whole 30 s after its first byte breaks the connection.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "WireCodec.h"
 #include "client/ClientProcess.h"
 
 using clienttest::configuration;
@@ -18,7 +20,8 @@ using clienttest::WorkFolder;
 
 namespace {
 
-// A channel name that makes NEW_CHAT_CHANNEL_BL 41 bytes long: 40 pauses.
+// A channel name that makes NEW_CHAT_CHANNEL_BL 41 bytes long: a trickle of it
+// takes 40 pauses.
 const std::string NAME = "Channel of the slowly arriving names";
 
 // The second of the day at which each log line holding the text was written.
@@ -41,39 +44,47 @@ std::string script(int pauseMs) {
            std::to_string(pauseMs) + "\nsend NEW_CHAT_CHANNEL_BL 3 \"" + NAME + "\"\nserve\n";
 }
 
-TEST(SlowServerProcessTest, TrickledMessageLeavesTheGameRunningAndIsAppliedWhole) {
+// The channel's message in parts that end at the cuts (the first cuts the
+// event's id in two): each part is sent once the client has opened its quest
+// log again, so the next part needs a frame that the client takes while the
+// parts before wait for the rest.
+TEST(SlowServerProcessTest, AMessageInPartsLeavesTheGameRunningAndIsAppliedWhole) {
+    const std::string message =
+        quilmar::testserver::WireCodec::encodeEvent("NEW_CHAT_CHANNEL_BL", {int64_t{3}, std::string(NAME)});
+    ASSERT_EQ(message.size(), 41u);
+    const std::vector<size_t> ends = {1, 4, 15, 30, message.size()};
+    std::string parts = "login 0 1\nsend SET_POSITION_SSSI 0 32 32 0\n";
+    for (size_t from = 0, i = 0; i < ends.size(); from = ends[i++]) {
+        parts += "expect REQUEST_QUEST_UPDATE_L\nraw";
+        for (size_t b = from; b < ends[i]; ++b) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(message[b]));
+            parts += hex;
+        }
+        parts += "\n";
+    }
     WorkFolder work;
-    ServerProcess server(script(500));
+    ServerProcess server(parts + "serve\n");
     work.configure(configuration(server.getPort()));
-    // One key a second for 24 s: every other one opens the quest log, which asks the server.
+    // Step 4 opens the quest log for the first part; each later part follows a
+    // pause that lets the part before arrive, a key that closes the log and one
+    // that opens it again. The parts all come well within the stall bound.
     std::string steps = "wait:200,click:login,until:setPosition,key:F7";
-    for (int i = 0; i < 24; ++i) steps += ",wait:1000,key:F7";
+    for (size_t i = 1; i < ends.size(); ++i) steps += ",wait:500,key:F7,key:F7";
     steps += ",until:newChatChannel,key:ESCAPE,click:exit";
     auto run = runClient(work.path(), "demo secret", steps, false, 300);
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string applied = "newChatChannel: 3, " + NAME + "\n";
+    EXPECT_EQ(clienttest::count(run.output, applied), 1u) << run.output;
     const std::vector<int> taken = timesOf(run.output, "autoplay: step ");
-    const std::vector<int> applied = timesOf(run.output, "newChatChannel: 3, " + NAME);
-    ASSERT_EQ(applied.size(), 1u) << run.output;
-    ASSERT_GE(taken.size(), 52u) << run.output;
-    // Steps 4 to 52 are the keys and their pauses; the trickle starts after step 4.
-    const int start = taken[3];
-    EXPECT_GE(applied[0] - start, 18) << run.output;
-    // Each step is taken while the message trickles in: no frame waits for it.
-    // At their own pace about 40 steps fit into the trickle's 20 s; the bounds
-    // leave room for slow frames, a loop that waits for the message takes none.
-    // The frame of step 4 loads the world first: the gaps are measured from
-    // step 5, the first step after it.
-    for (size_t i = 5; i < 52; ++i) EXPECT_LE(taken[i] - taken[i - 1], 5) << "step " << i + 1 << "\n" << run.output;
-    size_t before = 0;
-    for (int t : taken) before += t < applied[0] ? 1 : 0;
-    EXPECT_GE(before, 16u) << run.output;
-    // The keys reached the server meanwhile: one quest update request per opening.
-    const std::string requests = server.requests();
-    size_t updates = 0;
-    for (size_t at = requests.find("REQUEST_QUEST_UPDATE_L"); at != std::string::npos;
-         at = requests.find("REQUEST_QUEST_UPDATE_L", at + 1))
-        ++updates;
-    EXPECT_EQ(updates, 13u) << requests;
+    const std::vector<int> shown = timesOf(run.output, "newChatChannel: 3, ");
+    if (taken.size() >= 4 && !shown.empty())
+        std::printf("from the first part's request to the message applied: %d s\n", shown[0] - taken[3]);
+    // The last part came in answer to the last opening: the message was not
+    // whole before it, and the steps between were taken all the same.
+    const std::string lastOpening = "autoplay: step " + std::to_string(4 + 3 * (ends.size() - 1)) + " of ";
+    EXPECT_LT(run.output.find(lastOpening), run.output.find(applied)) << run.output;
+    EXPECT_EQ(clienttest::count(server.requests(), "REQUEST_QUEST_UPDATE_L"), ends.size()) << server.requests();
     EXPECT_FALSE(has(run.output, "connection broken")) << run.output;
 }
 
